@@ -1,0 +1,105 @@
+// Event decoding speed: Rice decompression of waveform samples, beside a
+// plain copy of the same number of samples as the baseline.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "Shardmill/Rice.hpp"
+#include "TelemetryWriter/RiceEncoder.hpp"
+
+namespace {
+
+constexpr size_t sampleCount = 1 << 20;
+
+// A waveform like a time-of-flight record: a noisy baseline with a few pulses.
+const std::vector<uint32_t>& waveform() {
+    static const std::vector<uint32_t> samples = [] {
+        std::mt19937 random(3);
+        std::normal_distribution<double> noise(0, 2.0);
+        std::vector<uint32_t> s(sampleCount);
+        for (size_t i = 0; i < sampleCount; ++i) {
+            double v = 500 + noise(random);
+            const double t = double(i % 8192);
+            if (t > 1000) v += 300 * std::exp(-(t - 1000) / 150);
+            s[i] = uint32_t(std::clamp(v, 0.0, 1023.0));
+        }
+        return s;
+    }();
+    return samples;
+}
+
+const std::vector<uint32_t>& coded() {
+    static const std::vector<uint32_t> words = TelemetryWriter::RiceEncoder(4, 10, 64).words(waveform());
+    return words;
+}
+
+double riceRate = 0, copyRate = 0;
+
+void reportRatio() {
+    if (riceRate > 0 && copyRate > 0)
+        std::printf("Rice decoding runs at %.4f of the plain copy rate (%.3g vs %.3g samples/s)\n",
+                    riceRate / copyRate, riceRate, copyRate);
+}
+
+void BM_PlainCopy(benchmark::State& state) {
+    const auto& samples = waveform();
+    std::vector<uint32_t> out(samples.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), samples.data(), samples.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(samples.size()));
+    state.counters["samples/s"] = benchmark::Counter(double(samples.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_RiceDecode(benchmark::State& state) {
+    const auto& words = coded();
+    std::vector<uint32_t> out;
+    out.reserve(sampleCount + 64);
+    for (auto _ : state) {
+        out.clear();
+        Shardmill::Rice rice(words, 4, 10, 64);
+        rice.decodeAll(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    if (out.size() < sampleCount) state.SkipWithError("decoded too few samples");
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(sampleCount));
+    state.counters["samples/s"] = benchmark::Counter(double(sampleCount), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["compression"] = double(sampleCount * 10) / double(words.size() * 32);
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if (run.error_occurred) continue;
+            const auto counter = run.counters.find("samples/s");
+            if (counter == run.counters.end()) continue;
+            const double rate = counter->second.value;
+            if (run.benchmark_name().rfind("BM_RiceDecode", 0) == 0) riceRate = rate;
+            if (run.benchmark_name().rfind("BM_PlainCopy", 0) == 0) copyRate = rate;
+        }
+    }
+};
+
+} // namespace
+
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RiceDecode)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reportRatio();
+    benchmark::Shutdown();
+    return 0;
+}

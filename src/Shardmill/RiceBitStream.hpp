@@ -1,0 +1,95 @@
+#pragma once
+// The bit reader under the Rice decoder of compressed waveforms. It holds the
+// compressed 32-bit words as bytes, most significant byte of each word first,
+// and delivers the bits in order, each word from its most significant bit.
+//
+// Its position is told as a byte index (`bytePointer`) and a bit index in
+// that byte (`bitPointer`, 7 the most significant bit). Bytes are loaded
+// lazily: after the last bit of a byte has been read, `bitPointer` is -1 and
+// `bytePointer` still names that byte. A read that needs a byte beyond the
+// last one sets `endOfBits` (for good), yields 0 and leaves the reader at the
+// start of the last byte, so that a later read delivers that byte again. The
+// Rice diagnostics measure how far `bytePointer` moved, so this position is
+// part of the reader's contract.
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+namespace Shardmill {
+
+class RiceBitStream {
+public:
+    // The words as the machine holds them; an empty sequence gives a stream
+    // that is at its end from the start.
+    explicit RiceBitStream(std::span<const uint32_t> words);
+
+    // Reads n bits (1 to 32), the first bit read being the most significant of
+    // the result. Yields 0, dropping what was gathered, when the data runs out.
+    uint32_t readBits(int n) {
+        if (position_ + uint64_t(n) <= totalBits_) {
+            const uint32_t value = uint32_t(window() >> (64 - n));
+            position_ += uint64_t(n);
+            return value;
+        }
+        return meetEnd();
+    }
+
+    // Reads bits up to and including the next 1 bit and yields the number of
+    // zeros before it. When the data runs out first, `endOfBits` is set and
+    // the count means nothing. Past the end, a run stops after its first bit.
+    uint64_t readZeroRun() {
+        if (endOfBits_) {
+            readBits(1);
+            return 0;
+        }
+        uint64_t zeros = 0;
+        while (position_ < totalBits_) {
+            const uint64_t remaining = totalBits_ - position_;
+            const uint64_t inWindow = 64 - position_ % 8;
+            const int available = int(remaining < inWindow ? remaining : inWindow);
+            const uint64_t w = window();
+            const int leading = w == 0 ? 64 : std::countl_zero(w);
+            if (leading < available) {
+                position_ += uint64_t(leading) + 1;
+                return zeros + uint64_t(leading);
+            }
+            zeros += uint64_t(available);
+            position_ += uint64_t(available);
+        }
+        meetEnd();
+        return zeros;
+    }
+
+    bool endOfBits() const { return endOfBits_; }
+    int64_t bytePointer() const;
+    int64_t bitPointer() const;
+    // The number of data bytes (4 × the word count).
+    int64_t byteCount() const { return int64_t(totalBits_ / 8); }
+    // The byte at an index of the stream (0 outside).
+    uint8_t byte(int64_t index) const;
+    // The word that holds the byte at an index, as the machine holds it (0 outside).
+    uint32_t word(int64_t index) const;
+
+private:
+    // The 64 bits from the current position on (zeros beyond the data).
+    uint64_t window() const {
+        uint64_t w;
+        std::memcpy(&w, data_.data() + position_ / 8, sizeof w);
+        if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+        return w << (position_ % 8);
+    }
+    uint32_t meetEnd();
+
+    // The bytes, with 8 zero bytes of padding so that windows never leave the
+    // buffer.
+    std::vector<uint8_t> data_;
+    uint64_t totalBits_ = 0;
+    // Index of the next bit to deliver, counted from the first bit.
+    uint64_t position_ = 0;
+    bool endOfBits_ = false;
+};
+
+} // namespace Shardmill
