@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "PacketDecoder/ContentDictionary.hpp"
 #include "PacketDecoder/PacketStore.hpp"
 #include "Shardmill/QorFSW.hpp"
 #include "Shardmill/RumaFSW.hpp"
@@ -71,4 +72,20 @@ TEST_F(ShippedResources, EveryShippedFileIsValidXML) {
         EXPECT_EQ(std::system(command.c_str()), 0) << entry.path();
     }
     EXPECT_GE(files, 5u * 14u);
+}
+
+TEST_F(ShippedResources, RumaContentDictionaryCoversEveryPacketType) {
+    const auto dictionary = rumaContentDictionary();
+    EXPECT_EQ(dictionary.entries.size(), 14u);
+    EXPECT_TRUE(dictionary.find(Shardmill::RumaPacketType::undefined)->empty());
+    EXPECT_TRUE(dictionary.find(Shardmill::RumaPacketType::sciData)->empty());
+    const auto& housekeeping = *dictionary.find(Shardmill::RumaPacketType::analogHK);
+    const auto* channel = PacketItem::first("FPGATEMP", housekeeping);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->size, 16);
+    for (auto type : Shardmill::RumaPacketTypes::allTypes()) {
+        if (frameBinding(type)) EXPECT_FALSE(dictionary.find(type)->empty()) << Shardmill::shortName(type);
+    }
+    // Trailer items are not part of the frame.
+    EXPECT_EQ(PacketItem::first("RUMA_SYNC", housekeeping), nullptr);
 }

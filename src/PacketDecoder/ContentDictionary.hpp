@@ -1,0 +1,56 @@
+#pragma once
+// An instrument's content dictionary: the ordered item list of every packet
+// type's frame, keyed by the packet type's identifier (its short name, so the
+// Ruma and Tavo event logs share the key "Event Log"). Built for all packet
+// types of a family at once, one parallel task per type; types without a
+// frame hold an empty list.
+
+#include <map>
+#include <optional>
+#include <stop_token>
+
+#include "PacketDecoder/DefinitionDocument.hpp"
+#include "PacketDecoder/PacketItem.hpp"
+#include "PacketDecoder/RumaXML.hpp"
+#include "PacketDecoder/TavoXML.hpp"
+#include "Shardmill/PacketTypeIdentifier.hpp"
+#include "Shardmill/RumaPacketType.hpp"
+#include "Shardmill/TavoPacketType.hpp"
+
+namespace PacketDecoder {
+
+struct ContentDictionary {
+    std::map<Shardmill::PacketTypeIdentifier, PacketItems> entries;
+
+    // The list of a packet type (looked up by its short name), if present.
+    template <typename PacketTypeEnum>
+    const PacketItems* find(PacketTypeEnum type) const {
+        const auto found = entries.find({std::string(Shardmill::shortName(type))});
+        return found == entries.end() ? nullptr : &found->second;
+    }
+    // Inserts or replaces the type's list; no list removes the entry.
+    template <typename PacketTypeEnum>
+    void assign(PacketTypeEnum type, std::optional<PacketItems> items) {
+        Shardmill::PacketTypeIdentifier key{std::string(Shardmill::shortName(type))};
+        if (items) entries.insert_or_assign(std::move(key), std::move(*items));
+        else entries.erase(key);
+    }
+
+    friend bool operator==(const ContentDictionary&, const ContentDictionary&) = default;
+};
+
+// The definition file and frame of a Ruma packet type; none for `undefined`
+// and `sciData`, which have no frame.
+std::optional<std::pair<RumaXML, RumaXMLEntryPoint>> frameBinding(Shardmill::RumaPacketType type);
+
+// The items of one Ruma packet type's frame (empty without a frame).
+PacketItems packetItems(Shardmill::RumaPacketType type, const DefinitionDirectory& assets,
+                        const PacketItemTypes& types, std::stop_token stop = {});
+
+// The Ruma content dictionary from the directory (default: the newest, "FSW 9",
+// definitions) with the given item types (default: read from the directory).
+// Any failure fails the whole dictionary.
+ContentDictionary rumaContentDictionary(const DefinitionDirectory& assets = std::nullopt,
+                                        const std::optional<PacketItemTypes>& types = std::nullopt);
+
+} // namespace PacketDecoder

@@ -1,0 +1,44 @@
+#pragma once
+// One item of a frame definition: a named bit field of a packet's data bytes
+// (bit 0 is the most significant bit of the first byte) with its type, an
+// optional display alias, description and unit, and for array items the
+// number of consecutive elements. Decoding turns it into a `PacketDataElement`.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "PacketDecoder/PacketItemConverter.hpp"
+#include "PacketDecoder/PacketItemState.hpp"
+#include "PacketDecoder/PacketItemType.hpp"
+#include "Shardmill/InstrumentType.hpp"
+
+namespace PacketDecoder {
+
+struct PacketDataElement;
+
+struct PacketItem {
+    Shardmill::InstrumentType instrument = Shardmill::InstrumentType::unknown;
+    std::string name;
+    std::string type;
+    std::optional<std::string> alias;
+    std::optional<std::string> itemDescription;
+    std::optional<std::string> unit;
+    int64_t bitPosition = 0;
+    int64_t size = 0;
+    int64_t numberOfElements = 1;
+
+    friend bool operator==(const PacketItem&, const PacketItem&) = default;
+
+    // "<name>: <type> start: (<byte>.<bit>) size: <size>"
+    std::string description() const;
+
+    // The first item named `name`; failing that, the first whose alias is `name`.
+    static const PacketItem* first(const std::string& name, const std::vector<PacketItem>& items);
+};
+
+using PacketItems = std::vector<PacketItem>;
+
+} // namespace PacketDecoder
