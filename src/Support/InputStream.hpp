@@ -1,0 +1,75 @@
+#pragma once
+// A byte source with the vocabulary of a platform input stream (open, close,
+// the error after opening, whether bytes are available, read up to n bytes).
+// Every binary reader, the telemetry packet readers and the stream extractor
+// read through it. It reads a file in large blocks into one fixed buffer, so
+// callers may take one byte or one packet at a time without a system call per
+// read; a stream over bytes in memory serves tests and framing checks.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace Support {
+
+class InputStream {
+public:
+    // Size of the block a file stream reads at once.
+    static constexpr std::size_t defaultBlockSize = 256 * 1024;
+
+    // A stream for the file at `path`; none for an empty path. A file that does
+    // not exist or cannot be read gives a stream whose error is set by `open()`.
+    static std::unique_ptr<InputStream> file(const std::filesystem::path& path,
+                                             std::size_t blockSize = defaultBlockSize);
+    // A stream over the given bytes.
+    static std::unique_ptr<InputStream> memory(std::vector<uint8_t> bytes);
+
+    InputStream(const InputStream&) = delete;
+    InputStream& operator=(const InputStream&) = delete;
+    ~InputStream();
+
+    void open();
+    void close();
+    bool isOpen() const noexcept { return status_ == Status::open || status_ == Status::atEnd; }
+
+    // The error seen while opening or reading, if any.
+    const std::optional<std::error_code>& streamError() const noexcept { return error_; }
+    std::string streamErrorText() const;
+
+    // True while at least one unread byte remains. A closed stream, a stream at
+    // its end and a stream that has failed have none.
+    bool hasBytesAvailable() {
+        if (begin_ < end_) return true;
+        return refill();
+    }
+
+    // Reads up to `maxLength` bytes into `destination` and returns the count:
+    // `maxLength` unless the stream ends first, 0 at the end (or for a length
+    // of 0), negative when the stream fails before delivering anything.
+    int64_t read(uint8_t* destination, int64_t maxLength);
+
+    // Bytes delivered by `read` since the stream was made.
+    int64_t position() const noexcept { return position_; }
+
+private:
+    enum class Status { notOpen, open, atEnd, closed, failed };
+
+    InputStream() = default;
+    bool refill();
+
+    std::filesystem::path path_;
+    int fd_ = -1;
+    bool isMemory_ = false;
+    Status status_ = Status::notOpen;
+    std::optional<std::error_code> error_;
+    std::vector<uint8_t> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    int64_t position_ = 0;
+};
+
+} // namespace Support
