@@ -1,0 +1,45 @@
+#!/usr/bin/python3
+# Cross-checks Corvale's coding formats with Python's json and plistlib.
+# Usage: coding_crosscheck.py <mode> <file>; exits 0 when the file matches
+# (read modes) or after writing it (write modes).
+import base64
+import datetime
+import json
+import plistlib
+import sys
+
+REFERENCE = datetime.datetime(2001, 1, 1, tzinfo=datetime.timezone.utc)
+
+def sample_json():
+    # The record CodingTest::makeSample() builds, in its JSON form.
+    return {
+        "name": "grain/1 \"\u03b1\"", "count": -42, "mass": 1.5e-15, "gain": 0.1, "valid": True,
+        "charge": -3.25, "ion": -1, "channel": "LG", "id": "E621E1F8-C36C-495A-93FC-0C247A3E6E5F",
+        "recorded": 123456789.5, "raw": base64.b64encode(bytes([0, 255, 16, 128, 127])).decode(),
+        "values": [1, -2, 9007199254740993, -9223372036854775808], "weights": {"a": 0.1, "b": 2.0},
+        "labels": {"-1": "minus one", "3": "three"},
+        "references": ["00000000-0000-0000-0000-000000000001", 7], "flags": 200,
+    }
+
+def check(condition, message):
+    if not condition:
+        print("mismatch:", message, file=sys.stderr)
+        sys.exit(1)
+
+def main():
+    mode, path = sys.argv[1], sys.argv[2]
+    if mode == "read-json":
+        with open(path, "rb") as f:
+            text = f.read()
+        keys = [k for k, _ in json.loads(text, object_pairs_hook=lambda pairs: pairs)]
+        check(keys == list(sample_json().keys()), "key order %r" % keys)
+        check(json.loads(text) == sample_json(), "values")
+    elif mode == "write-json":
+        with open(path, "w") as f:
+            json.dump(sample_json(), f, indent=1)
+    else:
+        print("unknown mode", mode, file=sys.stderr)
+        sys.exit(2)
+
+if __name__ == "__main__":
+    main()
