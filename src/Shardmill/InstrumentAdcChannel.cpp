@@ -1,0 +1,12 @@
+#include "Shardmill/InstrumentAdcChannel.hpp"
+
+namespace Shardmill {
+
+std::vector<double> InstrumentAdcChannel::range() const {
+    const int64_t raw = rawValue();
+    if (raw >= 0 && raw <= 38) return {value(0), value(4095)};
+    if (raw >= 40 && raw <= 42) return {0.0, 1.0};
+    return {};
+}
+
+} // namespace Shardmill
