@@ -53,6 +53,8 @@ int64_t rawValue(TavoPacketType type) { return Support::rawValue(type); }
 
 size_t caseIndex(TavoPacketType type) { return static_cast<size_t>(type); }
 
+InstrumentType instrumentType(TavoPacketType) { return InstrumentType::tavo; }
+
 std::string_view shortName(TavoPacketType type) { return Support::text(type); }
 
 std::string_view name(TavoPacketType type) { return shortName(type); }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Shardmill/InstrumentType.hpp"
+#include "Shardmill/PacketType.hpp"
 #include "Support/Enumeration.hpp"
 
 namespace Shardmill {
@@ -51,6 +53,8 @@ const std::vector<uint16_t>& startWords();
 int64_t rawValue(TavoPacketType type);
 // The position of the case in declaration order (0 for `undefined`).
 size_t caseIndex(TavoPacketType type);
+// Always `tavo`.
+InstrumentType instrumentType(TavoPacketType type);
 // Display name ("Health & Status", "Memory dump", ...).
 std::string_view shortName(TavoPacketType type);
 // The same text as `shortName`.
@@ -92,3 +96,5 @@ struct Support::EnumTable<Shardmill::TavoPacketType> {
         {T::sciCatalog, 0x592, "Science Catalog"},
     }};
 };
+
+static_assert(Shardmill::PacketTypeEnumeration<Shardmill::TavoPacketType>);
