@@ -6,20 +6,24 @@
 
 #include "Shardmill/CCSDS.hpp"
 #include "Shardmill/ShardmillLogger.hpp"
+#include "Shardmill/TavoPacketType.hpp"
 
 namespace Shardmill {
 
 namespace {
 
-// The start words of the Tavo packet types, which the in-stream search looks
-// for whatever instrument the stream carries.
-constexpr std::array<uint16_t, 16> tavoStartWords{0x0D80, 0x0D81, 0x0D82, 0x0D83, 0x0D84, 0x0D85, 0x0D86, 0x0D87,
-                                                   0x0D88, 0x0D89, 0x0D8A, 0x0D8B, 0x0D8C, 0x0D90, 0x0D91, 0x0D92};
-
-bool isTavoStartWord(uint16_t word) {
-    return word >= 0x0D80 && word <= 0x0D92 && std::find(tavoStartWords.begin(), tavoStartWords.end(), word) !=
-                                                   tavoStartWords.end();
+// The in-stream search looks for the Tavo start words whatever instrument the
+// stream carries; a table of all 16-bit words answers in one look-up.
+const std::vector<bool>& tavoStartWordTable() {
+    static const std::vector<bool> table = [] {
+        std::vector<bool> words(65536, false);
+        for (uint16_t word : TavoPacketTypes::startWords()) words[word] = true;
+        return words;
+    }();
+    return table;
 }
+
+bool isTavoStartWord(uint16_t word) { return tavoStartWordTable()[word]; }
 
 // Skips `count` bytes; false when the stream ends first.
 bool skip(Support::InputStream& stream, int64_t count) {

@@ -7,6 +7,7 @@
 // packet read from it carries a copy.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -46,6 +47,15 @@ struct SFDU {
     // the data of the first three, stopping in front of the quaternary data;
     // returns the quaternary data length. Throws as `read`.
     int64_t readFraming(Support::InputStream& stream);
+
+    // The start of the record whose quaternary data (the packet) begins at
+    // `packetPosition`, both counted from the first byte after
+    // `numberOfBytesToSkip` bytes of the file: the label and CHDO headers in
+    // front of the packet are checked by their type and length rules and must
+    // end exactly at the packet, whose size must be the quaternary length.
+    // None when no such record lies in front of the packet.
+    static std::optional<int64_t> searchForRecordStart(const std::filesystem::path& url,
+                                                       int64_t numberOfBytesToSkip, int64_t packetPosition);
 };
 
 } // namespace Shardmill
