@@ -15,6 +15,11 @@
 #include "Shardmill/InstrumentType.hpp"
 #include "Support/Error.hpp"
 
+namespace Support {
+class Encoder;
+class Decoder;
+} // namespace Support
+
 namespace Shardmill {
 
 class ShardmillError : public Support::Error {
@@ -125,6 +130,13 @@ public:
     // through it.
     static ShardmillError from(std::exception_ptr error);
     static ShardmillError from(const std::exception& error);
+
+    // Keyed coding: a container with one key, the case name, holding a nested
+    // container of the payload ("name", or "_0" and "_1"; an instrument as its
+    // integer raw value). Decoding fails with a type mismatch unless exactly
+    // one key is a case name.
+    void encode(Support::Encoder& encoder) const;
+    static ShardmillError decode(const Support::Decoder& decoder);
 
 private:
     Case case_;

@@ -5,6 +5,7 @@
 #include "Shardmill/SFDUError.hpp"
 #include "TelemetryWriter/CCSDSPacketWriter.hpp"
 #include "TelemetryWriter/SFDUWriter.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
 
 using Shardmill::CCSDS;
 using Shardmill::CHDO;
@@ -165,4 +166,28 @@ TEST(CHDO, HeaderTypesAndLengthRules) {
     EXPECT_THROW(chdo.read(*stream), SFDUError);
     EXPECT_EQ(chdo.type, CHDO::HeaderType::secondaryPacketTelemetry);
     EXPECT_EQ(chdo.length, 79);
+}
+
+TEST(SFDU, RecordStartInFrontOfTheFirstPacket) {
+    TelemetryWriter::TemporaryDirectory directory;
+    const auto bytes = packet();
+    SFDURecordSpec wide;
+    wide.primary = CHDOSpec{10, std::vector<uint8_t>(301, 0)}; // an odd record start after it
+    std::vector<uint8_t> file(6, 0xEE);                          // a head of 6 bytes
+    const std::vector<uint8_t> junk{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    file.insert(file.end(), junk.begin(), junk.end());
+    const auto record = TelemetryWriter::sfduRecord(bytes, {});
+    file.insert(file.end(), record.begin(), record.end());
+    const auto path = directory / "sfdu.bin";
+    TelemetryWriter::writeFile(path, file);
+    // The packet begins 10 + 150 bytes after the head; its record 10 bytes after it.
+    EXPECT_EQ(SFDU::searchForRecordStart(path, 6, 160), 10);
+    // A start word that is not the data of a record has none.
+    EXPECT_FALSE(SFDU::searchForRecordStart(path, 6, 100));
+    EXPECT_FALSE(SFDU::searchForRecordStart(path, 6, 8));
+    EXPECT_FALSE(SFDU::searchForRecordStart(directory / "missing.bin", 0, 160));
+
+    const auto wideRecord = TelemetryWriter::sfduRecord(bytes, wide);
+    TelemetryWriter::writeFile(path, wideRecord);
+    EXPECT_EQ(SFDU::searchForRecordStart(path, 0, static_cast<int64_t>(wideRecord.size() - bytes.size())), 0);
 }
