@@ -1,5 +1,7 @@
 #include "PacketDecoder/PacketDecoderError.hpp"
 
+#include "Shardmill/ShardmillError.hpp"
+
 namespace PacketDecoder {
 
 PacketDecoderError PacketDecoderError::from(std::exception_ptr error) {
@@ -7,15 +9,13 @@ PacketDecoderError PacketDecoderError::from(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const PacketDecoderError& decoderError) {
         return decoderError;
+    } catch (const Shardmill::ShardmillError& libraryError) {
+        // Same case names, same payloads.
+        const auto mapped = caseNamed(Shardmill::ShardmillError::info(libraryError.errorCase()).name);
+        return PacketDecoderError(mapped.value_or(Case::unknownError), libraryError.instrument(),
+                                  mapped ? libraryError.text() : libraryError.what());
     } catch (const CancellationError&) {
         return PacketDecoderError(Case::cancellationError);
-    } catch (const Support::Error& other) {
-        // The packet library's errors share their case names and payload layout
-        // with ours; a module error of another kind is reported as unknown.
-        if (auto mapped = caseNamed(other.caseName())) {
-            (void)mapped;
-        }
-        return PacketDecoderError(Case::unknownError, std::nullopt, other.what());
     } catch (const std::exception& other) {
         return PacketDecoderError(Case::unknownError, std::nullopt, other.what());
     } catch (...) {

@@ -12,6 +12,11 @@
 #include "Shardmill/InstrumentType.hpp"
 #include "Support/Error.hpp"
 
+namespace Support {
+class Encoder;
+class Decoder;
+} // namespace Support
+
 namespace PacketDecoder {
 
 class PacketDecoderError : public Support::Error {
@@ -46,6 +51,10 @@ public:
     // it is, a packet-library error keeps its case and payload, a cancellation
     // becomes `cancellationError`, anything else `unknownError` with its text.
     static PacketDecoderError from(std::exception_ptr error);
+
+    // Keyed coding: one key, the case name, holding the payload.
+    void encode(Support::Encoder& encoder) const;
+    static PacketDecoderError decode(const Support::Decoder& decoder);
 
     friend bool operator==(const PacketDecoderError& a, const PacketDecoderError& b) {
         return a.case_ == b.case_ && a.instrument_ == b.instrument_ && a.text_ == b.text_;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "PacketDecoder/PacketDecoderError.hpp"
+#include "Shardmill/ShardmillError.hpp"
+#include "Support/Coding.hpp"
+#include "Support/JSONDecoder.hpp"
+#include "Support/JSONEncoder.hpp"
 
 using namespace PacketDecoder;
 using Case = PacketDecoderError::Case;
@@ -30,4 +34,35 @@ TEST(PacketDecoderError, ConversionKeepsDecoderErrorsAndWrapsOthers) {
     const auto unknown = PacketDecoderError::from(std::make_exception_ptr(std::runtime_error("disk on fire")));
     EXPECT_EQ(unknown.errorCase(), Case::unknownError);
     EXPECT_EQ(unknown.text(), "disk on fire");
+}
+
+TEST(PacketDecoderError, LibraryErrorsKeepCaseAndPayload) {
+    const auto converted = PacketDecoderError::from(
+        std::make_exception_ptr(Shardmill::ShardmillError::missingEventHeader(InstrumentType::ruma)));
+    EXPECT_EQ(converted, PacketDecoderError(Case::missingEventHeader, InstrumentType::ruma));
+    const auto crc = PacketDecoderError::from(std::make_exception_ptr(Shardmill::ShardmillError::wrongPacketCRC("Hardware")));
+    EXPECT_EQ(crc, PacketDecoderError(Case::wrongPacketCRC, std::nullopt, "Hardware"));
+}
+
+TEST(PacketDecoderError, CodedForm) {
+    const std::pair<PacketDecoderError, const char*> cases[] = {
+        {PacketDecoderError(Case::cancellationError), R"({"cancellationError":{}})"},
+        {PacketDecoderError(Case::wrongPacketCRC, std::nullopt, "Hardware"), R"({"wrongPacketCRC":{"name":"Hardware"}})"},
+        {PacketDecoderError(Case::missingEventHeader, InstrumentType::ruma), R"({"missingEventHeader":{"_0":2}})"},
+        {PacketDecoderError(Case::unsupportedFSW, InstrumentType::tavo, "7"), R"({"unsupportedFSW":{"_0":0,"_1":"7"}})"},
+    };
+    for (const auto& [error, json] : cases) {
+        EXPECT_EQ(Support::JSONEncoder().encode(error), json);
+        EXPECT_EQ(Support::JSONDecoder().decode<PacketDecoderError>(std::string(json)), error);
+    }
+    for (const char* bad : {R"({})", R"({"invalidURL":{},"streamError":{}})", R"({"noSuchCase":{}})"}) {
+        try {
+            Support::JSONDecoder().decode<PacketDecoderError>(std::string(bad));
+            FAIL() << bad;
+        } catch (const Support::DecodingError& error) {
+            EXPECT_EQ(error.debugDescription(), "Invalid number of keys found, expected one.");
+        }
+    }
+    EXPECT_THROW(Support::JSONDecoder().decode<PacketDecoderError>(std::string(R"({"wrongPacketCRC":{}})")),
+                 Support::DecodingError);
 }

@@ -84,7 +84,8 @@ TEST_F(ShippedResources, RumaContentDictionaryCoversEveryPacketType) {
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(channel->size, 16);
     for (auto type : Shardmill::RumaPacketTypes::allTypes()) {
-        if (frameBinding(type)) EXPECT_FALSE(dictionary.find(type)->empty()) << Shardmill::shortName(type);
+        if (!frameBinding(type)) continue;
+        EXPECT_FALSE(dictionary.find(type)->empty()) << Shardmill::shortName(type);
     }
     // Trailer items are not part of the frame.
     EXPECT_EQ(PacketItem::first("RUMA_SYNC", housekeeping), nullptr);
