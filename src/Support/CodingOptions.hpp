@@ -20,6 +20,9 @@ enum class DateCodingStrategy {
 struct CodingOptions {
     DateCodingStrategy dateStrategy = DateCodingStrategy::deferredToDate;
     std::map<std::string, std::any, std::less<>> userInfo;
+    // Property lists have no null and hold the string "$null" instead; when
+    // set, decodeNil and decodeIfPresent read that string as null.
+    bool nullMarkerIsNull = false;
 };
 
 } // namespace Support

@@ -29,7 +29,7 @@ CodingPath Decoder::codingPath() const {
 }
 
 void Decoder::throwTypeMismatch(std::string_view type) const {
-    if (value_->isNull())
+    if (isNil(*value_, *options_))
         throw DecodingError::valueNotFound(
             std::string(type), {codingPath(), "Expected " + std::string(type) + " value but found null instead."});
     throw DecodingError::typeMismatch(std::string(type),
@@ -169,7 +169,7 @@ const CodingValue& KeyedDecodingContainer::require(std::string_view key) const {
         CodingKey(key), {path_, "No value associated with key \"" + std::string(key) + "\"."});
 }
 
-bool KeyedDecodingContainer::decodeNil(std::string_view key) const { return require(key).isNull(); }
+bool KeyedDecodingContainer::decodeNil(std::string_view key) const { return isNil(require(key), *options_); }
 
 std::vector<std::string> KeyedDecodingContainer::allKeys() const {
     std::vector<std::string> keys;
@@ -199,7 +199,7 @@ const CodingValue& UnkeyedDecodingContainer::next(std::string_view type) {
 
 bool UnkeyedDecodingContainer::decodeNil() {
     if (isAtEnd()) next("Any?");
-    if (!(*array_)[index_].isNull()) return false;
+    if (!isNil((*array_)[index_], *options_)) return false;
     ++index_;
     return true;
 }

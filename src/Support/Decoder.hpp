@@ -21,10 +21,19 @@ namespace Support {
 class KeyedDecodingContainer;
 class UnkeyedDecodingContainer;
 
+// Null, or the property-list null marker where the options say so.
+inline bool isNil(const CodingValue& value, const CodingOptions& options) {
+    return value.isNull() || (options.nullMarkerIsNull && value.kind() == CodingValue::Kind::string &&
+                              value.string() == "$null");
+}
+
 class Decoder {
 public:
     // A decoder reading the top-level value `root`.
+    // Both are referenced, not copied: they must outlive the decoder and its containers.
     Decoder(const CodingValue& root, const CodingOptions& options) : value_(&root), options_(&options) {}
+    Decoder(const CodingValue&, CodingOptions&&) = delete;
+    Decoder(CodingValue&&, const CodingOptions&) = delete;
 
     KeyedDecodingContainer keyedContainer() const;
     UnkeyedDecodingContainer unkeyedContainer() const;
@@ -34,7 +43,7 @@ public:
     T decode() const {
         return Coding<T>::decode(*this);
     }
-    bool decodeNil() const { return value_->isNull(); }
+    bool decodeNil() const { return isNil(*value_, *options_); }
     const CodingValue& value() const { return *value_; }
 
     // Primitive reads with Swift's checks: integers must fit the type (a
@@ -180,7 +189,7 @@ T KeyedDecodingContainer::decode(std::string_view key) const {
 template <typename T>
 std::optional<T> KeyedDecodingContainer::decodeIfPresent(std::string_view key) const {
     const CodingValue* value = dictionary_->find(key);
-    if (!value || value->isNull()) return std::nullopt;
+    if (!value || isNil(*value, *options_)) return std::nullopt;
     Decoder child(*value, path_, key, *options_);
     return Coding<T>::decode(child);
 }
@@ -192,7 +201,7 @@ bool KeyedDecodingContainer::decodeIfPresent(std::string_view key, T& out) const
         return out.has_value();
     } else {
         const CodingValue* value = dictionary_->find(key);
-        if (!value || value->isNull()) return false;
+        if (!value || isNil(*value, *options_)) return false;
         Decoder child(*value, path_, key, *options_);
         out = Coding<T>::decode(child);
         return true;

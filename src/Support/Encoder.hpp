@@ -28,7 +28,9 @@ class UnkeyedEncodingContainer;
 class Encoder {
 public:
     // An encoder writing the top-level value into `root`.
+    // Both are referenced, not copied: they must outlive the encoder and its containers.
     Encoder(CodingValue& root, const CodingOptions& options) : slot_(&root), options_(&options) {}
+    Encoder(CodingValue&, CodingOptions&&) = delete;
 
     KeyedEncodingContainer keyedContainer();
     UnkeyedEncodingContainer unkeyedContainer();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Support/CodingBase64.hpp"
+#include "Support/CodingUnicode.hpp"
 
 namespace Support {
 
@@ -67,7 +68,7 @@ private:
     }
 
     void writeString(const std::string& text) {
-        if (!validUTF8(text))
+        if (!isValidUTF8(text))
             throw EncodingError::invalidValue("String", {path(), "Unable to encode a string that is not valid UTF-8."});
         static constexpr char hex[] = "0123456789abcdef";
         out_ += '"';
@@ -102,33 +103,6 @@ private:
         }
         out_.append(text, run, std::string::npos);
         out_ += '"';
-    }
-
-    static bool validUTF8(const std::string& text) {
-        const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-        const size_t n = text.size();
-        for (size_t i = 0; i < n;) {
-            const uint8_t c = s[i];
-            if (c < 0x80) {
-                ++i;
-                continue;
-            }
-            size_t length;
-            uint32_t code;
-            if ((c & 0xE0) == 0xC0) length = 2, code = c & 0x1F;
-            else if ((c & 0xF0) == 0xE0) length = 3, code = c & 0x0F;
-            else if ((c & 0xF8) == 0xF0) length = 4, code = c & 0x07;
-            else return false;
-            if (i + length > n) return false;
-            for (size_t j = 1; j < length; ++j) {
-                if ((s[i + j] & 0xC0) != 0x80) return false;
-                code = code << 6 | (s[i + j] & 0x3F);
-            }
-            static constexpr uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (code < minimum[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-            i += length;
-        }
-        return true;
     }
 
     void newline(int depth) {

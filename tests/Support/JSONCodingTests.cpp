@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "CodingCrossCheck.hpp"
 #include "CodingTestRecords.hpp"
 #include "Support/JSONDecoder.hpp"
 #include "Support/JSONEncoder.hpp"
@@ -40,22 +37,8 @@ struct Outer {
 };
 
 std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-int runPython(const std::string& arguments) {
-    const std::string command =
-        "/usr/bin/python3 " CORVALE_TEST_DATA "/Support/coding_crosscheck.py " + arguments;
-    return std::system(command.c_str());
-}
-
-std::filesystem::path temporaryFile(const std::string& name) {
-    const auto directory = std::filesystem::temp_directory_path() / ("corvale-coding-" + std::to_string(getpid()));
-    std::filesystem::create_directories(directory);
-    return directory / name;
+    const auto bytes = readBytes(path);
+    return {bytes.begin(), bytes.end()};
 }
 
 } // namespace

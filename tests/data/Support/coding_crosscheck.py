@@ -21,6 +21,15 @@ def sample_json():
         "references": ["00000000-0000-0000-0000-000000000001", 7], "flags": 200,
     }
 
+def sample_plist(xml):
+    # The same record in its property-list form: dates and data are native,
+    # XML dates hold whole seconds.
+    value = sample_json()
+    seconds = 123456789 if xml else 123456789.5
+    value["recorded"] = datetime.datetime(2001, 1, 1) + datetime.timedelta(seconds=seconds)
+    value["raw"] = bytes([0, 255, 16, 128, 127])
+    return value
+
 def check(condition, message):
     if not condition:
         print("mismatch:", message, file=sys.stderr)
@@ -37,6 +46,21 @@ def main():
     elif mode == "write-json":
         with open(path, "w") as f:
             json.dump(sample_json(), f, indent=1)
+    elif mode in ("read-plist-binary", "read-plist-xml"):
+        xml = mode.endswith("xml")
+        with open(path, "rb") as f:
+            text = f.read()
+        check(text.startswith(b"<?xml") == xml, "format")
+        value = plistlib.loads(text)
+        check(list(value.keys()) == list(sample_plist(xml).keys()), "key order %r" % list(value.keys()))
+        check(value == sample_plist(xml), "values %r" % value)
+    elif mode in ("write-plist-binary", "write-plist-xml"):
+        fmt = plistlib.FMT_XML if mode.endswith("xml") else plistlib.FMT_BINARY
+        value = sample_plist(False)
+        if fmt == plistlib.FMT_XML:
+            value["recorded"] = datetime.datetime(2001, 1, 1) + datetime.timedelta(seconds=123456789)
+        with open(path, "wb") as f:
+            plistlib.dump(value, f, fmt=fmt)
     else:
         print("unknown mode", mode, file=sys.stderr)
         sys.exit(2)
