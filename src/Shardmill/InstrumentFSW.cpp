@@ -2,13 +2,12 @@
 
 #include <string>
 
-#include "Support/Error.hpp"
+#include "Shardmill/ShardmillError.hpp"
 
 namespace Shardmill {
 
 void throwUnsupportedFSW(InstrumentType instrument, std::string_view text) {
-    throw Support::Error("unsupportedFSW",
-                         "Unsupported " + std::string(description(instrument)) + " FSW version " + std::string(text));
+    throw ShardmillError::unsupportedFSW(instrument, std::string(text));
 }
 
 } // namespace Shardmill

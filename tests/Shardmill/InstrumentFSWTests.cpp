@@ -2,7 +2,7 @@
 
 #include "Shardmill/QorFSW.hpp"
 #include "Shardmill/RumaFSW.hpp"
-#include "Support/Error.hpp"
+#include "Shardmill/ShardmillError.hpp"
 
 using namespace Shardmill;
 
@@ -11,8 +11,8 @@ template <typename F>
 std::string unsupportedText(F&& call) {
     try {
         call();
-    } catch (const Support::Error& error) {
-        EXPECT_EQ(error.caseName(), "unsupportedFSW");
+    } catch (const ShardmillError& error) {
+        EXPECT_EQ(error.errorCase(), ShardmillError::Case::unsupportedFSW);
         return error.what();
     }
     ADD_FAILURE() << "no error thrown";

@@ -1,0 +1,111 @@
+#include "Shardmill/RumaPacket.hpp"
+
+#include <fmt/format.h>
+
+#include "Shardmill/ShardmillError.hpp"
+#include "Shardmill/ShardmillLogger.hpp"
+
+namespace Shardmill {
+
+namespace {
+
+// The packet library's logger, one copy for the Ruma packet code.
+spdlog::logger& packetLog() {
+    static const std::shared_ptr<spdlog::logger> log = ShardmillLogger::logger();
+    return *log;
+}
+
+} // namespace
+
+RumaPacket::RumaPacket(RumaPacketType type) : packetType_(type) {}
+
+RumaPacket::RumaPacket(RumaPacketType type, const Support::UUID& uuid, CCSDSSequenceFlag sequenceFlag,
+                       int64_t sequenceCount, int64_t length, std::vector<uint8_t> data,
+                       std::optional<double> packetGenerationTime, uint32_t packetGenerationTimeSeconds,
+                       uint16_t packetGenerationTimeSubSeconds, int64_t packetCount)
+    : packetCount_(packetCount),
+      packetType_(type),
+      uuid_(uuid),
+      apid_(Shardmill::rawValue(type)),
+      sequenceFlag_(sequenceFlag),
+      sequenceCount_(sequenceCount),
+      length_(length),
+      seconds_(packetGenerationTimeSeconds),
+      subSeconds_(packetGenerationTimeSubSeconds),
+      data_(std::move(data)) {
+    if (packetGenerationTime) {
+        const ClockParts parts = PacketTimeCode::splitOrThrow(*packetGenerationTime);
+        seconds_ = parts.seconds;
+        subSeconds_ = parts.subseconds;
+    }
+}
+
+void RumaPacket::readGenerationTime(const CCSDS& ccsds) {
+    const auto parts = PacketTimeCode::read(ccsds);
+    if (!parts) throw ShardmillError::incompletePacket();
+    seconds_ = parts->seconds;
+    subSeconds_ = parts->subseconds;
+}
+
+bool RumaPacket::verifySync(const CCSDS& ccsds) {
+    const auto trailer = Packet::trailerSync(ccsds);
+    sync_ = trailer.value_or(0);
+    if (trailer && *trailer == syncPattern(packetType_)) return true;
+    auto& log = packetLog();
+    if (log.should_log(spdlog::level::warn)) {
+        constexpr int line = 181;
+        log.log(spdlog::source_loc{"Shardmill/RumaPacket", line, "verifySync(of:)"}, spdlog::level::warn,
+                fmt::format("{}.verifySync(of:).{} Wrong SYNC: {:4X} CRC: {:4X})", typeName(), line, sync_, crc_));
+    }
+    return false;
+}
+
+bool RumaPacket::verifyCRC(const CCSDS& ccsds) {
+    const auto trailer = Packet::trailerCRC(ccsds);
+    const auto computed = Packet::computeCRC(ccsds);
+    crc_ = trailer.value_or(0);
+    if (trailer && computed && *trailer == *computed) return true;
+    auto& log = packetLog();
+    if (log.should_log(spdlog::level::err)) {
+        constexpr int line = 170;
+        log.log(spdlog::source_loc{"Shardmill/RumaPacket", line, "verifyCRC(of:)"}, spdlog::level::err,
+                fmt::format("{}.verifyCRC(of:).{} wrong CRC: have {} should be {}", typeName(), line,
+                            computed.value_or(0), crc_));
+    }
+    return false;
+}
+
+void RumaPacket::parse(const CCSDS& ccsds, std::optional<size_t> payloadStart) {
+    setHeader(ccsds);
+    if (checksSync() && !verifySync(ccsds))
+        throw ShardmillError::wrongPacketSyncPattern(std::string(shortName(packetType_)));
+    readGenerationTime(ccsds);
+    if (checksCRC() && !verifyCRC(ccsds)) throw ShardmillError::wrongPacketCRC(std::string(shortName(packetType_)));
+
+    const auto& field = ccsds.data();
+    const size_t start = payloadStart.value_or(ccsds.hasSecondaryHeader() ? 6 : 0);
+    if (field.size() < 4 || field.size() - 4 < start) throw ShardmillError::incompletePacket();
+    data_.assign(field.begin() + static_cast<std::ptrdiff_t>(start), field.end() - 4);
+}
+
+std::string RumaPacket::description() const {
+    return fmt::format("{} length: {}  sequence count: {}", Shardmill::description(packetType_), length_,
+                       sequenceCount_);
+}
+
+bool RumaPacket::equalFields(const RumaPacket& other) const {
+    return packetCount_ == other.packetCount_ && uuid_ == other.uuid_ && apid_ == other.apid_ &&
+           sequenceFlag_ == other.sequenceFlag_ && sequenceCount_ == other.sequenceCount_ &&
+           length_ == other.length_ && seconds_ == other.seconds_ && subSeconds_ == other.subSeconds_ &&
+           sync_ == other.sync_ && crc_ == other.crc_;
+}
+
+RumaPacketType RumaPacket::packetType(int64_t apid) {
+    return RumaPacketTypes::fromAPID(apid).value_or(RumaPacketType::undefined);
+}
+
+std::optional<std::string> RumaPacket::jsonString() const {
+    return std::nullopt; // keyed coding arrives with the coded forms
+}
+
+} // namespace Shardmill
