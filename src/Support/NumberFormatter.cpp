@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
@@ -18,7 +19,19 @@ int clampDigits(int digits, int low) { return std::clamp(digits, low, maximumDig
 
 struct NumberFormatter::Compiled {
     icu::number::LocalizedNumberFormatter formatter;
-    std::unique_ptr<icu::NumberFormat> parser;
+    icu::Locale locale;
+    // Made on first use: most formatters only write.
+    mutable std::once_flag parserOnce;
+    mutable std::unique_ptr<icu::NumberFormat> parser;
+
+    const icu::NumberFormat* numberParser() const {
+        std::call_once(parserOnce, [this] {
+            UErrorCode status = U_ZERO_ERROR;
+            parser.reset(icu::NumberFormat::createInstance(locale, status));
+            if (U_FAILURE(status)) parser.reset();
+        });
+        return parser.get();
+    }
 };
 
 NumberFormatter::NumberFormatter(std::string locale) : locale_(std::move(locale)) { rebuild(); }
@@ -97,16 +110,13 @@ void NumberFormatter::rebuild() {
     } else {
         precision = Precision::minFraction(minimumFractionDigits_);
     }
-    auto compiled = std::make_unique<Compiled>(Compiled{
-        icu::number::NumberFormatter::withLocale(locale)
-            .precision(precision)
-            .roundingMode(UNUM_ROUND_HALFEVEN)
-            .grouping(UNUM_GROUPING_OFF)
-            .integerWidth(IntegerWidth::zeroFillTo(minimumIntegerDigits_)),
-        nullptr});
-    UErrorCode status = U_ZERO_ERROR;
-    compiled->parser.reset(icu::NumberFormat::createInstance(locale, status));
-    if (U_FAILURE(status)) compiled->parser.reset();
+    auto compiled = std::make_unique<Compiled>();
+    compiled->formatter = icu::number::NumberFormatter::withLocale(locale)
+                              .precision(precision)
+                              .roundingMode(UNUM_ROUND_HALFEVEN)
+                              .grouping(UNUM_GROUPING_OFF)
+                              .integerWidth(IntegerWidth::zeroFillTo(minimumIntegerDigits_));
+    compiled->locale = locale;
     compiled_ = std::move(compiled);
 }
 
@@ -123,12 +133,13 @@ std::optional<std::string> NumberFormatter::string(double value) const {
 }
 
 std::optional<double> NumberFormatter::number(std::string_view text) const {
-    if (!compiled_->parser || text.empty()) return std::nullopt;
+    const icu::NumberFormat* parser = compiled_->numberParser();
+    if (!parser || text.empty()) return std::nullopt;
     const auto unicode = icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     icu::Formattable result;
     icu::ParsePosition position(0);
-    compiled_->parser->parse(unicode, result, position);
+    parser->parse(unicode, result, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() != unicode.length()) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     const double value = result.getDouble(status);
