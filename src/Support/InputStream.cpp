@@ -116,4 +116,15 @@ int64_t InputStream::read(uint8_t* destination, int64_t maxLength) {
     return delivered;
 }
 
+int64_t InputStream::readSome(uint8_t* destination, int64_t maxLength) {
+    if (maxLength <= 0) return 0;
+    if (status_ == Status::failed) return -1;
+    if (begin_ == end_ && !refill()) return status_ == Status::failed ? -1 : 0;
+    const std::size_t take = std::min<std::size_t>(end_ - begin_, static_cast<std::size_t>(maxLength));
+    std::memcpy(destination, buffer_.data() + begin_, take);
+    begin_ += take;
+    position_ += static_cast<int64_t>(take);
+    return static_cast<int64_t>(take);
+}
+
 } // namespace Support

@@ -52,6 +52,11 @@ public:
     // of 0), negative when the stream fails before delivering anything.
     int64_t read(uint8_t* destination, int64_t maxLength);
 
+    // Reads what the stream holds now, up to `maxLength` bytes, with at most one
+    // system read: a pipe or terminal is not waited on for more. 0 at the end,
+    // negative on a failure.
+    int64_t readSome(uint8_t* destination, int64_t maxLength);
+
     // Bytes delivered by `read` since the stream was made.
     int64_t position() const noexcept { return position_; }
 
