@@ -13,6 +13,11 @@
 #include "InstrumentValue/InstrumentValueFormatter.hpp"
 #include "InstrumentValue/InstrumentValueType.hpp"
 
+namespace Support {
+class Encoder;
+class Decoder;
+} // namespace Support
+
 namespace InstrumentValue {
 
 struct InstrumentValue {
@@ -39,6 +44,12 @@ struct InstrumentValue {
     // temperatures, time intervals and values ("" when absent); "Y"/"N" for a
     // flag; the state text or "?"; else the raw value in decimal.
     std::string valueText() const;
+
+    // Keyed coding: "type", "rawValue", "rawName", "name", "doubleValue",
+    // "stringValue", "boolValue", "formatter" in this order, absent optionals
+    // as null; decoding needs type, rawValue, rawName and formatter.
+    void encode(Support::Encoder& encoder) const;
+    static InstrumentValue decode(const Support::Decoder& decoder);
 
     friend bool operator==(const InstrumentValue&, const InstrumentValue&) = default;
 };

@@ -40,6 +40,7 @@ std::string shortestText(double value);
 
 template <>
 struct Support::EnumTable<InstrumentValue::InstrumentValueFormatter> {
+    static constexpr std::string_view name = "InstrumentValueFormatter";
     using T = InstrumentValue::InstrumentValueFormatter;
     static constexpr std::array<EnumEntry<T, int64_t>, 16> entries{{
         {T::none, 0, "none"},

@@ -17,6 +17,7 @@ enum class InstrumentValueType {
 
 template <>
 struct Support::EnumTable<InstrumentValue::InstrumentValueType> {
+    static constexpr std::string_view name = "InstrumentValueType";
     using T = InstrumentValue::InstrumentValueType;
     static constexpr std::array<EnumEntry<T, int64_t>, 12> entries{{
         {T::voltage, 0, "voltage"},     {T::current, 1, "current"},   {T::temperature, 2, "temperature"},

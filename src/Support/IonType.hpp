@@ -2,7 +2,8 @@
 // The sign of an ion's charge. Line types and their libraries, data sets (as
 // their polarity) and spectral lines carry one; a cation is the positive ion.
 // Stored everywhere as its raw value (anion 1, cation 0, undefined 2); the
-// case order differs from the raw-value order.
+// case order differs from the raw-value order. Keyed coding: the bare raw
+// value (Support/Coding.hpp codes every EnumTable enumeration so).
 
 #include <array>
 #include <cstdint>
@@ -22,6 +23,7 @@ std::string_view description(IonType ionType);
 
 template <>
 struct Support::EnumTable<Support::IonType> {
+    static constexpr std::string_view name = "IonType";
     static constexpr std::array<EnumEntry<Support::IonType, int64_t>, 3> entries{{
         {Support::IonType::anion, 1, "Anion"},
         {Support::IonType::cation, 0, "Cation"},

@@ -3,6 +3,8 @@
 // spectrum event object and the instrument editors carry one. Stored everywhere
 // as its raw value (positive 1, negative 0, dual 2); the case order differs
 // from the raw-value order.
+// In keyed coding it is the bare raw value (as every EnumTable enumeration);
+// an integer that is no raw value fails as data corrupted.
 
 #include <array>
 #include <cstdint>
@@ -26,6 +28,7 @@ std::string_view description(Polarity polarity);
 
 template <>
 struct Support::EnumTable<Support::Polarity> {
+    static constexpr std::string_view name = "Polarity";
     static constexpr std::array<EnumEntry<Support::Polarity, int64_t>, 3> entries{{
         {Support::Polarity::positive, 1, "Positive Polarity"},
         {Support::Polarity::negative, 0, "Negative Polarity"},

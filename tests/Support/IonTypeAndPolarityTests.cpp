@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "Support/Coding.hpp"
 #include "Support/IonType.hpp"
+#include "Support/JSONDecoder.hpp"
+#include "Support/JSONEncoder.hpp"
 #include "Support/Polarity.hpp"
 
 using Support::IonType;
@@ -39,4 +42,28 @@ TEST(IonTypeAndPolarity, DatabaseValuesFallBackInsteadOfFailing) {
     EXPECT_EQ(PolarityColumn::fromDatabase(7), Polarity::positive);
     EXPECT_EQ(PolarityColumn::fromDatabase(0), Polarity::negative);
     EXPECT_EQ(PolarityColumn::toDatabase(Polarity::dual), 2);
+}
+
+
+TEST(IonTypeAndPolarity, KeyedCodingIsTheBareRawValue) {
+    Support::JSONEncoder encoder;
+    Support::JSONDecoder decoder;
+    EXPECT_EQ(encoder.encode(IonType::cation), "0");
+    EXPECT_EQ(encoder.encode(std::vector{Polarity::positive, Polarity::dual}), "[1,2]");
+    EXPECT_EQ(decoder.decode<IonType>("1"), IonType::anion);
+    EXPECT_EQ(decoder.decode<Polarity>("0"), Polarity::negative);
+    for (const char* bad : {"3", "-1"}) {
+        try {
+            (void)decoder.decode<IonType>(bad);
+            FAIL() << bad;
+        } catch (const Support::DecodingError& error) {
+            EXPECT_EQ(error.kind(), Support::DecodingError::Kind::dataCorrupted) << bad;
+        }
+    }
+    try {
+        (void)decoder.decode<Polarity>("\"positive\"");
+        FAIL();
+    } catch (const Support::DecodingError& error) {
+        EXPECT_EQ(error.kind(), Support::DecodingError::Kind::typeMismatch);
+    }
 }
