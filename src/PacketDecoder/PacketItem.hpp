@@ -13,11 +13,10 @@
 #include "PacketDecoder/PacketItemConverter.hpp"
 #include "PacketDecoder/PacketItemState.hpp"
 #include "PacketDecoder/PacketItemType.hpp"
+#include "PacketDecoder/PacketDataElement.hpp"
 #include "Shardmill/InstrumentType.hpp"
 
 namespace PacketDecoder {
-
-struct PacketDataElement;
 
 struct PacketItem {
     Shardmill::InstrumentType instrument = Shardmill::InstrumentType::unknown;
@@ -31,6 +30,15 @@ struct PacketItem {
     int64_t numberOfElements = 1;
 
     friend bool operator==(const PacketItem&, const PacketItem&) = default;
+
+    // Decodes the item from the packet's data bytes. An undefined type or an
+    // item beyond the data gives an error element (and is logged); an element
+    // wider than five bytes throws `wrongDataType`, a converter's range
+    // failure `outsideOfRange`.
+    PacketDataElement extract(std::span<const uint8_t> data, const PacketItemTypes& types,
+                              const PacketItemStates& states, const PacketItemConverters& converters) const;
+    // The error element for a message, logged at error level.
+    PacketDataElement error(const std::string& message) const;
 
     // "<name>: <type> start: (<byte>.<bit>) size: <size>"
     std::string description() const;
