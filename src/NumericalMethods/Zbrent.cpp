@@ -2,11 +2,22 @@
 
 #include <iostream>
 
+#include "NumericalMethods/Fadeeva.hpp"
+
 namespace NumericalMethods {
 
 namespace detail {
 void printRootMessage(const char* text) { std::cout << text << std::endl; }
 } // namespace detail
+
+std::optional<double> zbrentErfcx(const RootParameters& params, double x1, double x2, double tol) {
+    return zbrent(
+        [](const RootParameters& p, double x) {
+            if (!p || p->empty()) return 0.0;
+            return Fadeeva::erfcx(x) - (*p)[0];
+        },
+        params, x1, x2, tol);
+}
 
 std::optional<double> zbrentLteHalfMaximum(const RootParameters& params, double x1, double x2, double tol) {
     return zbrent(

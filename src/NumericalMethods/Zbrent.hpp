@@ -106,6 +106,8 @@ std::optional<std::vector<double>> zbrac(F&& f, const std::vector<double>& brack
 }
 
 // Copies of zbrent with their function built in; without params f is 0 everywhere.
+// erfcx(x) − p[0]: the inverse of the scaled complementary error function.
+std::optional<double> zbrentErfcx(const RootParameters& params, double x1, double x2, double tol);
 // Half maximum of the thermal (lte) profile: p[0] is the profile's parameter.
 std::optional<double> zbrentLteHalfMaximum(const RootParameters& params, double x1, double x2, double tol);
 // Half maximum of the Poisson profile: p[0] the scale, p[1] the shape (> 1).

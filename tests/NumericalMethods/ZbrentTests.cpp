@@ -73,3 +73,10 @@ TEST(Zbrac, WidensTheBracket) {
     // upperOnly moves only x2: never brackets the root at 0.
     EXPECT_FALSE(zbrac(f, {1, 2}, std::nullopt, 5, false, true));
 }
+
+TEST(Zbrent, InverseOfErfcx) {
+    EXPECT_EQ(*zbrentErfcx(std::nullopt, -1, 3, 1e-12), 3.0);
+    const auto root = zbrentErfcx(std::vector<double>{std::exp(0.25) * std::erfc(0.5)}, -1, 3, 1e-13);
+    ASSERT_TRUE(root);
+    EXPECT_NEAR(*root, 0.5, 1e-12);
+}
