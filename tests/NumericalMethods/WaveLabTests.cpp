@@ -1,0 +1,89 @@
+#include "NumericalMethods/WaveLab.hpp"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "NumericalMethods/NumericsError.hpp"
+#include "Reference.hpp"
+
+using namespace NumericalMethods;
+using namespace NumericalMethodsTests;
+
+TEST(WaveLab, FiltersHaveUnitNormAndFallBackToDefaults) {
+    for (auto type : Support::allCases<WlWaveletType>()) {
+        const auto pars = parameters(type);
+        for (int par : pars.empty() ? std::vector<int>{0} : pars) {
+            const auto f = WaveLab::makeONFilter(par, type);
+            ASSERT_FALSE(f.empty());
+            double sum = 0;
+            for (float v : f) sum += double(v) * v;
+            EXPECT_NEAR(sum, 1.0, 1e-6) << Support::text(type) << par;
+        }
+    }
+    expectNear(WaveLab::makeONFilter(7, WlWaveletType::haar), std::vector<float>{0.70710677f, 0.70710677f}, 1e-7);
+    EXPECT_EQ(WaveLab::makeONFilter(5, WlWaveletType::daubechies), WaveLab::makeONFilter(8, WlWaveletType::daubechies));
+    EXPECT_EQ(WaveLab::makeONFilter(5, WlWaveletType::daubechies).size(), 8u);
+    const auto battle = WaveLab::makeONFilter(1, WlWaveletType::battle);
+    ASSERT_EQ(battle.size(), 23u);
+    for (int k = 0; k < 11; ++k) EXPECT_EQ(battle[k], battle[22 - k]);
+    EXPECT_EQ(WaveLab::makeONFilter(9, WlWaveletType::coiflet).size(), 18u);
+    EXPECT_EQ(WaveLab::makeONFilter(8, WlWaveletType::symlet).size(), 16u);
+}
+
+TEST(WaveLab, HaarTransforms) {
+    const auto haar = WaveLab::makeONFilter(0, WlWaveletType::haar);
+    expectNear(WaveLab::forwardWaveletTransform({1, 1, 1, 1}, haar, 0), std::vector<float>{2, 0, 0, 0}, 1e-6);
+    expectNear(WaveLab::forwardWaveletTransform({0, 1, 0, 0}, haar, 0),
+               std::vector<float>{0.5f, -0.5f, 0.70710677f, 0}, 1e-6);
+    expectNear(WaveLab::inverseWaveletTransform({2, 0, 0, 0}, haar, 0), std::vector<float>{1, 1, 1, 1}, 1e-6);
+    const std::vector<float> x{3, -1, 4, 1};
+    EXPECT_EQ(WaveLab::forwardWaveletTransform(x, haar, 2), x);
+    EXPECT_EQ(WaveLab::inverseWaveletTransform(x, haar, 2), x);
+    EXPECT_THROW(WaveLab::forwardWaveletTransform({1, 2, 3}, haar, 0), NumericsError);
+    EXPECT_THROW(WaveLab::forwardWaveletTransform(x, haar, 3), NumericsError);
+}
+
+TEST(WaveLab, RoundTripsForEveryFamily) {
+    std::vector<float> x(64);
+    for (int i = 0; i < 64; ++i) x[i] = std::sin(0.3f * i) + 0.1f * float((i * 37) % 11);
+    for (auto type : Support::allCases<WlWaveletType>()) {
+        const auto qmf = WaveLab::makeONFilter(type == WlWaveletType::battle ? 3 : 8, type);
+        for (int L : {0, 2, 5}) {
+            const auto back = WaveLab::inverseWaveletTransform(WaveLab::forwardWaveletTransform(x, qmf, L), qmf, L);
+            expectNear(back, x, type == WlWaveletType::battle ? 1e-2 : 1e-4);
+        }
+    }
+}
+
+TEST(WaveLab, ShrinkageRules) {
+    EXPECT_EQ(WaveLab::softThreshold({-3, -1, 0.5f, 2}, 1), (std::vector<float>{-2, 0, 0, 1}));
+    EXPECT_EQ(WaveLab::hardThreshold({-3, -1, 1, 2}, 1), (std::vector<float>{-3, 0, 0, 2}));
+    EXPECT_EQ(WaveLab::valSUREThreshold({1, 1, 1, 1}), 1.0f);
+    std::vector<float> section(32, 0.5f);
+    EXPECT_EQ(WaveLab::minMaxThreshold(section), section);
+    std::vector<float> wider(64, 1.2f);
+    EXPECT_EQ(WaveLab::minMaxThreshold(wider), std::vector<float>(64, 0.0f));
+    try {
+        WaveLab::minMaxThreshold(std::vector<float>(65536, 1.0f));
+        FAIL();
+    } catch (const NumericsError& e) {
+        EXPECT_EQ(e.message(), "j(16) >= lengths of lamlist");
+    }
+    const std::vector<float> wc{5, 4, 0.1f, -3, 0.2f, -0.1f, 0.05f, 7};
+    for (auto rule : Support::allCases<WlThresholding>()) {
+        const auto shrunk = WaveLab::thresholdWaveletCoefficients(wc, 1, rule);
+        EXPECT_EQ(shrunk[0], 5) << Support::text(rule);
+        EXPECT_EQ(shrunk[1], 4) << Support::text(rule);
+        if (rule != WlThresholding::minMax) {
+            EXPECT_EQ(WaveLab::thresholdWaveletCoefficients(wc, 3, rule), wc);
+        }
+    }
+    // visually adaptive: √(2 ln 6) ≈ 1.893 soft threshold on the six details.
+    const auto visual = WaveLab::thresholdWaveletCoefficients(wc, 1, WlThresholding::visuallyAdaptive);
+    EXPECT_NEAR(visual[3], -3 + std::sqrt(2 * std::log(6.0f)), 1e-6);
+    EXPECT_EQ(visual[4], 0.0f);
+    // mad: a level whose median magnitude is 0 stays as it is.
+    const std::vector<float> sparse{1, 0, 0, 0, 0, 0, 0, 9};
+    EXPECT_EQ(WaveLab::thresholdWaveletCoefficients(sparse, 2, WlThresholding::mad), sparse);
+}
