@@ -131,5 +131,42 @@ parts = [[5], [3, 2], [2, 2, 1], [1, 1, 1, 1], [9, 9, 9], [5, 3, 0], [12, 10, 9]
          [20, 15, 10], [9, 9, 9, 9], [30, 30, 30], [4, 4, 4, 4, 4, 4], [11, 10, 9, 9], [50, 40, 30, 20]]
 out["multinomial"] = [{"partition": p, "value": str(multinomial(p))} for p in parts]
 
+# Continuous wavelet transform (Torrence and Compo), written out with numpy's FFT.
+def cwt(y, dt, dj, j1, mother, param):
+    n1 = len(y)
+    x = np.asarray(y, float) - np.mean(y)
+    n = 1 << int(np.ceil(np.log2(n1)))
+    x = np.concatenate([x, np.zeros(n - n1)])
+    k = np.arange(1, n // 2 + 1) * 2 * np.pi / (n * dt)
+    k = np.concatenate([[0.0], k, -k[(n - 1) // 2 - 1::-1]])
+    f = np.fft.fft(x) / n
+    f[n // 2] = 0
+    s0 = 2 * dt
+    rows_re, rows_im, scales, periods = [], [], [], []
+    for j in range(j1 + 1):
+        s = s0 * 2 ** (j * dj)
+        norm = np.sqrt(s * k[1] * n)
+        if mother == "dog":
+            m = param
+            expnt = -(s * k) ** 2 / 2
+            daughter = -(1j ** m) * norm / np.sqrt(math.gamma(m + 0.5)) * (s * k) ** m * np.exp(expnt)
+            fourier = 2 * np.pi * np.sqrt(2 / (2 * m + 1))
+        else:
+            expnt = -(s * k - param) ** 2 / 2 * (k > 0)
+            daughter = norm * np.pi ** -0.25 * np.exp(expnt) * (k > 0)
+            fourier = 4 * np.pi / (param + np.sqrt(2 + param ** 2))
+        w = np.fft.ifft(f * daughter) * n
+        rows_re.append(w.real[:n1].tolist())
+        rows_im.append(w.imag[:n1].tolist())
+        scales.append(s)
+        periods.append(s * fourier)
+    return rows_re, rows_im, scales, periods
+
+cy = (np.sin(np.arange(50) * 0.37) + 0.3 * rng.standard_normal(50)).tolist()
+re_, im_, sc, pe = cwt(cy, 0.5, 0.4, 9, "dog", 2)
+mre, mim, _, _ = cwt(cy, 0.5, 0.4, 9, "morlet", 6)
+out["cwt"] = {"y": cy, "dt": 0.5, "dj": 0.4, "j1": 9, "real": re_, "scale": sc, "period": pe,
+              "morletReal": mre, "morletImag": mim}
+
 path = pathlib.Path(__file__).with_name("reference.json")
 path.write_text(json.dumps(out, indent=1) + "\n")
