@@ -16,10 +16,19 @@ inline int runPython(const std::string& arguments) {
     return std::system(command.c_str());
 }
 
+// A file in this test process's own directory, removed when the process ends.
 inline std::filesystem::path temporaryFile(const std::string& name) {
-    const auto directory = std::filesystem::temp_directory_path() / ("corvale-coding-" + std::to_string(getpid()));
-    std::filesystem::create_directories(directory);
-    return directory / name;
+    struct Directory {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("corvale-coding-" + std::to_string(getpid()));
+        Directory() { std::filesystem::create_directories(path); }
+        ~Directory() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Directory directory;
+    return directory.path / name;
 }
 
 inline std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
