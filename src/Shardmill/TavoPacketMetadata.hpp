@@ -14,6 +14,7 @@
 #include "Shardmill/TavoFSW.hpp"
 #include "Shardmill/TavoSciDataType.hpp"
 #include "Shardmill/TavoSciPacketContent.hpp"
+#include "Support/Coding.hpp"
 
 namespace Shardmill {
 
@@ -46,6 +47,14 @@ struct TavoPacketMetadata {
     // unsupportedFSW for a version number that names no supported version,
     // wrongDataType for a data-type byte that names no data type.
     explicit TavoPacketMetadata(std::span<const uint8_t> metaData);
+
+    // The keyed form, whose keys follow the layout of `fswVersion`. Encoding a
+    // version-7 record fails with the encoder's invalid-value error (version 7
+    // has no layout). Decoding takes the version from "version" (through the
+    // version-number lookup, whose ShardmillError it passes on) or else from
+    // "fswVersion"; "aid" is required, every other key has a default.
+    void encode(Support::Encoder& encoder) const;
+    static TavoPacketMetadata decode(const Support::Decoder& decoder);
 
     // The layout of a version; version 7 has none.
     static std::optional<Layout> layout(TavoFSW version);

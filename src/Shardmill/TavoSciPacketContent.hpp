@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Support/Coding.hpp"
+
 namespace Shardmill {
 
 struct TavoSciPacketContent {
@@ -44,6 +46,12 @@ struct TavoSciPacketContent {
 
     // The names of the options held, in `allCases` order, joined by ", ".
     std::string description() const;
+
+    // Coded as its raw value; every number from 0 to 255 decodes.
+    void encode(Support::Encoder& encoder) const { encoder.encode(rawValue); }
+    static TavoSciPacketContent decode(const Support::Decoder& decoder) {
+        return TavoSciPacketContent(decoder.decode<uint8_t>());
+    }
 
     friend constexpr bool operator==(TavoSciPacketContent, TavoSciPacketContent) = default;
 };
