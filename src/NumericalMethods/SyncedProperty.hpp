@@ -1,0 +1,44 @@
+#pragma once
+// A value guarded by a serial queue of its own, labelled "NumericsSyncQueue";
+// accesses to one instance are serialised, different instances run independently.
+
+#include <memory>
+#include <utility>
+
+#include "NumericalMethods/SyncQueue.hpp"
+
+namespace NumericalMethods {
+
+template <typename Value>
+class SyncedProperty {
+public:
+    SyncedProperty(Value value, std::shared_ptr<SyncQueue> queue)
+        : syncQueue_(std::move(queue)), value_(std::move(value)) {}
+    explicit SyncedProperty(Value wrappedValue)
+        : SyncedProperty(std::move(wrappedValue), std::make_shared<SyncQueue>("NumericsSyncQueue")) {}
+
+    Value wrappedValue() const {
+        return syncQueue_->sync([this] { return value_; });
+    }
+    void setWrappedValue(Value value) {
+        syncQueue_->sync([&] { value_ = std::move(value); });
+    }
+    template <typename Body>
+    void modify(Body&& body) {
+        Value temporary = wrappedValue();
+        struct WriteBack {
+            SyncedProperty& owner;
+            Value& value;
+            ~WriteBack() { owner.setWrappedValue(value); }
+        } writeBack{*this, temporary};
+        std::forward<Body>(body)(temporary);
+    }
+
+    const std::shared_ptr<SyncQueue>& syncQueue() const { return syncQueue_; }
+
+private:
+    std::shared_ptr<SyncQueue> syncQueue_;
+    Value value_;
+};
+
+} // namespace NumericalMethods
