@@ -5,17 +5,17 @@
 #include <memory>
 #include <utility>
 
-#include "NumericalMethods/SyncQueue.hpp"
+#include "Support/SerialQueue.hpp"
 
 namespace NumericalMethods {
 
 template <typename Value>
 class SyncedProperty {
 public:
-    SyncedProperty(Value value, std::shared_ptr<SyncQueue> queue)
+    SyncedProperty(Value value, std::shared_ptr<Support::SerialQueue> queue)
         : syncQueue_(std::move(queue)), value_(std::move(value)) {}
     explicit SyncedProperty(Value wrappedValue)
-        : SyncedProperty(std::move(wrappedValue), std::make_shared<SyncQueue>("NumericsSyncQueue")) {}
+        : SyncedProperty(std::move(wrappedValue), std::make_shared<Support::SerialQueue>("NumericsSyncQueue")) {}
 
     Value wrappedValue() const {
         return syncQueue_->sync([this] { return value_; });
@@ -34,10 +34,10 @@ public:
         std::forward<Body>(body)(temporary);
     }
 
-    const std::shared_ptr<SyncQueue>& syncQueue() const { return syncQueue_; }
+    const std::shared_ptr<Support::SerialQueue>& syncQueue() const { return syncQueue_; }
 
 private:
-    std::shared_ptr<SyncQueue> syncQueue_;
+    std::shared_ptr<Support::SerialQueue> syncQueue_;
     Value value_;
 };
 

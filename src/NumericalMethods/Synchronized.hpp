@@ -6,19 +6,19 @@
 #include <memory>
 #include <utility>
 
-#include "NumericalMethods/SyncQueue.hpp"
+#include "Support/SerialQueue.hpp"
 
 namespace NumericalMethods {
 
 template <typename Value>
 class Synchronized {
 public:
-    Synchronized(Value value, std::shared_ptr<SyncQueue> queue) : syncQueue_(std::move(queue)), value_(std::move(value)) {}
+    Synchronized(Value value, std::shared_ptr<Support::SerialQueue> queue) : syncQueue_(std::move(queue)), value_(std::move(value)) {}
     explicit Synchronized(Value wrappedValue) : Synchronized(std::move(wrappedValue), sharedQueue()) {}
 
     // The process-wide queue, made on first use.
-    static std::shared_ptr<SyncQueue> sharedQueue() {
-        static const auto queue = std::make_shared<SyncQueue>("NumericalMethods.synchronized.queue");
+    static std::shared_ptr<Support::SerialQueue> sharedQueue() {
+        static const auto queue = std::make_shared<Support::SerialQueue>("NumericalMethods.synchronized.queue");
         return queue;
     }
 
@@ -40,10 +40,10 @@ public:
         std::forward<Body>(body)(temporary);
     }
 
-    const std::shared_ptr<SyncQueue>& syncQueue() const { return syncQueue_; }
+    const std::shared_ptr<Support::SerialQueue>& syncQueue() const { return syncQueue_; }
 
 private:
-    std::shared_ptr<SyncQueue> syncQueue_;
+    std::shared_ptr<Support::SerialQueue> syncQueue_;
     Value value_;
 };
 
