@@ -4,6 +4,9 @@
 // MockAppDataBase in tests). Which file is opened, installed and migrated is
 // the owner's business; this interface lends out the connection and runs the
 // table operations on it. Every operation throws only ReferenceDatabaseError.
+// The process-wide instance is each implementing class's own static `shared()`;
+// record types reach it through ReferenceDatabaseItem. `delete` is spelled
+// `deleteItem`, the word being taken in C++.
 
 #include <filesystem>
 #include <map>
