@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "NumericalMethods/Fadeeva.hpp"
+#include "NumericalMethods/Zbrent.hpp"
 
 namespace NumericalMethods {
 
@@ -61,5 +62,39 @@ double ErrorFunctions::digamma(double x) {
 }
 
 double ErrorFunctions::erfcx(double x) { return Fadeeva::erfcx(x); }
+
+std::optional<double> ErrorFunctions::erfcxinv(double y, double tolerance) {
+    constexpr double sqrtPi = 1.7724538509055159;
+    const double guess = 1 / (y * sqrtPi) + y * sqrtPi / 2;
+    if (y < 1e-5) return guess; // asymptotic regime
+
+    // bracketRoot: widen the lower or upper end until erfcx(x) - y changes sign.
+    const auto f = [](const RootParameters& p, double x) { return p ? Fadeeva::erfcx(x) - (*p)[0] : 0.0; };
+    const RootParameters params = std::vector<double>{y};
+    double x1 = guess / 2, x2 = 1.5 * guess;
+    bool bracketed = false;
+    if (x1 < x2) {
+        double f1 = f(params, x1), f2 = f(params, x2);
+        for (int widening = 0; widening < 50; ++widening) {
+            if (f1 * f2 < 0) {
+                bracketed = true;
+                break;
+            }
+            if (widening == 49) break;
+            if (std::fabs(f1) < std::fabs(f2)) {
+                x1 += 1.6 * (x1 - x2);
+                f1 = f(params, x1);
+            } else {
+                x2 += 1.6 * (x2 - x1);
+                f2 = f(params, x2);
+            }
+        }
+    }
+    if (!bracketed) {
+        std::cout << "bracketRoot has failed" << std::endl;
+        return std::nullopt;
+    }
+    return zbrent(f, params, x1, x2, tolerance);
+}
 
 } // namespace NumericalMethods
