@@ -50,14 +50,14 @@ public:
         bool fixed = false;
         std::array<bool, 2> limited{false, false};
         std::array<double, 2> limits{0, 0};
-        std::shared_ptr<const ParameterInfo> tiedTo;
+        std::shared_ptr<const ParameterInfo> tiedTo{};
         double tieFactor = 1.0;
-        std::optional<double> step;
-        std::optional<double> relStep;
-        std::optional<double> maxStep;
+        std::optional<double> step{};
+        std::optional<double> relStep{};
+        std::optional<double> maxStep{};
         Side side = Side::oneSidedAutomatic;
-        std::optional<std::string> name;
-        std::shared_ptr<const Formatter> formatter;
+        std::optional<std::string> name{};
+        std::shared_ptr<const Formatter> formatter{};
     };
 
     // Observers receive the key that changed ("value", "limits1Formatted", ...)

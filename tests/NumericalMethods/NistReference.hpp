@@ -3,10 +3,10 @@
 // reads NIST's text format (start values, certified values and standard
 // deviations, residual sum of squares, data) and supplies each set's model.
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -58,29 +58,33 @@ inline Dataset load(const std::string& directory, const std::string& name) {
     Dataset set;
     set.name = name;
     set.model = modelOf(name);
-    const std::regex parameterLine(R"(^\s*b\d+\s*=\s*(\S+)\s+(\S+)\s+(\S+)\s+(\S+))");
-    const std::regex rssLine(R"(^Residual Sum of Squares:\s+(\S+))");
-    const std::regex dataHeader(R"(^Data:\s+y\s+x\s*$)");
     std::string line;
     bool inData = false;
     while (std::getline(file, line)) {
-        std::smatch match;
+        std::istringstream fields(line);
+        std::string first, second;
+        fields >> first >> second;
         if (inData) {
-            std::istringstream fields(line);
+            std::istringstream values(line);
             double yValue, xValue;
-            if (fields >> yValue >> xValue) {
+            if (values >> yValue >> xValue) {
                 set.y.push_back(yValue);
                 set.x.push_back(xValue);
             }
-        } else if (std::regex_search(line, match, parameterLine)) {
-            set.start1.push_back(std::stod(match[1]));
-            set.start2.push_back(std::stod(match[2]));
-            set.certified.push_back(std::stod(match[3]));
-            set.certifiedDeviation.push_back(std::stod(match[4]));
-        } else if (std::regex_search(line, match, rssLine)) {
-            set.residualSumOfSquares = std::stod(match[1]);
-        } else if (std::regex_search(line, dataHeader)) {
-            inData = true;
+        } else if (first.size() > 1 && first[0] == 'b' && std::isdigit(static_cast<unsigned char>(first[1])) &&
+                   second == "=") {
+            double start1, start2, certified, deviation;
+            if (fields >> start1 >> start2 >> certified >> deviation) {
+                set.start1.push_back(start1);
+                set.start2.push_back(start2);
+                set.certified.push_back(certified);
+                set.certifiedDeviation.push_back(deviation);
+            }
+        } else if (line.rfind("Residual Sum of Squares:", 0) == 0) {
+            set.residualSumOfSquares = std::stod(line.substr(line.find(':') + 1));
+        } else if (first == "Data:" && second == "y") {
+            std::string third, rest;
+            if (fields >> third && third == "x" && !(fields >> rest)) inData = true;
         }
     }
     return set;
