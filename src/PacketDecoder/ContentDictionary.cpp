@@ -39,6 +39,43 @@ PacketItems packetItems(RumaPacketType type, const DefinitionDirectory& assets, 
     return FrameLookup::packetItems(binding->first, binding->second, assets, types, stop);
 }
 
+std::optional<std::pair<TavoXML, TavoXMLEntryPoint>> frameBinding(Shardmill::TavoPacketType type,
+                                                                  Shardmill::TavoFSW fsw) {
+    using E = TavoXMLEntryPoint;
+    using T = Shardmill::TavoPacketType;
+    switch (type) {
+    case T::undefined:
+    case T::sciData: return std::nullopt;
+    case T::status: return std::pair{TavoXML::statusPackets, E::statusEntryPoint};
+    case T::adp: return std::pair{TavoXML::sciencePackets, E::metaHKEntryPoint};
+    case T::evtlog: return std::pair{TavoXML::telemetryLogPackets, E::eventLogEntryPoint};
+    case T::pmlog: return std::pair{TavoXML::telemetryLogPackets, E::postMortemLogEntryPoint};
+    case T::cmdlog: return std::pair{TavoXML::telemetryLogPackets, E::commandLogEntryPoint};
+    case T::hw: return std::pair{TavoXML::hwPackets, E::hwEntryPoint};
+    case T::sw: return std::pair{TavoXML::swPackets, E::swEntryPoint};
+    case T::dump: return std::pair{TavoXML::telemetryPackets, E::dumpEntryPoint};
+    case T::ftable: return std::pair{TavoXML::telemetryPackets, E::tableEntryPoint};
+    case T::dwell: return std::pair{TavoXML::telemetryPackets, E::dwellEntryPoint};
+    case T::evtmsg: return std::pair{TavoXML::telemetryLogPackets, E::eventMessageEntryPoint};
+    case T::catalogList: return std::pair{TavoXML::sciencePackets, E::catalogListEntryPoint};
+    case T::adcReg: return std::pair{TavoXML::sciencePackets, E::adcRegisterEntryPoint};
+    case T::sciFetch: return std::pair{TavoXML::sciencePackets, E::scienceFetchEntryPoint};
+    case T::sciCatalog:
+        if (fsw < Shardmill::TavoFSW::version6) return std::nullopt;
+        if (fsw < Shardmill::TavoFSW::version8)
+            return std::pair{TavoXML::sciencePackets, E::catalogHeaderFSW8EntryPoint};
+        return std::pair{TavoXML::sciencePackets, E::catalogHeaderEntryPoint};
+    }
+    return std::nullopt;
+}
+
+PacketItems packetItems(Shardmill::TavoPacketType type, Shardmill::TavoFSW fsw, const DefinitionDirectory& assets,
+                        const PacketItemTypes& types, std::stop_token stop) {
+    const auto binding = frameBinding(type, fsw);
+    if (!binding) return {};
+    return FrameLookup::packetItems(binding->first, binding->second, assets, types, stop);
+}
+
 namespace detail {
 
 // Reads every packet type's list in parallel; the first failure fails all.
@@ -63,6 +100,16 @@ ContentDictionary rumaContentDictionary(const DefinitionDirectory& assets,
     const PacketItemTypes itemTypes = types ? *types : PacketItemTypeReader::extractTypes(InstrumentType::ruma, directory);
     return detail::gather(Shardmill::RumaPacketTypes::allTypes(), [&](RumaPacketType type) {
         return packetItems(type, directory, itemTypes);
+    });
+}
+
+ContentDictionary tavoContentDictionary(Shardmill::TavoFSW fsw, const DefinitionDirectory& assets,
+                                        const std::optional<PacketItemTypes>& types) {
+    const std::filesystem::path directory =
+        assets ? *assets : PacketDecoderInfo::xmlDirectory(InstrumentType::tavo, Shardmill::xmlFolderName(fsw));
+    const PacketItemTypes itemTypes = types ? *types : PacketItemTypeReader::extractTypes(InstrumentType::tavo, directory);
+    return detail::gather(Shardmill::TavoPacketTypes::allTypes(), [&](Shardmill::TavoPacketType type) {
+        return packetItems(type, fsw, directory, itemTypes);
     });
 }
 

@@ -15,6 +15,7 @@
 #include "PacketDecoder/TavoXML.hpp"
 #include "Shardmill/PacketTypeIdentifier.hpp"
 #include "Shardmill/RumaPacketType.hpp"
+#include "Shardmill/TavoFSW.hpp"
 #include "Shardmill/TavoPacketType.hpp"
 
 namespace PacketDecoder {
@@ -51,6 +52,20 @@ PacketItems packetItems(Shardmill::RumaPacketType type, const DefinitionDirector
 // definitions) with the given item types (default: read from the directory).
 // Any failure fails the whole dictionary.
 ContentDictionary rumaContentDictionary(const DefinitionDirectory& assets = std::nullopt,
+                                        const std::optional<PacketItemTypes>& types = std::nullopt);
+
+// The definition file and frame of a Tavo packet type for a flight-software
+// version; none for `undefined`, `sciData`, and `sciCatalog` before version 6.
+// The catalog header's frame named for FSW 8 serves versions 6 and 7.
+std::optional<std::pair<TavoXML, TavoXMLEntryPoint>> frameBinding(Shardmill::TavoPacketType type,
+                                                                  Shardmill::TavoFSW fsw);
+
+PacketItems packetItems(Shardmill::TavoPacketType type, Shardmill::TavoFSW fsw, const DefinitionDirectory& assets,
+                        const PacketItemTypes& types, std::stop_token stop = {});
+
+// The Tavo content dictionary of a version, from the directory (default: the
+// version's definitions) with the given item types (default: read from it).
+ContentDictionary tavoContentDictionary(Shardmill::TavoFSW fsw, const DefinitionDirectory& assets = std::nullopt,
                                         const std::optional<PacketItemTypes>& types = std::nullopt);
 
 } // namespace PacketDecoder

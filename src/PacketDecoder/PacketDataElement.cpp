@@ -1,13 +1,16 @@
 #include "PacketDecoder/PacketDataElement.hpp"
 
-#include <fmt/format.h>
+#include "InstrumentValue/InstrumentValueFormatter.hpp"
 
 namespace PacketDecoder {
 
 namespace {
-// TODO: show the value through the channel's instrument-value formatter once
-// instrument values are available to the decoder.
-std::string adcChannelText(const Shardmill::InstrumentAdcChannel&, double value) { return fmt::format("{:g}", value); }
+// The value as the channel's instrument-value formatter shows it.
+std::string adcChannelText(const Shardmill::InstrumentAdcChannel& channel, double value) {
+    using InstrumentValue::InstrumentValueFormatter;
+    const auto formatter = Support::fromRaw<InstrumentValueFormatter>(channel.formatterRawValue());
+    return InstrumentValue::format(formatter.value_or(InstrumentValueFormatter::none), value);
+}
 } // namespace
 
 std::string PacketDataElement::description() const {

@@ -55,6 +55,12 @@ PacketItemConfigs configDictionary(InstrumentType instrument, const std::filesys
     return PacketItemConfig::extractConfigs(configFiles(), assets);
 }
 
+ContentDictionary contentDictionary(InstrumentType instrument, const std::optional<PacketItemTypes>& types) {
+    checkInstrument(instrument, contentFeature);
+    if (instrument == InstrumentType::tavo) return tavoContentDictionary(Shardmill::TavoFSW::version9, std::nullopt, types);
+    return rumaContentDictionary(std::nullopt, types);
+}
+
 PacketItemTypes typesDictionary(InstrumentType instrument) {
     checkInstrument(instrument, typesFeature);
     return typesDictionary(instrument, PacketDecoderInfo::xmlDirectory(instrument));

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "PacketDecoder/ContentDictionary.hpp"
 #include "PacketDecoder/DefinitionDocument.hpp"
 #include "PacketDecoder/InstrumentCommand.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
@@ -21,6 +22,8 @@
 #include "PacketDecoder/PacketItemState.hpp"
 #include "PacketDecoder/PacketItemType.hpp"
 #include "Shardmill/InstrumentFSW.hpp"
+#include "Shardmill/RumaFSW.hpp"
+#include "Shardmill/TavoFSW.hpp"
 
 namespace PacketDecoder::PacketStore {
 
@@ -55,6 +58,26 @@ PacketItemTypes typesDictionary(Shardmill::InstrumentType instrument, const std:
 PacketItemStates statesDictionary(Shardmill::InstrumentType instrument, const std::filesystem::path& assets);
 PacketItemConverters converterDictionary(Shardmill::InstrumentType instrument, const std::filesystem::path& assets);
 PacketItemConfigs configDictionary(Shardmill::InstrumentType instrument, const std::filesystem::path& assets);
+
+// The content dictionary of a version: Tavo needs a Tavo version ("Wrong
+// InstrumentFSW for TAVO instruments"), Ruma a Ruma one (read from the "FSW 9"
+// folder whatever the version). The given item types are used unchanged.
+template <Shardmill::InstrumentFSW Version>
+ContentDictionary contentDictionary(Shardmill::InstrumentType instrument, Version fsw,
+                                    const std::optional<PacketItemTypes>& types = std::nullopt) {
+    checkInstrument(instrument, contentFeature);
+    if (instrument == Shardmill::InstrumentType::tavo) {
+        if constexpr (std::is_same_v<Version, Shardmill::TavoFSW>) return tavoContentDictionary(fsw, std::nullopt, types);
+        throw PacketDecoderError(PacketDecoderError::Case::unknownError, std::nullopt,
+                                 "Wrong InstrumentFSW for TAVO instruments");
+    }
+    if constexpr (std::is_same_v<Version, Shardmill::RumaFSW>) return rumaContentDictionary(std::nullopt, types);
+    throw PacketDecoderError(PacketDecoderError::Case::unknownError, std::nullopt,
+                             "Wrong InstrumentFSW for RUMA instruments");
+}
+// The newest definitions: Tavo version 9, Ruma "FSW 9".
+ContentDictionary contentDictionary(Shardmill::InstrumentType instrument,
+                                    const std::optional<PacketItemTypes>& types = std::nullopt);
 
 // The instrument's newest definitions ("FSW 9").
 PacketItemTypes typesDictionary(Shardmill::InstrumentType instrument);

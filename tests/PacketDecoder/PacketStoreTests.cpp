@@ -90,3 +90,55 @@ TEST_F(ShippedResources, RumaContentDictionaryCoversEveryPacketType) {
     // Trailer items are not part of the frame.
     EXPECT_EQ(PacketItem::first("RUMA_SYNC", housekeeping), nullptr);
 }
+
+TEST_F(ShippedResources, TavoContentDictionaryByVersion) {
+    using Shardmill::TavoFSW;
+    using Shardmill::TavoPacketType;
+    const auto newest = PacketStore::contentDictionary(InstrumentType::tavo);
+    EXPECT_EQ(newest.entries.size(), 17u);
+    const auto* status = newest.find(TavoPacketType::status);
+    ASSERT_TRUE(status);
+    for (const char* name : {"acptCnt", "execCnt", "rjctCnt", "cmdSeq1", "cmdOp3", "PROCBDTEMP", "LVPSN2V5VOLT"})
+        EXPECT_TRUE(PacketItem::first(name, *status)) << name;
+    const auto* catalog = newest.find(TavoPacketType::sciCatalog);
+    ASSERT_TRUE(catalog);
+    EXPECT_EQ(PacketItem::first("CATHDRAID", *catalog)->bitPosition, 48 * 8); // after the chunk header
+    EXPECT_EQ(PacketItem::first("CATHDRCATEGORYCNT", *catalog)->numberOfElements, 32);
+    const auto* messages = newest.find(TavoPacketType::evtmsg);
+    for (const char* name : {"ELID", "ELSEC", "ELSSEC", "EL1PARAM", "EL4PARAM"})
+        EXPECT_TRUE(PacketItem::first(name, *messages)) << name;
+
+    // The catalog frame follows the version: none before 6, the FSW 8 frame for 6 and 7.
+    EXPECT_TRUE(PacketStore::contentDictionary(InstrumentType::tavo, TavoFSW::version5)
+                    .find(TavoPacketType::sciCatalog)->empty());
+    EXPECT_EQ(*PacketStore::contentDictionary(InstrumentType::tavo, TavoFSW::version6).find(TavoPacketType::sciCatalog),
+              *catalog);
+    EXPECT_EQ(frameBinding(TavoPacketType::sciCatalog, TavoFSW::version7)->second,
+              TavoXMLEntryPoint::catalogHeaderFSW8EntryPoint);
+    EXPECT_EQ(frameBinding(TavoPacketType::sciCatalog, TavoFSW::version8)->second,
+              TavoXMLEntryPoint::catalogHeaderEntryPoint);
+
+    const auto wrong = errorOf([] { PacketStore::contentDictionary(InstrumentType::tavo, Shardmill::RumaFSW::version9); });
+    EXPECT_EQ(wrong.text(), "Wrong InstrumentFSW for TAVO instruments");
+    const auto wrongRuma = errorOf([] { PacketStore::contentDictionary(InstrumentType::ruma, TavoFSW::version9); });
+    EXPECT_EQ(wrongRuma.text(), "Wrong InstrumentFSW for RUMA instruments");
+}
+
+TEST_F(ShippedResources, ShippedStatusPacketDecodes) {
+    // A status payload whose FPGA temperature count is 1000 decodes to the
+    // channel's engineering value through the shipped definitions.
+    const auto dictionary = PacketStore::contentDictionary(InstrumentType::tavo);
+    const auto types = PacketStore::typesDictionary(InstrumentType::tavo);
+    const auto states = PacketStore::statesDictionary(InstrumentType::tavo);
+    const auto converters = PacketStore::converterDictionary(InstrumentType::tavo);
+    const auto& items = *dictionary.find(Shardmill::TavoPacketType::status);
+    const auto* fpga = PacketItem::first("FPGATEMP", items);
+    std::vector<uint8_t> data(size_t(items.back().bitPosition / 8 + 8), 0);
+    data[size_t(fpga->bitPosition / 8)] = 0x03;
+    data[size_t(fpga->bitPosition / 8 + 1)] = 0xE8;
+    data[1] = 3; // MODE: SCIENCE
+    const auto temperature = fpga->extract(data, types, states, converters);
+    EXPECT_NEAR(*temperature.physicalValue, 212.93, 1e-9);
+    EXPECT_EQ(temperature.description().substr(0, 10), "FPGATEMP: ");
+    EXPECT_EQ(PacketItem::first("MODE", items)->extract(data, types, states, converters).state, "SCIENCE");
+}
