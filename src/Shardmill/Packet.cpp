@@ -1,6 +1,8 @@
 #include "Shardmill/Packet.hpp"
 
 #include "Shardmill/CRC16.hpp"
+#include "Support/Coding.hpp"
+#include "Support/JSONEncoder.hpp"
 
 namespace Shardmill {
 
@@ -9,6 +11,14 @@ void Packet::setHeader(const CCSDS& ccsds) {
     setSequenceFlag(ccsds.sequenceFlag());
     setSequenceCount(ccsds.sequenceCount());
     setLength(ccsds.dataLength());
+}
+
+std::optional<std::string> Packet::jsonString() const {
+    try {
+        return Support::JSONEncoder().encode(*this);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<uint16_t> Packet::trailerSync(const CCSDS& ccsds) {

@@ -23,6 +23,10 @@
 #include "Shardmill/InstrumentType.hpp"
 #include "Support/UUID.hpp"
 
+namespace Support {
+class Encoder;
+}
+
 namespace Shardmill {
 
 class Packet {
@@ -58,8 +62,10 @@ public:
     virtual bool isMemory() const = 0;
     virtual bool isLog() const = 0;
 
-    // The record's keyed encoding as JSON text; none when encoding fails.
-    virtual std::optional<std::string> jsonString() const = 0;
+    // The record's keyed form, as project documents store it.
+    virtual void encode(Support::Encoder& encoder) const = 0;
+    // The keyed form as JSON text; none when encoding fails.
+    std::optional<std::string> jsonString() const;
 
     // Generation time in seconds (the family's rule for the sub-seconds).
     virtual double packetGenerationTime() const = 0;

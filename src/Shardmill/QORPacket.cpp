@@ -1,5 +1,7 @@
 #include "Shardmill/QORPacket.hpp"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "Shardmill/QorHkPacket.hpp"
@@ -9,13 +11,21 @@
 #include "Shardmill/QorScience2Packet.hpp"
 #include "Shardmill/QorScience3Packet.hpp"
 #include "Shardmill/QorSciencePacket.hpp"
+#include "Shardmill/QORPacketCodingKeys.hpp"
 #include "Shardmill/ShardmillError.hpp"
+#include "Support/Coding.hpp"
 
 namespace Shardmill {
 
 namespace {
+
 constexpr size_t secondaryHeaderLength = 6;
-}
+
+using Key = QORPacketCodingKeys;
+
+std::string_view key(Key k) { return Support::text(k); }
+
+} // namespace
 
 QORPacket::QORPacket(QORPacketType type, const CCSDS& ccsds) : packetType_(type) {
     const auto& field = ccsds.data();
@@ -38,6 +48,56 @@ QORPacket::QORPacket(QORPacketType type, const Support::UUID& uuid, CCSDSSequenc
       data_(std::move(data)),
       seconds_(packetGenerationTimeSeconds),
       subSeconds_(packetGenerationTimeSubSeconds) {}
+
+QORPacket::QORPacket(QORPacketType type, const Support::Decoder& decoder) : packetType_(type) {
+    const auto c = decoder.keyedContainer();
+    packetCount_ = c.decodeIfPresent<int64_t>(key(Key::packetCount)).value_or(-1);
+    uuid_ = c.decode<Support::UUID>(key(Key::uuid));
+    apid_ = c.decode<int64_t>(key(Key::apid));
+    sequenceFlag_ = c.decode<CCSDSSequenceFlag>(key(Key::sequenceFlag));
+    sequenceCount_ = c.decode<int64_t>(key(Key::sequenceCount));
+    length_ = c.decode<int64_t>(key(Key::length));
+    data_ = c.decode<Support::Data>(key(Key::data));
+    errorBlockId_ = c.decode<uint8_t>(key(Key::errorBlockId));
+    blockError_ = c.decode<bool>(key(Key::blockError));
+    illegalApid_ = c.decode<bool>(key(Key::illegalApid));
+    illegalLength_ = c.decode<bool>(key(Key::illegalLength));
+
+    const auto seconds = c.decodeIfPresent<uint32_t>(key(Key::packetGenerationTimeSeconds));
+    const auto subSeconds = c.decodeIfPresent<uint16_t>(key(Key::packetGenerationTimeSubSeconds));
+    if (seconds && subSeconds) {
+        seconds_ = *seconds;
+        subSeconds_ = *subSeconds;
+        return;
+    }
+    // Older documents hold only the real-number time: whole seconds and the
+    // nearest thousandth (truncating would turn 256.255 into 256.254).
+    const double time = c.decode<double>(key(Key::packetGenerationTime));
+    if (!std::isfinite(time) || time < 0.0 || time >= 4294967296.0)
+        c.throwDataCorrupted(key(Key::packetGenerationTime),
+                             fmt::format("Generation time {} is outside the instrument clock.", time));
+    const double whole = std::floor(time);
+    seconds_ = static_cast<uint32_t>(whole);
+    subSeconds_ = static_cast<uint16_t>(std::round((time - whole) * 1000.0));
+}
+
+void QORPacket::encodeRecord(Support::Encoder& encoder) const {
+    auto c = encoder.keyedContainer();
+    c.encode(key(Key::packetCount), packetCount_);
+    c.encode(key(Key::uuid), uuid_);
+    c.encode(key(Key::apid), apid_);
+    c.encode(key(Key::sequenceFlag), sequenceFlag_);
+    c.encode(key(Key::sequenceCount), sequenceCount_);
+    c.encode(key(Key::length), length_);
+    c.encode(key(Key::data), Support::Data(data_));
+    c.encode(key(Key::errorBlockId), errorBlockId_);
+    c.encode(key(Key::blockError), blockError_);
+    c.encode(key(Key::illegalApid), illegalApid_);
+    c.encode(key(Key::illegalLength), illegalLength_);
+    c.encode(key(Key::packetGenerationTime), packetGenerationTime());
+    c.encode(key(Key::packetGenerationTimeSeconds), seconds_);
+    c.encode(key(Key::packetGenerationTimeSubSeconds), subSeconds_);
+}
 
 void QORPacket::readSecondaryHeader(const CCSDS& ccsds) {
     const auto& field = ccsds.data();
@@ -66,10 +126,6 @@ bool QORPacket::equalFields(const QORPacket& other) const {
            length_ == other.length_ && seconds_ == other.seconds_ && subSeconds_ == other.subSeconds_ &&
            errorBlockId_ == other.errorBlockId_ && illegalApid_ == other.illegalApid_ &&
            illegalLength_ == other.illegalLength_;
-}
-
-std::optional<std::string> QORPacket::jsonString() const {
-    return std::nullopt; // keyed coding arrives with the coding layer
 }
 
 std::unique_ptr<QORPacket> QORPacket::packet(int64_t apid, const Support::UUID& uuid, CCSDSSequenceFlag sequenceFlag,

@@ -16,6 +16,10 @@
 #include "Shardmill/QORPacketType.hpp"
 #include "Support/UUID.hpp"
 
+namespace Support {
+class Decoder;
+} // namespace Support
+
 namespace Shardmill {
 
 class QORPacket : public Packet {
@@ -73,7 +77,6 @@ public:
     bool isHousekeeping() const override { return Shardmill::isHousekeeping(packetType_); }
     bool isMemory() const override { return Shardmill::isMemory(packetType_); }
     bool isLog() const override { return false; }
-    std::optional<std::string> jsonString() const override;
     // seconds + thousandths / 1000.
     double packetGenerationTime() const override { return seconds_ + subSeconds_ / 1000.0; }
     uint32_t packetGenerationTimeSeconds() const override { return seconds_; }
@@ -98,6 +101,13 @@ protected:
               uint16_t packetGenerationTimeSubSeconds, int64_t packetCount);
     QORPacket(const QORPacket&) = default;
     QORPacket& operator=(const QORPacket&) = default;
+
+    // A record read from a project document's keyed form.
+    QORPacket(QORPacketType type, const Support::Decoder& decoder);
+    // Writes the keyed form: packetCount, uuid, apid, sequenceFlag,
+    // sequenceCount, length, data, the error fields and the generation time
+    // (as seconds + thousandths / 1000 and as its two fields).
+    void encodeRecord(Support::Encoder& encoder) const;
 
     // The fields equality compares, in its order (not data, not blockError).
     bool equalFields(const QORPacket& other) const;

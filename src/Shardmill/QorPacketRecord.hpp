@@ -59,6 +59,11 @@ public:
         : QORPacket(Kind, uuid, sequenceFlag, sequenceCount, length, std::move(data), packetGenerationTimeSeconds,
                     packetGenerationTimeSubSeconds, packetCount) {}
 
+    // The record of a project document's keyed form; the stored APID is kept
+    // and no packet type is read. Fails with the decoder's error.
+    explicit QorPacketRecord(const Support::Decoder& decoder) : QORPacket(Kind, decoder) {}
+    void encode(Support::Encoder& encoder) const override { encodeRecord(encoder); }
+
     std::unique_ptr<Packet> clone() const override { return std::make_unique<QorPacketRecord>(*this); }
     InstrumentType instrumentType() const override { return InstrumentType::qor; }
     // Bytes of `data` (an event answer of the science kinds).

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "Shardmill/RumaPacketCodingKeys.hpp"
 #include "Shardmill/ShardmillError.hpp"
+#include "Support/Coding.hpp"
 #include "Shardmill/ShardmillLogger.hpp"
 
 namespace Shardmill {
@@ -14,6 +16,10 @@ spdlog::logger& packetLog() {
     static const std::shared_ptr<spdlog::logger> log = ShardmillLogger::logger();
     return *log;
 }
+
+using Key = RumaPacketCodingKeys;
+
+std::string_view key(Key k) { return Support::text(k); }
 
 } // namespace
 
@@ -100,12 +106,59 @@ bool RumaPacket::equalFields(const RumaPacket& other) const {
            sync_ == other.sync_ && crc_ == other.crc_;
 }
 
-RumaPacketType RumaPacket::packetType(int64_t apid) {
-    return RumaPacketTypes::fromAPID(apid).value_or(RumaPacketType::undefined);
+void RumaPacket::encodeRecord(Support::Encoder& encoder, const CodingShape& shape,
+                              const EncodeBeforeData& beforeData) const {
+    auto c = encoder.keyedContainer();
+    c.encode(key(Key::packetCount), packetCount_);
+    c.encode(key(Key::uuid), uuid_);
+    c.encode(key(Key::apid), apid_);
+    c.encode(key(Key::sequenceFlag), sequenceFlag_);
+    c.encode(key(Key::sequenceCount), sequenceCount_);
+    c.encode(key(Key::length), length_);
+    if (shape.writesGenerationTime) c.encode(key(Key::packetGenerationTime), packetGenerationTime());
+    c.encode(key(Key::packetGenerationTimeSeconds), seconds_);
+    c.encode(key(Key::packetGenerationTimeSubSeconds), subSeconds_);
+    if (beforeData) beforeData(c);
+    c.encode(key(Key::data), Support::Data(data_));
+    if (shape.hasSync) c.encode(key(Key::sync), sync_);
+    c.encode(key(Key::crc), crc_);
 }
 
-std::optional<std::string> RumaPacket::jsonString() const {
-    return std::nullopt; // keyed coding arrives with the coded forms
+void RumaPacket::decodeRecord(const Support::Decoder& decoder, const CodingShape& shape,
+                              const DecodeBeforeData& beforeData) {
+    const auto c = decoder.keyedContainer();
+    auto readTime = [&] {
+        const auto seconds = c.decodeIfPresent<uint32_t>(key(Key::packetGenerationTimeSeconds));
+        const auto subSeconds = c.decodeIfPresent<uint16_t>(key(Key::packetGenerationTimeSubSeconds));
+        if (seconds && subSeconds) {
+            seconds_ = *seconds;
+            subSeconds_ = *subSeconds;
+            return;
+        }
+        const auto time = c.decode<double>(key(Key::packetGenerationTime));
+        const auto parts = PacketTimeCode::split(time);
+        if (!parts)
+            c.throwDataCorrupted(key(Key::packetGenerationTime),
+                                 fmt::format("Generation time {} is outside the instrument clock.", time));
+        seconds_ = parts->seconds;
+        subSeconds_ = parts->subseconds;
+    };
+    if (shape.readsTimeFirst) readTime();
+    packetCount_ = c.decodeIfPresent<int64_t>(key(Key::packetCount)).value_or(-1);
+    uuid_ = c.decode<Support::UUID>(key(Key::uuid));
+    apid_ = c.decode<int64_t>(key(Key::apid));
+    sequenceFlag_ = c.decode<CCSDSSequenceFlag>(key(Key::sequenceFlag));
+    sequenceCount_ = c.decode<int64_t>(key(Key::sequenceCount));
+    length_ = c.decode<int64_t>(key(Key::length));
+    if (!shape.readsTimeFirst) readTime();
+    if (beforeData) beforeData(c);
+    data_ = c.decode<Support::Data>(key(Key::data));
+    sync_ = shape.hasSync ? c.decode<uint16_t>(key(Key::sync)) : 0;
+    crc_ = c.decode<uint16_t>(key(Key::crc));
+}
+
+RumaPacketType RumaPacket::packetType(int64_t apid) {
+    return RumaPacketTypes::fromAPID(apid).value_or(RumaPacketType::undefined);
 }
 
 } // namespace Shardmill

@@ -5,6 +5,7 @@
 // field values (packets imported from the research database, for example).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,12 @@
 #include "Shardmill/PacketTimeCode.hpp"
 #include "Shardmill/RumaPacketType.hpp"
 #include "Support/UUID.hpp"
+
+namespace Support {
+class Decoder;
+class KeyedDecodingContainer;
+class KeyedEncodingContainer;
+} // namespace Support
 
 namespace Shardmill {
 
@@ -80,7 +87,6 @@ public:
     bool isHousekeeping() const override { return Shardmill::isHousekeeping(packetType_); }
     bool isMemory() const override { return Shardmill::isMemory(packetType_); }
     bool isLog() const override { return Shardmill::isLog(packetType_); }
-    std::optional<std::string> jsonString() const override;
     double packetGenerationTime() const override { return PacketTimeCode::time(seconds_, subSeconds_); }
     uint32_t packetGenerationTimeSeconds() const override { return seconds_; }
     void setPacketGenerationTimeSeconds(uint32_t seconds) override { seconds_ = seconds; }
@@ -111,6 +117,24 @@ protected:
     // `ShardmillError`; a data field too short for the time code or the
     // payload start throws `incompletePacket`.
     void parse(const CCSDS& ccsds, std::optional<size_t> payloadStart = std::nullopt);
+
+    // How a kind's keyed form differs from the family's.
+    struct CodingShape {
+        bool writesGenerationTime = true; // the real-number "packetGenerationTime"
+        bool hasSync = true;              // "sync" is written and read
+        bool readsTimeFirst = false;      // the generation time is read before "packetCount"
+    };
+    using EncodeBeforeData = std::function<void(Support::KeyedEncodingContainer&)>;
+    using DecodeBeforeData = std::function<void(const Support::KeyedDecodingContainer&)>;
+
+    // Writes packetCount, uuid, apid, sequenceFlag, sequenceCount, length, the
+    // generation time, what `beforeData` adds, data, sync and crc, in this order.
+    void encodeRecord(Support::Encoder& encoder, const CodingShape& shape,
+                      const EncodeBeforeData& beforeData = {}) const;
+    // Reads the same keys; a missing "packetCount" is -1; without both explicit
+    // time fields the real-number "packetGenerationTime" is split (in 1/65535 s).
+    void decodeRecord(const Support::Decoder& decoder, const CodingShape& shape,
+                      const DecodeBeforeData& beforeData = {});
 
     // The fields that equality compares, in its order.
     bool equalFields(const RumaPacket& other) const;

@@ -6,6 +6,7 @@
 
 #include "Shardmill/ShardmillError.hpp"
 #include "Shardmill/ShardmillLogger.hpp"
+#include "Support/Coding.hpp"
 
 namespace Shardmill {
 
@@ -50,6 +51,49 @@ RumaPacketMetadata::RumaPacketMetadata(std::span<const uint8_t> metaData) {
         log->log(spdlog::source_loc{"Shardmill/RumaPacketMetadata", line, "init(metaData:)"}, spdlog::level::debug,
                  fmt::format("RumaPacketMetadata.init(metaData:).{} RUMA FSW version 9", line));
     }
+}
+
+void RumaPacketMetadata::encode(Support::Encoder& encoder) const {
+    auto c = encoder.keyedContainer();
+    c.encode("aid", aid);
+    c.encode("eventNumber", eventNumber);
+    c.encode("fswVersion", fswVersion);
+    if (rawData)
+        c.encode("rawData", Support::Data(*rawData));
+    else
+        c.encodeNil("rawData");
+    c.encode("dataType", dataType);
+    c.encode("dataContent", dataContent);
+    c.encode("isFragmented", isFragmented);
+    c.encode("isCompressed", isCompressed);
+    c.encode("fragmentOffset", fragmentOffset);
+    c.encode("isPacked", isPacked);
+    c.encode("category", category);
+    c.encode("quality", quality);
+    c.encode("eventTime", eventTime);
+}
+
+RumaPacketMetadata RumaPacketMetadata::decode(const Support::Decoder& decoder) {
+    const auto c = decoder.keyedContainer();
+    RumaPacketMetadata meta;
+    c.decode("aid", meta.aid);
+    c.decodeIfPresent("eventNumber", meta.eventNumber);
+    if (const auto version = c.decodeIfPresent<uint64_t>("version")) {
+        if (*version != 9) throw ShardmillError::unsupportedFSW(InstrumentType::ruma, std::to_string(*version));
+    } else {
+        c.decode("fswVersion", meta.fswVersion);
+    }
+    c.decodeIfPresent("dataType", meta.dataType);
+    c.decodeIfPresent("dataContent", meta.dataContent);
+    c.decodeIfPresent("isFragmented", meta.isFragmented);
+    c.decodeIfPresent("isCompressed", meta.isCompressed);
+    c.decodeIfPresent("fragmentOffset", meta.fragmentOffset);
+    c.decodeIfPresent("isPacked", meta.isPacked);
+    c.decodeIfPresent("category", meta.category);
+    c.decodeIfPresent("quality", meta.quality);
+    c.decodeIfPresent("eventTime", meta.eventTime);
+    if (const auto raw = c.decodeIfPresent<Support::Data>("rawData")) meta.rawData = std::vector<uint8_t>(*raw);
+    return meta;
 }
 
 } // namespace Shardmill

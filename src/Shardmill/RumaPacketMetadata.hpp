@@ -15,6 +15,11 @@
 #include "Shardmill/RumaSciDataType.hpp"
 #include "Shardmill/RumaSciPacketContent.hpp"
 
+namespace Support {
+class Decoder;
+class Encoder;
+} // namespace Support
+
 namespace Shardmill {
 
 struct RumaPacketMetadata {
@@ -43,6 +48,12 @@ struct RumaPacketMetadata {
     // 15) is not 9, `wrongDataType` for a data-type byte without a case, and
     // `wrongPacketMetadata` for a block shorter than 20 bytes.
     explicit RumaPacketMetadata(std::span<const uint8_t> metaData);
+
+    // The keyed form inside a science record: "rawData" is written as null when
+    // absent; "version" (a stored 9, any other number fails with
+    // `unsupportedFSW`) is read in place of "fswVersion" when present.
+    void encode(Support::Encoder& encoder) const;
+    static RumaPacketMetadata decode(const Support::Decoder& decoder);
 
     friend bool operator==(const RumaPacketMetadata&, const RumaPacketMetadata&) = default;
 };

@@ -44,6 +44,9 @@ class RumaPacketRecord final : public RumaPacket {
 public:
     static constexpr RumaPacketType kind = Kind;
     static constexpr bool checksTrailer = Kind != RumaPacketType::autonomy;
+    // ADC register dumps store no real-number time; autonomy packets no sync word.
+    static constexpr CodingShape shape{Kind != RumaPacketType::adcReg, Kind != RumaPacketType::autonomy,
+                                       Kind == RumaPacketType::autonomy || Kind == RumaPacketType::analogHK};
 
     // The record of a CCSDS packet, after the trailer checks; throws the
     // check's `ShardmillError`, or `incompletePacket` for a data field too short.
@@ -77,6 +80,10 @@ public:
         setSync(sync);
         setCrc(crc);
     }
+
+    // The record of a project document's keyed form; fails with the decoder's error.
+    explicit RumaPacketRecord(const Support::Decoder& decoder) : RumaPacket(Kind) { decodeRecord(decoder, shape); }
+    void encode(Support::Encoder& encoder) const override { encodeRecord(encoder, shape); }
 
     std::unique_ptr<Packet> clone() const override { return std::make_unique<RumaPacketRecord>(*this); }
     std::string_view typeName() const override { return rumaRecordTypeName(Kind); }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "Shardmill/ShardmillError.hpp"
+#include "Support/Coding.hpp"
 
 namespace Shardmill {
 
@@ -29,6 +30,16 @@ RumaSciDataPacket::RumaSciDataPacket(const Support::UUID& uuid, CCSDSSequenceFla
     setData(std::vector<uint8_t>(data.begin() + RumaPacketMetadata::blockLength, data.end()));
     metaData_ = RumaPacketMetadata(data.first(RumaPacketMetadata::blockLength));
     if (metaData_.dataType == RumaSciDataType::header) header_ = decodeHeader(this->data());
+}
+
+RumaSciDataPacket::RumaSciDataPacket(const Support::Decoder& decoder) : RumaPacket(kind) {
+    decodeRecord(decoder, {}, [this](const Support::KeyedDecodingContainer& c) {
+        metaData_ = c.decode<RumaPacketMetadata>("metaData");
+    });
+}
+
+void RumaSciDataPacket::encode(Support::Encoder& encoder) const {
+    encodeRecord(encoder, {}, [this](Support::KeyedEncodingContainer& c) { c.encode("metaData", metaData_); });
 }
 
 std::vector<uint8_t> RumaSciDataPacket::payload() const {

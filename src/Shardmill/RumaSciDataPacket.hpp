@@ -46,6 +46,11 @@ public:
                       uint32_t packetGenerationTimeSeconds, uint16_t packetGenerationTimeSubSeconds,
                       int64_t packetCount);
 
+    // The record of a project document's keyed form ("metaData" required); it
+    // has no header until `loadHeader()`.
+    explicit RumaSciDataPacket(const Support::Decoder& decoder);
+    void encode(Support::Encoder& encoder) const override;
+
     const RumaPacketMetadata& metaData() const { return metaData_; }
     void setMetaData(RumaPacketMetadata metaData) { metaData_ = std::move(metaData); }
     // The decoded event header: present for header packets whose data holds one.

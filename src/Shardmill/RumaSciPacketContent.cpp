@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "Support/Coding.hpp"
+
 namespace Shardmill {
 
 namespace {
@@ -40,6 +42,12 @@ std::string RumaSciPacketContent::description() const {
         text += names[i];
     }
     return text;
+}
+
+void RumaSciPacketContent::encode(Support::Encoder& encoder) const { encoder.encode(rawValue); }
+
+RumaSciPacketContent RumaSciPacketContent::decode(const Support::Decoder& decoder) {
+    return RumaSciPacketContent(decoder.decode<uint8_t>());
 }
 
 } // namespace Shardmill

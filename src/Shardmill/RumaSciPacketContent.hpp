@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace Support {
+class Decoder;
+class Encoder;
+} // namespace Support
+
 namespace Shardmill {
 
 struct RumaSciPacketContent {
@@ -44,6 +49,10 @@ struct RumaSciPacketContent {
     // The names of the members held, in `allCases` order, joined by ", "
     // ("Header, highGainWaveform, midGainWaveform").
     std::string description() const;
+
+    // Stored as its raw value, a single unsigned 8-bit number.
+    void encode(Support::Encoder& encoder) const;
+    static RumaSciPacketContent decode(const Support::Decoder& decoder);
 
     friend constexpr bool operator==(RumaSciPacketContent, RumaSciPacketContent) = default;
 };
