@@ -65,7 +65,7 @@ public:
     // The record's keyed form, as project documents store it.
     virtual void encode(Support::Encoder& encoder) const = 0;
     // The keyed form as JSON text; none when encoding fails.
-    std::optional<std::string> jsonString() const;
+    virtual std::optional<std::string> jsonString() const;
 
     // Generation time in seconds (the family's rule for the sub-seconds).
     virtual double packetGenerationTime() const = 0;
