@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "PacketDecoder/DecoderPacket.hpp"
+#include "PacketDecoder/PacketDecoderError.hpp"
+#include "PacketDecoder/PacketStore.hpp"
+#include "Shardmill/CCSDS.hpp"
+#include "Shardmill/TavoEvtMsgPacket.hpp"
+#include "Shardmill/TavoStatusPacket.hpp"
+#include "TelemetryWriter/TavoPacketWriter.hpp"
+
+using namespace PacketDecoder;
+using Shardmill::InstrumentType;
+
+namespace {
+
+struct TavoDefinitions : ::testing::Test {
+    static void SetUpTestSuite() {
+        setenv("CORVALE_RESOURCES", CORVALE_SOURCE_DIR "/resources", 1);
+        dictionary = new ContentDictionary(PacketStore::contentDictionary(InstrumentType::tavo));
+        types = new PacketItemTypes(PacketStore::typesDictionary(InstrumentType::tavo));
+        states = new PacketItemStates(PacketStore::statesDictionary(InstrumentType::tavo));
+        converters = new PacketItemConverters(PacketStore::converterDictionary(InstrumentType::tavo));
+        unsetenv("CORVALE_RESOURCES");
+    }
+    static void TearDownTestSuite() { delete dictionary, delete types, delete states, delete converters; }
+
+    template <typename Record>
+    static Record packet(uint16_t apid, std::vector<uint8_t> payload) {
+        const auto bytes = TelemetryWriter::tavoPacket(TelemetryWriter::tavoPacketSpec(apid, std::move(payload)));
+        return Record(*Shardmill::CCSDS::fromBytes(bytes));
+    }
+
+    static inline ContentDictionary* dictionary;
+    static inline PacketItemTypes* types;
+    static inline PacketItemStates* states;
+    static inline PacketItemConverters* converters;
+};
+
+const PacketDataElement& named(const std::vector<PacketDataElement>& elements, const std::string& name) {
+    for (const auto& element : elements)
+        if (element.name == name) return element;
+    throw std::runtime_error("no element " + name);
+}
+
+} // namespace
+
+TEST_F(TavoDefinitions, EventMessageDecodesToAnExecutedCommand) {
+    // ELSEC, ELSSEC, ELID (1 = EXEC_CMD), EL1PARAM to EL4PARAM, big-endian.
+    const auto message = packet<Shardmill::TavoEvtMsgPacket>(
+        0x58A, {0x00, 0x00, 0x03, 0xE8, 0x61, 0xA8, 0x00, 0x01, 0x05, 0x85, 0x00, 0x07, 0x00, 0x12, 0x00, 0x34});
+    ASSERT_TRUE(DecoderPacket::adopts(message));
+    const auto* items = DecoderPacket::items(message, *dictionary);
+    ASSERT_TRUE(items);
+    const auto elements = DecoderPacket::decode(message, *items, *types, *states, *converters);
+    EXPECT_EQ(named(elements, "ELID").state, "EXEC_CMD");
+    EXPECT_EQ(named(elements, "ELSEC").rawValue, 1000);
+    EXPECT_EQ(named(elements, "ELSSEC").rawValue, 25000);
+    EXPECT_EQ(named(elements, "EL3PARAM").rawValue << 8 | named(elements, "EL4PARAM").rawValue, 0x1234);
+    EXPECT_EQ(DecoderPacket::decodeConcurrently(message, *items, *types, *states, *converters), elements);
+}
+
+TEST_F(TavoDefinitions, StatusPacketCountersAndChannels) {
+    const auto* items = dictionary->find(Shardmill::TavoPacketType::status);
+    std::vector<uint8_t> payload(size_t(items->back().bitPosition / 8 + 4), 0);
+    payload[2] = 0x00, payload[3] = 0x2A; // acptCnt 42
+    const auto status = packet<Shardmill::TavoStatusPacket>(0x580, payload);
+    const auto accepted = DecoderPacket::decode(status, "acptCnt", *items, *types, *states, *converters);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(accepted->rawValue, 42);
+    const auto channel = DecoderPacket::decode(status, "LVPSN6V0VOLT", *items, *types, *states, *converters);
+    EXPECT_NEAR(*channel->physicalValue, -33.0, 1e-12);
+    EXPECT_FALSE(DecoderPacket::decode(status, "NOSUCHITEM", *items, *types, *states, *converters));
+    // The sequential and asynchronous forms agree.
+    auto shared = std::make_shared<Shardmill::TavoStatusPacket>(status);
+    EXPECT_EQ(DecoderPacket::decodeAsync(shared, *items, *types, *states, *converters).get(),
+              DecoderPacket::decode(status, *items, *types, *states, *converters));
+}
+
+TEST_F(TavoDefinitions, EmptyDataAndUnreadableItems) {
+    auto empty = packet<Shardmill::TavoStatusPacket>(0x580, {});
+    const auto* items = dictionary->find(Shardmill::TavoPacketType::status);
+    EXPECT_TRUE(DecoderPacket::decode(empty, *items, *types, *states, *converters).empty());
+    EXPECT_TRUE(DecoderPacket::decodeConcurrently(empty, *items, *types, *states, *converters).empty());
+    EXPECT_FALSE(DecoderPacket::decode(empty, items->front(), *types, *states, *converters));
+
+    // An item wider than five bytes fails the whole list with its error.
+    PacketItem wide = items->front();
+    wide.name = "WIDE";
+    wide.bitPosition = 1;
+    wide.size = 40;
+    const PacketItems list{items->front(), wide};
+    const auto status = packet<Shardmill::TavoStatusPacket>(0x580, std::vector<uint8_t>(16, 0));
+    (*types)[wide.type].size = 8;
+    EXPECT_THROW(DecoderPacket::decode(status, list, *types, *states, *converters), PacketDecoderError);
+    EXPECT_THROW(DecoderPacket::decodeConcurrently(status, list, *types, *states, *converters), PacketDecoderError);
+}
