@@ -9,7 +9,7 @@
 
 namespace NumericalMethods {
 
-CunningEdge::CunningEdge() : progress_(std::make_shared<FitProgress>(-1)) {}
+CunningEdge::CunningEdge() : progress_(Support::Progress::make(-1)) {}
 
 std::vector<float> CunningEdge::derivativeKernel(int order, float sigma, float width) {
     const long L = static_cast<long>(2.0f * width * std::ceil(sigma) + 1.0f);
@@ -68,14 +68,14 @@ std::optional<std::vector<std::vector<float>>> CunningEdge::scaleSpaceLocked(con
 
 std::optional<std::vector<long>> CunningEdge::edges(const std::vector<float>& response, int scale,
                                                     const std::optional<std::vector<long>>& previousEdges,
-                                                    FitProgress& progress, float threshold, std::stop_token stop) {
+                                                    Support::Progress& progress, float threshold, std::stop_token stop) {
     std::lock_guard guard(mutex_);
     return edgesLocked(response, scale, previousEdges, progress, threshold, stop);
 }
 
 std::optional<std::vector<long>> CunningEdge::edgesLocked(const std::vector<float>& r, int s,
                                                           const std::optional<std::vector<long>>& previousEdges,
-                                                          FitProgress& progress, float t, std::stop_token stop) {
+                                                          Support::Progress& progress, float t, std::stop_token stop) {
     if (r.empty()) return std::nullopt;
     const long n = static_cast<long>(r.size());
     const float rmax = *std::max_element(r.begin(), r.end());
@@ -169,7 +169,7 @@ std::optional<CunningEdge::Detection> CunningEdge::detectEdges(const std::vector
                                                                std::optional<std::vector<float>> timeRange,
                                                                int margin, std::stop_token stop) {
     std::lock_guard guard(mutex_);
-    FitProgress& progress = *progress_;
+    Support::Progress& progress = *progress_;
     const int64_t total = 10 * static_cast<int64_t>(scales.size()) + 7;
     progress.setTotalUnitCount(total);
     progress.setCompletedUnitCount(0);
@@ -196,11 +196,11 @@ std::optional<CunningEdge::Detection> CunningEdge::detectEdges(const std::vector
 
     std::optional<std::vector<long>> previous;
     for (std::size_t k = scales.size(); k-- > 0;) {
-        FitProgress child(-1);
+        auto child = Support::Progress::make(-1);
+        progress.addChild(child, 10);
         if (stop.stop_requested()) return end();
-        previous = edgesLocked((*responses)[k], scales[k], previous, child, thresholds[k], stop);
+        previous = edgesLocked((*responses)[k], scales[k], previous, *child, thresholds[k], stop);
         if (!previous || stop.stop_requested()) return end();
-        progress.setCompletedUnitCount(progress.completedUnitCount() + 10);
     }
     std::vector<long> thinned;
     for (long e : *previous)

@@ -12,7 +12,7 @@
 #include <stop_token>
 #include <vector>
 
-#include "NumericalMethods/FitProgress.hpp"
+#include "Support/Progress.hpp"
 
 namespace NumericalMethods {
 
@@ -45,12 +45,12 @@ public:
     // re-located near previousEdges at finer ones.
     std::optional<std::vector<long>> edges(const std::vector<float>& response, int scale,
                                            const std::optional<std::vector<long>>& previousEdges,
-                                           FitProgress& progress, float threshold, std::stop_token stop = {});
+                                           Support::Progress& progress, float threshold, std::stop_token stop = {});
     // [mean, variance] of the samples between consecutive edges, margin samples away from each.
     static std::vector<std::vector<float>> segmentStatistics(const std::vector<float>& signal,
                                                              const std::vector<long>& edges, int margin);
 
-    std::shared_ptr<FitProgress> progress() const { return progress_; }
+    std::shared_ptr<Support::Progress> progress() const { return progress_; }
 
     std::vector<float> data;
     std::vector<float> scales;
@@ -61,10 +61,10 @@ public:
 private:
     std::optional<std::vector<long>> edgesLocked(const std::vector<float>& response, int scale,
                                                  const std::optional<std::vector<long>>& previousEdges,
-                                                 FitProgress& progress, float threshold, std::stop_token stop);
+                                                 Support::Progress& progress, float threshold, std::stop_token stop);
     std::optional<std::vector<std::vector<float>>> scaleSpaceLocked(const std::vector<float>& signal, int order,
                                                                     std::vector<int> scales);
-    std::shared_ptr<FitProgress> progress_;
+    std::shared_ptr<Support::Progress> progress_;
     std::mutex mutex_;
 };
 

@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "NumericalMethods/NumericsError.hpp"
+
 namespace NumericalMethods {
 
 template <typename T>
@@ -22,11 +24,14 @@ struct Quaternion {
     Quaternion() = default;
     Quaternion(T a, T b, T c, T d) : q0(a), q1(b), q2(c), q3(d) {}
 
-    // The rotation by angle (radians) about axis (first three elements; its length does not matter).
+    // The rotation by angle (radians) about axis (first three elements; its length
+    // does not matter). An axis of fewer than three elements throws
+    // NumericsError.invalidArgument; a zero axis gives components that are not numbers.
     Quaternion(const std::vector<T>& axis, T angle) {
+        if (axis.size() < 3) throwShortAxis();
         const T h = angle / T(2);
         const T s = sine(h);
-        const T n = std::sqrt(axis.at(0) * axis.at(0) + axis.at(1) * axis.at(1) + axis.at(2) * axis.at(2));
+        const T n = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
         q0 = s * axis[0] / n;
         q1 = s * axis[1] / n;
         q2 = s * axis[2] / n;
@@ -69,6 +74,9 @@ struct Quaternion {
     }
 
 private:
+    [[noreturn]] static void throwShortAxis() {
+        throw NumericsError::invalidArgument("Quaternion: the rotation axis needs three elements");
+    }
     static T sine(T x) {
         if constexpr (std::is_floating_point_v<T>) return std::sin(x); else return T(0);
     }

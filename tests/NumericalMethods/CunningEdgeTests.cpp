@@ -48,7 +48,8 @@ TEST(CunningEdge, ScaleSpaceAndEdges) {
         EXPECT_FLOAT_EQ((*one)[0][i], expected);
     }
     // No full window inside the response: no edges at the coarsest scale.
-    FitProgress child;
+    auto childProgress = Support::Progress::make();
+    Support::Progress& child = *childProgress;
     EXPECT_FALSE(detector.edges(std::vector<float>{0, 1, 0, -1, 0}, 3, std::nullopt, child, 0.1f));
     EXPECT_EQ(child.completedUnitCount(), child.totalUnitCount());
     // A flat response has no edges and no NaN.

@@ -1,5 +1,7 @@
 #include "NumericalMethods/Quaternion.hpp"
 
+#include "NumericalMethods/NumericsError.hpp"
+
 #include <cmath>
 #include <numbers>
 
@@ -24,6 +26,7 @@ TEST(Quaternion, AxisAngleRotation) {
     expectNearVector(q.rotate({1, 0, 0}), {0, -1, 0});
     EXPECT_TRUE(q.rotate({1, 0}).empty());
     EXPECT_TRUE(q.rotate({1, 0, 0, 0}).empty());
+    EXPECT_THROW(Q({0, 1}, 1.0), NumericsError);
 }
 
 TEST(Quaternion, IdentityAndProducts) {
