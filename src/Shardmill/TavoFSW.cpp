@@ -68,6 +68,12 @@ std::string_view xmlFolderName(TavoFSW version) {
     }
 }
 
+InstrumentValue::InstrumentValue instrumentValue(TavoFSW version) {
+    return InstrumentValue::InstrumentValue(InstrumentValue::InstrumentValueType::state, rawValue(version), "tavoFSW",
+                                            std::string("FSW"), std::nullopt, std::string(fswDescription(version)),
+                                            std::nullopt, InstrumentValue::InstrumentValueFormatter::none);
+}
+
 template <>
 TavoFSW FSW::fromFSWDescription<TavoFSW>(std::string_view text) {
     return TavoFSWs::fromFSWDescription(text);

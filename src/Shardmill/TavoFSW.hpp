@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "InstrumentValue/InstrumentValue.hpp"
 #include "Shardmill/InstrumentFSW.hpp"
 #include "Support/Enumeration.hpp"
 
@@ -56,6 +57,10 @@ std::string_view description(TavoFSW version);
 // The folder of the version's XML packet definitions: "FSW 6" for versions 1
 // to 6, then "FSW 7", "FSW 8", "FSW 9".
 std::string_view xmlFolderName(TavoFSW version);
+// The version as the instrument reading every assembled Tavo event carries:
+// a state named "FSW" whose text is the display name and whose raw value is
+// the version number, raw name "tavoFSW".
+InstrumentValue::InstrumentValue instrumentValue(TavoFSW version);
 
 } // namespace Shardmill
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Shardmill/TavoCatalogPacket.hpp"
+#include "Shardmill/TavoProcessedEvent.hpp"
 
 namespace Shardmill {
 
@@ -71,6 +72,7 @@ public:
 
     // TavoCatalogPacket
     bool isFirstChunk() const override { return chunkNumber_ == 0; }
+    std::vector<TavoProcessedEvent> processedEvents(int64_t& timeStampOffset) const override;
 
     // Packet, TAVOPacket
     std::unique_ptr<Packet> clone() const override { return std::make_unique<TavoSciCatalogPacket>(*this); }

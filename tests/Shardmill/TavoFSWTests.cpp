@@ -2,6 +2,8 @@
 
 #include "Shardmill/ShardmillError.hpp"
 #include "Shardmill/TavoFSW.hpp"
+#include "Support/JSONDecoder.hpp"
+#include "Support/JSONEncoder.hpp"
 
 using namespace Shardmill;
 
@@ -70,4 +72,23 @@ TEST(TavoFSW, ListsFoldersAndDefaults) {
     EXPECT_EQ(FSW::currentVersionNumber<TavoFSW>(), 9);
     EXPECT_LT(TavoFSW::version3, TavoFSW::version5);
     EXPECT_EQ(rawValue(TavoFSW::version8), 8);
+}
+
+TEST(TavoFSW, InstrumentValue) {
+    const auto value = instrumentValue(TavoFSW::version8);
+    EXPECT_EQ(value.type, InstrumentValue::InstrumentValueType::state);
+    EXPECT_EQ(value.name, "FSW");
+    EXPECT_EQ(value.stringValue, "FSW version 8");
+    EXPECT_EQ(value.rawValue, 8);
+    EXPECT_EQ(value.rawName, "tavoFSW");
+    EXPECT_EQ(value.formatter, InstrumentValue::InstrumentValueFormatter::none);
+    EXPECT_FALSE(value.doubleValue);
+    EXPECT_FALSE(value.boolValue);
+}
+
+TEST(TavoFSW, CodedAsItsNumber) {
+    EXPECT_EQ(Support::JSONEncoder().encode(std::vector{TavoFSW::version9}), "[9]");
+    EXPECT_EQ(Support::JSONDecoder().decode<std::vector<TavoFSW>>("[7]"), std::vector{TavoFSW::version7});
+    EXPECT_THROW(Support::JSONDecoder().decode<std::vector<TavoFSW>>("[0]"), Support::DecodingError);
+    EXPECT_THROW(Support::JSONDecoder().decode<std::vector<TavoFSW>>("[10]"), Support::DecodingError);
 }
