@@ -60,6 +60,11 @@ public:
     // above 2^32 s.
     static ClockParts splitGenerationTime(double time);
 
+    // The record of the kind `type` built from a CCSDS packet (the kind's
+    // construction from a CCSDS packet, with its trailer checks); none for
+    // `undefined`. The stream extractor picks `type` by the packet's APID.
+    static std::unique_ptr<TAVOPacket> record(TavoPacketType type, const CCSDS& ccsds);
+
     // The factory: the record of the kind whose APID is `apid`, with the time
     // as seconds and sub-seconds, or as one real number of seconds. No trailer
     // is looked for or checked. An APID of no Tavo kind throws

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "Shardmill/PacketSequence.hpp"
 #include "Shardmill/ShardmillError.hpp"
 #include "Shardmill/ShardmillLogger.hpp"
 #include "Shardmill/TavoAdcRegPacket.hpp"
@@ -45,28 +46,7 @@ std::vector<uint8_t> counting(size_t n, uint8_t first = 1) {
 }
 
 // The typed record of a CCSDS packet, the kind chosen by APID as the extractor chooses it.
-std::unique_ptr<TAVOPacket> typed(const CCSDS& ccsds, TavoPacketType type) {
-    switch (type) {
-    case TavoPacketType::status: return std::make_unique<TavoStatusPacket>(ccsds);
-    case TavoPacketType::adp: return std::make_unique<TavoAdpPacket>(ccsds);
-    case TavoPacketType::evtlog: return std::make_unique<TavoEvtlogPacket>(ccsds);
-    case TavoPacketType::pmlog: return std::make_unique<TavoPmlogPacket>(ccsds);
-    case TavoPacketType::cmdlog: return std::make_unique<TavoCmdlogPacket>(ccsds);
-    case TavoPacketType::hw: return std::make_unique<TavoHwPacket>(ccsds);
-    case TavoPacketType::sw: return std::make_unique<TavoSwPacket>(ccsds);
-    case TavoPacketType::dump: return std::make_unique<TavoDumpPacket>(ccsds);
-    case TavoPacketType::ftable: return std::make_unique<TavoTablePacket>(ccsds);
-    case TavoPacketType::dwell: return std::make_unique<TavoDwellPacket>(ccsds);
-    case TavoPacketType::evtmsg: return std::make_unique<TavoEvtMsgPacket>(ccsds);
-    case TavoPacketType::catalogList: return std::make_unique<TavoCatalogListPacket>(ccsds);
-    case TavoPacketType::adcReg: return std::make_unique<TavoAdcRegPacket>(ccsds);
-    case TavoPacketType::sciData: return std::make_unique<TavoSciDataPacket>(ccsds);
-    case TavoPacketType::sciFetch: return std::make_unique<TavoSciFetchPacket>(ccsds);
-    case TavoPacketType::sciCatalog: return std::make_unique<TavoSciCatalogPacket>(ccsds);
-    case TavoPacketType::undefined: break;
-    }
-    return nullptr;
-}
+std::unique_ptr<TAVOPacket> typed(const CCSDS& ccsds, TavoPacketType type) { return TAVOPacket::record(type, ccsds); }
 
 // A payload every kind accepts: a version-9 metadata block and a catalog-sized tail.
 std::vector<uint8_t> anyPayload() {
@@ -134,7 +114,7 @@ TEST(TavoPacket, EveryKindFromItsCCSDSPacket) {
         EXPECT_EQ(record->packetGenerationTimeSubSeconds(), 0xBEEF);
         EXPECT_EQ(record->sync(), TelemetryWriter::tavoSyncWord(apid).value_or(0));
         EXPECT_EQ(record->crc(), uint16_t(bytes[bytes.size() - 2] << 8 | bytes.back()));
-        EXPECT_EQ(record->typeName().substr(0, 4), "Tavo");
+        EXPECT_EQ(record->typeName(), tavoRecordTypeName(type));
         if (isScience(type)) {
             EXPECT_EQ(record->data(), counting(64));
             EXPECT_EQ(record->payload(), anyPayload());
@@ -432,4 +412,23 @@ TEST(TavoPacket, FactoryBuildsTheKindOfTheAPID) {
         EXPECT_EQ(errorOf([&] { TAVOPacket::packet(apid, id, CCSDSSequenceFlag::unsegmented, 0, 0, version7, 0, 0, 0); })
                       .errorCase(),
                   ShardmillError::Case::unsupportedFSW);
+}
+
+TEST(TavoPacket, ListsOfPackets) {
+    const Support::UUID wanted;
+    std::vector<std::shared_ptr<Packet>> list;
+    for (int64_t apid : {0x585, 0x590, 0x592, 0x580, 0x587})
+        list.push_back(TAVOPacket::packet(apid, apid == 0x580 ? wanted : Support::UUID(), CCSDSSequenceFlag::unsegmented,
+                                          0, 0, anyPayload(), 0, 0, -1));
+    EXPECT_EQ(Packets::firstWithUUID(list, wanted), list[3].get());
+    EXPECT_EQ(Packets::firstWithUUID(list, Support::UUID()), nullptr);
+    EXPECT_EQ(Packets::ofCategory(list, PacketCategory::housekeeping),
+              (std::vector<const Packet*>{list[0].get(), list[3].get()}));
+    EXPECT_EQ(Packets::ofCategory(list, PacketCategory::science).size(), 1u);
+    EXPECT_EQ(Packets::ofCategory(list, PacketCategory::catalog).size(), 1u);
+    EXPECT_EQ(Packets::ofCategory(list, PacketCategory::memory).size(), 1u);
+    EXPECT_TRUE(Packets::ofCategory(list, PacketCategory::log).empty());
+    EXPECT_EQ(TAVOPacket::record(TavoPacketType::undefined, *CCSDS::fromBytes(TelemetryWriter::tavoPacket(
+                                                               TelemetryWriter::tavoPacketSpec(0x585, {})))),
+              nullptr);
 }
