@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include <iostream>
+
+#include "NumericalMethods/DoubleDescription.hpp"
+#include "NumericalMethods/Lasso.hpp"
 #include "NumericalMethods/NumericsError.hpp"
 
 namespace NumericalMethods {
@@ -22,6 +26,19 @@ SplineDesign splineDesign(long count, int degree, int knots) {
         design.rows.push_back(std::move(row));
     }
     return design;
+}
+
+std::vector<double> sweepSplinePenalty(const std::vector<float>& data, int degree, int knots, double tau,
+                                       double weight) {
+    const auto design = splineDesign(static_cast<long>(data.size()), degree, knots);
+    const std::vector<double> y(data.begin(), data.end());
+    for (int e = -10; e <= 0; ++e) {
+        const double lambda = std::pow(10.0, e);
+        const auto fit = lasso(design.rows, y, tau, lambda, weight, 1e-6);
+        std::cout << "lambda: " << doubleDescription(lambda) << " gacv: " << doubleDescription(fit.gacv)
+                  << " sic: " << doubleDescription(fit.sic) << std::endl;
+    }
+    return {0};
 }
 
 } // namespace NumericalMethods

@@ -16,4 +16,9 @@ struct SplineDesign {
 // 2, no knots or a single sample; count 0 gives the knots and no rows.
 SplineDesign splineDesign(long count, int degree, int knots);
 
+// Runs the lasso quantile regression over the spline design of data for the
+// penalties 1e-10 … 1 and prints "lambda: … gacv: … sic: …" for each; returns [0].
+std::vector<double> sweepSplinePenalty(const std::vector<float>& data, int degree, int knots, double tau,
+                                       double weight);
+
 } // namespace NumericalMethods
