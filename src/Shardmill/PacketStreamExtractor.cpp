@@ -233,12 +233,14 @@ void PacketStreamExtractor::main(std::stop_token stop) {
     }
     stream_->close();
     stream_.reset();
+    logInfo(runtimeName, "main()", __LINE__, " Finished run loop");
+    PacketObserver released;
     {
         std::scoped_lock lock(mutex_);
+        released = std::move(subscriber_);
         subscriber_ = {};
         running_ = false;
     }
-    logInfo(runtimeName, "main()", __LINE__, " Finished run loop");
 }
 
 void PacketStreamExtractor::handle(StreamEvent event) {

@@ -23,6 +23,7 @@
 
 #include "Shardmill/CCSDS.hpp"
 #include "Shardmill/InstrumentType.hpp"
+#include "Shardmill/Observer.hpp"
 #include "Shardmill/PacketType.hpp"
 
 namespace Shardmill {
@@ -33,11 +34,7 @@ using ReportHandler = std::function<void(const std::string&)>;
 
 // The observer of a packet sequence: values, then one end (an error or the
 // completion). After the end it is sent nothing more.
-struct PacketObserver {
-    std::function<void(const std::shared_ptr<Packet>&)> next;
-    std::function<void(std::exception_ptr)> error;
-    std::function<void()> completed;
-};
+using PacketObserver = Observer<std::shared_ptr<Packet>>;
 
 class PacketStreamExtractor : public std::enable_shared_from_this<PacketStreamExtractor> {
 public:
@@ -47,8 +44,8 @@ public:
     enum class StreamEvent { openCompleted = 1, hasBytesAvailable = 2, hasSpaceAvailable = 4, errorOccurred = 8,
                              endEncountered = 16 };
 
-    // Ends a running read: closes the stream and ends the worker thread.
-    using Disposal = std::function<void()>;
+    // Ends a running read: the worker closes the stream and ends.
+    using Disposal = Shardmill::Disposal;
 
     static std::shared_ptr<PacketStreamExtractor> make(InstrumentType instrument, bool isSFDU, bool hasUMS,
                                                        bool isBDSEmulator, ReportHandler reportHandler = nullptr);

@@ -291,6 +291,7 @@ TEST_F(ExtractorFixture, FailuresBeforeReading) {
     EXPECT_EQ(second.completed, 1);
     EXPECT_EQ(firstEnded.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(firstPackets, 20);
+    for (int i = 0; i < 5000 && extractor->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TEST_F(ExtractorFixture, DisposalStopsTheRead) {

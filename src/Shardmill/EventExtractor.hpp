@@ -1,0 +1,55 @@
+#pragma once
+// The event front end for packets already in hand, a list or a publisher of
+// packets: the packet store re-assembles a document's events with it. The
+// event contents go to `eventSubject`, or are returned.
+
+#include <future>
+#include <optional>
+#include <vector>
+
+#include "Shardmill/Cancellable.hpp"
+#include "Shardmill/DisposeBag.hpp"
+#include "Shardmill/InstrumentEventContent.hpp"
+#include "Shardmill/InstrumentType.hpp"
+#include "Shardmill/Packet.hpp"
+#include "Shardmill/PassthroughSubject.hpp"
+#include "Support/Date.hpp"
+
+namespace Shardmill {
+
+class EventExtractor {
+public:
+    // `clockEpoch` is the epoch of the instrument clock; the extraction takes
+    // each event's instrument from its packets.
+    EventExtractor(InstrumentType instrument, Support::Date clockEpoch)
+        : instrument(instrument), clockEpoch(clockEpoch) {}
+
+    InstrumentType instrument;
+    Support::Date clockEpoch;
+    // The contents of the forms without result, then their end.
+    PassthroughSubject<InstrumentEventContentPointer> eventSubject;
+    std::optional<Cancellable> subscription;
+    std::optional<DisposeBag> disposeBag;
+
+    // Sends the contents of the list's events, then the end, to `eventSubject`
+    // before it returns.
+    void extract(const std::vector<PacketPointer>& packets);
+
+    // The contents of the list's events, in the order they complete. A failure
+    // is an ExtractionFailure (a ShardmillError) carrying the contents
+    // assembled before it.
+    std::vector<InstrumentEventContentPointer> extractEvents(const std::vector<PacketPointer>& packets);
+
+    // Feeds the event stage from a publisher of packets: contents, then the
+    // end, reach `eventSubject` on the publisher's thread as it delivers. A
+    // failure of the publisher is passed on at once.
+    void extract(PassthroughSubject<PacketPointer>& publisher);
+
+    // The publisher form, returning the contents once `eventSubject` ends.
+    std::future<std::vector<InstrumentEventContentPointer>> extractAsync(PassthroughSubject<PacketPointer>& publisher);
+
+private:
+    std::optional<Cancellable> collector_;
+};
+
+} // namespace Shardmill

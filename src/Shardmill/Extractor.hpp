@@ -1,0 +1,45 @@
+#pragma once
+// The front end through which the packet import reads one telemetry file: one
+// call returns every packet of the file and every event assembled from its
+// science packets, read on a worker thread, with the progress published in
+// `fractionCompletedSubject`.
+
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <vector>
+
+#include "Shardmill/Cancellable.hpp"
+#include "Shardmill/CurrentValueSubject.hpp"
+#include "Shardmill/ExtractionResult.hpp"
+#include "Shardmill/InstrumentType.hpp"
+#include "Shardmill/PacketStreamExtractor.hpp"
+#include "Shardmill/PacketType.hpp"
+
+namespace Shardmill {
+
+class Extractor {
+public:
+    explicit Extractor(InstrumentType instrument) : instrument(instrument) {}
+
+    InstrumentType instrument;
+    // The read progress of the current call, 0 to 1; it starts at 0 and shows
+    // the last value of an earlier call until the new read reports.
+    CurrentValueSubject<double> fractionCompletedSubject{0.0};
+
+    // Reads the file at `from`: skips `numberOfBytesToSkip` bytes, looks for
+    // the first packet of one of the `firstPacket` types, takes off the
+    // framing and returns the packets and the event contents. The future is
+    // fulfilled once, on the worker thread; a failure is an ExtractionFailure
+    // (a ShardmillError) carrying what was read before it.
+    std::future<ExtractionResult> extract(const std::optional<std::filesystem::path>& from,
+                                          int64_t numberOfBytesToSkip, const std::vector<PacketType>& firstPacket,
+                                          bool isSFDU, bool hasUMS, bool isBDSEmulator,
+                                          ReportHandler reportHandler = nullptr);
+
+private:
+    Cancellable progressObserver_;
+};
+
+} // namespace Shardmill
