@@ -27,6 +27,7 @@
 #include "Shardmill/RumaTablePacket.hpp"
 #include "Shardmill/ShardmillError.hpp"
 #include "Shardmill/ShardmillLogger.hpp"
+#include "Shardmill/TAVOPacket.hpp"
 #include "Shardmill/TavoPacketType.hpp"
 
 namespace Shardmill {
@@ -66,7 +67,9 @@ std::shared_ptr<Packet> rumaRecord(RumaPacketType type, const CCSDS& ccsds) {
     return nullptr;
 }
 
-std::shared_ptr<Packet> tavoRecord(TavoPacketType, const CCSDS&) { return nullptr; }
+std::shared_ptr<Packet> tavoRecord(TavoPacketType type, const CCSDS& ccsds) {
+    return std::shared_ptr<Packet>(TAVOPacket::record(type, ccsds));
+}
 
 // The Qor records a stream gives; the other Qor types give no packet.
 std::shared_ptr<Packet> qorRecord(QORPacketType type, const CCSDS& ccsds) {

@@ -12,10 +12,12 @@
 #include "Shardmill/RumaPacketType.hpp"
 #include "Shardmill/RumaSciDataPacket.hpp"
 #include "Shardmill/SFDUError.hpp"
+#include "Shardmill/TavoHwPacket.hpp"
 #include "Shardmill/ShardmillError.hpp"
 #include "TelemetryWriter/CCSDSPacketWriter.hpp"
 #include "TelemetryWriter/QorPacketWriter.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
+#include "TelemetryWriter/TavoPacketWriter.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 
 using namespace Shardmill;
@@ -398,6 +400,37 @@ TEST(PacketStreamExtractor, TypedPacketByInstrumentAndAPID) {
             }
         }
     }
+    // Tavo: APIDs of the Tavo table only.
+    auto tavo = [](uint16_t apid) {
+        return TelemetryWriter::tavoPacket(TelemetryWriter::tavoPacketSpec(apid, std::vector<uint8_t>(12, 3)));
+    };
+    EXPECT_NE(dynamic_cast<TavoHwPacket*>(make(InstrumentType::tavo)->extractPacket(ccsds(tavo(0x585))).get()),
+              nullptr);
+    for (uint16_t undefined : {0x58D, 0x560}) {
+        try {
+            make(InstrumentType::tavo)->extractPacket(ccsds(tavo(undefined)));
+            ADD_FAILURE();
+        } catch (const ShardmillError& error) {
+            EXPECT_EQ(error.text(), "Tavo packet APID " + std::to_string(undefined) + " is undefined!");
+        }
+    }
+    auto tavoCRC = TelemetryWriter::tavoPacketSpec(0x585, std::vector<uint8_t>(12, 3));
+    tavoCRC.trailer.crcError = 0x0100;
+    try {
+        make(InstrumentType::tavo, true)->extractPacket(ccsds(TelemetryWriter::tavoPacket(tavoCRC)));
+        ADD_FAILURE();
+    } catch (const ShardmillError& error) {
+        EXPECT_EQ(error.errorCase(), ShardmillError::Case::wrongPacketCRC);
+    }
+    auto tavoSync = TelemetryWriter::tavoPacketSpec(0x586, std::vector<uint8_t>(12, 3));
+    tavoSync.trailer.sync = 0x4321;
+    try {
+        make(InstrumentType::tavo)->extractPacket(ccsds(TelemetryWriter::tavoPacket(tavoSync)));
+        ADD_FAILURE();
+    } catch (const ShardmillError& error) {
+        EXPECT_EQ(std::string(error.what()), "Wrong Software packet sync pattern");
+    }
+
     // Through the BDS emulator a sync error drops the packet; a CRC error still fails.
     EXPECT_EQ(make(InstrumentType::ruma, true)->extractPacket(ccsds(TelemetryWriter::rumaPacket(wrongSync))), nullptr);
     EXPECT_THROW(make(InstrumentType::ruma, true)->extractPacket(ccsds(TelemetryWriter::rumaPacket(wrongCRC))),
