@@ -69,7 +69,7 @@ public:
                                      std::stop_token stopToken = {});
 
     // The progress object (thread-safe in itself); available while a fit runs.
-    std::shared_ptr<FitProgress> progress() const { return progress_.load(); }
+    std::shared_ptr<Support::Progress> progress() const { return progress_.load(); }
     MPFitStatus fitStatus() const;
     // Reads or changes the fitter's properties; waits while a fit runs.
     template <typename F>
@@ -87,7 +87,7 @@ public:
 private:
     mutable std::mutex mutex_;
     MPFit fit_;
-    std::atomic<std::shared_ptr<FitProgress>> progress_;
+    std::atomic<std::shared_ptr<Support::Progress>> progress_;
 };
 
 } // namespace NumericalMethods

@@ -1,27 +1,17 @@
 #pragma once
-// The progress object of a fit: thread-safe unit counts and a cancellation
-// flag that any thread may set.
+// The progress object of the library's long operations (fits, edge searches):
+// the system's progress type, so that callers can add it as a child of their
+// own, constructible on its own with an indeterminate total.
 
-#include <atomic>
 #include <cstdint>
+
+#include "Support/Progress.hpp"
 
 namespace NumericalMethods {
 
-class FitProgress {
+class FitProgress : public Support::Progress {
 public:
-    explicit FitProgress(int64_t totalUnitCount = -1) : total_(totalUnitCount) {}
-
-    int64_t totalUnitCount() const { return total_.load(); }
-    void setTotalUnitCount(int64_t count) { total_.store(count); }
-    int64_t completedUnitCount() const { return completed_.load(); }
-    void setCompletedUnitCount(int64_t count) { completed_.store(count); }
-    bool isCancelled() const { return cancelled_.load(); }
-    void cancel() { cancelled_.store(true); }
-
-private:
-    std::atomic<int64_t> total_;
-    std::atomic<int64_t> completed_{0};
-    std::atomic<bool> cancelled_{false};
+    explicit FitProgress(int64_t totalUnitCount = -1) : Support::Progress(totalUnitCount) {}
 };
 
 } // namespace NumericalMethods

@@ -5,7 +5,7 @@
 
 namespace NumericalMethods {
 
-MPFit::MPFit(ModelFunction model) : progress(std::make_shared<FitProgress>(-1)), function(std::move(model)) {}
+MPFit::MPFit(ModelFunction model) : progress(Support::Progress::make(-1)), function(std::move(model)) {}
 
 MPFitResult MPFit::fitData(const std::vector<double>& xValues, const std::vector<double>& yValues,
                            const std::optional<std::vector<double>>& errors,

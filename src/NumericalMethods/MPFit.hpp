@@ -23,7 +23,7 @@
 #include "NumericalMethods/MPFitResult.hpp"
 #include "NumericalMethods/MPFitStatus.hpp"
 #include "NumericalMethods/ParameterInfo.hpp"
-#include "NumericalMethods/FitProgress.hpp"
+#include "Support/Progress.hpp"
 
 namespace spdlog {
 class logger;
@@ -53,7 +53,7 @@ public:
                         int64_t progressUnitCount, double ftol, double xtol, double gtol);
 
     // Settings and outcome.
-    std::shared_ptr<FitProgress> progress;
+    std::shared_ptr<Support::Progress> progress;
     double ftolerance = 1e-10;
     double xtolerance = 1e-10;
     double gtolerance = 1e-10;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Support/Enumeration.hpp"
+#include "Support/NumberFormatter.hpp"
 #include "Support/UUID.hpp"
 
 namespace Support {
@@ -36,12 +37,7 @@ public:
     enum class Side : int64_t { oneSidedAutomatic = 0, leftSided = 1, twoSided = 2, rightSided = -1 };
 
     // Turns numbers into display text and back; shared, not copied, by copies.
-    class Formatter {
-    public:
-        virtual ~Formatter() = default;
-        virtual std::optional<std::string> string(double value) const = 0;
-        virtual std::optional<double> number(std::string_view text) const = 0;
-    };
+    using Formatter = Support::NumberFormatter;
 
     // The designated initializer's arguments; what a caller leaves out keeps
     // the default.

@@ -147,7 +147,7 @@ TEST(MPFit, ProgressTotalsAndCounting) {
     }
     // With verbose false nothing is counted until the end.
     std::vector<int64_t> seen;
-    std::shared_ptr<FitProgress> progress;
+    std::shared_ptr<Support::Progress> progress;
     MPFit fitter([&](const Vector& x, const Vector& p, const External& e) {
         seen.push_back(progress->completedUnitCount());
         return gaussian(x, p, e);

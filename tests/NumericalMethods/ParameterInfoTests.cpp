@@ -14,19 +14,13 @@ using Side = ParameterInfo::Side;
 
 namespace {
 
-// A formatter that writes numbers with two decimals and reads "n/a" as 0.25.
-class TwoDecimals : public ParameterInfo::Formatter {
-public:
-    std::optional<std::string> string(double value) const override {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.2f", value);
-        return std::string(buffer);
-    }
-    std::optional<double> number(std::string_view text) const override {
-        if (text == "n/a") return 0.25;
-        return std::nullopt;
-    }
-};
+// A formatter that writes numbers with two decimals.
+std::shared_ptr<Support::NumberFormatter> twoDecimals() {
+    auto formatter = std::make_shared<Support::NumberFormatter>();
+    formatter->setMinimumFractionDigits(2);
+    formatter->setMaximumFractionDigits(2);
+    return formatter;
+}
 
 } // namespace
 
@@ -78,7 +72,7 @@ TEST(ParameterInfo, IsSound) {
 
 TEST(ParameterInfo, DesignatedInitializerAndCopy) {
     auto target = ParameterInfo::make({.value = 3});
-    auto formatter = std::make_shared<TwoDecimals>();
+    auto formatter = twoDecimals();
     auto p = ParameterInfo::make({.value = 1.5, .fixed = true, .limited = {true, false}, .limits = {1, 9},
                                   .tiedTo = target, .tieFactor = 2, .step = 0.1, .relStep = 0.01, .maxStep = 4,
                                   .side = Side::twoSided, .name = "amplitude", .formatter = formatter});
@@ -153,12 +147,12 @@ TEST(ParameterInfo, TextFormsAndObservers) {
     p->setValue(4);
     EXPECT_TRUE(told.empty());
 
-    p->setFormatter(std::make_shared<TwoDecimals>());
+    p->setFormatter(twoDecimals());
     EXPECT_EQ(p->valueFormatted(), "4.00");
+    p->setValueFormatted("2.50");
+    EXPECT_EQ(p->value(), 2.5);
     p->setValueFormatted("n/a");
-    EXPECT_EQ(p->value(), 0.25);
-    p->setValueFormatted("1.75"); // the formatter cannot read it: plain number
-    EXPECT_EQ(p->value(), 1.75);
+    EXPECT_EQ(p->value(), 0);
 }
 
 // Each parameter has its own lock: writers on different threads never see a
