@@ -1,0 +1,41 @@
+#pragma once
+// The two telemetry exports of a project: every packet as its JSON text, and
+// the science events its packets make up as one JSON array. Both are UTF-8
+// without header or trailer. The command line's import and the project's
+// Export menu write them through these functions.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Shardmill/InstrumentEventContent.hpp"
+#include "Shardmill/InstrumentType.hpp"
+#include "Support/Error.hpp"
+
+namespace Shardmill {
+class Packet;
+}
+
+namespace PacketHandler {
+
+// The packets' JSON texts back to back, in order: no separator, no enclosing
+// array. A packet that cannot be encoded contributes nothing; no packets give
+// the empty text.
+std::string packetsJSON(const std::vector<std::shared_ptr<Shardmill::Packet>>& packets);
+
+// The event contents as one JSON array, for a Tavo or Ruma project; none for
+// instruments without event records (qor, hek, unknown). Throws
+// `ExportError` "Undefined event DTO" when the contents are not all records
+// of one kind of the project's instrument (a Tavo list must be all raw
+// records or all decoded contents).
+std::optional<std::string> scienceEventsJSON(const std::vector<Shardmill::InstrumentEventContentPointer>& events,
+                                             Shardmill::InstrumentType instrument);
+
+// A failed export: "jsonConversionError" with its text.
+class ExportError : public Support::Error {
+public:
+    explicit ExportError(const std::string& text) : Support::Error("jsonConversionError", text) {}
+};
+
+} // namespace PacketHandler
