@@ -10,6 +10,10 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <vector>
+
+#include "InstrumentValue/InstrumentValue.hpp"
 
 namespace Shardmill {
 
@@ -71,6 +75,26 @@ struct EventHeaderFields {
     // The instrument time in seconds: bits 16-47 of the timestamp plus bits
     // 0-15 in units of 20 µs.
     double instrumentTime() const;
+
+    // The texts and raw values of the instrument's own enumerations, for the readings.
+    struct EnumerationTexts {
+        std::string_view fpgaVersion;
+        int64_t fpgaVersionRaw;
+        std::string_view triggerId;
+        std::string_view adc0iTriggerMode;
+        std::string_view adc0qTriggerMode;
+        std::string_view adc1qTriggerMode;
+    };
+    // The 42 readings for display, in their fixed order: FPGA, event number,
+    // trigger, the three trigger modes and levels, block counts, block
+    // errors, instrument time and the high- and low-voltage supply readings
+    // in volts and amperes.
+    std::vector<InstrumentValue::InstrumentValue> readings(const EnumerationTexts& texts) const;
+    InstrumentValue::InstrumentValue fpgaReading(std::string_view text, int64_t raw) const;
+    InstrumentValue::InstrumentValue triggerIdReading(std::string_view text) const;
+    InstrumentValue::InstrumentValue targetVoltageReading() const;
+    InstrumentValue::InstrumentValue detectorVoltageReading() const;
+    InstrumentValue::InstrumentValue reflectronVoltageReading() const;
 };
 
 } // namespace Shardmill

@@ -30,4 +30,20 @@ double RumaEventHeader::csaStartTime() const {
     return triggerOffsetTime() - double(lsPreTriggerBlocksNumber) * EventTiming::blockDuration;
 }
 
+std::vector<InstrumentValue::InstrumentValue> RumaEventHeader::instrumentValues() const {
+    return readings({Support::text(fpgaVersion), Support::rawValue(fpgaVersion), Support::text(triggerId),
+                     Support::text(adc0iTriggerMode), Support::text(adc0qTriggerMode),
+                     Support::text(adc1qTriggerMode)});
+}
+
+InstrumentValue::InstrumentValue instrumentValue(RumaTriggerID triggerId) {
+    EventHeaderFields fields;
+    fields.triggerIdRaw = uint32_t(Support::rawValue(triggerId));
+    return fields.triggerIdReading(Support::text(triggerId));
+}
+
+InstrumentValue::InstrumentValue instrumentValue(RumaFPGAVersion fpgaVersion) {
+    return EventHeaderFields().fpgaReading(Support::text(fpgaVersion), Support::rawValue(fpgaVersion));
+}
+
 } // namespace Shardmill

@@ -37,6 +37,18 @@ struct RumaEventHeader : EventHeaderFields {
     double tofStartTime() const;
     // Start of the charge waveforms in seconds relative to the trigger.
     double csaStartTime() const;
+
+    // The 42 readings for display, in their fixed order.
+    std::vector<InstrumentValue::InstrumentValue> instrumentValues() const;
+    // The "Target Voltage", "Detector Voltage" and "Reflectron Voltage" readings.
+    InstrumentValue::InstrumentValue targetVoltageValue() const { return targetVoltageReading(); }
+    InstrumentValue::InstrumentValue detectorVoltageValue() const { return detectorVoltageReading(); }
+    InstrumentValue::InstrumentValue reflectronVoltageValue() const { return reflectronVoltageReading(); }
 };
+
+// The "Trigger ID" reading of a trigger identifier.
+InstrumentValue::InstrumentValue instrumentValue(RumaTriggerID triggerId);
+// The "FPGA" reading of an FPGA build.
+InstrumentValue::InstrumentValue instrumentValue(RumaFPGAVersion fpgaVersion);
 
 } // namespace Shardmill

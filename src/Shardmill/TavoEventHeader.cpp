@@ -51,4 +51,20 @@ double TavoEventHeader::csaStartTime() const {
     return double(triggerOffset) * EventTiming::triggerOffsetUnit - pre;
 }
 
+std::vector<InstrumentValue::InstrumentValue> TavoEventHeader::instrumentValues() const {
+    return readings({Support::text(fpgaVersion), Support::rawValue(fpgaVersion), Support::text(triggerId),
+                     Support::text(adc0iTriggerMode), Support::text(adc0qTriggerMode),
+                     Support::text(adc1qTriggerMode)});
+}
+
+InstrumentValue::InstrumentValue instrumentValue(TavoTriggerID triggerId) {
+    EventHeaderFields fields;
+    fields.triggerIdRaw = uint32_t(Support::rawValue(triggerId));
+    return fields.triggerIdReading(Support::text(triggerId));
+}
+
+InstrumentValue::InstrumentValue instrumentValue(TavoFPGAVersion fpgaVersion) {
+    return EventHeaderFields().fpgaReading(Support::text(fpgaVersion), Support::rawValue(fpgaVersion));
+}
+
 } // namespace Shardmill
