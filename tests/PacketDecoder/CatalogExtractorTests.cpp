@@ -5,6 +5,7 @@
 #include "PacketDecoder/TavoCatalogContent.hpp"
 #include "Shardmill/ShardmillError.hpp"
 #include "Shardmill/TavoHwPacket.hpp"
+#include "Support/JSONEncoder.hpp"
 #include "TavoCatalogFixture.hpp"
 
 using namespace PacketDecoder;
@@ -251,4 +252,18 @@ TEST_F(CatalogExtractorTest, ASecondExtractionStillReturnsItsCatalogs) {
 TEST_F(CatalogExtractorTest, OnlyTavoGroupsMakeContents) {
     const auto error = errorOf([&] { CatalogExtractor::makeCatalogContent({}, items, types, states); });
     EXPECT_EQ(error.errorCase(), Case::unknownInstrument);
+}
+
+TEST_F(CatalogExtractorTest, TheContentDictionaryEntryIsTheCatalogHeaderFrame) {
+    // The run hands in the "Science Catalog" entry of the Tavo content dictionary.
+    const auto dictionary = PacketStore::contentDictionary(Shardmill::InstrumentType::tavo, types);
+    const auto* entry = dictionary.find(Shardmill::TavoPacketType::sciCatalog);
+    ASSERT_NE(entry, nullptr);
+    const Catalog c(21);
+    const auto result = run(std::vector{c.header, c.chunks[0], c.chunks[1], c.chunks[2]});
+    const auto viaDictionary =
+        extractor.extract(std::vector{c.header, c.chunks[0], c.chunks[1], c.chunks[2]}, *entry, types, states);
+    ASSERT_EQ(viaDictionary.catalogs.size(), 1u);
+    EXPECT_EQ(Support::JSONEncoder().encode(tavo(viaDictionary.catalogs[0])),
+              Support::JSONEncoder().encode(tavo(result.catalogs[0])));
 }
