@@ -1,20 +1,27 @@
 // corvale: the command line of Corvale.
 
+#include <cstdlib>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
 #include "Support/Paths.hpp"
 #include "Support/Version.hpp"
+#include "cli/ImportCommand.hpp"
 
 int main(int argc, char** argv) {
+    // Progress lines of the libraries stay quiet unless asked for.
+    setenv("CORVALE_LOG_LEVEL", "warn", 0);
     CLI::App app{"Corvale: telemetry of cosmic-dust analysers", "corvale"};
     app.set_version_flag("--version", std::string(Support::applicationVersion));
 
     auto* about = app.add_subcommand("about", "Show the version, the modules built and where resources are found");
+    Cli::ImportOptions importOptions;
+    auto* import = Cli::addImportCommand(app, importOptions);
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
 
+    if (import->parsed()) return Cli::runImport(importOptions);
     if (about->parsed() || app.get_subcommands().empty()) {
         std::cout << Support::applicationName << " " << Support::applicationVersion << " (build "
                   << Support::applicationBuildNumber << ")\n"

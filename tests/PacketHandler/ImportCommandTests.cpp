@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "Support/Paths.hpp"
+#include "TelemetryWriter/TavoPacketWriter.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
+
+namespace {
+
+struct Run {
+    int status;
+    std::string output;
+};
+
+// Runs the built `corvale import` on a file and collects what it prints.
+Run import(const std::string& file, const std::string& extra = "") {
+    const auto corvale = Support::Paths::executableDirectory() / "corvale";
+    const std::string command = corvale.string() + " import -q " + extra + " '" + file + "' 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string output;
+    std::array<char, 4096> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe.get())) output.append(buffer.data(), n);
+    const int status = pclose(pipe.release());
+    return {WEXITSTATUS(status), output};
+}
+
+std::vector<uint8_t> statusPacket(uint16_t sequence, uint16_t crcError = 0) {
+    auto spec = TelemetryWriter::tavoPacketSpec(0x580, std::vector<uint8_t>(40, 7));
+    spec.sequenceCount = sequence;
+    spec.trailer.crcError = crcError;
+    return TelemetryWriter::tavoPacket(spec);
+}
+
+} // namespace
+
+TEST(ImportCommand, SummaryAndBadInput) {
+    TelemetryWriter::TemporaryDirectory directory;
+    TelemetryWriter::TelemetryFile good, damaged, cut;
+    for (uint16_t i = 0; i < 5; ++i) good.packet(statusPacket(i));
+    for (uint16_t i = 0; i < 5; ++i) damaged.packet(statusPacket(i, i == 3 ? 0x0101 : 0));
+    for (uint16_t i = 0; i < 3; ++i) cut.packet(statusPacket(i));
+    const auto whole = statusPacket(3);
+    cut.bytes(std::span(whole).first(whole.size() / 2));
+
+    const auto ok = import(good.write(directory / "good.tlm"), "--packets-json '" + (directory / "p.json").string() + "'");
+    EXPECT_EQ(ok.status, 0) << ok.output;
+    EXPECT_NE(ok.output.find("Packets: 5"), std::string::npos) << ok.output;
+    EXPECT_NE(ok.output.find("Health & Status"), std::string::npos);
+    std::ifstream exported(directory / "p.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(exported), {}).substr(0, 15), "{\"packetCount\":");
+
+    const auto crc = import(damaged.write(directory / "crc.tlm"));
+    EXPECT_EQ(crc.status, 1);
+    EXPECT_NE(crc.output.find("Packets: 3"), std::string::npos) << crc.output; // what came before is kept
+    EXPECT_NE(crc.output.find("Error: Wrong Health & Status packet CRC"), std::string::npos) << crc.output;
+
+    const auto truncated = import(cut.write(directory / "cut.tlm"));
+    EXPECT_EQ(truncated.status, 0);
+    EXPECT_NE(truncated.output.find("Packets: 3"), std::string::npos) << truncated.output;
+    EXPECT_NE(truncated.output.find("Warning: Incomplete packet"), std::string::npos) << truncated.output;
+
+    TelemetryWriter::TelemetryFile empty, text;
+    const std::string words = "This is not telemetry at all.\n";
+    text.bytes(std::span(reinterpret_cast<const uint8_t*>(words.data()), words.size()));
+    for (const auto& file : {empty.write(directory / "empty.tlm"), text.write(directory / "text.tlm")}) {
+        const auto none = import(file);
+        EXPECT_EQ(none.status, 1);
+        EXPECT_NE(none.output.find("Error: Did not found start package"), std::string::npos) << none.output;
+    }
+    const auto missing = import((directory / "missing.tlm").string());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("no such file"), std::string::npos);
+}
