@@ -37,7 +37,7 @@ struct SFDURecordSpec {
     uint8_t tertiaryByte6 = 0;
     uint8_t tertiaryByte7 = 0;
     // When set, these replace the default CHDOs (the quaternary data is then
-    // taken from the spec, and the packet passed to `sfduRecord` is ignored).
+    // taken from these CHDO settings, and the packet passed to `sfduRecord` is ignored).
     std::optional<CHDOSpec> primary;
     std::optional<CHDOSpec> secondary;
     std::optional<CHDOSpec> tertiary;
