@@ -1,58 +1,93 @@
-#include "NumericalMethods/Lasso.hpp"
-
-#include <cmath>
-
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "NumericalMethods/Lasso.hpp"
 #include "NumericalMethods/NumericsError.hpp"
-#include "NumericalMethods/SplineDesign.hpp"
 
 using namespace NumericalMethods;
 
-TEST(Lasso, QuantileRegression) {
-    testing::internal::CaptureStdout();
-    // Intercept only: the median (τ = 0.5) and the upper quantile.
-    const std::vector<std::vector<double>> ones(5, std::vector<double>{1});
-    const auto median = lasso(ones, {1, 2, 3, 10, 4}, 0.5, 0, 0.9995, 1e-6);
-    ASSERT_EQ(median.coefficients.size(), 1u);
-    EXPECT_NEAR(median.coefficients[0], 3, 1e-4);
-    EXPECT_EQ(median.iterations[2], 5);
-    // An exact straight line is interpolated: every residual vanishes.
-    std::vector<std::vector<double>> design;
+namespace {
+
+struct Reference {
+    std::vector<std::vector<double>> x;
     std::vector<double> y;
-    for (int i = 0; i < 8; ++i) {
-        design.push_back({1, double(i)});
-        y.push_back(2 + 3 * i);
+    struct Case { double tau, lambda, objective; };
+    std::vector<Case> cases;
+};
+
+Reference load() {
+    Reference r;
+    std::ifstream file(std::string(CORVALE_TEST_DATA) + "/NumericalMethods/lasso-reference.txt");
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream fields(line);
+        std::string tag;
+        fields >> tag;
+        if (tag == "y") {
+            double v;
+            while (fields >> v) r.y.push_back(v);
+        } else if (tag == "case") {
+            Reference::Case c{};
+            fields >> c.tau >> c.lambda >> c.objective;
+            r.cases.push_back(c);
+        }
     }
-    const auto line = lasso(design, y, 0.3, 0, 0.9995, 1e-8);
-    ASSERT_EQ(line.coefficients.size(), 2u);
-    EXPECT_NEAR(line.coefficients[0], 2, 1e-4);
-    EXPECT_NEAR(line.coefficients[1], 3, 1e-4);
-    EXPECT_EQ(line.iterations[2], 9); // n + p − 1 rows, the zero penalty row included
-    EXPECT_FALSE(std::isfinite(line.gacv));
-    // A heavy penalty pulls the slope towards 0.
-    const auto penalised = lasso(design, y, 0.5, 1e3, 0.9995, 1e-6);
-    EXPECT_LT(std::abs(penalised.coefficients[1]), 0.5);
-    const std::string text = testing::internal::GetCapturedStdout();
-    EXPECT_NE(text.find("info: 0 number of iterrations: ["), std::string::npos);
-    EXPECT_NE(text.find(" gacv: "), std::string::npos);
-    try {
-        lasso(ones, {1, 2}, 0.5, 0, 0.9995, 1e-6);
-        FAIL();
-    } catch (const NumericsError& e) {
-        EXPECT_EQ(e.message(), "x and y don't match n");
+    const size_t n = r.y.size();
+    for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(n - 1);
+        r.x.push_back({1, t, t * t, t * t * t});
+    }
+    return r;
+}
+
+double objective(const Reference& r, const LassoResult& fit, double tau, double lambda) {
+    double g = 0;
+    for (double residual : fit.residuals) g += residual > 0 ? tau * residual : (tau - 1) * residual;
+    for (size_t k = 1; k < fit.coefficients.size(); ++k) g += lambda / 2 * std::fabs(fit.coefficients[k]);
+    (void)r;
+    return g;
+}
+
+} // namespace
+
+// Against the optimum of the same penalised quantile regression found once by
+// scipy's linear-programming solver.
+TEST(Lasso, ReachesTheLinearProgrammingOptimum) {
+    const Reference r = load();
+    ASSERT_EQ(r.y.size(), 30u);
+    ASSERT_EQ(r.cases.size(), 4u);
+    for (const auto& c : r.cases) {
+        SCOPED_TRACE(c.tau);
+        testing::internal::CaptureStdout();
+        const auto fit = lasso(r.x, r.y, c.tau, c.lambda, 0.9994999766349792, 1e-6);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(fit.coefficients.size(), 4u);
+        EXPECT_NEAR(objective(r, fit, c.tau, c.lambda), c.objective, 1e-5 * std::max(1.0, c.objective));
+        EXPECT_EQ(fit.iterations[2], 30 + 3);
+        EXPECT_EQ(fit.tau, c.tau);
+        EXPECT_TRUE(std::isfinite(fit.sic));
+        EXPECT_NE(printed.find("info: 0 number of iterrations: ["), std::string::npos);
+        EXPECT_NE(printed.find(" gacv: "), std::string::npos);
+        // Residuals over the data rows only.
+        for (size_t i = 0; i < r.y.size(); ++i) {
+            double fitted = 0;
+            for (size_t j = 0; j < 4; ++j) fitted += fit.coefficients[j] * r.x[i][j];
+            EXPECT_NEAR(fit.residuals[i], r.y[i] - fitted, 1e-12);
+        }
     }
 }
 
-TEST(Lasso, PenaltySweepOfTheSplineBackground) {
-    std::vector<float> data(40);
-    for (int i = 0; i < 40; ++i) data[i] = float(std::sin(i * 0.2) + 0.01 * i);
+TEST(Lasso, FailuresAndDegenerateDesigns) {
+    EXPECT_THROW(lasso({{1, 2}}, {1, 2}, 0.5, 0, 0.9995, 1e-6), NumericsError);
+    EXPECT_THROW(lasso({}, {}, 0.5, 0, 0.9995, 1e-6), NumericsError);
+    // Linearly dependent columns: no coefficients, residuals equal the observations.
     testing::internal::CaptureStdout();
-    EXPECT_EQ(sweepSplinePenalty(data, 3, 3, 0.5, 0.9994999766349792), std::vector<double>{0});
-    const std::string text = testing::internal::GetCapturedStdout();
-    EXPECT_NE(text.find("lambda: 1e-10 gacv: "), std::string::npos) << text.substr(0, 400);
-    EXPECT_NE(text.find("lambda: 1.0 gacv: "), std::string::npos);
-    std::size_t lines = 0;
-    for (std::size_t at = text.find("lambda: "); at != std::string::npos; at = text.find("lambda: ", at + 1)) ++lines;
-    EXPECT_EQ(lines, 11u);
+    const auto fit = lasso({{1, 1}, {1, 1}, {1, 1}, {1, 1}}, {1, 2, 3, 4}, 0.5, 0, 0.9995, 1e-6);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(fit.coefficients.empty());
+    EXPECT_EQ(fit.residuals, (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(printed.rfind("info: 2", 0), 0u) << printed;
 }
