@@ -58,7 +58,10 @@ public:
     // "events.Index 2.mass"
     std::string description() const {
         std::string text;
-        for (const auto& key : keys()) text += (text.empty() ? "" : ".") + key.stringValue();
+        for (const auto& key : keys()) {
+            if (!text.empty()) text += '.';
+            text += key.stringValue();
+        }
         return text;
     }
     friend bool operator==(const CodingPath& a, const CodingPath& b) { return a.keys() == b.keys(); }
