@@ -28,7 +28,8 @@ struct Definitions {
         items = *dictionary.find(Shardmill::TavoPacketType::status);
         for (uint16_t i = 0; i < 1000; ++i) {
             std::vector<uint8_t> payload(size_t(items.back().bitPosition / 8 + 4));
-            for (size_t k = 0; k < payload.size(); ++k) payload[k] = uint8_t(k * 7 + i);
+            // Nibbles only, so every converted value stays within its converter's range.
+            for (size_t k = 0; k < payload.size(); ++k) payload[k] = uint8_t((k * 7 + i) & 0x0F);
             auto spec = TelemetryWriter::tavoPacketSpec(0x580, std::move(payload));
             spec.sequenceCount = i;
             packets.emplace_back(*Shardmill::CCSDS::fromBytes(TelemetryWriter::tavoPacket(spec)));
