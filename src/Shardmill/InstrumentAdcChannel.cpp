@@ -9,4 +9,9 @@ std::vector<double> InstrumentAdcChannel::range() const {
     return {};
 }
 
+InstrumentValue::InstrumentValue InstrumentAdcChannel::instrumentValue(int64_t count) const {
+    return InstrumentValue::InstrumentValue(valueType(), count, std::string(mnemonic()), std::string(description()),
+                                            value(count), std::nullopt, std::nullopt, formatter());
+}
+
 } // namespace Shardmill

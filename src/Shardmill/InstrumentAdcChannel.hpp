@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "InstrumentValue/InstrumentValue.hpp"
 #include "Shardmill/AdcChannelTable.hpp"
 #include "Shardmill/InstrumentType.hpp"
 
@@ -44,9 +45,15 @@ public:
 
     int64_t rawValue() const { return row().rawValue; }
     std::string_view mnemonic() const { return row().mnemonic; }
-    // Raw values of the instrument-value type and formatter.
-    int64_t valueTypeRawValue() const { return row().valueType; }
-    int64_t formatterRawValue() const { return row().formatter; }
+    // voltage, current, temperature or none.
+    InstrumentValue::InstrumentValueType valueType() const { return row().valueType; }
+    InstrumentValue::InstrumentValueFormatter formatter() const { return row().formatter; }
+    // Their stored raw values.
+    int64_t valueTypeRawValue() const { return Support::rawValue(row().valueType); }
+    int64_t formatterRawValue() const { return Support::rawValue(row().formatter); }
+    // Display scale and unit text of the formatter (1e6 and "µA" for the HVPS currents).
+    double scale() const { return InstrumentValue::scale(row().formatter); }
+    std::string_view unit() const { return InstrumentValue::unit(row().formatter); }
     // [value at count 0, value at count 4095] for channels 0 to 38, [0, 1] for
     // the trigger levels, empty for the spare channel and `none`.
     std::vector<double> range() const;
@@ -55,6 +62,9 @@ public:
     bool isNone() const { return row().rawValue == 1000; }
     // The engineering value of a raw count.
     double value(int64_t count) const { return AdcChannelTable::value(index_, count); }
+    // The reading of a raw count: type, display name, engineering value,
+    // formatter, the count and the mnemonic.
+    InstrumentValue::InstrumentValue instrumentValue(int64_t count) const;
 
     friend bool operator==(const InstrumentAdcChannel& a, const InstrumentAdcChannel& b) {
         return a.instrument_ == b.instrument_ && a.index_ == b.index_;

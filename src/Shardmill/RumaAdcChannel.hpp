@@ -63,3 +63,9 @@ struct AdcChannelFamily<RumaAdcChannel> {
 };
 
 } // namespace Shardmill
+
+template <>
+struct Support::EnumTable<Shardmill::RumaAdcChannel> {
+    static constexpr std::string_view name = "RumaAdcChannel";
+    static constexpr auto entries = Shardmill::AdcChannelTable::enumEntries<Shardmill::RumaAdcChannel>();
+};

@@ -62,3 +62,9 @@ struct AdcChannelFamily<TavoAdcChannel> {
 };
 
 } // namespace Shardmill
+
+template <>
+struct Support::EnumTable<Shardmill::TavoAdcChannel> {
+    static constexpr std::string_view name = "TavoAdcChannel";
+    static constexpr auto entries = Shardmill::AdcChannelTable::enumEntries<Shardmill::TavoAdcChannel>();
+};

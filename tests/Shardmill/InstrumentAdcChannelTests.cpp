@@ -4,6 +4,9 @@
 
 #include "Shardmill/RumaAdcChannel.hpp"
 #include "Shardmill/TavoAdcChannel.hpp"
+#include "Support/Coding.hpp"
+#include "Support/JSONDecoder.hpp"
+#include "Support/JSONEncoder.hpp"
 
 using namespace Shardmill;
 
@@ -77,4 +80,31 @@ TEST(InstrumentAdcChannel, Ranges) {
     EXPECT_EQ(InstrumentAdcChannel(RumaAdcChannel::adc1q).range(), (std::vector<double>{0.0, 1.0}));
     EXPECT_TRUE(InstrumentAdcChannel(RumaAdcChannel::none).range().empty());
     EXPECT_TRUE(InstrumentAdcChannel(TavoAdcChannel::lvpsAdc2Channel7).range().empty());
+}
+
+TEST(InstrumentAdcChannel, ReadingsUnitsAndStoredForm) {
+    using VT = InstrumentValue::InstrumentValueType;
+    using F = InstrumentValue::InstrumentValueFormatter;
+    const InstrumentAdcChannel current(RumaAdcChannel::hvpsChannel6);
+    EXPECT_EQ(current.valueType(), VT::current);
+    EXPECT_EQ(current.formatter(), F::microAmpere);
+    EXPECT_EQ(current.unit(), "µA");
+    EXPECT_EQ(current.scale(), 1e6);
+    EXPECT_EQ(InstrumentAdcChannel(TavoAdcChannel::procChannel2).unit(), "\u00BAC");
+    EXPECT_EQ(InstrumentAdcChannel(TavoAdcChannel::lvpsAdc2Channel7).unit(), "");
+    EXPECT_EQ(InstrumentAdcChannel(TavoAdcChannel::lvpsAdc2Channel7).valueType(), VT::none);
+
+    const auto reading = InstrumentAdcChannel(RumaAdcChannel::procChannel5).instrumentValue(1000);
+    EXPECT_EQ(reading.type, VT::temperature);
+    EXPECT_EQ(reading.name, "FPGA Temperature");
+    EXPECT_NEAR(*reading.doubleValue, 212.93, 1e-9);
+    EXPECT_FALSE(reading.stringValue || reading.boolValue);
+    EXPECT_EQ(reading.formatter, F::celsius);
+    EXPECT_EQ(reading.rawValue, 1000);
+    EXPECT_EQ(reading.rawName, "FPGATEMP");
+
+    EXPECT_EQ(Support::text(RumaAdcChannel::none), "No ADC channel");
+    EXPECT_EQ(Support::JSONEncoder().encode(std::vector{RumaAdcChannel::adc1q, RumaAdcChannel::none}), "[42,1000]");
+    EXPECT_EQ(Support::JSONDecoder().decode<TavoAdcChannel>("13"), TavoAdcChannel::hvpsChannel5);
+    EXPECT_THROW(Support::JSONDecoder().decode<TavoAdcChannel>("43"), Support::DecodingError);
 }
