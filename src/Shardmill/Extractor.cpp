@@ -42,6 +42,8 @@ std::future<ExtractionResult> Extractor::extract(const std::optional<std::filesy
     auto call = std::make_shared<ExtractionCall>();
     auto future = call->promise.get_future();
     std::shared_ptr<SharedPacketStream> stream;
+    // The event stage reports to the same handler (skipped events, sample counts).
+    const EventStreamExtractor stage(reportHandler);
     try {
         stream = SharedPacketStream::open(instrument, from, numberOfBytesToSkip, firstPacket, isSFDU, hasUMS,
                                           isBDSEmulator, std::move(reportHandler), fractionCompletedSubject,
@@ -59,7 +61,6 @@ std::future<ExtractionResult> Extractor::extract(const std::optional<std::filesy
         [call](std::exception_ptr error) { call->fail(error); },
         nullptr,
     });
-    const EventStreamExtractor stage;
     stage.eventStream(stream->observable(), false)(Observer<InstrumentEventContentPointer>{
         [call](const InstrumentEventContentPointer& content) {
             if (!call->delivered) call->collected.events.push_back(content);

@@ -2,14 +2,21 @@
 // What the three event kinds assembled from science packets (`TavoEvent`,
 // `RumaEvent`, `QorEvent`) share: the callback through which their
 // extraction reports plain-text findings to the user (sample counts, Rice
-// diagnostics). The callback is called synchronously on the extractor's
-// worker thread.
+// diagnostics), called synchronously on the extractor's worker thread, and
+// the reading of their acquisition identifier.
 
+#include <cstdint>
 #include <functional>
 #include <string>
+
+#include "InstrumentValue/InstrumentValue.hpp"
 
 namespace Shardmill {
 
 using EventReportHandler = std::function<void(const std::string&)>;
+
+// The "AID" reading of an assembled event: a state whose text is the
+// acquisition identifier as eight upper-case hexadecimal digits.
+InstrumentValue::InstrumentValue aidInstrumentValue(int64_t aid);
 
 } // namespace Shardmill

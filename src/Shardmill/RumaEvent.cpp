@@ -1,7 +1,5 @@
 #include "Shardmill/RumaEvent.hpp"
 
-#include <cstdio>
-
 #include "Shardmill/EventPacket+Completeness.hpp"
 
 namespace Shardmill {
@@ -41,18 +39,7 @@ std::vector<Support::UUID> RumaEvent::packetIDs() const {
     return ids;
 }
 
-InstrumentValue::InstrumentValue RumaEvent::aidValue() const {
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", unsigned(uint32_t(aid)));
-    InstrumentValue::InstrumentValue value;
-    value.type = InstrumentValue::InstrumentValueType::state;
-    value.name = "AID";
-    value.stringValue = text;
-    value.formatter = InstrumentValue::InstrumentValueFormatter::none;
-    value.rawValue = aid;
-    value.rawName = "aid";
-    return value;
-}
+InstrumentValue::InstrumentValue RumaEvent::aidValue() const { return aidInstrumentValue(aid); }
 
 int64_t RumaEvent::expectedSamples(RumaSciDataType channel) const {
     if (!header) return 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -113,16 +114,20 @@ TEST_F(FrontEndFixture, AReadFailureHandsBackWhatCameBeforeIt) {
     EXPECT_EQ(packetFailure.partial().packets.size(), 2u);
 }
 
-TEST_F(FrontEndFixture, AnEventFailureHandsBackThePacketsAndEarlierEvents) {
+TEST_F(FrontEndFixture, AnEventThatCannotBeAssembledIsReportedAndSkipped) {
     // An event announcing two fragments that never gets its second cannot be
-    // assembled; the packets read are handed back with the error.
+    // assembled; it is reported and left out, and the read goes on.
     TelemetryFile file;
     file.packet(ruma(0x585, 1)).packet(rumaScience(4, 2, 2)).packet(ruma(0x586, 3));
     Extractor extractor(InstrumentType::ruma);
-    auto future = extractor.extract(write(file), 0, {}, false, false, false);
-    const auto failure = failureOf(future);
-    EXPECT_EQ(failure.partial().packets.size(), 3u);
-    EXPECT_NE(dynamic_cast<const RumaSciDataPacket*>(failure.partial().packets[1].get()), nullptr);
+    std::vector<std::string> reports;
+    auto future = extractor.extract(write(file), 0, {}, false, false, false,
+                                    [&](const std::string& line) { reports.push_back(line); });
+    const auto result = get(future);
+    EXPECT_EQ(result.packets.size(), 3u);
+    EXPECT_TRUE(result.events.empty());
+    EXPECT_NE(std::find(reports.begin(), reports.end(), "Event #1 skipped: Wrong RUMA event data length"),
+              reports.end());
 }
 
 TEST_F(FrontEndFixture, SetUpFailures) {
@@ -191,7 +196,7 @@ TEST_F(FrontEndFixture, EventExtractorOnAList) {
     EXPECT_TRUE(extractor.extractEvents({qorScience}).empty());
 
     const PacketPointer incomplete = std::make_shared<RumaSciDataPacket>(*CCSDS::fromBytes(rumaScience(1, 2, 1)));
-    EXPECT_THROW(extractor.extractEvents({incomplete}), ExtractionFailure);
+    EXPECT_TRUE(extractor.extractEvents({incomplete}).empty());  // reported and skipped
 
     std::optional<Completion> end;
     auto subscription = extractor.eventSubject.sink([&](const Completion& c) { end = c; },

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "Shardmill/Extractor.hpp"
+#include "Shardmill/RumaEventContent.hpp"
+#include "Shardmill/TavoEventContent.hpp"
+#include "TelemetryWriter/RumaEventWriter.hpp"
+#include "TelemetryWriter/TavoEventWriter.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
+
+using namespace Shardmill;
+using namespace TelemetryWriter;
+
+namespace {
+
+struct Extraction {
+    ExtractionResult result;
+    std::vector<std::string> reports;
+};
+
+Extraction extractFile(InstrumentType instrument, const TelemetryFile& file) {
+    TemporaryDirectory directory;
+    const auto path = file.write(directory / "events.bin");
+    Extraction extraction;
+    Extractor extractor(instrument);
+    auto future = extractor.extract(path, 0, {}, false, false, false,
+                                    [&](const std::string& line) { extraction.reports.push_back(line); });
+    EXPECT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    extraction.result = future.get();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the worker thread end
+    return extraction;
+}
+
+bool reported(const Extraction& extraction, const std::string& line) {
+    return std::find(extraction.reports.begin(), extraction.reports.end(), line) != extraction.reports.end();
+}
+
+bool reportedStart(const Extraction& extraction, const std::string& start) {
+    return std::any_of(extraction.reports.begin(), extraction.reports.end(),
+                       [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+}
+
+TavoEventSpec tavoEvent(int version, WaveformCoding coding, int64_t eventNumber) {
+    TavoEventSpec spec;
+    spec.version = version;
+    spec.coding = coding;
+    spec.header = EventHeaderWriter::withBlocks(2, 2, 3, 3, eventNumber);
+    spec.channels = tavoTestChannels(spec.header, uint32_t(eventNumber));
+    spec.fragmentWords = 500;
+    return spec;
+}
+
+void addPackets(TelemetryFile& file, const std::vector<std::vector<uint8_t>>& packets, size_t count = SIZE_MAX) {
+    for (size_t i = 0; i < std::min(count, packets.size()); ++i) file.packet(packets[i]);
+}
+
+} // namespace
+
+TEST(EventStreamExtractorAssembly, AWrittenTavoFileYieldsItsEventsAndSkipsTheBrokenOnes) {
+    const auto good = tavoEvent(9, WaveformCoding::rice, 1);
+    auto damaged = tavoEvent(9, WaveformCoding::plain, 2);
+    damaged.channels[3].samples[5] = 5000;  // a target sample beyond 12 bits
+    const auto packed = tavoEvent(5, WaveformCoding::packed, 3);
+    auto partial = tavoEvent(6, WaveformCoding::rice, 4);
+    auto early = tavoEvent(5, WaveformCoding::plain, 5);
+
+    TelemetryFile file;
+    addPackets(file, tavoEventPackets(good));
+    addPackets(file, tavoEventPackets(damaged));
+    addPackets(file, tavoEventPackets(packed));
+    addPackets(file, tavoEventPackets(partial), 3);  // incomplete at the end of the file
+    addPackets(file, tavoEventPackets(early), 2);    // incomplete, and of a version that cannot take it
+    const auto extraction = extractFile(InstrumentType::tavo, file);
+
+    const auto& events = extraction.result.events;
+    ASSERT_EQ(events.size(), 3u);
+    const auto& first = dynamic_cast<const TavoEventContent&>(*events[0]);
+    const auto& second = dynamic_cast<const TavoEventContent&>(*events[1]);
+    const auto& third = dynamic_cast<const TavoEventContent&>(*events[2]);
+    EXPECT_EQ(first.eventNumber, 1);
+    EXPECT_EQ(second.eventNumber, 3);
+    EXPECT_EQ(third.eventNumber, 4);
+    EXPECT_FALSE(third.isComplete);
+    for (size_t i = 0; i < good.channels[0].samples.size(); ++i)
+        ASSERT_EQ(first.highGainTof.amplitudes[i], good.channels[0].samples[i]);
+    for (size_t i = 0; i < packed.channels[2].samples.size(); ++i)
+        ASSERT_EQ(second.lowGainTof.amplitudes[i], packed.channels[2].samples[i]);
+    EXPECT_GT(*first.midGainTof.compressionFactor, 1.0);
+
+    EXPECT_TRUE(reported(extraction, "Event #2 skipped: Invalid event data container"));
+    EXPECT_TRUE(reported(extraction,
+                         "Event #5 skipped: Unsupported TAVO FSW version Incomplete events are only supported for FSW >= 6"));
+    EXPECT_TRUE(reportedStart(extraction, " Extracted compressed waveform highGainWaveform with 2048 samples"));
+}
+
+TEST(EventStreamExtractorAssembly, AWrittenRumaFileYieldsItsEvents) {
+    RumaEventSpec first;
+    first.header = EventHeaderWriter::withBlocks(1, 2, 2, 2, 11);
+    first.coding = WaveformCoding::rice;
+    for (auto type : {RumaSciDataType::highGainWaveform, RumaSciDataType::ionGridWaveform})
+        first.channels.push_back({type, rumaTestSamples(first.header, type, 3)});
+    RumaEventSpec second = first;
+    second.header.fields.eventNumber = 12;
+    second.coding = WaveformCoding::packed;
+
+    TelemetryFile file;
+    addPackets(file, rumaEventPackets(first));
+    addPackets(file, rumaEventPackets(second), 2);
+    const auto extraction = extractFile(InstrumentType::ruma, file);
+    ASSERT_EQ(extraction.result.events.size(), 1u);
+    const auto& content = dynamic_cast<const RumaEventContent&>(*extraction.result.events[0]);
+    EXPECT_EQ(content.eventNumber, 11);
+    const auto& ion = first.channels[1].samples;
+    ASSERT_EQ(content.qiWaveform.amplitudes.size(), ion.size());
+    for (size_t i = 0; i < ion.size(); ++i) EXPECT_EQ(content.qiWaveform.amplitudes[i], 4095 - ion[i]);
+    EXPECT_TRUE(reported(extraction, "Event #2 skipped: Wrong RUMA event data length"));
+}
