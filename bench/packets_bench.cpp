@@ -1,0 +1,137 @@
+// Ruma packet speed: the table-driven CRC-16 beside the bitwise register the
+// instrument describes, and whole science packets built from CCSDS packets
+// (metadata, trailer checks, payload copy) beside a plain copy of their bytes.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "Shardmill/CRC16.hpp"
+#include "Shardmill/RumaSciDataPacket.hpp"
+#include "TelemetryWriter/RumaPacketWriter.hpp"
+
+namespace {
+
+const std::vector<uint8_t>& buffer() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::mt19937 random(7);
+        std::vector<uint8_t> b(1 << 20);
+        for (auto& byte : b) byte = static_cast<uint8_t>(random());
+        return b;
+    }();
+    return bytes;
+}
+
+// The register folded one byte at a time with shifts and XORs.
+uint16_t bitwiseCRC(const std::vector<uint8_t>& bytes) {
+    uint16_t crc = 0xFFFF;
+    for (uint8_t byte : bytes) {
+        uint8_t x = static_cast<uint8_t>((crc >> 8) ^ byte);
+        x ^= x >> 4;
+        crc = static_cast<uint16_t>((crc << 8) ^ (x << 12) ^ (x << 5) ^ x);
+    }
+    return crc;
+}
+
+double tableRate = 0, bitwiseRate = 0, packetRate = 0, copyRate = 0;
+
+void report() {
+    if (tableRate > 0 && bitwiseRate > 0)
+        std::printf("table CRC runs at %.2f times the bitwise register (%.3g vs %.3g bytes/s)\n",
+                    tableRate / bitwiseRate, tableRate, bitwiseRate);
+    if (packetRate > 0 && copyRate > 0)
+        std::printf("science packet records are built at %.4f of the plain copy rate (%.3g vs %.3g packets/s)\n",
+                    packetRate / copyRate, packetRate, copyRate);
+}
+
+void BM_BitwiseCRC(benchmark::State& state) {
+    const auto& bytes = buffer();
+    for (auto _ : state) benchmark::DoNotOptimize(bitwiseCRC(bytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    state.counters["bytes_per_s"] = benchmark::Counter(double(bytes.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_TableCRC(benchmark::State& state) {
+    const auto& bytes = buffer();
+    for (auto _ : state) benchmark::DoNotOptimize(Shardmill::CRC16::checksum(bytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    state.counters["bytes_per_s"] = benchmark::Counter(double(bytes.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+const std::vector<Shardmill::CCSDS>& sciencePackets() {
+    static const std::vector<Shardmill::CCSDS> packets = [] {
+        std::vector<Shardmill::CCSDS> list;
+        TelemetryWriter::RumaMetadataSpec meta;
+        meta.dataType = 0x02;
+        meta.isPacked = true;
+        const std::vector<uint8_t> payload(1000, 0x5A);
+        for (uint16_t i = 0; i < 256; ++i) {
+            TelemetryWriter::RumaPacketSpec spec;
+            spec.sequenceCount = i;
+            meta.fragmentOffset = static_cast<uint16_t>(i * 250);
+            list.push_back(*Shardmill::CCSDS::fromBytes(TelemetryWriter::rumaSciencePacket(spec, meta, payload)));
+        }
+        return list;
+    }();
+    return packets;
+}
+
+void BM_SciencePacketRecords(benchmark::State& state) {
+    const auto& packets = sciencePackets();
+    for (auto _ : state)
+        for (const auto& ccsds : packets) {
+            Shardmill::RumaSciDataPacket packet(ccsds);
+            benchmark::DoNotOptimize(packet.dataLength());
+        }
+    state.counters["packets_per_s"] =
+        benchmark::Counter(double(packets.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_PlainCopyOfPackets(benchmark::State& state) {
+    const auto& packets = sciencePackets();
+    for (auto _ : state)
+        for (const auto& ccsds : packets) {
+            std::vector<uint8_t> copy(ccsds.data().begin(), ccsds.data().end());
+            benchmark::DoNotOptimize(copy.data());
+        }
+    state.counters["packets_per_s"] =
+        benchmark::Counter(double(packets.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Keeps the measured rates for the closing ratio lines.
+class RateReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            const std::string name = run.benchmark_name();
+            auto rate = [&](const char* counter) {
+                auto it = run.counters.find(counter);
+                return it == run.counters.end() ? 0.0 : double(it->second);
+            };
+            if (name.rfind("BM_BitwiseCRC", 0) == 0) bitwiseRate = rate("bytes_per_s");
+            if (name.rfind("BM_TableCRC", 0) == 0) tableRate = rate("bytes_per_s");
+            if (name.rfind("BM_SciencePacketRecords", 0) == 0) packetRate = rate("packets_per_s");
+            if (name.rfind("BM_PlainCopyOfPackets", 0) == 0) copyRate = rate("packets_per_s");
+        }
+    }
+};
+
+} // namespace
+
+BENCHMARK(BM_BitwiseCRC);
+BENCHMARK(BM_TableCRC);
+BENCHMARK(BM_PlainCopyOfPackets);
+BENCHMARK(BM_SciencePacketRecords);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    report();
+    benchmark::Shutdown();
+    return 0;
+}
