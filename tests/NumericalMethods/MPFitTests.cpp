@@ -524,3 +524,19 @@ TEST(MPFit, OverflowingModelFails) {
     });
     EXPECT_EQ(fitError(fitter, lineData(), parameters({0, 1})).errorCase(), MPFitError::Case::failedError);
 }
+
+TEST(MPFit, ProgressAsAChildOfTheCallersProgress) {
+    const Data d = gaussianData();
+    auto overall = Support::Progress::make(100);
+    MPFit fitter(gaussian);
+    overall->addChild(fitter.progress, 10);
+    fit(fitter, d, parameters({2, 0, 1}), std::nullopt, std::nullopt, true, 10);
+    EXPECT_EQ(overall->completedUnitCount(), 10);
+
+    // Cancelling the caller's progress stops the fit.
+    auto parent = Support::Progress::make(100);
+    MPFit cancelled(gaussian);
+    parent->addChild(cancelled.progress, 10);
+    parent->cancel();
+    EXPECT_EQ(fitError(cancelled, d, parameters({2, 0, 1})).errorCase(), MPFitError::Case::canceled);
+}
