@@ -73,6 +73,7 @@ public:
     std::string description() const;
 
 private:
+    friend struct SFDU;
     CCSDS() = default;
     static CCSDS fromHeader(const uint8_t* octets);
     static std::optional<CCSDS> readRest(Support::InputStream& stream, uint8_t* header, std::size_t alreadyRead,

@@ -1,5 +1,7 @@
 #include "Shardmill/SFDU.hpp"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "Shardmill/CCSDS.hpp"
@@ -109,11 +111,35 @@ int64_t SFDU::readFraming(Support::InputStream& stream) {
 
 std::optional<CCSDS> SFDU::read(Support::InputStream& stream) {
     const int64_t length = readFraming(stream);
-    std::vector<uint8_t> octets(static_cast<std::size_t>(length));
     if (length > 0 && !stream.hasBytesAvailable()) throw SFDUError(Error::incompleteQuaternaryData);
-    if (stream.read(octets.data(), length) != length) throw SFDUError(Error::incompleteQuaternaryData);
+    // The quaternary data goes straight into the packet: its header first,
+    // then, when the header's length agrees with the CHDO's, the data field.
+    uint8_t header[CCSDS::headerLength];
+    const int64_t headerCount = std::min<int64_t>(length, CCSDS::headerLength);
+    if (stream.read(header, headerCount) != headerCount) throw SFDUError(Error::incompleteQuaternaryData);
+    if (length < static_cast<int64_t>(CCSDS::headerLength)) {
+        readBytes += length;
+        return std::nullopt;
+    }
+    CCSDS packet = CCSDS::fromHeader(header);
+    const int64_t rest = length - static_cast<int64_t>(CCSDS::headerLength);
+    if (packet.dataLength_ != rest - 1) {
+        // Not exactly one packet: the record is still taken whole.
+        std::array<uint8_t, 4096> scratch;
+        for (int64_t left = rest; left > 0;) {
+            const int64_t chunk = std::min<int64_t>(left, static_cast<int64_t>(scratch.size()));
+            if (stream.read(scratch.data(), chunk) != chunk) throw SFDUError(Error::incompleteQuaternaryData);
+            left -= chunk;
+        }
+        readBytes += length;
+        return std::nullopt;
+    }
+    packet.data_.resize(static_cast<std::size_t>(rest));
+    if (stream.read(packet.data_.data(), rest) != rest) throw SFDUError(Error::incompleteQuaternaryData);
     readBytes += length;
-    return CCSDS::fromBytes(octets, *this, readBytes);
+    packet.sfdu_ = *this;
+    packet.readBytes_ = readBytes;
+    return packet;
 }
 
 } // namespace Shardmill

@@ -59,7 +59,7 @@ public:
         auto begin() { return entries_.begin(); }
         auto end() { return entries_.end(); }
         const std::vector<Entry>& entries() const { return entries_; }
-        friend bool operator==(const Dictionary&, const Dictionary&) = default;
+        friend bool operator==(const Dictionary& a, const Dictionary& b) { return a.entries() == b.entries(); }
 
     private:
         std::vector<Entry> entries_;

@@ -81,7 +81,7 @@ bool InputStream::refill() {
     }
 }
 
-int64_t InputStream::read(uint8_t* destination, int64_t maxLength) {
+int64_t InputStream::readAcrossBlocks(uint8_t* destination, int64_t maxLength) {
     if (maxLength <= 0) return 0;
     if (status_ == Status::failed) return -1;
     int64_t delivered = 0;

@@ -7,6 +7,7 @@
 // read; a stream over bytes in memory serves tests and framing checks.
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -50,7 +51,16 @@ public:
     // Reads up to `maxLength` bytes into `destination` and returns the count:
     // `maxLength` unless the stream ends first, 0 at the end (or for a length
     // of 0), negative when the stream fails before delivering anything.
-    int64_t read(uint8_t* destination, int64_t maxLength);
+    int64_t read(uint8_t* destination, int64_t maxLength) {
+        // Most reads are a few bytes that the block already holds.
+        if (maxLength > 0 && static_cast<std::size_t>(maxLength) <= end_ - begin_) {
+            std::memcpy(destination, buffer_.data() + begin_, static_cast<std::size_t>(maxLength));
+            begin_ += static_cast<std::size_t>(maxLength);
+            position_ += maxLength;
+            return maxLength;
+        }
+        return readAcrossBlocks(destination, maxLength);
+    }
 
     // Reads what the stream holds now, up to `maxLength` bytes, with at most one
     // system read: a pipe or terminal is not waited on for more. 0 at the end,
@@ -65,6 +75,7 @@ private:
 
     InputStream() = default;
     bool refill();
+    int64_t readAcrossBlocks(uint8_t* destination, int64_t maxLength);
 
     std::filesystem::path path_;
     int fd_ = -1;

@@ -1,0 +1,207 @@
+// Extraction throughput: a telemetry file of more than 200 MB, written by the
+// telemetry writer into a temporary directory, read by the stream extractor
+// with plain, UMS and SFDU framing, beside the time to only read the same
+// file with large reads. Prints each framing's rate as a fraction of the
+// plain read and the peak memory, which must not grow with the file.
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <fstream>
+#include <future>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Shardmill/CCSDS.hpp"
+#include "Shardmill/Packet.hpp"
+#include "Shardmill/PacketStreamExtractor.hpp"
+#include "Shardmill/SFDU.hpp"
+#include "Shardmill/ShardmillLogger.hpp"
+#include "Support/InputStream.hpp"
+#include "TelemetryWriter/RumaPacketWriter.hpp"
+#include "TelemetryWriter/SFDUWriter.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
+
+using namespace Shardmill;
+
+namespace {
+
+constexpr int64_t targetBytes = 210LL * 1024 * 1024;
+
+enum Framing { plain = 0, ums = 1, sfdu = 2 };
+const char* framingName(int framing) { return framing == plain ? "plain" : framing == ums ? "UMS" : "SFDU"; }
+
+struct TelemetryFixtures {
+    TelemetryWriter::TemporaryDirectory directory;
+    std::map<int, std::filesystem::path> paths;
+    std::map<int, int64_t> packets;
+
+    TelemetryFixtures() {
+        // Ruma hardware packets of about 200 bytes, with running sequence counts.
+        std::vector<std::vector<uint8_t>> samples;
+        for (uint16_t count = 0; count < 4096; ++count) {
+            TelemetryWriter::RumaPacketSpec spec;
+            spec.apid = 0x585;
+            spec.sequenceCount = count;
+            spec.seconds = 100000 + count;
+            spec.body.assign(180, static_cast<uint8_t>(count));
+            samples.push_back(TelemetryWriter::rumaPacket(spec));
+        }
+        for (int framing : {plain, ums, sfdu}) {
+            const auto path = directory / (std::string(framingName(framing)) + ".tlm");
+            std::ofstream out(path, std::ios::binary);
+            int64_t written = 0;
+            int64_t count = 0;
+            std::vector<uint8_t> chunk;
+            while (written < targetBytes) {
+                TelemetryWriter::TelemetryFile file;
+                for (const auto& packet : samples) {
+                    if (framing == plain) file.packet(packet);
+                    if (framing == ums) file.umsPacket(packet);
+                    if (framing == sfdu) file.sfduPacket(packet);
+                }
+                out.write(reinterpret_cast<const char*>(file.contents().data()),
+                          static_cast<std::streamsize>(file.size()));
+                written += static_cast<int64_t>(file.size());
+                count += static_cast<int64_t>(samples.size());
+            }
+            paths[framing] = path;
+            packets[framing] = count;
+        }
+    }
+};
+
+TelemetryFixtures& fixtures() {
+    static TelemetryFixtures instance;
+    return instance;
+}
+
+std::map<std::string, double> bytesPerSecond;
+
+int64_t fileSize(const std::filesystem::path& path) { return static_cast<int64_t>(std::filesystem::file_size(path)); }
+
+double peakMemoryMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_ReadOnly(benchmark::State& state) {
+    const auto& path = fixtures().paths[static_cast<int>(state.range(0))];
+    std::vector<uint8_t> buffer(1 << 20);
+    for (auto _ : state) {
+        auto stream = Support::InputStream::file(path);
+        stream->open();
+        int64_t total = 0;
+        while (true) {
+            const int64_t count = stream->readSome(buffer.data(), static_cast<int64_t>(buffer.size()));
+            if (count <= 0) break;
+            total += count;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * fileSize(path));
+    state.SetLabel(framingName(static_cast<int>(state.range(0))));
+}
+
+void BM_Extract(benchmark::State& state) {
+    const int framing = static_cast<int>(state.range(0));
+    const auto& path = fixtures().paths[framing];
+    int64_t packets = 0;
+    for (auto _ : state) {
+        auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, framing == sfdu, framing == ums, false);
+        const int64_t start = extractor->startPosition(path, 0, {});
+        std::promise<void> ended;
+        int64_t count = 0;
+        extractor->read(PacketObserver{[&count](const PacketPointer&) { ++count; },
+                                       [&ended](std::exception_ptr) { ended.set_value(); },
+                                       [&ended] { ended.set_value(); }},
+                        path, 0, start);
+        ended.get_future().wait();
+        while (extractor->isRunning()) std::this_thread::yield();
+        packets = count;
+    }
+    if (packets != fixtures().packets[framing]) state.SkipWithError("not every packet was extracted");
+    state.SetBytesProcessed(state.iterations() * fileSize(path));
+    state.counters["packets/s"] =
+        benchmark::Counter(static_cast<double>(packets), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peakMB"] = peakMemoryMB();
+    state.SetLabel(framingName(framing));
+}
+
+// The framing layer alone: CCSDS packets read through their framing, without
+// typed packets, numbering or the worker thread.
+void BM_FramingOnly(benchmark::State& state) {
+    const int framing = static_cast<int>(state.range(0));
+    const auto& path = fixtures().paths[framing];
+    int64_t packets = 0;
+    for (auto _ : state) {
+        auto stream = Support::InputStream::file(path);
+        stream->open();
+        int64_t count = 0;
+        while (stream->hasBytesAvailable()) {
+            std::optional<CCSDS> packet;
+            if (framing == sfdu) {
+                SFDU record;
+                packet = record.read(*stream);
+            } else {
+                uint8_t prefix[4];
+                if (framing == ums && stream->read(prefix, 4) != 4) break;
+                packet = CCSDS::read(*stream, framing == ums ? 4 : 0);
+            }
+            if (!packet) break;
+            benchmark::DoNotOptimize(packet->data().data());
+            ++count;
+        }
+        packets = count;
+    }
+    if (packets != fixtures().packets[framing]) state.SkipWithError("not every packet was framed");
+    state.SetBytesProcessed(state.iterations() * fileSize(path));
+    state.counters["packets/s"] =
+        benchmark::Counter(static_cast<double>(packets), benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel(framingName(framing));
+}
+
+// Keeps each run's byte rate so that the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            const auto rate = run.counters.find("bytes_per_second");
+            if (rate != run.counters.end()) bytesPerSecond[run.benchmark_name()] = rate->second;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+BENCHMARK(BM_ReadOnly)->Arg(plain)->Arg(ums)->Arg(sfdu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FramingOnly)->Arg(plain)->Arg(ums)->Arg(sfdu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Extract)->Arg(plain)->Arg(ums)->Arg(sfdu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+int main(int argc, char** argv) {
+    ShardmillLogger::logger()->set_level(spdlog::level::warn);
+    benchmark::Initialize(&argc, argv);
+    fixtures();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (int framing : {plain, ums, sfdu}) {
+        const std::string arg = "/" + std::to_string(framing) + "/iterations:3/real_time";
+        const double read = bytesPerSecond["BM_ReadOnly" + arg];
+        const double extract = bytesPerSecond["BM_Extract" + arg];
+        const double framed = bytesPerSecond["BM_FramingOnly" + arg];
+        if (read > 0 && extract > 0)
+            std::printf("%-5s extraction: %.0f MB/s, %.3f of the plain file read (%.0f MB/s) on %.0f MB; "
+                        "framing alone %.0f MB/s (%.3f of the read)\n",
+                        framingName(framing), extract / 1e6, extract / read, read / 1e6,
+                        static_cast<double>(fileSize(fixtures().paths[framing])) / 1e6, framed / 1e6, framed / read);
+    }
+    std::printf("peak memory of the whole run: %.0f MB (the fixtures' write buffers included)\n", peakMemoryMB());
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,109 @@
+// Feeds arbitrary bytes to the telemetry extraction under each framing: the
+// CCSDS, SFDU and start-search readers over memory, and the whole stream
+// extractor (start search, framing, typed packets) over a file. The first
+// byte chooses the instrument, the framing and the head length.
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Shardmill/AccountabilityDataProduct.hpp"
+#include "Shardmill/CCSDS.hpp"
+#include "Shardmill/Packet.hpp"
+#include "Shardmill/PacketStreamExtractor.hpp"
+#include "Shardmill/SFDU.hpp"
+#include "Shardmill/SFDUError.hpp"
+#include "Shardmill/ShardmillError.hpp"
+#include "Shardmill/ShardmillLogger.hpp"
+
+using namespace Shardmill;
+
+namespace {
+
+std::unique_ptr<Support::InputStream> openMemory(const uint8_t* data, size_t size) {
+    auto stream = Support::InputStream::memory(std::vector<uint8_t>(data, data + size));
+    stream->open();
+    return stream;
+}
+
+const std::string& scratchFile() {
+    static const std::string path = [] {
+        const char* directory = std::getenv("TMPDIR");
+        return std::string(directory ? directory : "/tmp") + "/corvale-fuzz-" + std::to_string(::getpid()) + ".bin";
+    }();
+    return path;
+}
+
+void readMemory(const uint8_t* data, size_t size) {
+    {
+        auto stream = openMemory(data, size);
+        while (stream->hasBytesAvailable() && CCSDS::read(*stream, 0)) {
+        }
+    }
+    {
+        auto stream = openMemory(data, size);
+        while (stream->hasBytesAvailable()) {
+            try {
+                SFDU record;
+                record.read(*stream);
+            } catch (const SFDUError&) {
+                break;
+            }
+        }
+    }
+    {
+        auto stream = openMemory(data, size);
+        while (stream->hasBytesAvailable() && CCSDS::searchForPacketStart(*stream)) {
+        }
+    }
+}
+
+void extractFile(uint8_t selector, const uint8_t* data, size_t size) {
+    static constexpr InstrumentType instruments[] = {InstrumentType::tavo, InstrumentType::ruma, InstrumentType::qor,
+                                                     InstrumentType::unknown};
+    const InstrumentType instrument = instruments[selector & 0x03];
+    const int framing = (selector >> 2) & 0x03; // plain, UMS, SFDU, BDS emulator
+    const int64_t head = (selector >> 4) & 0x0F;
+
+    {
+        std::ofstream out(scratchFile(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    auto extractor = PacketStreamExtractor::make(instrument, framing == 2, framing == 1, framing == 3);
+    int64_t start = 0;
+    try {
+        start = extractor->startPosition(scratchFile(), head, {});
+    } catch (const ShardmillError&) {
+        return;
+    }
+    std::promise<void> ended;
+    auto future = ended.get_future();
+    size_t packets = 0;
+    extractor->read(PacketObserver{[&packets](const PacketPointer& packet) {
+                                       packets += packet->description().empty() ? 0 : 1;
+                                   },
+                                   [&ended](std::exception_ptr) { ended.set_value(); },
+                                   [&ended] { ended.set_value(); }},
+                    scratchFile(), head, start);
+    future.wait();
+    while (extractor->isRunning()) usleep(10);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ShardmillLogger::logger()->set_level(spdlog::level::off);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    readMemory(data + 1, size - 1);
+    extractFile(data[0], data + 1, size - 1);
+    return 0;
+}
