@@ -1,5 +1,6 @@
-// Event decoding speed: Rice decompression of waveform samples, beside a
-// plain copy of the same number of samples as the baseline.
+// Event decoding speed: Rice decompression of waveform samples and whole
+// Rice-coded Tavo events (assembly, decoding and content), beside a plain
+// copy of the same number of samples as the baseline.
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "Shardmill/Rice.hpp"
+#include "Shardmill/TavoEvent.hpp"
 #include "TelemetryWriter/RiceEncoder.hpp"
+#include "TelemetryWriter/TavoEventWriter.hpp"
 
 namespace {
 
@@ -39,12 +42,40 @@ const std::vector<uint32_t>& coded() {
     return words;
 }
 
-double riceRate = 0, copyRate = 0;
+double riceRate = 0, copyRate = 0, eventSampleRate = 0, eventRate = 0;
 
 void reportRatio() {
     if (riceRate > 0 && copyRate > 0)
         std::printf("Rice decoding runs at %.4f of the plain copy rate (%.3g vs %.3g samples/s)\n",
                     riceRate / copyRate, riceRate, copyRate);
+    if (eventSampleRate > 0 && copyRate > 0)
+        std::printf("Rice-coded Tavo events: %.4g events/s, %.3g samples/s, %.4f of the plain copy rate\n", eventRate,
+                    eventSampleRate, eventSampleRate / copyRate);
+}
+
+// Rice-coded Tavo events of the newest generation, as the instrument sends
+// them: 16 time-of-flight blocks (8192 samples per gain) and 64 charge blocks.
+struct RiceEvents {
+    std::vector<std::vector<Shardmill::PacketPointer>> events;
+    size_t samplesPerEvent = 0;
+};
+
+const RiceEvents& riceEvents() {
+    static const RiceEvents set = [] {
+        RiceEvents s;
+        for (int n = 1; n <= 16; ++n) {
+            TelemetryWriter::TavoEventSpec spec;
+            spec.version = 9;
+            spec.coding = TelemetryWriter::WaveformCoding::rice;
+            spec.header = TelemetryWriter::EventHeaderWriter::withBlocks(4, 12, 16, 48, n);
+            spec.channels = TelemetryWriter::tavoTestChannels(spec.header, uint32_t(n));
+            spec.fragmentWords = 1000;
+            s.events.push_back(TelemetryWriter::tavoEventRecords(spec));
+        }
+        s.samplesPerEvent = 3 * 8192 + 3 * 512;
+        return s;
+    }();
+    return set;
 }
 
 void BM_PlainCopy(benchmark::State& state) {
@@ -75,6 +106,22 @@ void BM_RiceDecode(benchmark::State& state) {
     state.counters["compression"] = double(sampleCount * 10) / double(words.size() * 32);
 }
 
+void BM_RiceCodedEvents(benchmark::State& state) {
+    const auto& set = riceEvents();
+    size_t events = 0;
+    for (auto _ : state) {
+        for (const auto& packets : set.events) {
+            Shardmill::TavoEvent event(packets, int64_t(++events));
+            auto content = event.extractContent();
+            benchmark::DoNotOptimize(content.get());
+        }
+    }
+    const double perIteration = double(set.events.size());
+    state.counters["events/s"] = benchmark::Counter(perIteration, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["samples/s"] =
+        benchmark::Counter(perIteration * double(set.samplesPerEvent), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -86,6 +133,10 @@ public:
             const double rate = counter->second.value;
             if (run.benchmark_name().rfind("BM_RiceDecode", 0) == 0) riceRate = rate;
             if (run.benchmark_name().rfind("BM_PlainCopy", 0) == 0) copyRate = rate;
+            if (run.benchmark_name().rfind("BM_RiceCodedEvents", 0) == 0) {
+                eventSampleRate = rate;
+                eventRate = run.counters.find("events/s")->second.value;
+            }
         }
     }
 };
@@ -94,6 +145,7 @@ public:
 
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RiceDecode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RiceCodedEvents)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

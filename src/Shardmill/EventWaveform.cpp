@@ -1,5 +1,6 @@
 #include "Shardmill/EventWaveform.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Shardmill/EventTiming.hpp"
@@ -13,16 +14,23 @@ std::optional<double> factor(double value) {
     if (std::isnan(value)) return std::nullopt;
     return value;
 }
+
+// Whether every sample lies in [0, top]; a plain loop the compiler vectorises.
+bool withinRange(std::span<const int32_t> samples, int32_t top) {
+    int32_t lowest = 0, highest = 0;
+    for (int32_t s : samples) {
+        lowest = std::min(lowest, s);
+        highest = std::max(highest, s);
+    }
+    return lowest >= 0 && highest <= top;
+}
 } // namespace
 
 EventWaveform EventWaveform::tofWaveform(std::span<const int32_t> amplitudes, double startTime,
                                          double compressionFactor) {
+    if (!withinRange(amplitudes, 65535)) throw ShardmillError::invalidEventContent();
     EventWaveform waveform;
-    waveform.amplitudes.reserve(amplitudes.size());
-    for (int32_t sample : amplitudes) {
-        if (sample < 0 || sample > 65535) throw ShardmillError::invalidEventContent();
-        waveform.amplitudes.push_back(uint16_t(sample));
-    }
+    waveform.amplitudes.assign(amplitudes.begin(), amplitudes.end());
     waveform.maximumDNvalue = EventTiming::tofMaximumDN;
     waveform.startTime = startTime;
     waveform.samplingTime = EventTiming::tofSamplingTime;
@@ -34,14 +42,12 @@ EventWaveform EventWaveform::tofWaveform(std::span<const int32_t> amplitudes, do
 
 EventWaveform EventWaveform::csaWaveform(std::span<const int32_t> amplitudes, bool isInverted, double startTime,
                                          double compressionFactor) {
-    EventWaveform waveform;
-    waveform.amplitudes.reserve(amplitudes.size());
     const int32_t top = EventTiming::csaMaximumDN;
-    for (int32_t sample : amplitudes) {
-        if (sample < 0 || sample > 65535 || (isInverted && sample > top))
-            throw ShardmillError::invalidEventContent();
-        waveform.amplitudes.push_back(uint16_t(isInverted ? top - sample : sample));
-    }
+    if (!withinRange(amplitudes, isInverted ? top : 65535)) throw ShardmillError::invalidEventContent();
+    EventWaveform waveform;
+    waveform.amplitudes.resize(amplitudes.size());
+    for (size_t i = 0; i < amplitudes.size(); ++i)
+        waveform.amplitudes[i] = uint16_t(isInverted ? top - amplitudes[i] : amplitudes[i]);
     waveform.maximumDNvalue = EventTiming::csaMaximumDN;
     waveform.startTime = startTime;
     waveform.samplingTime = EventTiming::csaSamplingTime;

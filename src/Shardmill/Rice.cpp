@@ -62,13 +62,20 @@ void Rice::overflow() {
 }
 
 int64_t Rice::residual(int64_t k, bool& overflowed) {
-    const uint64_t q = bits_.readZeroRun();
-    if (bits_.endOfBits()) return 0;
-    if (q == escapeRun) {
-        const int64_t u = bits_.readBits(int(valueSize_) + 2);
-        return u <= (int64_t(1) << (valueSize_ + 1)) ? u : u - (int64_t(1) << (valueSize_ + 2));
+    uint64_t q;
+    uint32_t remainder;
+    int64_t r;
+    if (bits_.readRiceCode(int(k) + 1, escapeRun, q, remainder)) {
+        r = remainder;
+    } else {
+        q = bits_.readZeroRun();
+        if (bits_.endOfBits()) return 0;
+        if (q == escapeRun) {
+            const int64_t u = bits_.readBits(int(valueSize_) + 2);
+            return u <= (int64_t(1) << (valueSize_ + 1)) ? u : u - (int64_t(1) << (valueSize_ + 2));
+        }
+        r = bits_.readBits(int(k) + 1);
     }
-    const int64_t r = bits_.readBits(int(k) + 1);
     int64_t value = r;
     if (k + 1 < 32) {
         // Quotients 0, 1, 2, 3, 4, ... stand for 0, -1, +1, -2, +2, ...

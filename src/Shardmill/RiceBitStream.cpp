@@ -4,12 +4,11 @@ namespace Shardmill {
 
 RiceBitStream::RiceBitStream(std::span<const uint32_t> words)
     : data_(words.size() * 4 + 8, 0), totalBits_(uint64_t(words.size()) * 32) {
+    // Each word's bytes most significant first.
     for (size_t i = 0; i < words.size(); ++i) {
-        const uint32_t w = words[i];
-        data_[4 * i] = uint8_t(w >> 24);
-        data_[4 * i + 1] = uint8_t(w >> 16);
-        data_[4 * i + 2] = uint8_t(w >> 8);
-        data_[4 * i + 3] = uint8_t(w);
+        uint32_t w = words[i];
+        if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap32(w);
+        std::memcpy(data_.data() + 4 * i, &w, sizeof w);
     }
     endOfBits_ = words.empty();
 }

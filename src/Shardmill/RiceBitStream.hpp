@@ -63,6 +63,25 @@ public:
         return zeros;
     }
 
+    // A whole Rice code in one go: a run of zeros, the 1 bit and `bits` more
+    // bits (1 to 32), when all of it lies in the next 64 bits of the data and
+    // the run is not `excludedRun` long. Yields false, reading nothing,
+    // otherwise; the caller then reads the code piece by piece.
+    bool readRiceCode(int bits, uint64_t excludedRun, uint64_t& run, uint32_t& remainder) {
+        if (endOfBits_ || position_ >= totalBits_) return false;
+        const uint64_t remaining = totalBits_ - position_;
+        const uint64_t inWindow = 64 - position_ % 8;
+        const uint64_t available = remaining < inWindow ? remaining : inWindow;
+        const uint64_t w = window();
+        if (w == 0) return false;
+        const uint64_t leading = uint64_t(std::countl_zero(w));
+        if (leading == excludedRun || leading + 1 + uint64_t(bits) > available) return false;
+        run = leading;
+        remainder = uint32_t((w << (leading + 1)) >> (64 - bits));
+        position_ += leading + 1 + uint64_t(bits);
+        return true;
+    }
+
     bool endOfBits() const { return endOfBits_; }
     int64_t bytePointer() const;
     int64_t bitPointer() const;
