@@ -5,9 +5,16 @@
 #include <cmath>
 
 #include "Shardmill/EventIdentifier.hpp"
+#include "Shardmill/RumaFPGAVersion.hpp"
+#include "Shardmill/SciDataType+Packets.hpp"
 #include "Shardmill/SciDataType.hpp"
 #include "Shardmill/ShardmillError.hpp"
+#include "Shardmill/TavoEventPacket.hpp"
+#include "Shardmill/TavoFPGAVersion.hpp"
+#include "Support/JSONDecoder.hpp"
 #include "Support/JSONEncoder.hpp"
+#include "TelemetryWriter/RumaEventWriter.hpp"
+#include "TelemetryWriter/TavoEventWriter.hpp"
 
 using namespace Shardmill;
 
@@ -120,4 +127,40 @@ TEST(SciDataType, CodesPerInstrument) {
     EXPECT_FALSE(SciDataTypes::isSupported(T::undefined, InstrumentType::tavo));
     EXPECT_FALSE(Support::fromRaw<T>(uint8_t(10)));
     EXPECT_EQ(Support::text(T::velocityGridWaveform), "velocityGridWaveform");
+}
+
+TEST(SciDataType, PicksThePacketsOfOneKind) {
+    using namespace TelemetryWriter;
+    TavoEventSpec tavo;
+    tavo.channels = tavoTestChannels(tavo.header, 1);
+    tavo.fragmentWords = 600;  // two fragments per time-of-flight channel
+    auto packets = tavoEventRecords(tavo);
+    tavo.fetch = true;
+    const auto fetched = tavoEventRecords(tavo);
+    packets.push_back(fetched[2]);  // a fetch packet of the high-gain channel
+    RumaEventSpec ruma;
+    ruma.channels = {{RumaSciDataType::midGainWaveform, rumaTestSamples(ruma.header, RumaSciDataType::midGainWaveform, 1)}};
+    const auto rumaPackets = rumaEventRecords(ruma);
+    packets.insert(packets.end(), rumaPackets.begin(), rumaPackets.end());
+
+    const auto mid = SciDataTypes::packets(SciDataType::midGainWaveform, packets, InstrumentType::tavo);
+    ASSERT_EQ(mid.size(), 2u);
+    for (const auto& p : mid)
+        EXPECT_EQ(dynamic_cast<const TavoEventPacket&>(*p).metaData().dataType, TavoSciDataType::midGainWaveform);
+    EXPECT_EQ(SciDataTypes::packets(SciDataType::highGainWaveform, packets, InstrumentType::tavo).size(), 3u);
+    EXPECT_EQ(SciDataTypes::packets(SciDataType::header, packets, InstrumentType::ruma).size(), 1u);
+    EXPECT_EQ(SciDataTypes::packets(SciDataType::midGainWaveform, packets, InstrumentType::ruma).size(), 1u);
+    EXPECT_TRUE(SciDataTypes::packets(SciDataType::targetWaveform, packets, InstrumentType::ruma).empty());
+    EXPECT_TRUE(SciDataTypes::packets(SciDataType::targetLowGainWaveform, packets, InstrumentType::tavo).empty());
+    EXPECT_TRUE(SciDataTypes::packets(SciDataType::header, packets, InstrumentType::qor).empty());
+    EXPECT_TRUE(SciDataTypes::packets(SciDataType::undefined, packets, InstrumentType::tavo).empty());
+}
+
+TEST(SciDataType, CodedAsItsRawValue) {
+    EXPECT_EQ(Support::JSONEncoder().encode(std::vector<SciDataType>{SciDataType::velocityGridWaveform}), "[9]");
+    EXPECT_EQ(Support::JSONDecoder().decode<SciDataType>("3"), SciDataType::midGainWaveform);
+    EXPECT_THROW(Support::JSONDecoder().decode<SciDataType>("10"), Support::DecodingError);
+    EXPECT_EQ(Support::JSONDecoder().decode<TavoFPGAVersion>("538969863"), TavoFPGAVersion::build2);
+    EXPECT_THROW(Support::JSONDecoder().decode<TavoFPGAVersion>("538969864"), Support::DecodingError);
+    EXPECT_THROW(Support::JSONDecoder().decode<RumaFPGAVersion>("538969863"), Support::DecodingError);
 }

@@ -4,7 +4,10 @@
 
 #include <cmath>
 
+#include <spdlog/sinks/ringbuffer_sink.h>
+
 #include "Shardmill/EventIdentifier.hpp"
+#include "Shardmill/ShardmillLogger.hpp"
 #include "Shardmill/TavoEventContent.hpp"
 #include "Shardmill/TavoRawEventDTO.hpp"
 #include "Support/JSONEncoder.hpp"
@@ -445,4 +448,38 @@ TEST(TavoEvent, RawFlashRamRecords) {
         EXPECT_EQ(error.errorCase(), C::notAvailableForFSW);
         EXPECT_EQ(error.text(), "Raw flash ram data cannot be extracted for FSW > 2, have FSW version 3");
     }
+}
+
+TEST(TavoEvent, DebugLinesOfTheContent) {
+    const auto& logger = ShardmillLogger::logger();
+    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
+    sink->set_pattern("%v");
+    const auto level = logger->level();
+    logger->sinks().push_back(sink);
+    logger->set_level(spdlog::level::debug);
+
+    auto header = EventHeaderWriter::withBlocks(2, 1, 2, 1, 5);
+    header.fields.triggerOffset = 4;
+    auto spec = fullEvent(9, WaveformCoding::plain, header);
+    const auto records = tavoEventRecords(spec);
+    TavoEvent(records, 1).extractContent();
+
+    logger->sinks().pop_back();
+    logger->set_level(level);
+    std::vector<std::string> lines;
+    for (const auto& line : sink->last_formatted()) {
+        std::string text = line;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        if (text.find("init(from:)") != std::string::npos) lines.push_back(text);
+    }
+    ASSERT_EQ(lines.size(), 4u);
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    EXPECT_EQ(lines[0].rfind("TavoEvent.init(from:).", 0), 0u);
+    EXPECT_NE(lines[0].find(" TOF pre: 3.9384615384615387µs post: 1.9692307692307693µs oofset: "), std::string::npos)
+        << lines[0];
+    EXPECT_TRUE(endsWith(lines[1], " TOF  #pre: 1024  #post: 512  #samples: 1536")) << lines[1];
+    EXPECT_EQ(lines[2].rfind("TavoRawData.init(from:).", 0), 0u);
+    EXPECT_TRUE(endsWith(lines[3], " CSA  #pre: 16  #post: 8  #samples: 24 lsAdcCh0: 24")) << lines[3];
 }
