@@ -10,11 +10,14 @@ namespace Shardmill {
 namespace {
 
 // The contents, then the end, of an event stream into a subject.
-Observer<InstrumentEventContentPointer> into(const PassthroughSubject<InstrumentEventContentPointer>& subject) {
+Observer<InstrumentEventContentPointer>
+into(const std::shared_ptr<Support::Subject<InstrumentEventContentPointer>>& subject) {
     return Observer<InstrumentEventContentPointer>{
-        [subject](const InstrumentEventContentPointer& content) { subject.send(content); },
-        [subject](std::exception_ptr error) { subject.send(Completion(ShardmillError::from(error))); },
-        [subject] { subject.send(Completion()); },
+        [subject](const InstrumentEventContentPointer& content) { subject->send(content); },
+        [subject](std::exception_ptr error) {
+            subject->send(Support::Completion::failure(ShardmillError::from(error)));
+        },
+        [subject] { subject->send(Support::Completion::finished()); },
     };
 }
 
@@ -46,7 +49,7 @@ std::vector<InstrumentEventContentPointer> EventExtractor::extractEvents(const s
     return contents;
 }
 
-void EventExtractor::extract(PassthroughSubject<PacketPointer>& publisher) {
+void EventExtractor::extract(Support::Subject<PacketPointer>& publisher) {
     // A relay in front of the event stage: attached first, so that no packet of
     // the publisher is lost.
     auto relay = std::make_shared<Observer<PacketPointer>>();
@@ -61,38 +64,39 @@ void EventExtractor::extract(PassthroughSubject<PacketPointer>& publisher) {
 
     const auto subject = eventSubject;
     subscription = publisher.sink(
-        [relay, subject](const Completion& completion) {
-            if (!completion) {
+        [relay](const PacketPointer& packet) {
+            if (relay->next) relay->next(packet);
+        },
+        [relay, subject](const Support::Completion& completion) {
+            if (!completion.isFailure()) {
                 if (relay->completed) relay->completed();
             } else {
                 // The relay is not ended: no incomplete event is let out.
-                subject.send(completion);
+                subject->send(Support::Completion::failure(ShardmillError::from(completion.error())));
             }
-        },
-        [relay](const PacketPointer& packet) {
-            if (relay->next) relay->next(packet);
         });
 }
 
 std::future<std::vector<InstrumentEventContentPointer>>
-EventExtractor::extractAsync(PassthroughSubject<PacketPointer>& publisher) {
+EventExtractor::extractAsync(Support::Subject<PacketPointer>& publisher) {
     struct Collection {
         std::promise<std::vector<InstrumentEventContentPointer>> promise;
         std::vector<InstrumentEventContentPointer> contents;
     };
     auto collection = std::make_shared<Collection>();
     auto future = collection->promise.get_future();
-    collector_ = eventSubject.sink(
-        [collection](const Completion& completion) {
-            if (!completion) {
+    collector_ = eventSubject->sink(
+        [collection](const InstrumentEventContentPointer& content) { collection->contents.push_back(content); },
+        [collection](const Support::Completion& completion) {
+            if (!completion.isFailure()) {
                 collection->promise.set_value(std::move(collection->contents));
             } else {
                 ExtractionResult partial;
                 partial.events = std::move(collection->contents);
-                collection->promise.set_exception(std::make_exception_ptr(ExtractionFailure(*completion, partial)));
+                collection->promise.set_exception(std::make_exception_ptr(
+                    ExtractionFailure(ShardmillError::from(completion.error()), partial)));
             }
-        },
-        [collection](const InstrumentEventContentPointer& content) { collection->contents.push_back(content); });
+        });
     extract(publisher);
     return future;
 }

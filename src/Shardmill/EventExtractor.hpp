@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
-#include "Shardmill/Cancellable.hpp"
 #include "Shardmill/DisposeBag.hpp"
 #include "Shardmill/InstrumentEventContent.hpp"
 #include "Shardmill/InstrumentType.hpp"
 #include "Shardmill/Packet.hpp"
-#include "Shardmill/PassthroughSubject.hpp"
+#include "Support/Cancellable.hpp"
+#include "Support/Subject.hpp"
 #include "Support/Date.hpp"
 
 namespace Shardmill {
@@ -27,8 +27,10 @@ public:
     InstrumentType instrument;
     Support::Date clockEpoch;
     // The contents of the forms without result, then their end.
-    PassthroughSubject<InstrumentEventContentPointer> eventSubject;
-    std::optional<Cancellable> subscription;
+    // A failure is a ShardmillError.
+    std::shared_ptr<Support::Subject<InstrumentEventContentPointer>> eventSubject =
+        std::make_shared<Support::Subject<InstrumentEventContentPointer>>();
+    std::optional<Support::Cancellable> subscription;
     std::optional<DisposeBag> disposeBag;
 
     // Sends the contents of the list's events, then the end, to `eventSubject`
@@ -43,13 +45,13 @@ public:
     // Feeds the event stage from a publisher of packets: contents, then the
     // end, reach `eventSubject` on the publisher's thread as it delivers. A
     // failure of the publisher is passed on at once.
-    void extract(PassthroughSubject<PacketPointer>& publisher);
+    void extract(Support::Subject<PacketPointer>& publisher);
 
     // The publisher form, returning the contents once `eventSubject` ends.
-    std::future<std::vector<InstrumentEventContentPointer>> extractAsync(PassthroughSubject<PacketPointer>& publisher);
+    std::future<std::vector<InstrumentEventContentPointer>> extractAsync(Support::Subject<PacketPointer>& publisher);
 
 private:
-    std::optional<Cancellable> collector_;
+    std::optional<Support::Cancellable> collector_;
 };
 
 } // namespace Shardmill

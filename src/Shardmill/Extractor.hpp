@@ -10,12 +10,12 @@
 #include <optional>
 #include <vector>
 
-#include "Shardmill/Cancellable.hpp"
-#include "Shardmill/CurrentValueSubject.hpp"
 #include "Shardmill/ExtractionResult.hpp"
 #include "Shardmill/InstrumentType.hpp"
 #include "Shardmill/PacketStreamExtractor.hpp"
 #include "Shardmill/PacketType.hpp"
+#include "Support/Cancellable.hpp"
+#include "Support/Subject.hpp"
 
 namespace Shardmill {
 
@@ -26,7 +26,8 @@ public:
     InstrumentType instrument;
     // The read progress of the current call, 0 to 1; it starts at 0 and shows
     // the last value of an earlier call until the new read reports.
-    CurrentValueSubject<double> fractionCompletedSubject{0.0};
+    std::shared_ptr<Support::CurrentValueSubject<double>> fractionCompletedSubject =
+        std::make_shared<Support::CurrentValueSubject<double>>(0.0);
 
     // Reads the file at `from`: skips `numberOfBytesToSkip` bytes, looks for
     // the first packet of one of the `firstPacket` types, takes off the
@@ -39,7 +40,7 @@ public:
                                           ReportHandler reportHandler = nullptr);
 
 private:
-    Cancellable progressObserver_;
+    Support::Cancellable progressObserver_;
 };
 
 } // namespace Shardmill

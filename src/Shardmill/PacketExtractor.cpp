@@ -16,9 +16,11 @@ void PacketExtractor::extract(const std::optional<std::filesystem::path>& from, 
     latest_ = stream->extractor();
     const auto subject = packetSubject;
     Disposal subscription = stream->observable()(Observer<PacketPointer>{
-        [subject](const PacketPointer& packet) { subject.send(packet); },
-        [subject](std::exception_ptr error) { subject.send(Completion(ShardmillError::from(error))); },
-        [subject] { subject.send(Completion()); },
+        [subject](const PacketPointer& packet) { subject->send(packet); },
+        [subject](std::exception_ptr error) {
+            subject->send(Support::Completion::failure(ShardmillError::from(error)));
+        },
+        [subject] { subject->send(Support::Completion::finished()); },
     });
     DisposeBag bag;
     bag.insert(std::move(subscription));

@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "Shardmill/Cancellable.hpp"
-#include "Shardmill/CurrentValueSubject.hpp"
 #include "Shardmill/DisposeBag.hpp"
 #include "Shardmill/ExtractionResult.hpp"
 #include "Shardmill/InstrumentType.hpp"
 #include "Shardmill/PacketStreamExtractor.hpp"
 #include "Shardmill/PacketType.hpp"
-#include "Shardmill/PassthroughSubject.hpp"
+#include "Support/Cancellable.hpp"
+#include "Support/Subject.hpp"
 
 namespace Shardmill {
 
@@ -28,13 +27,16 @@ public:
     InstrumentType instrument;
     // The packets of the latest `extract` call, then its end, on the worker
     // thread. Subscribe before the call: packets sent earlier are lost.
-    PassthroughSubject<PacketPointer> packetSubject;
-    CurrentValueSubject<double> fractionCompletedSubject{0.0};
+    std::shared_ptr<Support::Subject<PacketPointer>> packetSubject =
+        std::make_shared<Support::Subject<PacketPointer>>();
+    std::shared_ptr<Support::CurrentValueSubject<double>> fractionCompletedSubject =
+        std::make_shared<Support::CurrentValueSubject<double>>(0.0);
     // Holds the latest `extract` call's subscription.
     std::optional<DisposeBag> disposeBag;
 
     // Starts reading and returns; throws ShardmillError when there is no URL
-    // or no packet start. A read failure reaches `packetSubject` as its failure.
+    // or no packet start. A read failure reaches `packetSubject` as its
+    // failure, a ShardmillError.
     void extract(const std::optional<std::filesystem::path>& from, int64_t numberOfBytesToSkip,
                  const std::vector<PacketType>& firstPacket, bool isSFDU, bool hasUMS, bool isBDSEmulator,
                  ReportHandler reportHandler = nullptr);
@@ -50,7 +52,7 @@ public:
     std::vector<std::string> warnings() const;
 
 private:
-    Cancellable progressObserver_;
+    Support::Cancellable progressObserver_;
     std::shared_ptr<PacketStreamExtractor> latest_;
 };
 

@@ -187,6 +187,7 @@ PacketStreamExtractor::Disposal PacketStreamExtractor::read(PacketObserver obser
         return failNow(std::make_exception_ptr(ShardmillError::urlResourceError(sizeError.message())));
     }
     totalUnitCount_ = static_cast<int64_t>(size);
+    if (progress_) progress_->setTotalUnitCount(static_cast<int64_t>(size));
     stream->open();
     if (stream->streamError()) {
         logError(plainName, readSignature, __LINE__, " " + stream->streamErrorText());
@@ -213,6 +214,14 @@ PacketStreamExtractor::Disposal PacketStreamExtractor::read(PacketObserver obser
     });
     return [weak] {
         if (auto self = weak.lock()) self->dispose();
+    };
+}
+
+Observable<PacketPointer> PacketStreamExtractor::packets(const std::optional<std::filesystem::path>& url,
+                                                         int64_t numberOfBytesToSkip, int64_t startPosition) {
+    progress_ = Support::Progress::make();
+    return [self = shared_from_this(), url, numberOfBytesToSkip, startPosition](PacketObserver observer) {
+        return self->read(std::move(observer), url, numberOfBytesToSkip, startPosition);
     };
 }
 
@@ -342,6 +351,7 @@ bool PacketStreamExtractor::readOnePacket() {
         if (!packet) return true;
 
         completedUnitCount_ = numberOfImportedBytes_;
+        if (progress_) progress_->setCompletedUnitCount(numberOfImportedBytes_);
         const int64_t total = totalUnitCount_.load();
         if (total > 0) setFraction(std::min(1.0, static_cast<double>(numberOfImportedBytes_) / total));
 
@@ -377,6 +387,7 @@ void PacketStreamExtractor::setFraction(double fraction) {
 
 void PacketStreamExtractor::finishProgress() {
     completedUnitCount_ = totalUnitCount_.load();
+    if (progress_) progress_->setCompletedUnitCount(progress_->totalUnitCount());
     setFraction(totalUnitCount_.load() > 0 ? 1.0 : 0.0);
 }
 

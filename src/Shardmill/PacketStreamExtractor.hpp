@@ -25,6 +25,7 @@
 #include "Shardmill/InstrumentType.hpp"
 #include "Shardmill/Observer.hpp"
 #include "Shardmill/PacketType.hpp"
+#include "Support/Progress.hpp"
 
 namespace Shardmill {
 
@@ -68,6 +69,11 @@ public:
     Disposal read(PacketObserver observer, const std::optional<std::filesystem::path>& url,
                   int64_t numberOfBytesToSkip, int64_t startPosition);
 
+    // The packets of the file as an observable: a new progress object is set,
+    // and each subscription runs `read` with its observer.
+    Observable<std::shared_ptr<Packet>> packets(const std::optional<std::filesystem::path>& url,
+                                                int64_t numberOfBytesToSkip, int64_t startPosition);
+
     // The typed packet of the extractor's instrument for one CCSDS packet, or
     // none for packets that are dropped without a word; throws ShardmillError.
     std::shared_ptr<Packet> extractPacket(const CCSDS& ccsds) const;
@@ -80,6 +86,10 @@ public:
     // the progress handler, on the worker thread.
     double fractionCompleted() const noexcept { return fractionCompleted_.load(); }
     void setProgressHandler(std::function<void(double)> handler);
+    // The progress object of the next read: its total becomes the file size
+    // when the read starts, its completed count the bytes accounted for.
+    void setProgress(std::shared_ptr<Support::Progress> progress) { progress_ = std::move(progress); }
+    const std::shared_ptr<Support::Progress>& progress() const noexcept { return progress_; }
     // Bytes of the file and bytes accounted for.
     int64_t totalUnitCount() const noexcept { return totalUnitCount_.load(); }
     int64_t completedUnitCount() const noexcept { return completedUnitCount_.load(); }
@@ -116,6 +126,7 @@ private:
     std::atomic<int64_t> totalUnitCount_{0};
     std::atomic<int64_t> completedUnitCount_{0};
     std::function<void(double)> progressHandler_;
+    std::shared_ptr<Support::Progress> progress_;
 
     // Guards the running state, the observer and the warnings against a
     // disposal or a second read from another thread.

@@ -19,15 +19,17 @@ SharedPacketStream::SharedPacketStream(std::shared_ptr<PacketStreamExtractor> ex
 std::shared_ptr<SharedPacketStream> SharedPacketStream::open(
     InstrumentType instrument, const std::optional<std::filesystem::path>& from, int64_t numberOfBytesToSkip,
     const std::vector<PacketType>& firstPacket, bool isSFDU, bool hasUMS, bool isBDSEmulator,
-    ReportHandler reportHandler, const CurrentValueSubject<double>& progress, Cancellable& progressObserver) {
+    ReportHandler reportHandler, std::shared_ptr<Support::CurrentValueSubject<double>> progress,
+    Support::Cancellable& progressObserver) {
     if (!from) throw ShardmillError::invalidURL();
     auto extractor = PacketStreamExtractor::make(instrument, isSFDU, hasUMS, isBDSEmulator, std::move(reportHandler));
     auto observing = std::make_shared<std::atomic<bool>>(true);
     extractor->setProgressHandler([progress, observing](double fraction) {
-        if (*observing) progress.send(fraction);
+        if (*observing) progress->send(fraction);
     });
-    progressObserver = Cancellable([observing] { *observing = false; });
+    progressObserver = Support::Cancellable([observing] { *observing = false; });
     const int64_t start = extractor->startPosition(*from, numberOfBytesToSkip, firstPacket);
+    extractor->setProgress(Support::Progress::make());
     return make(std::move(extractor), *from, numberOfBytesToSkip, start);
 }
 

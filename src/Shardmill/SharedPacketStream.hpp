@@ -13,11 +13,11 @@
 #include <optional>
 #include <vector>
 
-#include "Shardmill/Cancellable.hpp"
-#include "Shardmill/CurrentValueSubject.hpp"
 #include "Shardmill/Observer.hpp"
 #include "Shardmill/Packet.hpp"
 #include "Shardmill/PacketStreamExtractor.hpp"
+#include "Support/Cancellable.hpp"
+#include "Support/Subject.hpp"
 
 namespace Shardmill {
 
@@ -27,17 +27,17 @@ public:
                                                     std::filesystem::path url, int64_t numberOfBytesToSkip,
                                                     int64_t startPosition);
 
-    // The set-up the front ends share: a stream extractor for the call, its
-    // progress relayed to `progress` for as long as `progressObserver` holds
-    // the observation, and the start position. Throws ShardmillError
+    // The set-up the front ends share: a stream extractor for the call with a
+    // new progress object, its progress relayed to `progress` for as long as
+    // `progressObserver` holds the observation, and the start position. Throws ShardmillError
     // (`invalidURL` before anything else happens, or the start search's error).
     static std::shared_ptr<SharedPacketStream> open(InstrumentType instrument,
                                                     const std::optional<std::filesystem::path>& from,
                                                     int64_t numberOfBytesToSkip,
                                                     const std::vector<PacketType>& firstPacket, bool isSFDU,
                                                     bool hasUMS, bool isBDSEmulator, ReportHandler reportHandler,
-                                                    const CurrentValueSubject<double>& progress,
-                                                    Cancellable& progressObserver);
+                                                    std::shared_ptr<Support::CurrentValueSubject<double>> progress,
+                                                    Support::Cancellable& progressObserver);
 
     // The stream as an observable: subscribing attaches a consumer (before
     // `connect`); its disposal detaches it.

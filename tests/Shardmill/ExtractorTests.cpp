@@ -81,7 +81,7 @@ TEST_F(FrontEndFixture, ExtractorReturnsPacketsEventsAndWarnings) {
     file.head(6).packet(ruma(0x585, 1)).packet(ruma(0x561, 2)).packet(ruma(0x586, 3)).bytes(std::vector<uint8_t>{0x0D, 0x85, 0xC0});
     Extractor extractor(InstrumentType::ruma);
     std::vector<double> progress;
-    auto observation = extractor.fractionCompletedSubject.sink([&](double value) { progress.push_back(value); });
+    auto observation = extractor.fractionCompletedSubject->sink([&](const double& value) { progress.push_back(value); });
     std::vector<std::string> reports;
     auto future = extractor.extract(write(file), 6, {}, false, false, false,
                                     [&](const std::string& line) { reports.push_back(line); });
@@ -151,19 +151,20 @@ TEST_F(FrontEndFixture, PacketExtractorPublishesThenEnds) {
     for (uint16_t i = 1; i <= 5; ++i) file.umsPacket(ruma(0x585, i));
     PacketExtractor extractor(InstrumentType::ruma);
     std::vector<PacketPointer> received;
-    std::promise<Completion> ended;
-    auto subscription = extractor.packetSubject.sink([&](const Completion& c) { ended.set_value(c); },
-                                                     [&](const PacketPointer& p) { received.push_back(p); });
+    std::promise<bool> ended;
+    auto subscription =
+        extractor.packetSubject->sink([&](const PacketPointer& p) { received.push_back(p); },
+                                      [&](const Support::Completion& c) { ended.set_value(c.isFailure()); });
     extractor.extract(write(file), 0, {}, false, true, false);
     auto future = ended.get_future();
-    EXPECT_FALSE(get(future).has_value());
+    EXPECT_FALSE(get(future));
     EXPECT_EQ(received.size(), 5u);
     EXPECT_TRUE(extractor.warnings().empty());
 
     // A subscriber attached after the end receives the end at once and no packet.
     bool lateEnd = false;
-    auto late = extractor.packetSubject.sink([&](const Completion&) { lateEnd = true; },
-                                             [&](const PacketPointer&) { ADD_FAILURE(); });
+    auto late = extractor.packetSubject->sink([&](const PacketPointer&) { ADD_FAILURE(); },
+                                              [&](const Support::Completion&) { lateEnd = true; });
     EXPECT_TRUE(lateEnd);
 }
 
@@ -172,7 +173,7 @@ TEST_F(FrontEndFixture, EventExtractorOnAPacketPublisher) {
     file.packet(ruma(0x585, 1)).packet(ruma(0x586, 2));
     PacketExtractor packets(InstrumentType::ruma);
     EventExtractor events(InstrumentType::ruma, Support::Date());
-    auto future = events.extractAsync(packets.packetSubject);
+    auto future = events.extractAsync(*packets.packetSubject);
     packets.extract(write(file), 0, {}, false, false, false);
     EXPECT_TRUE(get(future).empty());
 
@@ -181,7 +182,7 @@ TEST_F(FrontEndFixture, EventExtractorOnAPacketPublisher) {
     broken.packet(ruma(0x585, 1)).packet(badCRC(2));
     PacketExtractor failingPackets(InstrumentType::ruma);
     EventExtractor failingEvents(InstrumentType::ruma, Support::Date());
-    auto failingFuture = failingEvents.extractAsync(failingPackets.packetSubject);
+    auto failingFuture = failingEvents.extractAsync(*failingPackets.packetSubject);
     failingPackets.extract(write(broken), 0, {}, false, false, false);
     EXPECT_EQ(failureOf(failingFuture).errorCase(), ShardmillError::Case::wrongPacketCRC);
 }
@@ -198,10 +199,10 @@ TEST_F(FrontEndFixture, EventExtractorOnAList) {
     const PacketPointer incomplete = std::make_shared<RumaSciDataPacket>(*CCSDS::fromBytes(rumaScience(1, 2, 1)));
     EXPECT_TRUE(extractor.extractEvents({incomplete}).empty());  // reported and skipped
 
-    std::optional<Completion> end;
-    auto subscription = extractor.eventSubject.sink([&](const Completion& c) { end = c; },
-                                                    [](const InstrumentEventContentPointer&) {});
+    std::optional<Support::Completion> end;
+    auto subscription = extractor.eventSubject->sink([](const InstrumentEventContentPointer&) {},
+                                                     [&](const Support::Completion& c) { end = c; });
     extractor.extract(std::vector<PacketPointer>{qorScience});
     ASSERT_TRUE(end);
-    EXPECT_FALSE(end->has_value());
+    EXPECT_FALSE(end->isFailure());
 }

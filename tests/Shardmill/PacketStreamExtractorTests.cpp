@@ -125,6 +125,20 @@ TEST_F(ExtractorFixture, NumbersPacketsInFileOrderOnTheWorkerThread) {
     EXPECT_DOUBLE_EQ(run.fractions.back(), 1.0);
     EXPECT_TRUE(std::is_sorted(run.fractions.begin(), run.fractions.end()));
     EXPECT_TRUE(run.warnings.empty());
+
+    // Through the observable form, with a progress object whose total is the file size.
+    auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false);
+    const auto path = directory / "telemetry.bin";
+    auto packets = extractor->packets(path, 0, 0);
+    ASSERT_TRUE(extractor->progress());
+    std::promise<void> ended;
+    int count = 0;
+    packets(PacketObserver{[&count](const PacketPointer&) { ++count; }, nullptr, [&ended] { ended.set_value(); }});
+    ended.get_future().wait();
+    for (int i = 0; i < 5000 && extractor->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(extractor->progress()->totalUnitCount(), static_cast<int64_t>(std::filesystem::file_size(path)));
+    EXPECT_DOUBLE_EQ(extractor->progress()->fractionCompleted(), 1.0);
 }
 
 TEST_F(ExtractorFixture, SkipsTheHeadAndMovesToTheFirstPacket) {
