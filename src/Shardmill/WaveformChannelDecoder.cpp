@@ -54,8 +54,13 @@ ChannelSamples WaveformChannelDecoder::decompress(std::span<const uint32_t> word
                                                   int64_t blockSize) const {
     Rice rice(words, 4, valueSize, blockSize);
     std::vector<uint32_t> decoded;
+    // Damaged data can expand without bound (a 12-bit constant block gives a
+    // whole block of samples): decoding stops a block beyond the expected
+    // count, of which nothing past that count is kept anyway.
+    const size_t enough = size_t(std::max<int64_t>(expectedSamples, 0)) + size_t(std::max<int64_t>(blockSize, 1));
+    decoded.reserve(std::min(enough, words.size() * 32));
     try {
-        rice.decodeAll(decoded);
+        while (!rice.endOfBits() && decoded.size() < enough) rice.decode(decoded);
     } catch (const Rice::RiceError& error) {
         if (error.errorCase() == Rice::RiceError::Case::invalidPredictor)
             throw ShardmillError::riceDecodingError("Unsupported predictor " + error.payload());

@@ -48,10 +48,11 @@ struct WaveformChannelDecoder {
     // more has no sample: the channel fails with `invalidEventContent`.
     ChannelSamples plain(std::span<const uint32_t> words) const;
 
-    // Rice blocks (kBits 4) decoded to the end of the bits, cut to E when more
-    // came out; the factor is the mean of the block factors. Reports the
-    // sample count and the Rice diagnostics. A decoder failure becomes
-    // `riceDecodingError`, and the channel keeps no samples.
+    // Rice blocks (kBits 4) decoded to the end of the bits, or until a block
+    // beyond E has come out, then cut to E; the factor is the mean of the
+    // block factors. Reports the decoded sample count and the Rice
+    // diagnostics. A decoder failure becomes `riceDecodingError`, and the
+    // channel keeps no samples.
     ChannelSamples decompress(std::span<const uint32_t> words, int64_t valueSize, int64_t blockSize) const;
 
 private:

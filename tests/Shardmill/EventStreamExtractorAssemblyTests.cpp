@@ -97,6 +97,27 @@ TEST(EventStreamExtractorAssembly, AWrittenTavoFileYieldsItsEventsAndSkipsTheBro
     EXPECT_TRUE(reportedStart(extraction, " Extracted compressed waveform highGainWaveform with 2048 samples"));
 }
 
+TEST(EventStreamExtractorAssembly, FirstGenerationFilesYieldTheirEvents) {
+    TelemetryFile file;
+    std::vector<TavoEventSpec> specs;
+    for (int n = 1; n <= 3; ++n) {
+        auto spec = tavoEvent(n == 2 ? 2 : 1, WaveformCoding::plain, n);
+        spec.packetBytes = 1000;
+        addPackets(file, tavoEventPackets(spec));
+        specs.push_back(spec);
+    }
+    const auto extraction = extractFile(InstrumentType::tavo, file);
+    ASSERT_EQ(extraction.result.events.size(), 3u);
+    for (size_t n = 0; n < 3; ++n) {
+        const auto& content = dynamic_cast<const TavoEventContent&>(*extraction.result.events[n]);
+        EXPECT_EQ(content.eventNumber, int64_t(n + 1));
+        const auto& mid = specs[n].channels[1].samples;
+        ASSERT_EQ(content.midGainTof.amplitudes.size(), mid.size());
+        for (size_t i = 0; i < mid.size(); ++i) ASSERT_EQ(content.midGainTof.amplitudes[i], mid[i]);
+        EXPECT_TRUE(content.issues.empty());
+    }
+}
+
 TEST(EventStreamExtractorAssembly, AWrittenRumaFileYieldsItsEvents) {
     RumaEventSpec first;
     first.header = EventHeaderWriter::withBlocks(1, 2, 2, 2, 11);

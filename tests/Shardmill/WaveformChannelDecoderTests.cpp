@@ -79,13 +79,18 @@ TEST(WaveformChannelDecoder, CompressedChannelsAreCutToTheExpectedCount) {
         ASSERT_EQ(result.samples.size(), kept);
         for (size_t i = 0; i < kept; ++i) ASSERT_EQ(result.samples[i], int32_t(samples[i]));
         ASSERT_EQ(reports.size(), 2u);
-        EXPECT_EQ(reports[0], " Extracted compressed waveform highGainWaveform with 530 samples (expected " +
+        // Decoding stops a block beyond the expected count.
+        const std::string decoded = expected == 0 ? "64" : "530";
+        EXPECT_EQ(reports[0], " Extracted compressed waveform highGainWaveform with " + decoded + " samples (expected " +
                                   std::to_string(expected) + ")");
-        EXPECT_EQ(reports[1].rfind("530 Rice encoded samples (", 0), 0u);
+        EXPECT_EQ(reports[1].rfind(decoded + " Rice encoded samples (", 0), 0u);
 
         Rice reference(words, 4, 10, 64);
         std::vector<uint32_t> ignored;
-        reference.decodeAll(ignored);
+        if (expected == 0)
+            reference.decode(ignored);
+        else
+            reference.decodeAll(ignored);
         EXPECT_DOUBLE_EQ(result.compressionFactor, reference.diagnostic().meanCompressionFactor());
     }
 
@@ -109,4 +114,12 @@ TEST(WaveformChannelDecoder, RiceFailureBecomesRiceDecodingError) {
     const auto empty = decoder.decompress({}, 12, 64);
     EXPECT_TRUE(empty.samples.empty());
     EXPECT_TRUE(std::isnan(empty.compressionFactor));
+}
+
+TEST(WaveformChannelDecoder, DamagedRiceDataCannotExpandWithoutBound) {
+    // Every 12 bits of zeros read as a constant block of 512 samples.
+    const std::vector<uint32_t> zeros(100000, 0);
+    WaveformChannelDecoder decoder{1, "highGainWaveform", 1024, {}};
+    const auto result = decoder.decompress(zeros, 10, 512);
+    EXPECT_EQ(result.samples.size(), 1024u);
 }
