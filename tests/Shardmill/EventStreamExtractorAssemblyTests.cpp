@@ -5,9 +5,11 @@
 #include <future>
 #include <thread>
 
+#include "Shardmill/EventStreamExtractor.hpp"
 #include "Shardmill/Extractor.hpp"
 #include "Shardmill/RumaEventContent.hpp"
 #include "Shardmill/TavoEventContent.hpp"
+#include "Shardmill/TavoRawEventDTO.hpp"
 #include "TelemetryWriter/RumaEventWriter.hpp"
 #include "TelemetryWriter/TavoEventWriter.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
@@ -139,4 +141,17 @@ TEST(EventStreamExtractorAssembly, AWrittenRumaFileYieldsItsEvents) {
     ASSERT_EQ(content.qiWaveform.amplitudes.size(), ion.size());
     for (size_t i = 0; i < ion.size(); ++i) EXPECT_EQ(content.qiWaveform.amplitudes[i], 4095 - ion[i]);
     EXPECT_TRUE(reported(extraction, "Event #2 skipped: Wrong RUMA event data length"));
+}
+
+TEST(EventStreamExtractorAssembly, RawFlashRamRecordsOnlyForTheFirstGenerations) {
+    auto first = tavoEvent(1, WaveformCoding::plain, 1);
+    const auto raw = EventStreamExtractor::assemble(tavoEventRecords(first), 1, nullptr, true);
+    ASSERT_NE(dynamic_cast<const TavoRawEventDTO*>(raw.get()), nullptr);
+    // Asking for raw records of newer data is no damage of one event: it ends the stream.
+    try {
+        EventStreamExtractor::assemble(tavoEventRecords(tavoEvent(9, WaveformCoding::plain, 2)), 2, nullptr, true);
+        FAIL();
+    } catch (const ShardmillError& error) {
+        EXPECT_EQ(error.errorCase(), ShardmillError::Case::notAvailableForFSW);
+    }
 }
