@@ -190,7 +190,7 @@ PacketStreamExtractor::Disposal PacketStreamExtractor::read(PacketObserver obser
     if (progress_) progress_->setTotalUnitCount(static_cast<int64_t>(size));
     stream->open();
     if (stream->streamError()) {
-        logError(plainName, readSignature, __LINE__, " " + stream->streamErrorText());
+        logError(plainName, readSignature, __LINE__, fmt::format(" {}", stream->streamErrorText()));
         release();
         return failNow(std::make_exception_ptr(std::system_error(*stream->streamError(), url->string())));
     }
@@ -361,7 +361,7 @@ bool PacketStreamExtractor::readOnePacket() {
         return true;
     } catch (...) {
         auto error = std::current_exception();
-        logError(runtimeName, handleSignature, __LINE__, " " + errorText(error));
+        logError(runtimeName, handleSignature, __LINE__, fmt::format(" {}", errorText(error)));
         finishProgress();
         sendError(error);
         return false;

@@ -3,6 +3,9 @@
 #include <array>
 
 #include "Shardmill/CCSDS.hpp"
+#include "Support/Coding.hpp"
+#include "Support/JSONDecoder.hpp"
+#include "Support/JSONEncoder.hpp"
 #include "TelemetryWriter/CCSDSPacketWriter.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 
@@ -177,4 +180,14 @@ TEST(CCSDS, InStreamSearchSkipsJunkWords) {
     auto ruma = openMemory(packetBytes(0x560, 4));
     EXPECT_FALSE(CCSDS::searchForPacketStart(*ruma, &found));
     EXPECT_FALSE(found);
+}
+
+TEST(CCSDS, SequenceFlagIsCodedAsItsRawValue) {
+    EXPECT_EQ(Support::JSONEncoder().encode(std::vector<CCSDSSequenceFlag>{CCSDSSequenceFlag::unsegmented,
+                                                                           CCSDSSequenceFlag::continuationSegment}),
+              "[3,0]");
+    EXPECT_EQ(Support::JSONDecoder().decode<CCSDSSequenceFlag>("1"), CCSDSSequenceFlag::firstSegment);
+    EXPECT_THROW(Support::JSONDecoder().decode<CCSDSSequenceFlag>("4"), Support::DecodingError);
+    EXPECT_EQ(Support::text(CCSDSSequenceFlag::lastSegment), "Last segment");
+    EXPECT_FALSE(Support::fromRaw<CCSDSPacketType>(int64_t{2}));
 }
