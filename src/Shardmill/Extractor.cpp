@@ -43,7 +43,7 @@ std::future<ExtractionResult> Extractor::extract(const std::optional<std::filesy
     auto future = call->promise.get_future();
     std::shared_ptr<SharedPacketStream> stream;
     // The event stage reports to the same handler (skipped events, sample counts).
-    const EventStreamExtractor stage(reportHandler);
+    const EventStreamExtractor stage(eventReportHandler ? eventReportHandler : reportHandler);
     try {
         stream = SharedPacketStream::open(instrument, from, numberOfBytesToSkip, firstPacket, isSFDU, hasUMS,
                                           isBDSEmulator, std::move(reportHandler), fractionCompletedSubject,
@@ -57,13 +57,18 @@ std::future<ExtractionResult> Extractor::extract(const std::optional<std::filesy
     // The packet collector attaches first, so that the packet list is whole
     // when the end reaches the event stage.
     stream->observable()(Observer<PacketPointer>{
-        [call](const PacketPointer& packet) { call->collected.packets.push_back(packet); },
+        [call, onPacket = packetHandler, keep = keepsPackets](const PacketPointer& packet) {
+            if (onPacket) onPacket(packet);
+            if (keep) call->collected.packets.push_back(packet);
+        },
         [call](std::exception_ptr error) { call->fail(error); },
         nullptr,
     });
     stage.eventStream(stream->observable(), false)(Observer<InstrumentEventContentPointer>{
-        [call](const InstrumentEventContentPointer& content) {
-            if (!call->delivered) call->collected.events.push_back(content);
+        [call, onEvent = eventHandler, keep = keepsEvents](const InstrumentEventContentPointer& content) {
+            if (call->delivered) return;
+            if (onEvent) onEvent(content);
+            if (keep) call->collected.events.push_back(content);
         },
         [call](std::exception_ptr error) { call->fail(error); },
         [call] { call->finish(); },

@@ -2,10 +2,13 @@
 // The front end through which the packet import reads one telemetry file: one
 // call returns every packet of the file and every event assembled from its
 // science packets, read on a worker thread, with the progress published in
-// `fractionCompletedSubject`.
+// `fractionCompletedSubject`. A caller that only looks at the packets and
+// events on their way (counting them, writing them onward) sets the handlers
+// and turns keeping off, so that a read of any size runs in bounded memory.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <optional>
 #include <vector>
@@ -28,6 +31,18 @@ public:
     // the last value of an earlier call until the new read reports.
     std::shared_ptr<Support::CurrentValueSubject<double>> fractionCompletedSubject =
         std::make_shared<Support::CurrentValueSubject<double>>(0.0);
+
+    // Called with every packet as it is read and every event content as it is
+    // assembled, on the worker thread, before it goes into the result.
+    std::function<void(const PacketPointer&)> packetHandler;
+    std::function<void(const InstrumentEventContentPointer&)> eventHandler;
+    // Whether the result (and the partial result of a failure) holds the
+    // packets and the event contents; both by default.
+    bool keepsPackets = true;
+    bool keepsEvents = true;
+    // When set, the event stage reports here (events skipped and why) instead
+    // of to the call's report handler, which then hears only the packet read.
+    ReportHandler eventReportHandler;
 
     // Reads the file at `from`: skips `numberOfBytesToSkip` bytes, looks for
     // the first packet of one of the `firstPacket` types, takes off the

@@ -14,13 +14,20 @@
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "PacketHandler/PacketExport.hpp"
 #include "Shardmill/AccountabilityDataProduct.hpp"
 #include "Shardmill/Packet.hpp"
-#include "Shardmill/PacketStreamExtractor.hpp"
+#include "Shardmill/ExtractionFailure.hpp"
+#include "Shardmill/Extractor.hpp"
+#include "Shardmill/QorFSW.hpp"
+#include "Shardmill/RumaEventContent.hpp"
+#include "Shardmill/RumaFSW.hpp"
 #include "Shardmill/RumaPacketType.hpp"
 #include "Shardmill/ShardmillError.hpp"
+#include "Shardmill/TavoEventContent.hpp"
+#include "Shardmill/TavoFSW.hpp"
 #include "Shardmill/TavoPacketType.hpp"
 
 namespace Cli {
@@ -30,16 +37,24 @@ using Shardmill::InstrumentType;
 
 namespace {
 
+// What the import saw: packets counted by kind as they pass, the packets and
+// event contents kept for the exports asked for, and every warning, issue and
+// the error that ended the read.
 struct ImportResult {
+    std::map<std::pair<InstrumentType, int64_t>, size_t> kinds;
+    size_t packetCount = 0;
+    size_t catalogPackets = 0;
+    size_t eventCount = 0;
+    size_t incompleteEvents = 0;
     std::vector<std::shared_ptr<Shardmill::Packet>> packets;
     std::vector<Shardmill::InstrumentEventContentPointer> events;
     std::vector<std::string> warnings;
+    std::vector<std::string> issues;
     std::optional<std::string> error;
 };
 
-std::string kindName(const Shardmill::Packet& packet) {
-    const int64_t apid = packet.apid();
-    switch (packet.instrumentType()) {
+std::string kindName(InstrumentType instrument, int64_t apid) {
+    switch (instrument) {
     case InstrumentType::tavo:
         if (auto type = Support::fromRaw<Shardmill::TavoPacketType>(apid)) return std::string(Shardmill::shortName(*type));
         break;
@@ -75,41 +90,99 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), last_{};
 };
 
+// The issues an event content carries, each as "Event #n: text".
+void collectIssues(const Shardmill::InstrumentEventContent& content, ImportResult& result) {
+    auto add = [&](int64_t count, bool complete, const std::vector<Shardmill::ShardmillError>& issues) {
+        if (!complete) ++result.incompleteEvents;
+        for (const auto& issue : issues) result.issues.push_back(fmt::format("Event #{}: {}", count, issue.what()));
+    };
+    if (const auto* tavo = dynamic_cast<const Shardmill::TavoEventContent*>(&content))
+        add(tavo->eventCount, tavo->isComplete, tavo->issues);
+    else if (const auto* ruma = dynamic_cast<const Shardmill::RumaEventContent*>(&content))
+        add(ruma->eventCount, true, ruma->issues);
+}
+
+// Reads the file through the extractor front end: packets are counted as they
+// pass and kept only for the packet export, event contents only for the event
+// export, so that the import of a file of any size runs in bounded memory.
 ImportResult extract(const ImportOptions& options, InstrumentType instrument, int64_t skipBytes) {
     ImportResult result;
     std::mutex mutex;
-    auto extractor = Shardmill::PacketStreamExtractor::make(instrument, options.sfdu, options.ums,
-                                                            options.bdsEmulator);
-    const fs::path path(options.file);
+    Shardmill::Extractor extractor(instrument);
+    extractor.keepsPackets = options.packetsJSON.has_value();
+    extractor.keepsEvents = options.eventsJSON.has_value();
+    extractor.packetHandler = [&](const Shardmill::PacketPointer& packet) {
+        std::scoped_lock lock(mutex);
+        ++result.packetCount;
+        ++result.kinds[{packet->instrumentType(), packet->apid()}];
+        if (packet->isCatalog()) ++result.catalogPackets;
+    };
+    extractor.eventHandler = [&](const Shardmill::InstrumentEventContentPointer& content) {
+        std::scoped_lock lock(mutex);
+        ++result.eventCount;
+        collectIssues(*content, result);
+    };
+    extractor.eventReportHandler = [&](const std::string& line) {
+        if (line.rfind("Event #", 0) != 0) return; // progress lines of the assembly
+        std::scoped_lock lock(mutex);
+        result.issues.push_back(line);
+    };
+    std::atomic<double> fraction{0};
+    auto progress = extractor.fractionCompletedSubject->sink([&](double value) { fraction = value; });
+
+    Shardmill::ExtractionResult extracted;
     try {
-        const int64_t start = extractor->startPosition(path, skipBytes, {});
+        auto future = extractor.extract(fs::path(options.file), skipBytes, {}, options.sfdu, options.ums,
+                                        options.bdsEmulator);
         ProgressBar bar(!options.quiet);
-        std::atomic<double> fraction{0};
-        extractor->setProgressHandler([&](double value) { fraction = value; });
-        std::promise<void> finished;
-        auto done = finished.get_future();
-        auto dispose = extractor->read(
-            {[&](const std::shared_ptr<Shardmill::Packet>& packet) {
-                 std::scoped_lock lock(mutex);
-                 result.packets.push_back(packet);
-             },
-             [&](std::exception_ptr error) {
-                 {
-                     std::scoped_lock lock(mutex);
-                     result.error = Shardmill::ShardmillError::from(error).what();
-                 }
-                 finished.set_value();
-             },
-             [&] { finished.set_value(); }},
-            path, skipBytes, start);
-        while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) bar.update(fraction);
+        while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) bar.update(fraction);
         bar.finish();
-        if (dispose) dispose();
+        extracted = future.get();
+    } catch (const Shardmill::ExtractionFailure& failure) {
+        extracted = failure.partial();
+        result.error = failure.what();
     } catch (...) {
         result.error = Shardmill::ShardmillError::from(std::current_exception()).what();
     }
-    result.warnings = extractor->warnings();
+    progress.cancel();
+    std::scoped_lock lock(mutex);
+    result.packets = std::move(extracted.packets);
+    result.events = std::move(extracted.events);
+    result.warnings = std::move(extracted.warnings);
     return result;
+}
+
+// The display name of the flight-software version asked for ("9", "9.2",
+// "FSW 9.2", "FSW version 9") or of the instrument's default; none when the
+// instrument has no such version.
+template <Shardmill::InstrumentFSW E>
+std::optional<std::string> fswName(const std::optional<std::string>& asked) {
+    using namespace Shardmill::FSW;
+    if (!asked) return std::string(fswDescription(defaultVersion<E>()));
+    for (const auto& name : {*asked, "FSW " + *asked, "FSW version " + *asked})
+        if (auto version = Support::fromText<E>(name)) return std::string(fswDescription(*version));
+    return std::nullopt;
+}
+
+std::optional<std::string> fswName(InstrumentType instrument, const std::optional<std::string>& asked) {
+    switch (instrument) {
+    case InstrumentType::tavo: return fswName<Shardmill::TavoFSW>(asked);
+    case InstrumentType::ruma: return fswName<Shardmill::RumaFSW>(asked);
+    case InstrumentType::qor: return fswName<Shardmill::QorFSW>(asked);
+    default: return std::nullopt;
+    }
+}
+
+std::string knownFSWs(InstrumentType instrument) {
+    using namespace Shardmill::FSW;
+    std::vector<std::string> names;
+    switch (instrument) {
+    case InstrumentType::tavo: names = allFSWDescriptions<Shardmill::TavoFSW>(); break;
+    case InstrumentType::ruma: names = allFSWDescriptions<Shardmill::RumaFSW>(); break;
+    case InstrumentType::qor: names = allFSWDescriptions<Shardmill::QorFSW>(); break;
+    default: break;
+    }
+    return fmt::format("{}", fmt::join(names, ", "));
 }
 
 void writeFile(const std::string& path, const std::string& text) {
@@ -125,7 +198,8 @@ CLI::App* addImportCommand(CLI::App& app, ImportOptions& options) {
     command->add_option("-i,--instrument", options.instrument, "Instrument: tavo, ruma or qor")
         ->capture_default_str()
         ->transform(CLI::IsMember({"tavo", "ruma", "qor"}, CLI::ignore_case));
-    command->add_option("--fsw", options.fsw, "Flight-software version number (default: the instrument's)");
+    command->add_option("--fsw", options.fsw,
+                        "Flight-software version, by number or name: 9, 9.2, \"FSW 9\" (default: the instrument's)");
     command->add_option("--skip", options.skipBytes, "Head bytes to skip before the first packet")
         ->check(CLI::NonNegativeNumber);
     command->add_flag("--sfdu", options.sfdu, "Packets are wrapped in SFDU records with CHDOs");
@@ -142,6 +216,13 @@ int runImport(const ImportOptions& options) {
     std::string upper = options.instrument;
     for (auto& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
     const auto instrument = Shardmill::instrumentType(upper).value_or(InstrumentType::unknown);
+
+    const auto fsw = fswName(instrument, options.fsw);
+    if (!fsw) {
+        std::cerr << "corvale: " << *options.fsw << " is no flight-software version of "
+                  << Shardmill::description(instrument) << " (known: " << knownFSWs(instrument) << ")\n";
+        return 1;
+    }
 
     std::error_code error;
     if (!fs::is_regular_file(options.file, error)) {
@@ -162,19 +243,18 @@ int runImport(const ImportOptions& options) {
 
     const auto result = extract(options, instrument, skipBytes);
 
-    std::map<std::string, size_t> kinds;
-    size_t catalogPackets = 0;
-    for (const auto& packet : result.packets) {
-        ++kinds[kindName(*packet)];
-        if (packet->isCatalog()) ++catalogPackets;
-    }
     std::cout << "File: " << options.file << " (" << size << " bytes)\n"
-              << "Instrument: " << Shardmill::description(instrument) << "\n"
-              << "Packets: " << result.packets.size() << "\n";
-    for (const auto& [kind, count] : kinds) std::cout << fmt::format("  {:<24} {:>8}\n", kind, count);
-    std::cout << "Events: " << result.events.size() << "\n"
-              << "Catalog packets: " << catalogPackets << "\n";
+              << "Instrument: " << Shardmill::description(instrument) << "\n";
+    if (fsw) std::cout << "Flight software: " << *fsw << "\n";
+    std::cout << "Packets: " << result.packetCount << "\n";
+    for (const auto& [kind, count] : result.kinds)
+        std::cout << fmt::format("  {:<24} {:>8}\n", kindName(kind.first, kind.second), count);
+    std::cout << "Events: " << result.eventCount;
+    if (result.incompleteEvents > 0) std::cout << " (" << result.incompleteEvents << " incomplete)";
+    std::cout << "\n"
+              << "Catalog packets: " << result.catalogPackets << "\n";
     for (const auto& warning : result.warnings) std::cout << "Warning: " << warning << "\n";
+    for (const auto& issue : result.issues) std::cout << "Issue: " << issue << "\n";
     if (result.error) std::cout << "Error: " << *result.error << "\n";
 
     int status = result.error ? 1 : 0;

@@ -16,7 +16,7 @@ namespace Cli {
 struct ImportOptions {
     std::string file;
     std::string instrument = "tavo";
-    std::optional<int64_t> fsw;
+    std::optional<std::string> fsw;
     int64_t skipBytes = 0;
     bool sfdu = false;
     bool ums = false;

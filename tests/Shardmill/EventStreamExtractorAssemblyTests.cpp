@@ -155,3 +155,39 @@ TEST(EventStreamExtractorAssembly, RawFlashRamRecordsOnlyForTheFirstGenerations)
         EXPECT_EQ(error.errorCase(), ShardmillError::Case::notAvailableForFSW);
     }
 }
+
+TEST(EventStreamExtractorAssembly, HandlersSeeEverythingThatIsNotKept) {
+    TelemetryFile file;
+    const auto good = tavoEventPackets(tavoEvent(9, WaveformCoding::rice, 1));
+    addPackets(file, good);
+    auto damaged = tavoEvent(9, WaveformCoding::plain, 2);
+    damaged.channels[3].samples[5] = 5000;
+    addPackets(file, tavoEventPackets(damaged));
+    TemporaryDirectory directory;
+    const auto path = file.write(directory / "events.bin");
+
+    Extractor extractor(InstrumentType::tavo);
+    extractor.keepsPackets = extractor.keepsEvents = false;
+    size_t packets = 0;
+    std::vector<int64_t> events;
+    std::vector<std::string> packetReports, eventReports;
+    extractor.packetHandler = [&](const PacketPointer&) { ++packets; };
+    extractor.eventHandler = [&](const InstrumentEventContentPointer& content) {
+        events.push_back(dynamic_cast<const TavoEventContent&>(*content).eventNumber);
+    };
+    extractor.eventReportHandler = [&](const std::string& line) { eventReports.push_back(line); };
+    auto future = extractor.extract(path, 0, {}, false, false, false,
+                                    [&](const std::string& line) { packetReports.push_back(line); });
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    const auto result = future.get();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    EXPECT_TRUE(result.packets.empty());
+    EXPECT_TRUE(result.events.empty());
+    EXPECT_EQ(packets, good.size() + tavoEventPackets(damaged).size());
+    EXPECT_EQ(events, std::vector<int64_t>{1});
+    EXPECT_TRUE(std::count(eventReports.begin(), eventReports.end(),
+                           "Event #2 skipped: Invalid event data container"));
+    for (const auto& line : packetReports) EXPECT_EQ(line.find("skipped"), std::string::npos) << line;
+    EXPECT_FALSE(packetReports.empty());
+}
