@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "PacketDecoder/DecoderPacket.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketDecoder/PacketStore.hpp"
 #include "Shardmill/CCSDS.hpp"
+#include "Shardmill/Extractor.hpp"
 #include "Shardmill/TavoEvtMsgPacket.hpp"
 #include "Shardmill/TavoStatusPacket.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
+#include "TelemetryWriter/TavoSampleMission.hpp"
 
 using namespace PacketDecoder;
 using Shardmill::InstrumentType;
@@ -95,4 +98,34 @@ TEST_F(TavoDefinitions, EmptyDataAndUnreadableItems) {
     (*types)[wide.type].size = 8;
     EXPECT_THROW(DecoderPacket::decode(status, list, *types, *states, *converters), PacketDecoderError);
     EXPECT_THROW(DecoderPacket::decodeConcurrently(status, list, *types, *states, *converters), PacketDecoderError);
+}
+
+TEST_F(TavoDefinitions, EveryHousekeepingPacketOfTheSampleMissionDecodes) {
+    TelemetryWriter::TelemetryFile file;
+    TelemetryWriter::TavoSampleMission mission;
+    mission.append(file, 40);
+    TelemetryWriter::TemporaryDirectory directory;
+    Shardmill::Extractor extractor(InstrumentType::tavo);
+    const auto result = extractor.extract(file.write(directory / "sample.tlm"), 0, {}, false, false, false).get();
+    ASSERT_EQ(result.packets.size(), 44u);  // 40 status, 3 hardware, 1 event message
+    std::set<std::string> seen;
+    for (const auto& packet : result.packets) {
+        ASSERT_TRUE(DecoderPacket::adopts(*packet));
+        const auto* items = DecoderPacket::items(*packet, *dictionary);
+        ASSERT_TRUE(items);
+        const auto elements = DecoderPacket::decode(*packet, *items, *types, *states, *converters);
+        for (const auto& element : elements) ASSERT_FALSE(element.isError()) << element.name;
+        if (packet->apid() == TelemetryWriter::TavoSampleMission::hardwareAPID) {
+            EXPECT_EQ(named(elements, "FPGABUILD").rawValue, 0x0501);
+            seen.insert("hardware");
+        } else if (packet->apid() == TelemetryWriter::TavoSampleMission::eventMessageAPID) {
+            EXPECT_EQ(named(elements, "ELID").state, "EXEC_CMD");
+            seen.insert("event message");
+        } else {
+            EXPECT_EQ(named(elements, "HKVERSION").rawValue, 1);
+            EXPECT_EQ(named(elements, "HVTARGETSET").rawValue, 3400);
+            seen.insert("status");
+        }
+    }
+    EXPECT_EQ(seen.size(), 3u);
 }

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "Support/Paths.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
+#include "TelemetryWriter/TavoSampleMission.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 
 namespace {
@@ -75,4 +77,33 @@ TEST(ImportCommand, SummaryAndBadInput) {
     const auto missing = import((directory / "missing.tlm").string());
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("no such file"), std::string::npos);
+}
+
+TEST(ImportCommand, TheShippedSampleIsWhatTheWriterMakesAndImportsWhole) {
+    const auto shipped = std::filesystem::path(CORVALE_SOURCE_DIR) / "resources/samples/tavo-fsw9-sample.tlm";
+    TelemetryWriter::TelemetryFile file;
+    TelemetryWriter::TavoSampleMission mission;
+    mission.append(file, 10'800);
+    mission.appendCatalog(file);
+    std::ifstream in(shipped, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_TRUE(bytes == file.contents()) << "scripts/make-sample regenerates the sample";
+
+    TelemetryWriter::TemporaryDirectory directory;
+    const auto events = directory / "events.json";
+    const auto run = import(shipped.string(), "--events-json '" + events.string() + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Events: " + std::to_string(mission.eventsWritten()) + "\n"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Science Catalog"), std::string::npos);
+    EXPECT_EQ(run.output.find("Issue:"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Warning:"), std::string::npos) << run.output;
+    std::ifstream exported(events);
+    const std::string json{std::istreambuf_iterator<char>(exported), {}};
+    EXPECT_EQ(json.front(), '[');
+    EXPECT_EQ(json.back(), ']');
+    size_t contents = 0;
+    for (size_t at = json.find("\"eventCount\""); at != std::string::npos; at = json.find("\"eventCount\"", at + 1))
+        ++contents;
+    EXPECT_EQ(contents, mission.eventsWritten());
 }

@@ -89,10 +89,12 @@ std::vector<std::vector<uint8_t>> tavoEventPackets(const TavoEventSpec& spec) {
     meta.apid = apid;
 
     std::vector<std::vector<uint8_t>> packets;
-    uint16_t sequence = 0;
+    uint16_t sequence = spec.firstSequenceCount;
     auto write = [&](const std::vector<uint8_t>& fragment) {
         auto packetSpec = tavoPacketSpec(apid, tavoSciencePayload(meta, fragment));
-        packetSpec.sequenceCount = sequence++;
+        packetSpec.sequenceCount = sequence++ & 0x3FFF;
+        packetSpec.seconds = spec.seconds;
+        packetSpec.subSeconds = spec.subSeconds;
         packets.push_back(tavoPacket(packetSpec));
     };
 

@@ -42,6 +42,11 @@ struct TavoEventSpec {
     bool withoutHeaderPacket = false;
     // Science fetch packets (APID 0x591) instead of science data (0x590).
     bool fetch = false;
+    // The sequence count of the first packet (the others count on, modulo
+    // 2^14) and the generation time every packet carries.
+    uint16_t firstSequenceCount = 0;
+    uint32_t seconds = 0;
+    uint16_t subSeconds = 0;
 };
 
 // The samples a channel needs for the header's block counts: a pulse on a
