@@ -1,0 +1,162 @@
+// The main job end to end: `corvale import` of a telemetry file of 1 GB,
+// written by the telemetry writer as a long stretch of the sample mission
+// (housekeeping every second, Rice-coded dust events every three minutes),
+// run as its own process beside a process that only reads the same file.
+// Prints the import's rate as a fraction of the plain read and the peak
+// memory of both processes, which must not grow with the file.
+//
+//   import_bench [--benchmark_...]     CORVALE_IMPORT_BENCH_MB overrides the size
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Support/InputStream.hpp"
+#include "Support/Paths.hpp"
+#include "TelemetryWriter/TavoSampleMission.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
+
+extern char** environ;
+
+namespace {
+
+int64_t targetBytes() {
+    const char* megabytes = std::getenv("CORVALE_IMPORT_BENCH_MB");
+    return (megabytes ? std::atoll(megabytes) : 1024) * 1024 * 1024;
+}
+
+struct MissionFile {
+    TelemetryWriter::TemporaryDirectory directory;
+    std::filesystem::path path = directory / "mission.tlm";
+    int64_t bytes = 0;
+    uint32_t events = 0;
+
+    MissionFile() {
+        // Written an hour at a time, so the writer's memory stays small.
+        std::ofstream out(path, std::ios::binary);
+        TelemetryWriter::TavoSampleMission mission;
+        const int64_t target = targetBytes();
+        while (bytes < target) {
+            TelemetryWriter::TelemetryFile hour;
+            mission.append(hour, 3600);
+            out.write(reinterpret_cast<const char*>(hour.contents().data()), std::streamsize(hour.size()));
+            bytes += int64_t(hour.size());
+        }
+        events = mission.eventsWritten();
+    }
+};
+
+MissionFile& mission() {
+    static MissionFile file;
+    return file;
+}
+
+struct ChildRun {
+    int status = -1;
+    double peakMB = 0;
+};
+
+double peakMB(const rusage& usage) { return double(usage.ru_maxrss) / 1024.0; }
+
+// Runs a program and waits for it, with its own peak memory.
+ChildRun runProgram(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ChildRun run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        rusage usage{};
+        int status = 0;
+        wait4(pid, &status, 0, &usage);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.peakMB = peakMB(usage);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+}
+
+// Reads the file in a child process with large reads, as the baseline.
+ChildRun readInChild(const std::filesystem::path& path) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        auto stream = Support::InputStream::file(path);
+        stream->open();
+        std::vector<uint8_t> buffer(1 << 20);
+        while (stream->readSome(buffer.data(), int64_t(buffer.size())) > 0) {}
+        _exit(0);
+    }
+    ChildRun run;
+    rusage usage{};
+    int status = 0;
+    wait4(pid, &status, 0, &usage);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakMB = peakMB(usage);
+    return run;
+}
+
+double readRate = 0, importRate = 0, readPeak = 0, importPeak = 0;
+
+void BM_PlainRead(benchmark::State& state) {
+    ChildRun run;
+    for (auto _ : state) run = readInChild(mission().path);
+    if (run.status != 0) state.SkipWithError("the read failed");
+    state.SetBytesProcessed(state.iterations() * mission().bytes);
+    state.counters["peakMB"] = readPeak = run.peakMB;
+}
+
+void BM_CorvaleImport(benchmark::State& state) {
+    const auto corvale = (Support::Paths::executableDirectory() / "corvale").string();
+    ChildRun run;
+    for (auto _ : state) run = runProgram({corvale, "import", "-q", mission().path.string()});
+    if (run.status != 0) state.SkipWithError("corvale import failed (is bin/corvale built?)");
+    state.SetBytesProcessed(state.iterations() * mission().bytes);
+    state.counters["events"] = double(mission().events);
+    state.counters["peakMB"] = importPeak = run.peakMB;
+}
+
+class RateReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            const auto rate = run.counters.find("bytes_per_second");
+            if (rate == run.counters.end()) continue;
+            (run.benchmark_name().rfind("BM_PlainRead", 0) == 0 ? readRate : importRate) = rate->second;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CorvaleImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::printf("Writing the mission file ...\n");
+    std::fflush(stdout);
+    mission();
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (readRate > 0 && importRate > 0)
+        std::printf("corvale import: %.0f MB/s, %.3f of the plain read (%.0f MB/s) on %.0f MB with %u events; "
+                    "peak memory %.0f MB (plain read %.0f MB)\n",
+                    importRate / 1e6, importRate / readRate, readRate / 1e6, double(mission().bytes) / 1e6,
+                    mission().events, importPeak, readPeak);
+    return 0;
+}
