@@ -93,7 +93,9 @@ private:
 } // namespace
 
 EventStreamExtractor::EventStreamExtractor(EventReportHandler reportHandler)
-    : reportHandler(std::move(reportHandler)), assembly_(&EventStreamExtractor::assemble) {}
+    : reportHandler(std::move(reportHandler)),
+      assembly_([](const std::vector<PacketPointer>& packets, int64_t count, const EventReportHandler& report,
+                   bool rawFlashData) { return assemble(packets, count, report, rawFlashData); }) {}
 
 Observable<InstrumentEventContentPointer> EventStreamExtractor::eventStream(Observable<PacketPointer> source,
                                                                             bool rawFlashData) const {

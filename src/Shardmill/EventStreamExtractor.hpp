@@ -46,6 +46,12 @@ public:
     // The instruments' event assembly (Tavo and Ruma; none for Qor lists).
     static InstrumentEventContentPointer assemble(const std::vector<PacketPointer>& packets, int64_t count,
                                                   const EventReportHandler& report, bool rawFlashData);
+    // The same; `skipped` also hears the text of an event left out
+    // ("Event #n skipped: …"), so that a caller can collect those texts
+    // without asking for the assembly's progress lines.
+    static InstrumentEventContentPointer assemble(const std::vector<PacketPointer>& packets, int64_t count,
+                                                  const EventReportHandler& report, bool rawFlashData,
+                                                  const EventReportHandler& skipped);
 
     // Replaces the assembly (the default is `assemble`).
     void setAssembly(Assembly assembly) { assembly_ = std::move(assembly); }

@@ -43,7 +43,12 @@ std::future<ExtractionResult> Extractor::extract(const std::optional<std::filesy
     auto future = call->promise.get_future();
     std::shared_ptr<SharedPacketStream> stream;
     // The event stage reports to the same handler (skipped events, sample counts).
-    const EventStreamExtractor stage(eventReportHandler ? eventReportHandler : reportHandler);
+    EventStreamExtractor stage(reportHandler);
+    if (skippedEventHandler)
+        stage.setAssembly([skipped = skippedEventHandler](const std::vector<PacketPointer>& packets, int64_t count,
+                                                          const EventReportHandler& report, bool rawFlashData) {
+            return EventStreamExtractor::assemble(packets, count, report, rawFlashData, skipped);
+        });
     try {
         stream = SharedPacketStream::open(instrument, from, numberOfBytesToSkip, firstPacket, isSFDU, hasUMS,
                                           isBDSEmulator, std::move(reportHandler), fractionCompletedSubject,

@@ -40,9 +40,9 @@ public:
     // packets and the event contents; both by default.
     bool keepsPackets = true;
     bool keepsEvents = true;
-    // When set, the event stage reports here (events skipped and why) instead
-    // of to the call's report handler, which then hears only the packet read.
-    ReportHandler eventReportHandler;
+    // Hears the text of every event left out ("Event #n skipped: …" with its
+    // issues), also when the call has no report handler.
+    ReportHandler skippedEventHandler;
 
     // Reads the file at `from`: skips `numberOfBytesToSkip` bytes, looks for
     // the first packet of one of the `firstPacket` types, takes off the

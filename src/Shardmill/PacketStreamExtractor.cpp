@@ -203,6 +203,7 @@ PacketStreamExtractor::Disposal PacketStreamExtractor::read(PacketObserver obser
     bytesUntilStart_ = startPosition - (hasUMS_ ? 4 : 0) - (isBDSEmulator_ ? 4 : 0);
     numberOfSkippedBytes_ = 0;
     numberOfImportedBytes_ = 0;
+    publishedBytes_ = 0;
     packetCounter_ = 0;
     reachedStart_ = false;
 
@@ -351,9 +352,12 @@ bool PacketStreamExtractor::readOnePacket() {
         if (!packet) return true;
 
         completedUnitCount_ = numberOfImportedBytes_;
-        if (progress_) progress_->setCompletedUnitCount(numberOfImportedBytes_);
         const int64_t total = totalUnitCount_.load();
-        if (total > 0) setFraction(std::min(1.0, static_cast<double>(numberOfImportedBytes_) / total));
+        if (numberOfImportedBytes_ - publishedBytes_ >= std::max<int64_t>(1, total / 1000)) {
+            publishedBytes_ = numberOfImportedBytes_;
+            if (progress_) progress_->setCompletedUnitCount(numberOfImportedBytes_);
+            if (total > 0) setFraction(std::min(1.0, static_cast<double>(numberOfImportedBytes_) / total));
+        }
 
         packet->setPacketCount(++packetCounter_);
         if (reportHandler_) report(fmt::format("Extracted #{}: {}", packetCounter_, packet->description()));

@@ -141,6 +141,9 @@ private:
     // Worker-thread state of the running read.
     std::unique_ptr<Support::InputStream> stream_;
     int64_t numberOfImportedBytes_ = 0;
+    // The bytes at the last published progress: the progress object and the
+    // handler hear of every step of a thousandth of the file, not of every packet.
+    int64_t publishedBytes_ = 0;
     int64_t bytesUntilStart_ = 0;
     int64_t numberOfBytesToSkip_ = 0;
     int64_t numberOfSkippedBytes_ = 0;

@@ -1,5 +1,6 @@
 #include "Shardmill/Rice.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
@@ -61,21 +62,10 @@ void Rice::overflow() {
     throw RiceError::overflowError("@ byte # " + std::to_string(bits_.bytePointer()) + ": " + value);
 }
 
-int64_t Rice::residual(int64_t k, bool& overflowed) {
-    uint64_t q;
-    uint32_t remainder;
-    int64_t r;
-    if (bits_.readRiceCode(int(k) + 1, escapeRun, q, remainder)) {
-        r = remainder;
-    } else {
-        q = bits_.readZeroRun();
-        if (bits_.endOfBits()) return 0;
-        if (q == escapeRun) {
-            const int64_t u = bits_.readBits(int(valueSize_) + 2);
-            return u <= (int64_t(1) << (valueSize_ + 1)) ? u : u - (int64_t(1) << (valueSize_ + 2));
-        }
-        r = bits_.readBits(int(k) + 1);
-    }
+namespace {
+
+// The residual of a Rice code: its quotient (the zero run) and remainder with parameter k.
+int64_t residualOf(uint64_t q, int64_t r, int64_t k, bool& overflowed) {
     int64_t value = r;
     if (k + 1 < 32) {
         // Quotients 0, 1, 2, 3, 4, ... stand for 0, -1, +1, -2, +2, ...
@@ -83,12 +73,28 @@ int64_t Rice::residual(int64_t k, bool& overflowed) {
             overflowed = true;
             return 0;
         }
-        const int64_t m = q % 2 == 0 ? int64_t(q / 2) : -int64_t((q + 1) / 2);
+        // Without a branch: the sign follows the lowest bit, which varies at random.
+        const int64_t m = int64_t(q >> 1) ^ -int64_t(q & 1);
         value += m * (int64_t(1) << (k + 1));
     }
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
         overflowed = true;
     return value;
+}
+
+} // namespace
+
+int64_t Rice::residual(int64_t k, bool& overflowed) {
+    uint64_t q;
+    uint32_t remainder;
+    if (bits_.readRiceCode(int(k) + 1, escapeRun, q, remainder)) return residualOf(q, remainder, k, overflowed);
+    q = bits_.readZeroRun();
+    if (bits_.endOfBits()) return 0;
+    if (q == escapeRun) {
+        const int64_t u = bits_.readBits(int(valueSize_) + 2);
+        return u <= (int64_t(1) << (valueSize_ + 1)) ? u : u - (int64_t(1) << (valueSize_ + 2));
+    }
+    return residualOf(q, bits_.readBits(int(k) + 1), k, overflowed);
 }
 
 void Rice::decode(std::vector<uint32_t>& samples) {
@@ -123,8 +129,37 @@ void Rice::decode(std::vector<uint32_t>& samples) {
     }
 
     const int64_t limit = int64_t(1) << valueSize_;
-    int64_t count = int64_t(samples.size() - first);
-    while (count < blockSize_) {
+    // The block's remaining samples are written in place; the unused tail is
+    // cut off at the end.
+    const size_t head = samples.size();
+    samples.resize(head + size_t(std::max<int64_t>(0, blockSize_ - int64_t(head - first))));
+    uint32_t* out = samples.data() + head;
+    uint32_t* const end = samples.data() + samples.size();
+    auto fail = [&] {
+        record(blockStart, selector);
+        samples.resize(first);
+        overflow();
+    };
+    while (out < end) {
+        if (selector >= 2) {
+            // Whole codes in a row; whatever they cannot read (an escape, a
+            // code across the end of the data) goes through the reads below.
+            bool failed = false;
+            int64_t previous = p, beforePrevious = pp;
+            bits_.readRiceCodes(int(k) + 1, escapeRun, end - out, [&, k, selector, limit](uint64_t q, uint32_t r) {
+                bool overflowed = false;
+                const int64_t x = residualOf(q, r, k, overflowed) +
+                                  (selector == 2 ? previous : 2 * previous - beforePrevious);
+                if (overflowed || x < 0 || x > limit) return !(failed = true);
+                *out++ = uint32_t(x);
+                beforePrevious = previous;
+                previous = x;
+                return true;
+            });
+            p = previous, pp = beforePrevious;
+            if (failed) fail();
+            if (out == end) break;
+        }
         int64_t x;
         bool overflowed = false;
         if (selector == 1)
@@ -134,16 +169,12 @@ void Rice::decode(std::vector<uint32_t>& samples) {
         else
             x = residual(k, overflowed) + 2 * p - pp;
         if (bits_.endOfBits()) break;
-        if (overflowed || x < 0 || x > limit) {
-            record(blockStart, selector);
-            samples.resize(first);
-            overflow();
-        }
-        samples.push_back(uint32_t(x));
+        if (overflowed || x < 0 || x > limit) fail();
+        *out++ = uint32_t(x);
         pp = p;
         p = x;
-        ++count;
     }
+    samples.resize(size_t(out - samples.data()));
     record(blockStart, selector);
 }
 

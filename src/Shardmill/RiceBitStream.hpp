@@ -82,6 +82,43 @@ public:
         return true;
     }
 
+    // Many Rice codes in a row, as `readRiceCode` reads them one by one: reads
+    // up to `count` codes for as long as each lies wholly in the data and its
+    // run is not `excludedRun` long, and hands each to `take(run, remainder)`,
+    // which returns false to stop after that code. Yields the number of codes
+    // read. Decodes from a 64-bit window held in a register, reloaded only
+    // when the next code does not fit in what is left of it.
+    template <typename Take>
+    int64_t readRiceCodes(int bits, uint64_t excludedRun, int64_t count, Take&& take) {
+        if (endOfBits_) return 0;
+        int64_t read = 0;
+        uint64_t position = position_;
+        while (read < count && position < totalBits_) {
+            uint64_t w = windowAt(position);
+            const uint64_t remaining = totalBits_ - position;
+            const uint64_t inWindow = 64 - position % 8;
+            uint64_t available = remaining < inWindow ? remaining : inWindow;
+            const int64_t before = read;
+            while (read < count && w != 0) {
+                const uint64_t leading = uint64_t(std::countl_zero(w));
+                const uint64_t length = leading + 1 + uint64_t(bits);
+                if (leading == excludedRun || length > available) break;
+                const uint32_t remainder = uint32_t((w << (leading + 1)) >> (64 - bits));
+                w = length < 64 ? w << length : 0;
+                available -= length;
+                position += length;
+                ++read;
+                if (!take(leading, remainder)) {
+                    position_ = position;
+                    return read;
+                }
+            }
+            if (read == before) break;  // the next code needs the piecewise reads
+        }
+        position_ = position;
+        return read;
+    }
+
     bool endOfBits() const { return endOfBits_; }
     int64_t bytePointer() const;
     int64_t bitPointer() const;
@@ -94,11 +131,12 @@ public:
 
 private:
     // The 64 bits from the current position on (zeros beyond the data).
-    uint64_t window() const {
+    uint64_t window() const { return windowAt(position_); }
+    uint64_t windowAt(uint64_t position) const {
         uint64_t w;
-        std::memcpy(&w, data_.data() + position_ / 8, sizeof w);
+        std::memcpy(&w, data_.data() + position / 8, sizeof w);
         if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
-        return w << (position_ % 8);
+        return w << (position % 8);
     }
     uint32_t meetEnd();
 

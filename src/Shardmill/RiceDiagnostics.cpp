@@ -1,17 +1,10 @@
 #include "Shardmill/RiceDiagnostics.hpp"
 
-#include <cstdio>
 #include <limits>
 
-namespace Shardmill {
+#include <fmt/format.h>
 
-namespace {
-std::string twoDecimals(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
-} // namespace
+namespace Shardmill {
 
 double RiceDiagnostics::meanCompressionFactor() const {
     double sum = 0;
@@ -21,15 +14,17 @@ double RiceDiagnostics::meanCompressionFactor() const {
 }
 
 std::string RiceDiagnostics::description() const {
-    std::string text = std::to_string(numberOfsamples) + " Rice encoded samples (" +
-                       std::to_string(dataSize) + " bytes)";
+    // One line per block: written into one buffer, as it runs for every
+    // channel of every event while a report handler listens.
+    fmt::memory_buffer text;
+    fmt::format_to(fmt::appender(text), "{} Rice encoded samples ({} bytes)", numberOfsamples, dataSize);
     for (size_t i = 0; i < blockCompressionFactor.size(); ++i) {
         const int64_t method = i < blockMethod.size() ? blockMethod[i] : 0;
-        text += "\n Block #" + std::to_string(i) + "  Method: " + std::to_string(method) +
-                " Compression Factor: " + twoDecimals(blockCompressionFactor[i]);
+        fmt::format_to(fmt::appender(text), "\n Block #{}  Method: {} Compression Factor: {:.2f}", i, method,
+                       blockCompressionFactor[i]);
     }
-    text += "\n Mean Compression Factor: " + twoDecimals(meanCompressionFactor());
-    return text;
+    fmt::format_to(fmt::appender(text), "\n Mean Compression Factor: {:.2f}", meanCompressionFactor());
+    return fmt::to_string(text);
 }
 
 } // namespace Shardmill

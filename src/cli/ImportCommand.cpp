@@ -122,8 +122,7 @@ ImportResult extract(const ImportOptions& options, InstrumentType instrument, in
         ++result.eventCount;
         collectIssues(*content, result);
     };
-    extractor.eventReportHandler = [&](const std::string& line) {
-        if (line.rfind("Event #", 0) != 0) return; // progress lines of the assembly
+    extractor.skippedEventHandler = [&](const std::string& line) {
         std::scoped_lock lock(mutex);
         result.issues.push_back(line);
     };

@@ -170,14 +170,14 @@ TEST(EventStreamExtractorAssembly, HandlersSeeEverythingThatIsNotKept) {
     extractor.keepsPackets = extractor.keepsEvents = false;
     size_t packets = 0;
     std::vector<int64_t> events;
-    std::vector<std::string> packetReports, eventReports;
+    std::vector<std::string> skipped;
     extractor.packetHandler = [&](const PacketPointer&) { ++packets; };
     extractor.eventHandler = [&](const InstrumentEventContentPointer& content) {
         events.push_back(dynamic_cast<const TavoEventContent&>(*content).eventNumber);
     };
-    extractor.eventReportHandler = [&](const std::string& line) { eventReports.push_back(line); };
-    auto future = extractor.extract(path, 0, {}, false, false, false,
-                                    [&](const std::string& line) { packetReports.push_back(line); });
+    // Heard without a report handler for the call.
+    extractor.skippedEventHandler = [&](const std::string& line) { skipped.push_back(line); };
+    auto future = extractor.extract(path, 0, {}, false, false, false);
     ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     const auto result = future.get();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -186,8 +186,5 @@ TEST(EventStreamExtractorAssembly, HandlersSeeEverythingThatIsNotKept) {
     EXPECT_TRUE(result.events.empty());
     EXPECT_EQ(packets, good.size() + tavoEventPackets(damaged).size());
     EXPECT_EQ(events, std::vector<int64_t>{1});
-    EXPECT_TRUE(std::count(eventReports.begin(), eventReports.end(),
-                           "Event #2 skipped: Invalid event data container"));
-    for (const auto& line : packetReports) EXPECT_EQ(line.find("skipped"), std::string::npos) << line;
-    EXPECT_FALSE(packetReports.empty());
+    EXPECT_EQ(skipped, std::vector<std::string>{"Event #2 skipped: Invalid event data container"});
 }

@@ -104,6 +104,44 @@ TEST(RiceBitStream, AgreesWithBitByBitReadingForAnySequenceOfReads) {
     }
 }
 
+TEST(RiceBitStream, CodesInARowAgreeWithPiecewiseReads) {
+    std::mt19937 random(5);
+    for (int trial = 0; trial < 200; ++trial) {
+        // Sparse and dense ones, so that runs are short, long and past the escape length.
+        std::vector<uint32_t> words(1 + random() % 12);
+        const uint32_t density = random() % 3;
+        for (auto& w : words) w = density == 0 ? uint32_t(random()) & uint32_t(random()) & uint32_t(random()) : uint32_t(random());
+        if (trial % 7 == 0) words[words.size() / 2] = 0;
+        RiceBitStream batch(words), piecewise(words);
+        const int bits = 1 + int(random() % 8);
+        while (!batch.endOfBits()) {
+            const int64_t count = 1 + int64_t(random() % 20);
+            std::vector<std::pair<uint64_t, uint32_t>> codes;
+            const int64_t read = batch.readRiceCodes(bits, 47, count, [&](uint64_t run, uint32_t remainder) {
+                codes.emplace_back(run, remainder);
+                return codes.size() < 15;  // stop early now and then
+            });
+            ASSERT_EQ(read, int64_t(codes.size()));
+            ASSERT_LE(read, count);
+            for (const auto& [run, remainder] : codes) {
+                ASSERT_EQ(piecewise.readZeroRun(), run) << "trial " << trial;
+                ASSERT_NE(run, 47u);
+                ASSERT_EQ(piecewise.readBits(bits), remainder);
+                ASSERT_FALSE(piecewise.endOfBits());
+            }
+            ASSERT_EQ(batch.bytePointer(), piecewise.bytePointer()) << "trial " << trial;
+            ASSERT_EQ(batch.bitPointer(), piecewise.bitPointer());
+            if (read == 0) {
+                // What the batch cannot read is read piece by piece, by both.
+                const uint64_t run = batch.readZeroRun();
+                ASSERT_EQ(piecewise.readZeroRun(), run);
+                ASSERT_EQ(batch.readBits(bits), piecewise.readBits(bits));
+                ASSERT_EQ(batch.endOfBits(), piecewise.endOfBits());
+            }
+        }
+    }
+}
+
 TEST(Rice, DecodesHandMadeBlocks) {
     struct Case {
         const char* name;
@@ -124,6 +162,8 @@ TEST(Rice, DecodesHandMadeBlocks) {
         {"escape +2048", "10 0011" + bitsOf(0, 10) + std::string(47, '0') + "1" + bitsOf(1024, 12), 2, {0, 1024}},
         // Second order: x = r + 2p - pp, k = 1 (two remainder bits).
         {"second order", "11 0001" + bitsOf(10, 10) + bitsOf(20, 10) + "1 00" + "01 11", 4, {10, 20, 30, 39}},
+        // A block shorter than the second order's two leading samples holds just those.
+        {"second order, block of one", "11 0001" + bitsOf(10, 10) + bitsOf(20, 10) + "1 00", 1, {10, 20}},
         // A run of more than 47 zeros is an ordinary quotient: 48 is +24, times 2^(k+1) = 2 → 48.
         {"long run", "10 0000" + bitsOf(0, 10) + std::string(48, '0') + "1 0", 2, {0, 48}},
     };
