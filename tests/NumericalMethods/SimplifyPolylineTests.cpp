@@ -76,8 +76,9 @@ TEST(SimplifyPolyline, LineMethodsAreBuilt) {
         EXPECT_LT(sx.size(), size_t(n / 2)) << Support::text(method);
         EXPECT_EQ(sx.front(), 0.0) << Support::text(method);
         EXPECT_EQ(sx.back(), n - 1.0) << Support::text(method);
-        if (method == Method::douglasPeucker || method == Method::lang)
+        if (method == Method::douglasPeucker || method == Method::lang) {
             EXPECT_NE(std::find(sy.begin(), sy.end(), 400.0f), sy.end()) << Support::text(method);
+        }
         EXPECT_EQ(s.apply(y), sy) << Support::text(method);
     }
     SimplifyPolyline s(n, 20, n - 1.0, 0, 100.0f);
