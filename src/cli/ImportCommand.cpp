@@ -18,9 +18,9 @@
 
 #include "PacketHandler/PacketExport.hpp"
 #include "Shardmill/AccountabilityDataProduct.hpp"
-#include "Shardmill/Packet.hpp"
 #include "Shardmill/ExtractionFailure.hpp"
 #include "Shardmill/Extractor.hpp"
+#include "Shardmill/Packet.hpp"
 #include "Shardmill/QorFSW.hpp"
 #include "Shardmill/RumaEventContent.hpp"
 #include "Shardmill/RumaFSW.hpp"
@@ -29,6 +29,7 @@
 #include "Shardmill/TavoEventContent.hpp"
 #include "Shardmill/TavoFSW.hpp"
 #include "Shardmill/TavoPacketType.hpp"
+#include "cli/CatalogSummary.hpp"
 
 namespace Cli {
 
@@ -43,11 +44,11 @@ namespace {
 struct ImportResult {
     std::map<std::pair<InstrumentType, int64_t>, size_t> kinds;
     size_t packetCount = 0;
-    size_t catalogPackets = 0;
     size_t eventCount = 0;
     size_t incompleteEvents = 0;
     std::vector<std::shared_ptr<Shardmill::Packet>> packets;
     std::vector<Shardmill::InstrumentEventContentPointer> events;
+    std::vector<Shardmill::PacketPointer> catalogPackets;
     std::vector<std::string> warnings;
     std::vector<std::string> issues;
     std::optional<std::string> error;
@@ -115,7 +116,7 @@ ImportResult extract(const ImportOptions& options, InstrumentType instrument, in
         std::scoped_lock lock(mutex);
         ++result.packetCount;
         ++result.kinds[{packet->instrumentType(), packet->apid()}];
-        if (packet->isCatalog()) ++result.catalogPackets;
+        if (packet->isCatalog()) result.catalogPackets.push_back(packet);
     };
     extractor.eventHandler = [&](const Shardmill::InstrumentEventContentPointer& content) {
         std::scoped_lock lock(mutex);
@@ -241,6 +242,7 @@ int runImport(const ImportOptions& options) {
     }
 
     const auto result = extract(options, instrument, skipBytes);
+    const auto catalogs = CatalogSummary::of(result.catalogPackets, instrument, *fsw);
 
     std::cout << "File: " << options.file << " (" << size << " bytes)\n"
               << "Instrument: " << Shardmill::description(instrument) << "\n";
@@ -251,9 +253,12 @@ int runImport(const ImportOptions& options) {
     std::cout << "Events: " << result.eventCount;
     if (result.incompleteEvents > 0) std::cout << " (" << result.incompleteEvents << " incomplete)";
     std::cout << "\n"
-              << "Catalog packets: " << result.catalogPackets << "\n";
+              << "Catalog packets: " << result.catalogPackets.size() << "\n";
+    if (!result.catalogPackets.empty()) std::cout << "Catalogs: " << catalogs.catalogs.size() << "\n";
+    for (const auto& catalog : catalogs.catalogs) std::cout << "  " << catalog << "\n";
     for (const auto& warning : result.warnings) std::cout << "Warning: " << warning << "\n";
     for (const auto& issue : result.issues) std::cout << "Issue: " << issue << "\n";
+    for (const auto& issue : catalogs.issues) std::cout << "Issue: " << issue << "\n";
     if (result.error) std::cout << "Error: " << *result.error << "\n";
 
     int status = result.error ? 1 : 0;

@@ -95,7 +95,7 @@ TEST(ImportCommand, TheShippedSampleIsWhatTheWriterMakesAndImportsWhole) {
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Events: " + std::to_string(mission.eventsWritten()) + "\n"), std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("Science Catalog"), std::string::npos);
+    EXPECT_NE(run.output.find("Catalogs: 1\n  AID 4711: 57 events"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Issue:"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Warning:"), std::string::npos) << run.output;
     std::ifstream exported(events);
@@ -106,4 +106,22 @@ TEST(ImportCommand, TheShippedSampleIsWhatTheWriterMakesAndImportsWhole) {
     for (size_t at = json.find("\"eventCount\""); at != std::string::npos; at = json.find("\"eventCount\"", at + 1))
         ++contents;
     EXPECT_EQ(contents, mission.eventsWritten());
+}
+
+TEST(ImportCommand, ACatalogMissingChunksIsAnIssue) {
+    TelemetryWriter::TelemetryFile file, catalog;
+    TelemetryWriter::TavoSampleMission mission;
+    mission.append(file, 700);
+    mission.appendCatalog(catalog);
+    // Only the header chunk: the first packet of the catalog.
+    const auto& bytes = catalog.contents();
+    const size_t first = ((size_t(bytes[4]) << 8) | bytes[5]) + 7;
+    file.bytes(std::span(bytes).first(first));
+    TelemetryWriter::TemporaryDirectory directory;
+    const auto run = import(file.write(directory / "catalog.tlm"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Events: 1\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Catalogs: 0\nIssue: Incomplete catalog 4711: 0 of 1 items in 1 chunk\n"),
+              std::string::npos)
+        << run.output;
 }
