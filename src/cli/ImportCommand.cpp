@@ -265,7 +265,10 @@ int runImport(const ImportOptions& options) {
     try {
         if (options.packetsJSON) writeFile(*options.packetsJSON, PacketHandler::packetsJSON(result.packets));
         if (options.eventsJSON) {
-            if (auto json = PacketHandler::scienceEventsJSON(result.events, instrument))
+            // No events, or an instrument without event records: no file, as the project's export does.
+            if (result.events.empty())
+                std::cout << "No science events to export\n";
+            else if (auto json = PacketHandler::scienceEventsJSON(result.events, instrument))
                 writeFile(*options.eventsJSON, *json);
             else
                 std::cout << "No science events to export for " << Shardmill::description(instrument) << "\n";

@@ -49,8 +49,11 @@ TEST(ImportCommand, SummaryAndBadInput) {
     const auto whole = statusPacket(3);
     cut.bytes(std::span(whole).first(whole.size() / 2));
 
-    const auto ok = import(good.write(directory / "good.tlm"), "--packets-json '" + (directory / "p.json").string() + "'");
+    const auto ok = import(good.write(directory / "good.tlm"), "--packets-json '" + (directory / "p.json").string() +
+                                                                   "' --events-json '" + (directory / "e.json").string() + "'");
     EXPECT_EQ(ok.status, 0) << ok.output;
+    EXPECT_NE(ok.output.find("No science events to export"), std::string::npos) << ok.output;
+    EXPECT_FALSE(std::filesystem::exists(directory / "e.json"));
     EXPECT_NE(ok.output.find("Packets: 5"), std::string::npos) << ok.output;
     EXPECT_NE(ok.output.find("Health & Status"), std::string::npos);
     std::ifstream exported(directory / "p.json");
