@@ -1,5 +1,7 @@
 #include "Shardmill/AdcChannelTable.hpp"
 
+#include <unordered_map>
+
 namespace Shardmill::AdcChannelTable {
 
 namespace {
@@ -32,9 +34,16 @@ std::optional<size_t> indexOf(int64_t rawValue) {
 }
 
 std::optional<size_t> indexOfMnemonic(std::string_view mnemonic) {
-    for (size_t i = 0; i <= 38; ++i)
-        if (rows[i].mnemonic == mnemonic) return i;
-    return std::nullopt;
+    // Asked for every decoded housekeeping item, so looked up by hash; the
+    // first row of a mnemonic wins.
+    static const auto index = [] {
+        std::unordered_map<std::string_view, size_t> byMnemonic;
+        for (size_t i = 0; i <= 38; ++i) byMnemonic.emplace(rows[i].mnemonic, i);
+        return byMnemonic;
+    }();
+    const auto found = index.find(mnemonic);
+    if (found == index.end()) return std::nullopt;
+    return found->second;
 }
 
 double value(size_t index, int64_t count) {
