@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchReporter.hpp"
 #include "Support/Coding.hpp"
 #include "Support/JSONDecoder.hpp"
 #include "Support/JSONEncoder.hpp"
@@ -132,8 +133,6 @@ PacketRecord fromJSON(const nlohmann::ordered_json& j) {
     return r;
 }
 
-std::map<std::string, double> rates;
-
 void report(benchmark::State& state, size_t bytes, size_t count) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
     state.counters["records/s"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
@@ -181,25 +180,13 @@ void BM_CorvaleBinaryPlistRoundTrip(benchmark::State& state) {
     report(state, bytes, list.size());
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.error_occurred) continue;
-            const auto counter = run.counters.find("records/s");
-            if (counter != run.counters.end()) rates[run.benchmark_name()] = counter->second.value;
-        }
-    }
-};
-
-void reportRatios() {
-    const double baseline = rates["BM_NlohmannJSONRoundTrip"];
+void reportRatios(const Bench::BenchReporter& reporter) {
+    const double baseline = reporter.counter("BM_NlohmannJSONRoundTrip", "records/s");
     if (baseline <= 0) return;
     for (const char* name : {"BM_CorvaleJSONRoundTrip", "BM_CorvaleBinaryPlistRoundTrip"})
-        if (rates[name] > 0)
+        if (const double rate = reporter.counter(name, "records/s"); rate > 0)
             std::printf("%s runs at %.3f of nlohmann-json's round trip of the same records (%.3g vs %.3g records/s)\n",
-                        name, rates[name] / baseline, rates[name], baseline);
+                        name, rate / baseline, rate, baseline);
 }
 
 } // namespace
@@ -210,9 +197,9 @@ BENCHMARK(BM_CorvaleBinaryPlistRoundTrip)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reportRatios();
+    reportRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }

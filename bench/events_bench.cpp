@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchReporter.hpp"
 #include "Shardmill/Rice.hpp"
 #include "Shardmill/TavoEvent.hpp"
 #include "TelemetryWriter/RiceEncoder.hpp"
@@ -42,9 +43,11 @@ const std::vector<uint32_t>& coded() {
     return words;
 }
 
-double riceRate = 0, copyRate = 0, eventSampleRate = 0, eventRate = 0;
-
-void reportRatio() {
+void reportRatio(const Bench::BenchReporter& reporter) {
+    const double riceRate = reporter.counter("BM_RiceDecode", "samples/s");
+    const double copyRate = reporter.counter("BM_PlainCopy", "samples/s");
+    const double eventSampleRate = reporter.counter("BM_RiceCodedEvents", "samples/s");
+    const double eventRate = reporter.counter("BM_RiceCodedEvents", "events/s");
     if (riceRate > 0 && copyRate > 0)
         std::printf("Rice decoding runs at %.4f of the plain copy rate (%.3g vs %.3g samples/s)\n",
                     riceRate / copyRate, riceRate, copyRate);
@@ -122,25 +125,6 @@ void BM_RiceCodedEvents(benchmark::State& state) {
         benchmark::Counter(perIteration * double(set.samplesPerEvent), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.error_occurred) continue;
-            const auto counter = run.counters.find("samples/s");
-            if (counter == run.counters.end()) continue;
-            const double rate = counter->second.value;
-            if (run.benchmark_name().rfind("BM_RiceDecode", 0) == 0) riceRate = rate;
-            if (run.benchmark_name().rfind("BM_PlainCopy", 0) == 0) copyRate = rate;
-            if (run.benchmark_name().rfind("BM_RiceCodedEvents", 0) == 0) {
-                eventSampleRate = rate;
-                eventRate = run.counters.find("events/s")->second.value;
-            }
-        }
-    }
-};
-
 } // namespace
 
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMicrosecond);
@@ -149,9 +133,9 @@ BENCHMARK(BM_RiceCodedEvents)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reportRatio();
+    reportRatio(reporter);
     benchmark::Shutdown();
     return 0;
 }

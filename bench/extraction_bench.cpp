@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchReporter.hpp"
 #include "Shardmill/CCSDS.hpp"
 #include "Shardmill/Packet.hpp"
 #include "Shardmill/PacketStreamExtractor.hpp"
@@ -79,8 +80,6 @@ TelemetryFixtures& fixtures() {
     static TelemetryFixtures instance;
     return instance;
 }
-
-std::map<std::string, double> bytesPerSecond;
 
 int64_t fileSize(const std::filesystem::path& path) { return static_cast<int64_t>(std::filesystem::file_size(path)); }
 
@@ -166,18 +165,6 @@ void BM_FramingOnly(benchmark::State& state) {
     state.SetLabel(framingName(framing));
 }
 
-// Keeps each run's byte rate so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            const auto rate = run.counters.find("bytes_per_second");
-            if (rate != run.counters.end()) bytesPerSecond[run.benchmark_name()] = rate->second;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 BENCHMARK(BM_ReadOnly)->Arg(plain)->Arg(ums)->Arg(sfdu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -188,13 +175,13 @@ int main(int argc, char** argv) {
     ShardmillLogger::logger()->set_level(spdlog::level::warn);
     benchmark::Initialize(&argc, argv);
     fixtures();
-    RatioReporter reporter;
+    Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (int framing : {plain, ums, sfdu}) {
         const std::string arg = "/" + std::to_string(framing) + "/iterations:3/real_time";
-        const double read = bytesPerSecond["BM_ReadOnly" + arg];
-        const double extract = bytesPerSecond["BM_Extract" + arg];
-        const double framed = bytesPerSecond["BM_FramingOnly" + arg];
+        const double read = reporter.counter("BM_ReadOnly" + arg, "bytes_per_second");
+        const double extract = reporter.counter("BM_Extract" + arg, "bytes_per_second");
+        const double framed = reporter.counter("BM_FramingOnly" + arg, "bytes_per_second");
         if (read > 0 && extract > 0)
             std::printf("%-5s extraction: %.0f MB/s, %.3f of the plain file read (%.0f MB/s) on %.0f MB; "
                         "framing alone %.0f MB/s (%.3f of the read)\n",

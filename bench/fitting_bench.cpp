@@ -14,6 +14,7 @@
 
 #include <cminpack.h>
 
+#include "BenchReporter.hpp"
 #include "NumericalMethods/MPFit.hpp"
 
 using NumericalMethods::MPFit;
@@ -94,24 +95,6 @@ BENCHMARK(BM_MPFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MinpackLmdif)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per fit so that the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // One time per benchmark: the median when repetitions are run.
-        for (const auto& run : runs) {
-            const std::string name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Iteration && !medians.count(name))
-                seconds[name] = run.GetAdjustedRealTime();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                seconds[name] = run.GetAdjustedRealTime();
-                medians.insert(name);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-    std::set<std::string> medians;
-};
 
 } // namespace
 
@@ -119,14 +102,14 @@ int main(int argc, char** argv) {
     // Each fit logs its outcome at info level; keep the timing free of it.
     setenv("CORVALE_LOG_LEVEL", "warn", 0);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.seconds.find("BM_MPFit");
-    const auto minpack = reporter.seconds.find("BM_MinpackLmdif");
-    if (ours != reporter.seconds.end() && minpack != reporter.seconds.end())
+    const auto ours = reporter.seconds("BM_MPFit");
+    const auto minpack = reporter.seconds("BM_MinpackLmdif");
+    if (ours && minpack)
         std::printf("MPFit time per fit / MINPACK lmdif time per fit: %.2f (MPFit reaches %.0f%% of lmdif's fits per "
                     "second)\n",
-                    ours->second / minpack->second, 100 * minpack->second / ours->second);
+                    *ours / *minpack, 100 * *minpack / *ours);
     benchmark::Shutdown();
     return 0;
 }

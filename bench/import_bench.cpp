@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchReporter.hpp"
 #include "Support/InputStream.hpp"
 #include "Support/Paths.hpp"
 #include "TelemetryWriter/TavoSampleMission.hpp"
@@ -109,7 +110,7 @@ ChildRun readInChild(const std::filesystem::path& path) {
     return run;
 }
 
-double readRate = 0, importRate = 0, readPeak = 0, importPeak = 0;
+double readPeak = 0, importPeak = 0;
 
 void BM_PlainRead(benchmark::State& state) {
     ChildRun run;
@@ -129,18 +130,6 @@ void BM_CorvaleImport(benchmark::State& state) {
     state.counters["peakMB"] = importPeak = run.peakMB;
 }
 
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            const auto rate = run.counters.find("bytes_per_second");
-            if (rate == run.counters.end()) continue;
-            (run.benchmark_name().rfind("BM_PlainRead", 0) == 0 ? readRate : importRate) = rate->second;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -151,8 +140,10 @@ int main(int argc, char** argv) {
     std::printf("Writing the mission file ...\n");
     std::fflush(stdout);
     mission();
-    RateReporter reporter;
+    Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double readRate = reporter.counter("BM_PlainRead", "bytes_per_second");
+    const double importRate = reporter.counter("BM_CorvaleImport", "bytes_per_second");
     if (readRate > 0 && importRate > 0)
         std::printf("corvale import: %.0f MB/s, %.3f of the plain read (%.0f MB/s) on %.0f MB with %u events; "
                     "peak memory %.0f MB (plain read %.0f MB)\n",

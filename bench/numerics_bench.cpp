@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include "BenchReporter.hpp"
 #include "NumericalMethods/ContinuousWaveletTransform.hpp"
 #include "NumericalMethods/FFT.hpp"
 #include "NumericalMethods/WaveletPeaksFinder.hpp"
@@ -108,15 +109,6 @@ void waveletTransformOnly(benchmark::State& state) {
 }
 
 // Keeps the mean real time per iteration of every run for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.iterations > 0) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
@@ -129,11 +121,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("WaveletPeaksFinder.findRidges/100000", waveletPeaks)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ContinuousWaveletTransform/100000", waveletTransformOnly)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const std::string& a, const std::string& b) {
-        if (reporter.seconds.count(a) && reporter.seconds.count(b))
-            std::printf("%s / %s = %.2f\n", a.c_str(), b.c_str(), reporter.seconds[a] / reporter.seconds[b]);
+        if (const auto first = reporter.seconds(a), second = reporter.seconds(b); first && second)
+            std::printf("%s / %s = %.2f\n", a.c_str(), b.c_str(), *first / *second);
     };
     for (const char* n : {"65536", "1048576"})
         ratio(std::string("FFT.convol/") + n, std::string("FFTW.convolution/") + n);

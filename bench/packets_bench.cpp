@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchReporter.hpp"
 #include "Shardmill/CRC16.hpp"
 #include "Shardmill/RumaSciDataPacket.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
@@ -36,9 +37,11 @@ uint16_t bitwiseCRC(const std::vector<uint8_t>& bytes) {
     return crc;
 }
 
-double tableRate = 0, bitwiseRate = 0, packetRate = 0, copyRate = 0;
-
-void report() {
+void report(const Bench::BenchReporter& reporter) {
+    const double tableRate = reporter.counter("BM_TableCRC", "bytes_per_s");
+    const double bitwiseRate = reporter.counter("BM_BitwiseCRC", "bytes_per_s");
+    const double packetRate = reporter.counter("BM_SciencePacketRecords", "packets_per_s");
+    const double copyRate = reporter.counter("BM_PlainCopyOfPackets", "packets_per_s");
     if (tableRate > 0 && bitwiseRate > 0)
         std::printf("table CRC runs at %.2f times the bitwise register (%.3g vs %.3g bytes/s)\n",
                     tableRate / bitwiseRate, tableRate, bitwiseRate);
@@ -101,25 +104,6 @@ void BM_PlainCopyOfPackets(benchmark::State& state) {
         benchmark::Counter(double(packets.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Keeps the measured rates for the closing ratio lines.
-class RateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            const std::string name = run.benchmark_name();
-            auto rate = [&](const char* counter) {
-                auto it = run.counters.find(counter);
-                return it == run.counters.end() ? 0.0 : double(it->second);
-            };
-            if (name.rfind("BM_BitwiseCRC", 0) == 0) bitwiseRate = rate("bytes_per_s");
-            if (name.rfind("BM_TableCRC", 0) == 0) tableRate = rate("bytes_per_s");
-            if (name.rfind("BM_SciencePacketRecords", 0) == 0) packetRate = rate("packets_per_s");
-            if (name.rfind("BM_PlainCopyOfPackets", 0) == 0) copyRate = rate("packets_per_s");
-        }
-    }
-};
-
 } // namespace
 
 BENCHMARK(BM_BitwiseCRC);
@@ -129,9 +113,9 @@ BENCHMARK(BM_SciencePacketRecords);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
+    Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    report();
+    report(reporter);
     benchmark::Shutdown();
     return 0;
 }
