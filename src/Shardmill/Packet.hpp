@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Shardmill/CCSDS.hpp"
@@ -97,6 +98,14 @@ public:
     static std::optional<uint16_t> trailerSync(const CCSDS& ccsds);
     static std::optional<uint16_t> trailerCRC(const CCSDS& ccsds);
     static std::optional<uint16_t> computeCRC(const CCSDS& ccsds);
+
+    // The trailer checks of Ruma and Tavo records. Each stores the word it
+    // read in `sync` or `crc` (0 when the data field is too short) and says
+    // whether it is right; a wrong word is logged as coming from `source` for
+    // the record kind `typeName`.
+    static bool checkTrailerSync(const CCSDS& ccsds, uint16_t expected, uint16_t& sync, uint16_t crc,
+                                 std::string_view typeName, const char* source);
+    static bool checkTrailerCRC(const CCSDS& ccsds, uint16_t& crc, std::string_view typeName, const char* source);
 
 protected:
     Packet() = default;

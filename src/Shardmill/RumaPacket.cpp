@@ -3,19 +3,13 @@
 #include <fmt/format.h>
 
 #include "Shardmill/RumaPacketCodingKeys.hpp"
+#include "Shardmill/RumaPacketRecord.hpp"
 #include "Shardmill/ShardmillError.hpp"
 #include "Support/Coding.hpp"
-#include "Shardmill/ShardmillLogger.hpp"
 
 namespace Shardmill {
 
 namespace {
-
-// The packet library's logger, one copy for the Ruma packet code.
-spdlog::logger& packetLog() {
-    static const std::shared_ptr<spdlog::logger> log = ShardmillLogger::logger();
-    return *log;
-}
 
 using Key = RumaPacketCodingKeys;
 
@@ -54,31 +48,11 @@ void RumaPacket::readGenerationTime(const CCSDS& ccsds) {
 }
 
 bool RumaPacket::verifySync(const CCSDS& ccsds) {
-    const auto trailer = Packet::trailerSync(ccsds);
-    sync_ = trailer.value_or(0);
-    if (trailer && *trailer == syncPattern(packetType_)) return true;
-    auto& log = packetLog();
-    if (log.should_log(spdlog::level::warn)) {
-        constexpr int line = 181;
-        log.log(spdlog::source_loc{"Shardmill/RumaPacket", line, "verifySync(of:)"}, spdlog::level::warn,
-                fmt::format("{}.verifySync(of:).{} Wrong SYNC: {:4X} CRC: {:4X})", typeName(), line, sync_, crc_));
-    }
-    return false;
+    return checkTrailerSync(ccsds, syncPattern(packetType_), sync_, crc_, rumaRecordTypeName(packetType_), "Shardmill/RumaPacket");
 }
 
 bool RumaPacket::verifyCRC(const CCSDS& ccsds) {
-    const auto trailer = Packet::trailerCRC(ccsds);
-    const auto computed = Packet::computeCRC(ccsds);
-    crc_ = trailer.value_or(0);
-    if (trailer && computed && *trailer == *computed) return true;
-    auto& log = packetLog();
-    if (log.should_log(spdlog::level::err)) {
-        constexpr int line = 170;
-        log.log(spdlog::source_loc{"Shardmill/RumaPacket", line, "verifyCRC(of:)"}, spdlog::level::err,
-                fmt::format("{}.verifyCRC(of:).{} wrong CRC: have {} should be {}", typeName(), line,
-                            computed.value_or(0), crc_));
-    }
-    return false;
+    return checkTrailerCRC(ccsds, crc_, rumaRecordTypeName(packetType_), "Shardmill/RumaPacket");
 }
 
 void RumaPacket::parse(const CCSDS& ccsds, std::optional<size_t> payloadStart) {

@@ -6,18 +6,13 @@
 
 #include "Shardmill/PacketTimeCode.hpp"
 #include "Shardmill/ShardmillError.hpp"
-#include "Shardmill/ShardmillLogger.hpp"
 #include "Shardmill/TavoPacketCodingKeys.hpp"
+#include "Shardmill/TavoPacketRecord.hpp"
 #include "Support/JSONEncoder.hpp"
 
 namespace Shardmill {
 
 namespace {
-
-spdlog::logger& packetLog() {
-    static const std::shared_ptr<spdlog::logger> log = ShardmillLogger::logger();
-    return *log;
-}
 
 std::string_view key(TavoPacketCodingKeys k) { return Support::text(k); }
 
@@ -95,31 +90,14 @@ void TAVOPacket::readGenerationTime(const CCSDS& ccsds) {
 }
 
 bool TAVOPacket::verifySync(const CCSDS& ccsds) {
-    const auto trailer = Packet::trailerSync(ccsds);
-    sync_ = trailer.value_or(0);
-    if (trailer && *trailer == expectedSync(packetType_)) return true;
-    auto& log = packetLog();
-    if (log.should_log(spdlog::level::warn)) {
-        constexpr int line = 181;
-        log.log(spdlog::source_loc{"Shardmill/TAVOPacket", line, "verifySync(of:)"}, spdlog::level::warn,
-                fmt::format("{}.verifySync(of:).{} Wrong SYNC: {:4X} CRC: {:4X})", typeName(), line, sync_, crc_));
-    }
-    return false;
+    // Named by the packet type: the science records check their trailer while
+    // their base is being built, before the record's own name exists.
+    return checkTrailerSync(ccsds, expectedSync(packetType_), sync_, crc_, tavoRecordTypeName(packetType_),
+                            "Shardmill/TAVOPacket");
 }
 
 bool TAVOPacket::verifyCRC(const CCSDS& ccsds) {
-    const auto trailer = Packet::trailerCRC(ccsds);
-    const auto computed = Packet::computeCRC(ccsds);
-    crc_ = trailer.value_or(0);
-    if (trailer && computed && *trailer == *computed) return true;
-    auto& log = packetLog();
-    if (log.should_log(spdlog::level::err)) {
-        constexpr int line = 170;
-        log.log(spdlog::source_loc{"Shardmill/TAVOPacket", line, "verifyCRC(of:)"}, spdlog::level::err,
-                fmt::format("{}.verifyCRC(of:).{} wrong CRC: have {} should be {}", typeName(), line,
-                            computed.value_or(0), crc_));
-    }
-    return false;
+    return checkTrailerCRC(ccsds, crc_, tavoRecordTypeName(packetType_), "Shardmill/TAVOPacket");
 }
 
 void TAVOPacket::construct(const CCSDS& ccsds, size_t skip) {

@@ -165,6 +165,24 @@ TEST(TavoPacket, SyncWordIsCheckedBeforeTheCRC) {
     EXPECT_STREQ(error.what(), "Wrong Hardware packet sync pattern");
 }
 
+TEST(TavoPacket, DamagedScienceTrailersAreRefusedAndLoggedUnderTheRecordsName) {
+    // The science records check their trailer while their base is being
+    // built; the log line must still name them.
+    LogCapture log;
+    for (const uint16_t apid : {0x590, 0x591, 0x592}) {
+        auto sync = TelemetryWriter::tavoPacketSpec(apid, anyPayload());
+        sync.trailer.sync = 0x0007;
+        EXPECT_THROW(typed(packetOf(sync), *Support::fromRaw<TavoPacketType>(apid)), ShardmillError);
+        auto crc = TelemetryWriter::tavoPacketSpec(apid, anyPayload());
+        crc.trailer.crcError = 0x0101;
+        EXPECT_THROW(typed(packetOf(crc), *Support::fromRaw<TavoPacketType>(apid)), ShardmillError);
+    }
+    for (const char* name : {"TavoSciDataPacket", "TavoSciFetchPacket", "TavoSciCatalogPacket"}) {
+        EXPECT_NE(log.text().find(std::string("warning|") + name + ".verifySync(of:)"), std::string::npos) << name;
+        EXPECT_NE(log.text().find(std::string("error|") + name + ".verifyCRC(of:)"), std::string::npos) << name;
+    }
+}
+
 TEST(TavoPacket, TrailerChecksStoreWhatTheyReadAndLog) {
     LogCapture log;
     auto spec = TelemetryWriter::tavoPacketSpec(0x585, counting(8));
