@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Support/Paths.hpp"
+#include "TelemetryWriter/TavoEventWriter.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 #include "TelemetryWriter/TavoSampleMission.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
@@ -127,4 +128,22 @@ TEST(ImportCommand, ACatalogMissingChunksIsAnIssue) {
     EXPECT_NE(run.output.find("Catalogs: 0\nIssue: Incomplete catalog 4711: 0 of 1 items in 1 chunk\n"),
               std::string::npos)
         << run.output;
+}
+
+TEST(ImportCommand, AScienceCRCErrorEndsTheReadAndKeepsTheEventsBeforeIt) {
+    TelemetryWriter::TelemetryFile file;
+    TelemetryWriter::TavoSampleMission mission;
+    mission.append(file, 700);  // one whole event
+    TelemetryWriter::TavoEventSpec event;
+    event.coding = TelemetryWriter::WaveformCoding::rice;
+    event.header = TelemetryWriter::EventHeaderWriter::withBlocks(1, 1, 1, 1, 2);
+    event.channels = TelemetryWriter::tavoTestChannels(event.header, 2);
+    auto packets = TelemetryWriter::tavoEventPackets(event);
+    packets[1].back() ^= 0x01;  // the CRC of the second packet
+    for (const auto& packet : packets) file.packet(packet);
+    TelemetryWriter::TemporaryDirectory directory;
+    const auto run = import(file.write(directory / "science-crc.tlm"));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("Events: 1\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Error: Wrong Science Transfer packet CRC"), std::string::npos) << run.output;
 }
