@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the telemetry extraction under each framing: the
-// CCSDS, SFDU and start-search readers over memory, and the whole stream
-// extractor (start search, framing, typed packets) over a file. The first
-// byte chooses the instrument, the framing and the head length.
+// CCSDS, SFDU and start-search readers over memory, the whole stream
+// extractor (start search, framing, typed packets) over a file, and the event
+// stage over what it read, with every log line built. The first byte chooses
+// the instrument, the framing and the head length.
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include <spdlog/sinks/null_sink.h>
 #include <unistd.h>
 
 #include "Shardmill/AccountabilityDataProduct.hpp"
 #include "Shardmill/CCSDS.hpp"
+#include "Shardmill/EventStreamExtractor.hpp"
 #include "Shardmill/Packet.hpp"
 #include "Shardmill/PacketStreamExtractor.hpp"
 #include "Shardmill/SFDU.hpp"
@@ -83,21 +86,32 @@ void extractFile(uint8_t selector, const uint8_t* data, size_t size) {
     }
     std::promise<void> ended;
     auto future = ended.get_future();
-    size_t packets = 0;
+    std::vector<PacketPointer> packets;
     extractor->read(PacketObserver{[&packets](const PacketPointer& packet) {
-                                       packets += packet->description().empty() ? 0 : 1;
+                                       if (!packet->description().empty()) packets.push_back(packet);
                                    },
                                    [&ended](std::exception_ptr) { ended.set_value(); },
                                    [&ended] { ended.set_value(); }},
                     scratchFile(), head, start);
     future.wait();
     while (extractor->isRunning()) usleep(10);
+
+    // The event stage over what was read, decoded and as raw flash-RAM records.
+    const EventStreamExtractor stage([](const std::string&) {});
+    for (const bool raw : {false, true})
+        stage.eventStream(packets, raw)(Observer<InstrumentEventContentPointer>{
+            [](const InstrumentEventContentPointer&) {}, [](std::exception_ptr) {}, [] {}});
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ShardmillLogger::logger()->set_level(spdlog::level::off);
+    // Every log line is built and thrown away: the texts of damaged packets
+    // are part of what is fuzzed.
+    auto logger = ShardmillLogger::logger();
+    logger->sinks().clear();
+    logger->sinks().push_back(std::make_shared<spdlog::sinks::null_sink_mt>());
+    logger->set_level(spdlog::level::trace);
     return 0;
 }
 
