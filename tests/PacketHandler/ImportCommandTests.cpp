@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -146,4 +147,36 @@ TEST(ImportCommand, AScienceCRCErrorEndsTheReadAndKeepsTheEventsBeforeIt) {
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("Events: 1\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Error: Wrong Science Transfer packet CRC"), std::string::npos) << run.output;
+}
+
+TEST(ImportCommand, FramingOptionsReachTheReader) {
+    TelemetryWriter::TemporaryDirectory directory;
+    struct Case {
+        const char* options;
+        std::function<void(TelemetryWriter::TelemetryFile&, const std::vector<uint8_t>&)> frame;
+        size_t head = 0;
+    };
+    const Case cases[] = {
+        {"", [](auto& file, const auto& packet) { file.packet(packet); }},
+        {"--skip 7", [](auto& file, const auto& packet) { file.packet(packet); }, 7},
+        {"--ums", [](auto& file, const auto& packet) { file.umsPacket(packet); }},
+        {"--bds", [](auto& file, const auto& packet) { file.bdsPacket(packet, 2); }},
+        {"--sfdu", [](auto& file, const auto& packet) { file.sfduPacket(packet); }},
+    };
+    for (const auto& c : cases) {
+        TelemetryWriter::TelemetryFile file;
+        file.head(c.head);
+        for (uint16_t i = 0; i < 5; ++i) c.frame(file, statusPacket(i));
+        const auto run = import(file.write(directory / "framed.tlm"), c.options);
+        EXPECT_EQ(run.status, 0) << c.options << "\n" << run.output;
+        EXPECT_NE(run.output.find("Packets: 5\n"), std::string::npos) << c.options << "\n" << run.output;
+    }
+    // An accountability data product: the JSON line goes before the telemetry.
+    TelemetryWriter::TelemetryFile telemetry;
+    for (uint16_t i = 0; i < 5; ++i) telemetry.packet(statusPacket(i));
+    const auto adp = directory / "product.adp";
+    TelemetryWriter::writeFile(adp, TelemetryWriter::adpFile(TelemetryWriter::adpMetadataLine(), telemetry.contents()));
+    const auto run = import(adp.string(), "--adp");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Packets: 5\n"), std::string::npos) << run.output;
 }
