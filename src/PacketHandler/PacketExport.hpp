@@ -23,6 +23,9 @@ namespace PacketHandler {
 // array. A packet that cannot be encoded contributes nothing; no packets give
 // the empty text.
 std::string packetsJSON(const std::vector<std::shared_ptr<Shardmill::Packet>>& packets);
+// Appends one packet's part of that text, for writers that stream the export
+// packet by packet instead of holding every packet.
+void appendPacketJSON(std::string& text, const Shardmill::Packet& packet);
 
 // The event contents as one JSON array, for a Tavo or Ruma project; none for
 // instruments without event records (qor, hek, unknown). Throws

@@ -17,6 +17,7 @@
 #include <fmt/ranges.h>
 
 #include "PacketHandler/PacketExport.hpp"
+#include "PacketHandler/ScienceEventsWriter.hpp"
 #include "Shardmill/AccountabilityDataProduct.hpp"
 #include "Shardmill/ExtractionFailure.hpp"
 #include "Shardmill/Extractor.hpp"
@@ -38,20 +39,19 @@ using Shardmill::InstrumentType;
 
 namespace {
 
-// What the import saw: packets counted by kind as they pass, the packets and
-// event contents kept for the exports asked for, and every warning, issue and
-// the error that ended the read.
+// What the import saw: packets and events counted as they pass, and every
+// warning, issue and the error that ended the read.
 struct ImportResult {
     std::map<std::pair<InstrumentType, int64_t>, size_t> kinds;
     size_t packetCount = 0;
     size_t eventCount = 0;
     size_t incompleteEvents = 0;
-    std::vector<std::shared_ptr<Shardmill::Packet>> packets;
-    std::vector<Shardmill::InstrumentEventContentPointer> events;
     std::vector<Shardmill::PacketPointer> catalogPackets;
     std::vector<std::string> warnings;
     std::vector<std::string> issues;
     std::optional<std::string> error;
+    // Why the science-event export stopped, when it did.
+    std::optional<std::string> eventExportError;
 };
 
 std::string kindName(InstrumentType instrument, int64_t apid) {
@@ -103,25 +103,39 @@ void collectIssues(const Shardmill::InstrumentEventContent& content, ImportResul
         add(ruma->eventCount, true, ruma->issues);
 }
 
-// Reads the file through the extractor front end: packets are counted as they
-// pass and kept only for the packet export, event contents only for the event
-// export, so that the import of a file of any size runs in bounded memory.
-ImportResult extract(const ImportOptions& options, InstrumentType instrument, int64_t skipBytes) {
+// Reads the file through the extractor front end: packets and events are
+// counted as they pass and written to the exports (when given) as they
+// arrive, so that the import of a file of any size runs in bounded memory.
+ImportResult extract(const ImportOptions& options, InstrumentType instrument, int64_t skipBytes,
+                     std::ostream* packetsOut, PacketHandler::ScienceEventsWriter* eventsOut) {
     ImportResult result;
     std::mutex mutex;
     Shardmill::Extractor extractor(instrument);
-    extractor.keepsPackets = options.packetsJSON.has_value();
-    extractor.keepsEvents = options.eventsJSON.has_value();
+    extractor.keepsPackets = false;
+    extractor.keepsEvents = false;
+    std::string json;
     extractor.packetHandler = [&](const Shardmill::PacketPointer& packet) {
         std::scoped_lock lock(mutex);
         ++result.packetCount;
         ++result.kinds[{packet->instrumentType(), packet->apid()}];
         if (packet->isCatalog()) result.catalogPackets.push_back(packet);
+        if (packetsOut) {
+            json.clear();
+            PacketHandler::appendPacketJSON(json, *packet);
+            packetsOut->write(json.data(), std::streamsize(json.size()));
+        }
     };
     extractor.eventHandler = [&](const Shardmill::InstrumentEventContentPointer& content) {
         std::scoped_lock lock(mutex);
         ++result.eventCount;
         collectIssues(*content, result);
+        if (eventsOut && !result.eventExportError) {
+            try {
+                eventsOut->add(*content);
+            } catch (const std::exception& failure) {
+                result.eventExportError = failure.what();
+            }
+        }
     };
     extractor.skippedEventHandler = [&](const std::string& line) {
         std::scoped_lock lock(mutex);
@@ -146,8 +160,6 @@ ImportResult extract(const ImportOptions& options, InstrumentType instrument, in
     }
     progress.cancel();
     std::scoped_lock lock(mutex);
-    result.packets = std::move(extracted.packets);
-    result.events = std::move(extracted.events);
     result.warnings = std::move(extracted.warnings);
     return result;
 }
@@ -183,11 +195,6 @@ std::string knownFSWs(InstrumentType instrument) {
     default: break;
     }
     return fmt::format("{}", fmt::join(names, ", "));
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file || !(file << text) || !file.flush()) throw std::runtime_error("cannot write " + path);
 }
 
 } // namespace
@@ -241,7 +248,31 @@ int runImport(const ImportOptions& options) {
         }
     }
 
-    const auto result = extract(options, instrument, skipBytes);
+    // The packet export is written while the file is read.
+    std::ofstream packetsFile;
+    if (options.packetsJSON) {
+        packetsFile.open(*options.packetsJSON, std::ios::binary | std::ios::trunc);
+        if (!packetsFile) {
+            std::cerr << "corvale: cannot write " << *options.packetsJSON << "\n";
+            return 1;
+        }
+    }
+
+    // So is the science-event export, for instruments with event records; it
+    // is removed again when no event comes or the records cannot be written.
+    std::ofstream eventsFile;
+    std::optional<PacketHandler::ScienceEventsWriter> eventsWriter;
+    if (options.eventsJSON && PacketHandler::ScienceEventsWriter::hasRecords(instrument)) {
+        eventsFile.open(*options.eventsJSON, std::ios::binary | std::ios::trunc);
+        if (!eventsFile) {
+            std::cerr << "corvale: cannot write " << *options.eventsJSON << "\n";
+            return 1;
+        }
+        eventsWriter.emplace(eventsFile, instrument);
+    }
+
+    const auto result = extract(options, instrument, skipBytes, options.packetsJSON ? &packetsFile : nullptr,
+                                eventsWriter ? &*eventsWriter : nullptr);
     const auto catalogs = CatalogSummary::of(result.catalogPackets, instrument, *fsw);
 
     std::cout << "File: " << options.file << " (" << size << " bytes)\n"
@@ -263,15 +294,20 @@ int runImport(const ImportOptions& options) {
 
     int status = result.error ? 1 : 0;
     try {
-        if (options.packetsJSON) writeFile(*options.packetsJSON, PacketHandler::packetsJSON(result.packets));
+        if (options.packetsJSON && !packetsFile.flush()) throw std::runtime_error("cannot write " + *options.packetsJSON);
         if (options.eventsJSON) {
             // No events, or an instrument without event records: no file, as the project's export does.
-            if (result.events.empty())
-                std::cout << "No science events to export\n";
-            else if (auto json = PacketHandler::scienceEventsJSON(result.events, instrument))
-                writeFile(*options.eventsJSON, *json);
-            else
+            if (!eventsWriter) {
                 std::cout << "No science events to export for " << Shardmill::description(instrument) << "\n";
+            } else if (result.eventExportError || eventsWriter->count() == 0) {
+                eventsFile.close();
+                fs::remove(*options.eventsJSON, error);
+                if (result.eventExportError) throw std::runtime_error(*result.eventExportError);
+                std::cout << "No science events to export\n";
+            } else {
+                eventsWriter->finish();
+                if (!eventsFile.flush()) throw std::runtime_error("cannot write " + *options.eventsJSON);
+            }
         }
     } catch (const std::exception& failure) {
         std::cerr << "corvale: " << failure.what() << "\n";

@@ -61,9 +61,22 @@ TEST(ImportCommand, SummaryAndBadInput) {
     std::ifstream exported(directory / "p.json");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(exported), {}).substr(0, 15), "{\"packetCount\":");
 
-    const auto crc = import(damaged.write(directory / "crc.tlm"));
+    const auto crc = import(damaged.write(directory / "crc.tlm"),
+                            "--packets-json '" + (directory / "before.json").string() + "'");
     EXPECT_EQ(crc.status, 1);
     EXPECT_NE(crc.output.find("Packets: 3"), std::string::npos) << crc.output; // what came before is kept
+    std::ifstream before(directory / "before.json");
+    const std::string beforeText{std::istreambuf_iterator<char>(before), {}};
+    size_t exportedPackets = 0;
+    for (size_t at = beforeText.find("{\"packetCount\":"); at != std::string::npos;
+         at = beforeText.find("{\"packetCount\":", at + 1))
+        ++exportedPackets;
+    EXPECT_EQ(exportedPackets, 3u) << beforeText;
+
+    const auto unwritable = import(good.write(directory / "good.tlm"), "--packets-json '" +
+                                                                          (directory / "no/such/dir.json").string() + "'");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.output.find("cannot write"), std::string::npos) << unwritable.output;
     EXPECT_NE(crc.output.find("Error: Wrong Health & Status packet CRC"), std::string::npos) << crc.output;
 
     const auto truncated = import(cut.write(directory / "cut.tlm"));

@@ -2,11 +2,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sstream>
+
 #include "PacketHandler/PacketExport.hpp"
+#include "PacketHandler/ScienceEventsWriter.hpp"
 #include "Shardmill/CCSDS.hpp"
+#include "Shardmill/Extractor.hpp"
 #include "Shardmill/TavoStatusPacket.hpp"
 #include "Support/Coding.hpp"
+#include "Support/JSONEncoder.hpp"
+#include "TelemetryWriter/TavoEventWriter.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
 
 using namespace PacketHandler;
 using Shardmill::InstrumentType;
@@ -58,4 +65,51 @@ TEST(PacketExport, ScienceEventsAreOneArrayOfOneRecordKind) {
     } catch (const ExportError& error) {
         EXPECT_STREQ(error.what(), "Undefined event DTO");
     }
+}
+
+TEST(PacketExport, TheStreamingWriterWritesTheSameArray) {
+    std::ostringstream empty;
+    ScienceEventsWriter none(empty, InstrumentType::ruma);
+    none.finish();
+    EXPECT_EQ(empty.str(), "[]");
+
+    std::ostringstream out;
+    ScienceEventsWriter writer(out, InstrumentType::ruma);
+    writer.add(FakeContent(InstrumentType::ruma, 7));
+    writer.add(FakeContent(InstrumentType::ruma, 8));
+    EXPECT_THROW(writer.add(OtherContent(InstrumentType::ruma, 9)), ExportError);
+    EXPECT_THROW(writer.add(FakeContent(InstrumentType::tavo, 9)), ExportError);
+    writer.finish();
+    EXPECT_EQ(writer.count(), 2u);
+    EXPECT_EQ(out.str(), R"([{"eventNumber":7},{"eventNumber":8}])");
+
+    std::ostringstream qor;
+    ScienceEventsWriter withoutRecords(qor, InstrumentType::qor);
+    EXPECT_FALSE(withoutRecords.hasRecords());
+    EXPECT_THROW(withoutRecords.add(FakeContent(InstrumentType::qor, 1)), ExportError);
+}
+
+TEST(PacketExport, StreamedEventsMatchTheWholeArrayEncoding) {
+    // Two decoded Tavo events, encoded record by record and as one list.
+    TelemetryWriter::TelemetryFile file;
+    for (int64_t number : {1, 2}) {
+        TelemetryWriter::TavoEventSpec spec;
+        spec.coding = TelemetryWriter::WaveformCoding::rice;
+        spec.header = TelemetryWriter::EventHeaderWriter::withBlocks(1, 1, 1, 1, number);
+        spec.channels = TelemetryWriter::tavoTestChannels(spec.header, uint32_t(number));
+        for (const auto& packet : TelemetryWriter::tavoEventPackets(spec)) file.packet(packet);
+    }
+    TelemetryWriter::TemporaryDirectory directory;
+    Shardmill::Extractor extractor(InstrumentType::tavo);
+    const auto events = extractor.extract(file.write(directory / "events.tlm"), 0, {}, false, false, false).get().events;
+    ASSERT_EQ(events.size(), 2u);
+
+    struct List {
+        const std::vector<Shardmill::InstrumentEventContentPointer>* events;
+        void encode(Support::Encoder& encoder) const {
+            auto list = encoder.unkeyedContainer();
+            for (const auto& event : *events) list.encode(*event);
+        }
+    };
+    EXPECT_EQ(scienceEventsJSON(events, InstrumentType::tavo), Support::JSONEncoder().encode(List{&events}));
 }
