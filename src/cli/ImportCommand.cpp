@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iostream>
 #include <map>
@@ -107,7 +108,8 @@ void collectIssues(const Shardmill::InstrumentEventContent& content, ImportResul
 // counted as they pass and written to the exports (when given) as they
 // arrive, so that the import of a file of any size runs in bounded memory.
 ImportResult extract(const ImportOptions& options, InstrumentType instrument, int64_t skipBytes,
-                     std::ostream* packetsOut, PacketHandler::ScienceEventsWriter* eventsOut) {
+                     std::ostream* packetsOut,
+                     const std::function<void(const Shardmill::InstrumentEventContent&)>& exportEvent) {
     ImportResult result;
     std::mutex mutex;
     Shardmill::Extractor extractor(instrument);
@@ -129,9 +131,9 @@ ImportResult extract(const ImportOptions& options, InstrumentType instrument, in
         std::scoped_lock lock(mutex);
         ++result.eventCount;
         collectIssues(*content, result);
-        if (eventsOut && !result.eventExportError) {
+        if (exportEvent && !result.eventExportError) {
             try {
-                eventsOut->add(*content);
+                exportEvent(*content);
             } catch (const std::exception& failure) {
                 result.eventExportError = failure.what();
             }
@@ -197,6 +199,14 @@ std::string knownFSWs(InstrumentType instrument) {
     return fmt::format("{}", fmt::join(names, ", "));
 }
 
+// Whether a file can be made at `path`: its folder exists and may be written.
+bool canCreate(const std::string& path) {
+    const auto folder = fs::path(path).parent_path();
+    const auto directory = folder.empty() ? fs::path(".") : folder;
+    std::error_code error;
+    return fs::is_directory(directory, error) && access(directory.c_str(), W_OK) == 0;
+}
+
 } // namespace
 
 CLI::App* addImportCommand(CLI::App& app, ImportOptions& options) {
@@ -258,21 +268,28 @@ int runImport(const ImportOptions& options) {
         }
     }
 
-    // So is the science-event export, for instruments with event records; it
-    // is removed again when no event comes or the records cannot be written.
+    // So is the science-event export, for instruments with event records; its
+    // file is made when the first event comes, so a run without events writes none.
+    const bool exportsEvents = options.eventsJSON && PacketHandler::ScienceEventsWriter::hasRecords(instrument);
+    if (exportsEvents && !canCreate(*options.eventsJSON)) {
+        std::cerr << "corvale: cannot write " << *options.eventsJSON << "\n";
+        return 1;
+    }
     std::ofstream eventsFile;
     std::optional<PacketHandler::ScienceEventsWriter> eventsWriter;
-    if (options.eventsJSON && PacketHandler::ScienceEventsWriter::hasRecords(instrument)) {
-        eventsFile.open(*options.eventsJSON, std::ios::binary | std::ios::trunc);
-        if (!eventsFile) {
-            std::cerr << "corvale: cannot write " << *options.eventsJSON << "\n";
-            return 1;
-        }
-        eventsWriter.emplace(eventsFile, instrument);
-    }
+    std::function<void(const Shardmill::InstrumentEventContent&)> exportEvent;
+    if (exportsEvents)
+        exportEvent = [&](const Shardmill::InstrumentEventContent& content) {
+            if (!eventsWriter) {
+                eventsFile.open(*options.eventsJSON, std::ios::binary | std::ios::trunc);
+                if (!eventsFile) throw std::runtime_error("cannot write " + *options.eventsJSON);
+                eventsWriter.emplace(eventsFile, instrument);
+            }
+            eventsWriter->add(content);
+        };
 
-    const auto result = extract(options, instrument, skipBytes, options.packetsJSON ? &packetsFile : nullptr,
-                                eventsWriter ? &*eventsWriter : nullptr);
+    const auto result =
+        extract(options, instrument, skipBytes, options.packetsJSON ? &packetsFile : nullptr, exportEvent);
     const auto catalogs = CatalogSummary::of(result.catalogPackets, instrument, *fsw);
 
     std::cout << "File: " << options.file << " (" << size << " bytes)\n"
@@ -297,12 +314,16 @@ int runImport(const ImportOptions& options) {
         if (options.packetsJSON && !packetsFile.flush()) throw std::runtime_error("cannot write " + *options.packetsJSON);
         if (options.eventsJSON) {
             // No events, or an instrument without event records: no file, as the project's export does.
-            if (!eventsWriter) {
+            if (!exportsEvents) {
                 std::cout << "No science events to export for " << Shardmill::description(instrument) << "\n";
-            } else if (result.eventExportError || eventsWriter->count() == 0) {
-                eventsFile.close();
-                fs::remove(*options.eventsJSON, error);
-                if (result.eventExportError) throw std::runtime_error(*result.eventExportError);
+            } else if (result.eventExportError) {
+                // A half-written export is not left behind (only a file, never a device or pipe).
+                if (eventsFile.is_open()) {
+                    eventsFile.close();
+                    if (fs::is_regular_file(*options.eventsJSON, error)) fs::remove(*options.eventsJSON, error);
+                }
+                throw std::runtime_error(*result.eventExportError);
+            } else if (!eventsWriter) {
                 std::cout << "No science events to export\n";
             } else {
                 eventsWriter->finish();

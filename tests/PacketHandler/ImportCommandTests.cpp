@@ -77,6 +77,10 @@ TEST(ImportCommand, SummaryAndBadInput) {
                                                                           (directory / "no/such/dir.json").string() + "'");
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.output.find("cannot write"), std::string::npos) << unwritable.output;
+    const auto noEventFolder = import(good.write(directory / "good.tlm"), "--events-json '" +
+                                                                             (directory / "no/such/e.json").string() + "'");
+    EXPECT_EQ(noEventFolder.status, 1);
+    EXPECT_NE(noEventFolder.output.find("cannot write"), std::string::npos) << noEventFolder.output;
     EXPECT_NE(crc.output.find("Error: Wrong Health & Status packet CRC"), std::string::npos) << crc.output;
 
     const auto truncated = import(cut.write(directory / "cut.tlm"));
