@@ -3,7 +3,8 @@
 // (housekeeping every second, Rice-coded dust events every three minutes),
 // run as its own process beside a process that only reads the same file.
 // Prints the import's rate as a fraction of the plain read and the peak
-// memory of both processes, which must not grow with the file.
+// memory of both processes, which must not grow with the file, and the same
+// for an import that writes both exports.
 //
 //   import_bench [--benchmark_...]     CORVALE_IMPORT_BENCH_MB overrides the size
 
@@ -110,7 +111,7 @@ ChildRun readInChild(const std::filesystem::path& path) {
     return run;
 }
 
-double readPeak = 0, importPeak = 0;
+double readPeak = 0, importPeak = 0, exportPeak = 0;
 
 void BM_PlainRead(benchmark::State& state) {
     ChildRun run;
@@ -130,10 +131,24 @@ void BM_CorvaleImport(benchmark::State& state) {
     state.counters["peakMB"] = importPeak = run.peakMB;
 }
 
+// The same with both exports written (to /dev/null, so that the disk does not
+// set the pace): the JSON texts of every packet and event.
+void BM_CorvaleImportWithExports(benchmark::State& state) {
+    const auto corvale = (Support::Paths::executableDirectory() / "corvale").string();
+    ChildRun run;
+    for (auto _ : state)
+        run = runProgram({corvale, "import", "-q", mission().path.string(), "--packets-json", "/dev/null",
+                          "--events-json", "/dev/null"});
+    if (run.status != 0) state.SkipWithError("corvale import failed (is bin/corvale built?)");
+    state.SetBytesProcessed(state.iterations() * mission().bytes);
+    state.counters["peakMB"] = exportPeak = run.peakMB;
+}
+
 } // namespace
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CorvaleImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CorvaleImportWithExports)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -143,11 +158,15 @@ int main(int argc, char** argv) {
     Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double readRate = reporter.counter("BM_PlainRead", "bytes_per_second");
-    const double importRate = reporter.counter("BM_CorvaleImport", "bytes_per_second");
+    const double importRate = reporter.counter("BM_CorvaleImport/", "bytes_per_second");
+    const double exportRate = reporter.counter("BM_CorvaleImportWithExports", "bytes_per_second");
     if (readRate > 0 && importRate > 0)
         std::printf("corvale import: %.0f MB/s, %.3f of the plain read (%.0f MB/s) on %.0f MB with %u events; "
                     "peak memory %.0f MB (plain read %.0f MB)\n",
                     importRate / 1e6, importRate / readRate, readRate / 1e6, double(mission().bytes) / 1e6,
                     mission().events, importPeak, readPeak);
+    if (exportRate > 0)
+        std::printf("corvale import with both exports: %.0f MB/s of telemetry, peak memory %.0f MB\n",
+                    exportRate / 1e6, exportPeak);
     return 0;
 }
