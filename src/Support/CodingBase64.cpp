@@ -20,22 +20,25 @@ constexpr auto table = decodeTable();
 } // namespace
 
 void base64Encode(std::span<const uint8_t> bytes, std::string& out) {
-    out.reserve(out.size() + (bytes.size() + 2) / 3 * 4);
+    // Written in place: packet exports encode every packet's data this way.
+    const size_t start = out.size();
+    out.resize(start + (bytes.size() + 2) / 3 * 4);
+    char* text = out.data() + start;
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const uint32_t group = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
-        out += alphabet[group >> 18];
-        out += alphabet[group >> 12 & 63];
-        out += alphabet[group >> 6 & 63];
-        out += alphabet[group & 63];
+        *text++ = alphabet[group >> 18];
+        *text++ = alphabet[group >> 12 & 63];
+        *text++ = alphabet[group >> 6 & 63];
+        *text++ = alphabet[group & 63];
     }
     if (const size_t rest = bytes.size() - i; rest > 0) {
         uint32_t group = uint32_t(bytes[i]) << 16;
         if (rest == 2) group |= uint32_t(bytes[i + 1]) << 8;
-        out += alphabet[group >> 18];
-        out += alphabet[group >> 12 & 63];
-        out += rest == 2 ? alphabet[group >> 6 & 63] : '=';
-        out += '=';
+        *text++ = alphabet[group >> 18];
+        *text++ = alphabet[group >> 12 & 63];
+        *text++ = rest == 2 ? alphabet[group >> 6 & 63] : '=';
+        *text++ = '=';
     }
 }
 
