@@ -17,24 +17,25 @@
 namespace Shardmill {
 
 // The record kind's own name for a packet type ("RumaHwPacket").
+inline constexpr std::array<std::string_view, 14> rumaRecordTypeNames{
+    "",
+    "RumaAutonomyPacket",
+    "RumaAnalogHKPacket",
+    "RumaEvtlogPacket",
+    "RumaPmlogPacket",
+    "RumaCmdlogPacket",
+    "RumaHwPacket",
+    "RumaSwPacket",
+    "RumaDumpPacket",
+    "RumaTablePacket",
+    "RumaDwellPacket",
+    "RumaEvtMsgPacket",
+    "RumaAdcRegPacket",
+    "RumaSciDataPacket",
+};
+
 constexpr std::string_view rumaRecordTypeName(RumaPacketType type) {
-    constexpr std::array<std::string_view, 14> names{
-        "",
-        "RumaAutonomyPacket",
-        "RumaAnalogHKPacket",
-        "RumaEvtlogPacket",
-        "RumaPmlogPacket",
-        "RumaCmdlogPacket",
-        "RumaHwPacket",
-        "RumaSwPacket",
-        "RumaDumpPacket",
-        "RumaTablePacket",
-        "RumaDwellPacket",
-        "RumaEvtMsgPacket",
-        "RumaAdcRegPacket",
-        "RumaSciDataPacket",
-    };
-    return names[static_cast<size_t>(type)];
+    return rumaRecordTypeNames[static_cast<size_t>(type)];
 }
 
 template <RumaPacketType Kind>

@@ -19,27 +19,28 @@
 namespace Shardmill {
 
 // The record kind's own name for a packet type ("TavoHwPacket").
+inline constexpr std::array<std::string_view, 17> tavoRecordTypeNames{
+    "",
+    "TavoStatusPacket",
+    "TavoAdpPacket",
+    "TavoEvtlogPacket",
+    "TavoPmlogPacket",
+    "TavoCmdlogPacket",
+    "TavoHwPacket",
+    "TavoSwPacket",
+    "TavoDumpPacket",
+    "TavoTablePacket",
+    "TavoDwellPacket",
+    "TavoEvtMsgPacket",
+    "TavoCatalogListPacket",
+    "TavoAdcRegPacket",
+    "TavoSciDataPacket",
+    "TavoSciFetchPacket",
+    "TavoSciCatalogPacket",
+};
+
 constexpr std::string_view tavoRecordTypeName(TavoPacketType type) {
-    constexpr std::array<std::string_view, 17> names{
-        "",
-        "TavoStatusPacket",
-        "TavoAdpPacket",
-        "TavoEvtlogPacket",
-        "TavoPmlogPacket",
-        "TavoCmdlogPacket",
-        "TavoHwPacket",
-        "TavoSwPacket",
-        "TavoDumpPacket",
-        "TavoTablePacket",
-        "TavoDwellPacket",
-        "TavoEvtMsgPacket",
-        "TavoCatalogListPacket",
-        "TavoAdcRegPacket",
-        "TavoSciDataPacket",
-        "TavoSciFetchPacket",
-        "TavoSciCatalogPacket",
-    };
-    return names[static_cast<size_t>(type)];
+    return tavoRecordTypeNames[static_cast<size_t>(type)];
 }
 
 template <TavoPacketType Kind>
