@@ -99,11 +99,14 @@ std::vector<uint8_t> catalogHeaderChunk(uint32_t aid, uint32_t events, uint32_t 
     return p;
 }
 
-std::vector<uint8_t> catalogDataChunk(uint32_t aid, uint32_t events, uint8_t chunk, uint16_t firstEvent,
+// Data chunk `index` (from 0) of a catalog: chunks are numbered 1 to 63
+// within blocks of 63 (chunk number 0 is the header chunk's).
+std::vector<uint8_t> catalogDataChunk(uint32_t aid, uint32_t events, uint32_t index, uint16_t firstEvent,
                                       uint16_t count) {
     TavoCatalogHeader header;
     header.catalogAID = aid;
-    header.chunkNumber = chunk;
+    header.chunkNumber = uint8_t(index % 63 + 1);
+    header.blockNumber = uint16_t(index / 63);
     header.numberOfCatalogItems = events;
     header.numberOfPacketItems = count;
     header.firstItemIndex = firstEvent - 1;
@@ -155,11 +158,16 @@ void TavoSampleMission::append(TelemetryFile& file, uint32_t seconds) {
         }
         if (second_ >= 600 && second_ % eventInterval == 90) {
             // A dust impact: header and six Rice-coded channels of the next event.
+            // Events are numbered from 1 within their acquisition.
+            const uint32_t index = events_++;
+            if (index % eventsPerCatalog == 0)
+                catalogTimes_.push_back({index == 0 ? startSeconds_ + 600 : now, now});
+            catalogTimes_.back().second = now;
             TavoEventSpec event;
             event.version = 9;
-            event.aid = catalogAID;
+            event.aid = catalogAID + index / eventsPerCatalog;
             event.coding = WaveformCoding::rice;
-            event.header = EventHeaderWriter::withBlocks(4, 4, 2, 2, int64_t(++events_ & 0xFFFF));
+            event.header = EventHeaderWriter::withBlocks(4, 4, 2, 2, int64_t(index % eventsPerCatalog + 1));
             event.channels = tavoTestChannels(event.header, events_);
             event.fragmentWords = 1000;
             event.firstSequenceCount = eventSequence_;
@@ -173,17 +181,22 @@ void TavoSampleMission::append(TelemetryFile& file, uint32_t seconds) {
 }
 
 void TavoSampleMission::appendCatalog(TelemetryFile& file) {
-    const uint32_t start = startSeconds_ + 600, end = startSeconds_ + second_;
-    std::vector<std::vector<uint8_t>> chunks{catalogHeaderChunk(catalogAID, events_, start, end)};
-    uint8_t chunk = 1;
-    for (uint32_t first = 1; first <= events_; first += eventsPerChunk, ++chunk)
-        chunks.push_back(catalogDataChunk(catalogAID, events_, chunk, uint16_t(first),
-                                          uint16_t(std::min(eventsPerChunk, events_ - first + 1))));
-    for (auto& bytes : chunks) {
-        auto spec = tavoPacketSpec(catalogAPID, std::move(bytes));
-        spec.sequenceCount = nextSequenceCount();
-        spec.seconds = end;
-        file.packet(tavoPacket(spec));
+    const uint32_t end = startSeconds_ + second_;
+    for (uint32_t catalog = 0; catalog < catalogTimes_.size(); ++catalog) {
+        const uint32_t aid = catalogAID + catalog;
+        const uint32_t events = std::min(eventsPerCatalog, events_ - catalog * eventsPerCatalog);
+        const bool last = catalog + 1 == catalogTimes_.size();
+        std::vector<std::vector<uint8_t>> chunks{
+            catalogHeaderChunk(aid, events, catalogTimes_[catalog].first, last ? end : catalogTimes_[catalog].second)};
+        for (uint32_t first = 1, index = 0; first <= events; first += eventsPerChunk, ++index)
+            chunks.push_back(catalogDataChunk(aid, events, index, uint16_t(first),
+                                              uint16_t(std::min(eventsPerChunk, events - first + 1))));
+        for (auto& bytes : chunks) {
+            auto spec = tavoPacketSpec(catalogAPID, std::move(bytes));
+            spec.sequenceCount = nextSequenceCount();
+            spec.seconds = end;
+            file.packet(tavoPacket(spec));
+        }
     }
 }
 
