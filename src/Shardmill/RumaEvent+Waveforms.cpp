@@ -1,6 +1,6 @@
 #include "Shardmill/RumaEvent.hpp"
 
-#include "Shardmill/EventWaveform.hpp"
+#include "Shardmill/WaveformChannelDecoder.hpp"
 
 namespace Shardmill {
 
@@ -13,24 +13,7 @@ bool isHighSpeed(RumaSciDataType channel) {
 
 std::optional<ChannelSamples> RumaEvent::extractWaveform(RumaSciDataType channel, bool isCompressed,
                                                          bool isPacked) const {
-    std::vector<WaveformFragment> fragments;
-    for (const auto& packet : packets)
-        if (packet->metaData().dataType == channel)
-            fragments.push_back({packet->fragmentOffset(), std::span<const uint8_t>(packet->data())});
-
-    const WaveformChannelDecoder decoder{packetEventNumber, description(channel), expectedSamples(channel),
-                                         reportHandler};
-    const auto joined = decoder.join(std::move(fragments));
-    if (joined.empty()) return std::nullopt;
-    const auto words = WaveformChannelDecoder::bigEndianWords(joined);
-
-    if (isCompressed) return decompressWaveform(words, channel);
-    if (isPacked) {
-        auto unpacked = unpackWaveformWords(words, int64_t(channel), decoder.expectedSamples);
-        if (!unpacked) return std::nullopt;
-        return ChannelSamples{std::move(unpacked->first), unpacked->second};
-    }
-    return decoder.plain(words);
+    return eventChannelSamples(*this, channel, isCompressed, isPacked);
 }
 
 ChannelSamples RumaEvent::decompressWaveform(std::span<const uint32_t> words, RumaSciDataType channel) const {

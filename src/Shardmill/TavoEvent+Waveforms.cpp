@@ -1,6 +1,6 @@
 #include "Shardmill/TavoEvent.hpp"
 
-#include "Shardmill/EventWaveform.hpp"
+#include "Shardmill/WaveformChannelDecoder.hpp"
 
 namespace Shardmill {
 
@@ -13,25 +13,7 @@ bool isHighSpeed(TavoSciDataType channel) {
 
 std::optional<ChannelSamples> TavoEvent::channelSamples(TavoSciDataType channel, bool isCompressed,
                                                         bool isPacked) const {
-    std::vector<WaveformFragment> fragments;
-    for (const auto& packet : packets)
-        if (packet->metaData().dataType == channel)
-            fragments.push_back({packet->fragmentOffset(), std::span<const uint8_t>(packet->data())});
-
-    const WaveformChannelDecoder decoder{packetEventNumber, description(channel), expectedSamples(channel),
-                                         reportHandler};
-    const auto joined = decoder.join(std::move(fragments));
-    if (joined.empty()) return std::nullopt;
-    const auto words = WaveformChannelDecoder::bigEndianWords(joined);
-
-    if (isCompressed) return decompressWaveform(words, channel);
-    if (isPacked) {
-        // The data type's case number: 2 to 4 time of flight, 5 to 7 charge.
-        auto unpacked = unpackWaveformWords(words, int64_t(channel), decoder.expectedSamples);
-        if (!unpacked) return std::nullopt;
-        return ChannelSamples{std::move(unpacked->first), unpacked->second};
-    }
-    return decoder.plain(words);
+    return eventChannelSamples(*this, channel, isCompressed, isPacked);
 }
 
 std::optional<ChannelSamples> TavoEvent::extractWaveform(TavoSciDataType channel, bool isCompressed,

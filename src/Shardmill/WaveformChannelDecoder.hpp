@@ -7,10 +7,12 @@
 // sample per word. Findings go to the event's report callback.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "Shardmill/EventWaveform.hpp"
 #include "Shardmill/InstrumentEvent.hpp"
 
 namespace Shardmill {
@@ -60,5 +62,33 @@ private:
         if (reportHandler) reportHandler(text);
     }
 };
+
+// The samples of one channel of a Tavo or Ruma event: the fragments its
+// packets carry for the channel, joined, then decoded by the event's own
+// `decompressWaveform` (Rice), unpacked (the data type's case number tells the
+// packing) or taken one sample per word. None when no packet carries the
+// channel or packed words cannot be unpacked.
+template <typename Event, typename Channel>
+std::optional<ChannelSamples> eventChannelSamples(const Event& event, Channel channel, bool isCompressed,
+                                                  bool isPacked) {
+    std::vector<WaveformFragment> fragments;
+    for (const auto& packet : event.packets)
+        if (packet->metaData().dataType == channel)
+            fragments.push_back({packet->fragmentOffset(), std::span<const uint8_t>(packet->data())});
+
+    const WaveformChannelDecoder decoder{event.packetEventNumber, description(channel), event.expectedSamples(channel),
+                                         event.reportHandler};
+    const auto joined = decoder.join(std::move(fragments));
+    if (joined.empty()) return std::nullopt;
+    const auto words = WaveformChannelDecoder::bigEndianWords(joined);
+
+    if (isCompressed) return event.decompressWaveform(words, channel);
+    if (isPacked) {
+        auto unpacked = unpackWaveformWords(words, int64_t(channel), decoder.expectedSamples);
+        if (!unpacked) return std::nullopt;
+        return ChannelSamples{std::move(unpacked->first), unpacked->second};
+    }
+    return decoder.plain(words);
+}
 
 } // namespace Shardmill
