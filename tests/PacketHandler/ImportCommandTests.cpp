@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Support/Paths.hpp"
+#include "TelemetryWriter/RumaEventWriter.hpp"
 #include "TelemetryWriter/TavoEventWriter.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 #include "TelemetryWriter/TavoSampleMission.hpp"
@@ -196,4 +197,26 @@ TEST(ImportCommand, FramingOptionsReachTheReader) {
     const auto run = import(adp.string(), "--adp");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Packets: 5\n"), std::string::npos) << run.output;
+}
+
+TEST(ImportCommand, RumaEventsAreAssembledAndExported) {
+    TelemetryWriter::RumaEventSpec event;
+    event.header = TelemetryWriter::EventHeaderWriter::withBlocks(1, 2, 2, 2, 11);
+    event.coding = TelemetryWriter::WaveformCoding::rice;
+    for (auto type : {Shardmill::RumaSciDataType::highGainWaveform, Shardmill::RumaSciDataType::ionGridWaveform})
+        event.channels.push_back({type, TelemetryWriter::rumaTestSamples(event.header, type, 3)});
+    TelemetryWriter::TelemetryFile file;
+    for (const auto& packet : TelemetryWriter::rumaEventPackets(event)) file.packet(packet);
+    TelemetryWriter::TemporaryDirectory directory;
+    const auto events = directory / "ruma-events.json";
+    const auto run = import(file.write(directory / "ruma.tlm").string(),
+                            "-i ruma --events-json '" + events.string() + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Instrument: RUMA\nFlight software: FSW version 9\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Events: 1\n"), std::string::npos) << run.output;
+    std::ifstream exported(events);
+    const std::string json{std::istreambuf_iterator<char>(exported), {}};
+    EXPECT_EQ(json.rfind("[{\"eventCount\":1,\"instrument\":", 0), 0u) << json.substr(0, 80);
+    EXPECT_NE(json.find("\"qtHighGainWaveform\""), std::string::npos);
+    EXPECT_EQ(json.back(), ']');
 }
