@@ -244,9 +244,25 @@ struct Coding<std::optional<T>> {
 template <typename T, typename A>
 struct Coding<std::vector<T, A>> {
     static void encode(Encoder& encoder, const std::vector<T, A>& values) {
-        auto container = encoder.unkeyedContainer();
-        container.reserve(values.size());
-        for (const auto& value : values) container.encode(static_cast<const T&>(value));
+        if constexpr ((std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_same_v<T, double>) {
+            // Numbers (waveforms, sample lists) go straight into the list: the
+            // same values as element by element, without an encoder for each.
+            CodingValue::Array array;
+            array.reserve(values.size());
+            for (const T value : values) {
+                if constexpr (std::is_same_v<T, double>)
+                    array.emplace_back(value);
+                else if constexpr (std::is_signed_v<T>)
+                    array.emplace_back(int64_t(value));
+                else
+                    array.emplace_back((unsigned long long)value);
+            }
+            encoder.encodeValue(CodingValue(std::move(array)));
+        } else {
+            auto container = encoder.unkeyedContainer();
+            container.reserve(values.size());
+            for (const auto& value : values) container.encode(static_cast<const T&>(value));
+        }
     }
     static std::vector<T, A> decode(const Decoder& decoder) {
         auto container = decoder.unkeyedContainer();
