@@ -10,16 +10,10 @@ void InstrumentValue::encode(Support::Encoder& encoder) const {
     c.encode("rawValue", rawValue);
     c.encode("rawName", rawName);
     // The optional fields are always written; an absent one as null.
-    auto encodeOrNull = [&c](std::string_view key, const auto& value) {
-        if (value)
-            c.encode(key, *value);
-        else
-            c.encodeNil(key);
-    };
-    encodeOrNull("name", name);
-    encodeOrNull("doubleValue", doubleValue);
-    encodeOrNull("stringValue", stringValue);
-    encodeOrNull("boolValue", boolValue);
+    c.encodeOrNil("name", name);
+    c.encodeOrNil("doubleValue", doubleValue);
+    c.encodeOrNil("stringValue", stringValue);
+    c.encodeOrNil("boolValue", boolValue);
     c.encode("formatter", formatter);
 }
 

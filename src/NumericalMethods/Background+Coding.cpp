@@ -9,18 +9,12 @@ namespace NumericalMethods {
 void Background::encode(Support::Encoder& encoder) const {
     const State s = state();
     auto c = encoder.keyedContainer();
-    const auto writeList = [&c](std::string_view key, const std::optional<Floats>& list) {
-        if (list)
-            c.encode(key, *list);
-        else
-            c.encodeNil(key);
-    };
     c.encode("model", s.model);
     c.encode("flatModel", s.flatModel);
-    writeList("userModelTime", s.userModelTime);
-    writeList("userModelAmplitude", s.userModelAmplitude);
-    writeList("tolvarModelAmplitude", s.tolvarModelAmplitude);
-    writeList("tolvarModelKnots", s.tolvarModelKnots);
+    c.encodeOrNil("userModelTime", s.userModelTime);
+    c.encodeOrNil("userModelAmplitude", s.userModelAmplitude);
+    c.encodeOrNil("tolvarModelAmplitude", s.tolvarModelAmplitude);
+    c.encodeOrNil("tolvarModelKnots", s.tolvarModelKnots);
     c.encode("tolvarTau", s.tolvarTau);
     c.encode("tolvarLambda", s.tolvarLambda);
 }

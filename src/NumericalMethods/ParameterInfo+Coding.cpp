@@ -12,24 +12,18 @@ namespace NumericalMethods {
 
 void ParameterInfo::encode(Support::Encoder& encoder) const {
     auto c = encoder.keyedContainer();
-    const auto writeOptional = [&c](std::string_view key, const auto& value) {
-        if (value)
-            c.encode(key, *value);
-        else
-            c.encodeNil(key);
-    };
     c.encode("uuid", uuid());
     c.encode("value", value());
     c.encode("fixed", fixed());
     c.encode("limited", limited());
     c.encode("limits", limits());
-    writeOptional("tiedToUUID", tiedToUUID());
+    c.encodeOrNil("tiedToUUID", tiedToUUID());
     c.encode("tieFactor", tieFactor());
-    writeOptional("step", step());
-    writeOptional("relStep", relStep());
-    writeOptional("maxStep", maxStep());
+    c.encodeOrNil("step", step());
+    c.encodeOrNil("relStep", relStep());
+    c.encodeOrNil("maxStep", maxStep());
     c.encode("side", side());
-    writeOptional("name", name());
+    c.encodeOrNil("name", name());
 }
 
 std::shared_ptr<ParameterInfo> ParameterInfo::decode(const Support::Decoder& decoder,

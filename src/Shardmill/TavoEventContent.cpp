@@ -83,15 +83,6 @@ std::optional<std::string_view> TavoEventContent::codingKey(int64_t intValue) {
     return std::nullopt;
 }
 
-namespace {
-void encodeVoltage(Support::KeyedEncodingContainer& c, std::string_view key, const std::optional<double>& value) {
-    if (value)
-        c.encode(key, *value);
-    else
-        c.encodeNil(key);
-}
-} // namespace
-
 void TavoEventContent::encode(Support::Encoder& encoder) const {
     auto c = encoder.keyedContainer();
     c.encode("eventCount", eventCount);
@@ -108,9 +99,9 @@ void TavoEventContent::encode(Support::Encoder& encoder) const {
     c.encode("qiWaveform", qiWaveform);
     c.encode("qtWaveform", qtWaveform);
     c.encode("qvWaveform", qvWaveform);
-    encodeVoltage(c, "targetVoltage", targetVoltage);
-    encodeVoltage(c, "multiplierVoltage", multiplierVoltage);
-    encodeVoltage(c, "reflectronVoltage", reflectronVoltage);
+    c.encodeOrNil("targetVoltage", targetVoltage);
+    c.encodeOrNil("multiplierVoltage", multiplierVoltage);
+    c.encodeOrNil("reflectronVoltage", reflectronVoltage);
     c.encode("polarityIsPositive", polarityIsPositive);
     c.encode("issues", issues);
 }

@@ -36,14 +36,8 @@ void TavoPacketMetadata::encode(Support::Encoder& encoder) const {
         c.encode("timestamp2", timestamp2);
         break;
     case Layout::early:
-        if (apid)
-            c.encode("apid", *apid);
-        else
-            c.encodeNil("apid");
-        if (pktCount)
-            c.encode("pktCount", *pktCount);
-        else
-            c.encodeNil("pktCount");
+        c.encodeOrNil("apid", apid);
+        c.encodeOrNil("pktCount", pktCount);
         c.encode("timestamp1", timestamp1);
         c.encode("timestamp2", timestamp2);
         break;

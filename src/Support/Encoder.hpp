@@ -72,6 +72,14 @@ public:
     void encodeIfPresent(std::string_view key, const std::optional<T>& value) {
         if (value) encode(key, *value);
     }
+    // Writes `value` under `key`, or null when it is absent (the key is always there).
+    template <typename T>
+    void encodeOrNil(std::string_view key, const std::optional<T>& value) {
+        if (value)
+            encode(key, *value);
+        else
+            encodeNil(key);
+    }
     // Writes null (JSON null; "$null" in property lists).
     void encodeNil(std::string_view key) { dictionary_->insertOrAssign(key, CodingValue()); }
     // Appends a key the caller knows is not yet present (large maps).
