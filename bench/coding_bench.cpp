@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "BenchReporter.hpp"
-#include "Support/Coding.hpp"
-#include "Support/JSONDecoder.hpp"
-#include "Support/JSONEncoder.hpp"
-#include "Support/PropertyListDecoder.hpp"
-#include "Support/PropertyListEncoder.hpp"
+#include "Support/core/Coding.hpp"
+#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/JSONEncoder.hpp"
+#include "Support/documents/PropertyListDecoder.hpp"
+#include "Support/documents/PropertyListEncoder.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "PacketDecoder/DecoderPacket.hpp"
 #include "PacketDecoder/PacketStore.hpp"
-#include "Shardmill/CCSDS.hpp"
-#include "Shardmill/TavoStatusPacket.hpp"
+#include "Shardmill/framing/CCSDS.hpp"
+#include "Shardmill/tavo/TavoStatusPacket.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 
 using namespace PacketDecoder;

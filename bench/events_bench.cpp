@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "BenchReporter.hpp"
-#include "Shardmill/Rice.hpp"
-#include "Shardmill/TavoEvent.hpp"
+#include "Shardmill/waveform/Rice.hpp"
+#include "Shardmill/event/TavoEvent.hpp"
 #include "TelemetryWriter/RiceEncoder.hpp"
 #include "TelemetryWriter/TavoEventWriter.hpp"
 

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "BenchReporter.hpp"
-#include "Shardmill/CCSDS.hpp"
-#include "Shardmill/Packet.hpp"
-#include "Shardmill/PacketStreamExtractor.hpp"
-#include "Shardmill/SFDU.hpp"
-#include "Shardmill/ShardmillLogger.hpp"
-#include "Support/InputStream.hpp"
+#include "Shardmill/framing/CCSDS.hpp"
+#include "Shardmill/packet/Packet.hpp"
+#include "Shardmill/extraction/PacketStreamExtractor.hpp"
+#include "Shardmill/framing/SFDU.hpp"
+#include "Shardmill/packet/ShardmillLogger.hpp"
+#include "Support/core/InputStream.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
 #include "TelemetryWriter/SFDUWriter.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "BenchReporter.hpp"
-#include "Support/InputStream.hpp"
-#include "Support/Paths.hpp"
+#include "Support/core/InputStream.hpp"
+#include "Support/core/Paths.hpp"
 #include "TelemetryWriter/TavoSampleMission.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "BenchReporter.hpp"
-#include "Shardmill/CRC16.hpp"
-#include "Shardmill/RumaSciDataPacket.hpp"
+#include "Shardmill/framing/CRC16.hpp"
+#include "Shardmill/ruma/RumaSciDataPacket.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
 
 namespace {

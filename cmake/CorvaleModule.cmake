@@ -1,7 +1,7 @@
 # corvale_module(<Name> [LINKS ...])
 # One static library per module folder under src/. Sources are every .cpp in
 # the folder (including Type+Feature.cpp files and sub-folders); headers are
-# included as "<Module>/<Type>.hpp" from src/.
+# included from src/ with their sub-folder: "<Module>/<folder>/<Type>.hpp".
 set(CORVALE_MODULES "" CACHE INTERNAL "Modules built")
 function(corvale_module name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
@@ -14,6 +14,19 @@ function(corvale_module name)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   set(CORVALE_MODULES ${CORVALE_MODULES} ${name} CACHE INTERNAL "Modules built")
+endfunction()
+
+# corvale_sublibrary(<Target> <folder> [LINKS ...] [PRIVATE_LINKS ...])
+# One static library from the .cpp files of one sub-folder of a module, for a
+# module split by what its parts link (Support). Modules link the parts they
+# use; the module's own name stays a target that links every part.
+function(corvale_sublibrary name folder)
+  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
 # corvale_module_tests(<Module> [LINKS ...])

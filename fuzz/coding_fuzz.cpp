@@ -10,10 +10,10 @@
 #include <span>
 #include <string_view>
 
-#include "Support/DecodingError.hpp"
-#include "Support/JSONDecoder.hpp"
-#include "Support/KeyedUnarchiver.hpp"
-#include "Support/PropertyListSerialization.hpp"
+#include "Support/core/DecodingError.hpp"
+#include "Support/core/JSONDecoder.hpp"
+#include "Support/documents/KeyedUnarchiver.hpp"
+#include "Support/documents/PropertyListSerialization.hpp"
 
 namespace {
 

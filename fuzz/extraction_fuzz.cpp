@@ -14,15 +14,15 @@
 #include <spdlog/sinks/null_sink.h>
 #include <unistd.h>
 
-#include "Shardmill/AccountabilityDataProduct.hpp"
-#include "Shardmill/CCSDS.hpp"
-#include "Shardmill/EventStreamExtractor.hpp"
-#include "Shardmill/Packet.hpp"
-#include "Shardmill/PacketStreamExtractor.hpp"
-#include "Shardmill/SFDU.hpp"
-#include "Shardmill/SFDUError.hpp"
-#include "Shardmill/ShardmillError.hpp"
-#include "Shardmill/ShardmillLogger.hpp"
+#include "Shardmill/framing/AccountabilityDataProduct.hpp"
+#include "Shardmill/framing/CCSDS.hpp"
+#include "Shardmill/extraction/EventStreamExtractor.hpp"
+#include "Shardmill/packet/Packet.hpp"
+#include "Shardmill/extraction/PacketStreamExtractor.hpp"
+#include "Shardmill/framing/SFDU.hpp"
+#include "Shardmill/framing/SFDUError.hpp"
+#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/packet/ShardmillLogger.hpp"
 
 using namespace Shardmill;
 

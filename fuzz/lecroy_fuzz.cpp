@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "Support/LecroyImport.hpp"
+#include "Support/core/LecroyImport.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Shardmill/Rice.hpp"
+#include "Shardmill/waveform/Rice.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;

@@ -4,9 +4,9 @@
 
 #include <fmt/printf.h>
 
-#include "Support/AxisScaling.hpp"
-#include "Support/PowerFormatter.hpp"
-#include "Support/ScriptDigits.hpp"
+#include "Support/formatting/AxisScaling.hpp"
+#include "Support/formatting/PowerFormatter.hpp"
+#include "Support/formatting/ScriptDigits.hpp"
 
 namespace CustomUnits {
 

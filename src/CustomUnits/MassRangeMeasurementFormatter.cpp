@@ -4,8 +4,8 @@
 
 #include <fmt/printf.h>
 
-#include "Support/AxisScaling.hpp"
-#include "Support/ScriptDigits.hpp"
+#include "Support/formatting/AxisScaling.hpp"
+#include "Support/formatting/ScriptDigits.hpp"
 
 namespace CustomUnits {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "CustomUnits/Measurement.hpp"
-#include "Support/Coding.hpp"
+#include "Support/core/Coding.hpp"
 
 template <typename Kind>
 struct Support::Coding<CustomUnits::Measurement<Kind>> {

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "CustomUnits/Measurement.hpp"
-#include "Support/NumberFormatter.hpp"
+#include "Support/formatting/NumberFormatter.hpp"
 
 namespace CustomUnits {
 

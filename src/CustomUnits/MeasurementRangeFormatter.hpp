@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "CustomUnits/Measurement.hpp"
-#include "Support/NumberFormatter.hpp"
+#include "Support/formatting/NumberFormatter.hpp"
 
 namespace CustomUnits {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Support/PowerFormatter.hpp"
+#include "Support/formatting/PowerFormatter.hpp"
 
 namespace CustomUnits {
 

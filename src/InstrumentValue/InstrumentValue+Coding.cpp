@@ -1,6 +1,6 @@
 #include "InstrumentValue/InstrumentValue.hpp"
 
-#include "Support/Coding.hpp"
+#include "Support/core/Coding.hpp"
 
 namespace InstrumentValue {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "Support/Enumeration.hpp"
+#include "Support/core/Enumeration.hpp"
 
 namespace InstrumentValue {
 

@@ -1,8 +1,8 @@
 // The keyed (JSON) and keyed-archive forms of a background.
 #include "NumericalMethods/Background.hpp"
-#include "Support/Coding.hpp"
-#include "Support/KeyedArchiver.hpp"
-#include "Support/KeyedUnarchiver.hpp"
+#include "Support/core/Coding.hpp"
+#include "Support/documents/KeyedArchiver.hpp"
+#include "Support/documents/KeyedUnarchiver.hpp"
 
 namespace NumericalMethods {
 

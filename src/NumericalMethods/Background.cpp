@@ -10,7 +10,7 @@
 #include "NumericalMethods/Lasso.hpp"
 #include "NumericalMethods/NoiseFilter.hpp"
 #include "NumericalMethods/SplineDesign.hpp"
-#include "Support/Logging.hpp"
+#include "Support/core/Logging.hpp"
 
 namespace NumericalMethods {
 

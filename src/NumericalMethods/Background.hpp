@@ -15,8 +15,8 @@
 
 #include "NumericalMethods/WlThresholding.hpp"
 #include "NumericalMethods/WlWaveletType.hpp"
-#include "Support/Enumeration.hpp"
-#include "Support/Error.hpp"
+#include "Support/core/Enumeration.hpp"
+#include "Support/core/Error.hpp"
 
 namespace Support {
 class Encoder;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "NumericalMethods/MPFit.hpp"
-#include "Support/Logging.hpp"
+#include "Support/core/Logging.hpp"
 
 namespace NumericalMethods {
 

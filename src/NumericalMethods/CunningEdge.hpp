@@ -12,7 +12,7 @@
 #include <stop_token>
 #include <vector>
 
-#include "Support/Progress.hpp"
+#include "Support/core/Progress.hpp"
 
 namespace NumericalMethods {
 

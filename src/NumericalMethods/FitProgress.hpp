@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Support/Progress.hpp"
+#include "Support/core/Progress.hpp"
 
 namespace NumericalMethods {
 

@@ -1,7 +1,7 @@
 #include "NumericalMethods/MPFit.hpp"
 
 #include "NumericalMethods/MPFitLinearAlgebra.hpp"
-#include "Support/Logging.hpp"
+#include "Support/core/Logging.hpp"
 
 namespace NumericalMethods {
 

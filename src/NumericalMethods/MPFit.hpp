@@ -23,7 +23,7 @@
 #include "NumericalMethods/MPFitResult.hpp"
 #include "NumericalMethods/MPFitStatus.hpp"
 #include "NumericalMethods/ParameterInfo.hpp"
-#include "Support/Progress.hpp"
+#include "Support/core/Progress.hpp"
 
 namespace spdlog {
 class logger;

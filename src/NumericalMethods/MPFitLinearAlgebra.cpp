@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "Support/Logging.hpp"
+#include "Support/core/Logging.hpp"
 
 namespace NumericalMethods {
 

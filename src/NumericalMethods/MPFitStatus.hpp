@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "Support/Enumeration.hpp"
+#include "Support/core/Enumeration.hpp"
 
 namespace NumericalMethods {
 

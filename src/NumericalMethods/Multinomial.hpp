@@ -14,7 +14,7 @@
 
 #include "NumericalMethods/CachedMultinomial.hpp"
 #include "NumericalMethods/Locked.hpp"
-#include "Support/Enumeration.hpp"
+#include "Support/core/Enumeration.hpp"
 
 namespace NumericalMethods {
 

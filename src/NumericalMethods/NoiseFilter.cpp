@@ -5,7 +5,7 @@
 
 #include "NumericalMethods/FFT.hpp"
 #include "NumericalMethods/WaveLab.hpp"
-#include "Support/Logging.hpp"
+#include "Support/core/Logging.hpp"
 
 namespace NumericalMethods {
 

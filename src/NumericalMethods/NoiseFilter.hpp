@@ -13,7 +13,7 @@
 
 #include "NumericalMethods/WlThresholding.hpp"
 #include "NumericalMethods/WlWaveletType.hpp"
-#include "Support/Coding.hpp"
+#include "Support/core/Coding.hpp"
 
 namespace NumericalMethods {
 

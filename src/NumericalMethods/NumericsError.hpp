@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Support/Error.hpp"
+#include "Support/core/Error.hpp"
 
 namespace NumericalMethods {
 

@@ -3,10 +3,10 @@
 #include <exception>
 
 #include "NumericalMethods/ParameterInfo+Coding.hpp"
-#include "Support/JSONDecoder.hpp"
-#include "Support/JSONEncoder.hpp"
-#include "Support/KeyedArchiver.hpp"
-#include "Support/KeyedUnarchiver.hpp"
+#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/JSONEncoder.hpp"
+#include "Support/documents/KeyedArchiver.hpp"
+#include "Support/documents/KeyedUnarchiver.hpp"
 
 namespace NumericalMethods {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "NumericalMethods/ParameterInfo.hpp"
-#include "Support/Coding.hpp"
+#include "Support/core/Coding.hpp"
 
 template <>
 struct Support::Coding<std::shared_ptr<NumericalMethods::ParameterInfo>> {

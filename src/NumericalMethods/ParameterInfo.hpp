@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Support/Enumeration.hpp"
-#include "Support/NumberFormatter.hpp"
-#include "Support/UUID.hpp"
+#include "Support/core/Enumeration.hpp"
+#include "Support/formatting/NumberFormatter.hpp"
+#include "Support/core/UUID.hpp"
 
 namespace Support {
 class Encoder;

@@ -10,7 +10,7 @@
 
 #include "NumericalMethods/LocalMaximaPeaksFinder.hpp"
 #include "NumericalMethods/WaveletPeaksFinder.hpp"
-#include "Support/Enumeration.hpp"
+#include "Support/core/Enumeration.hpp"
 
 namespace NumericalMethods {
 

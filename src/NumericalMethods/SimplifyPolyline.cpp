@@ -5,7 +5,7 @@
 #include <string>
 
 #include "NumericalMethods/NumericsError.hpp"
-#include "Support/Logging.hpp"
+#include "Support/core/Logging.hpp"
 
 namespace NumericalMethods {
 

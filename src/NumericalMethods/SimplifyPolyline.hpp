@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Support/Enumeration.hpp"
+#include "Support/core/Enumeration.hpp"
 
 namespace NumericalMethods {
 

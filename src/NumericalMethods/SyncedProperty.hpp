@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "NumericalMethods/Synchronized.hpp"
-#include "Support/SerialQueue.hpp"
+#include "Support/core/SerialQueue.hpp"
 
 namespace NumericalMethods {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "Support/SerialQueue.hpp"
+#include "Support/core/SerialQueue.hpp"
 
 namespace NumericalMethods {
 

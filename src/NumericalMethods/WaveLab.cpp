@@ -5,7 +5,7 @@
 
 #include "NumericalMethods/ArrayOperations.hpp"
 #include "NumericalMethods/NumericsError.hpp"
-#include "Support/Logging.hpp"
+#include "Support/core/Logging.hpp"
 
 namespace NumericalMethods {
 

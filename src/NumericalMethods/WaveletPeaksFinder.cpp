@@ -6,7 +6,7 @@
 
 #include "NumericalMethods/ArrayOperations.hpp"
 #include "NumericalMethods/ContinuousWaveletTransform.hpp"
-#include "Support/Logging.hpp"
+#include "Support/core/Logging.hpp"
 
 namespace NumericalMethods {
 

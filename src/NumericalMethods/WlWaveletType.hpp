@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Support/Enumeration.hpp"
+#include "Support/core/Enumeration.hpp"
 
 namespace NumericalMethods {
 

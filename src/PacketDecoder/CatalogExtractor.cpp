@@ -9,7 +9,7 @@
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketDecoder/TavoCatalog.hpp"
 #include "PacketDecoder/TavoCatalogContent.hpp"
-#include "Shardmill/TavoSciCatalogPacket.hpp"
+#include "Shardmill/tavo/TavoSciCatalogPacket.hpp"
 
 namespace PacketDecoder {
 

@@ -28,9 +28,9 @@
 
 #include "PacketDecoder/InstrumentCatalogContent.hpp"
 #include "PacketDecoder/PacketItem.hpp"
-#include "Shardmill/CatalogPacket.hpp"
-#include "Shardmill/Packet.hpp"
-#include "Support/Subject.hpp"
+#include "Shardmill/packet/CatalogPacket.hpp"
+#include "Shardmill/packet/Packet.hpp"
+#include "Support/core/Subject.hpp"
 
 namespace PacketDecoder {
 

@@ -13,10 +13,10 @@
 #include "PacketDecoder/PacketItem.hpp"
 #include "PacketDecoder/RumaXML.hpp"
 #include "PacketDecoder/TavoXML.hpp"
-#include "Shardmill/PacketTypeIdentifier.hpp"
-#include "Shardmill/RumaPacketType.hpp"
-#include "Shardmill/TavoFSW.hpp"
-#include "Shardmill/TavoPacketType.hpp"
+#include "Shardmill/packet/PacketTypeIdentifier.hpp"
+#include "Shardmill/ruma/RumaPacketType.hpp"
+#include "Shardmill/tavo/TavoFSW.hpp"
+#include "Shardmill/tavo/TavoPacketType.hpp"
 
 namespace PacketDecoder {
 

@@ -13,7 +13,7 @@
 #include "PacketDecoder/ContentDictionary.hpp"
 #include "PacketDecoder/PacketDataElement.hpp"
 #include "PacketDecoder/PacketItem.hpp"
-#include "Shardmill/Packet.hpp"
+#include "Shardmill/packet/Packet.hpp"
 
 namespace PacketDecoder::DecoderPacket {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "Shardmill/InstrumentType.hpp"
+#include "Shardmill/packet/InstrumentType.hpp"
 
 namespace Support {
 class Encoder;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "PacketDecoder/DefinitionDocument.hpp"
-#include "Shardmill/InstrumentType.hpp"
+#include "Shardmill/packet/InstrumentType.hpp"
 
 namespace PacketDecoder {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "Shardmill/InstrumentType.hpp"
+#include "Shardmill/packet/InstrumentType.hpp"
 
 namespace PacketDecoder {
 

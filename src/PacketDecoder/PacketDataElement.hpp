@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "PacketDecoder/PacketItemUnit.hpp"
-#include "Shardmill/InstrumentAdcChannel.hpp"
-#include "Shardmill/InstrumentType.hpp"
+#include "Shardmill/packet/InstrumentAdcChannel.hpp"
+#include "Shardmill/packet/InstrumentType.hpp"
 
 namespace PacketDecoder {
 

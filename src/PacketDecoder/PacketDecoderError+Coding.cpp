@@ -1,6 +1,6 @@
 #include "PacketDecoder/PacketDecoderError.hpp"
 
-#include "Support/Coding.hpp"
+#include "Support/core/Coding.hpp"
 
 namespace PacketDecoder {
 

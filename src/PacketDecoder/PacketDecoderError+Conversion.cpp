@@ -1,6 +1,6 @@
 #include "PacketDecoder/PacketDecoderError.hpp"
 
-#include "Shardmill/ShardmillError.hpp"
+#include "Shardmill/packet/ShardmillError.hpp"
 
 namespace PacketDecoder {
 

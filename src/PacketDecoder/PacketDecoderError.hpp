@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "Shardmill/InstrumentType.hpp"
-#include "Support/Error.hpp"
+#include "Shardmill/packet/InstrumentType.hpp"
+#include "Support/core/Error.hpp"
 
 namespace Support {
 class Encoder;

@@ -8,7 +8,7 @@
 
 #include "PacketDecoder/InstrumentType+XML.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
-#include "Support/Paths.hpp"
+#include "Support/core/Paths.hpp"
 
 namespace PacketDecoder::PacketDecoderInfo {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "Shardmill/InstrumentType.hpp"
+#include "Shardmill/packet/InstrumentType.hpp"
 
 namespace PacketDecoder::PacketDecoderInfo {
 

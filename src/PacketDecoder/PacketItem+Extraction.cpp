@@ -2,8 +2,8 @@
 
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketDecoder/PacketDecoderLogger.hpp"
-#include "Shardmill/RumaAdcChannel.hpp"
-#include "Shardmill/TavoAdcChannel.hpp"
+#include "Shardmill/ruma/RumaAdcChannel.hpp"
+#include "Shardmill/tavo/TavoAdcChannel.hpp"
 
 namespace PacketDecoder {
 

@@ -14,7 +14,7 @@
 #include "PacketDecoder/PacketItemState.hpp"
 #include "PacketDecoder/PacketItemType.hpp"
 #include "PacketDecoder/PacketDataElement.hpp"
-#include "Shardmill/InstrumentType.hpp"
+#include "Shardmill/packet/InstrumentType.hpp"
 
 namespace PacketDecoder {
 

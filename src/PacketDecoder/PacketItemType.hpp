@@ -9,7 +9,7 @@
 #include <string>
 
 #include "PacketDecoder/DefinitionDocument.hpp"
-#include "Shardmill/InstrumentType.hpp"
+#include "Shardmill/packet/InstrumentType.hpp"
 
 namespace PacketDecoder {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "Support/Enumeration.hpp"
+#include "Support/core/Enumeration.hpp"
 
 namespace PacketDecoder {
 

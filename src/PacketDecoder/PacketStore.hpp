@@ -21,9 +21,9 @@
 #include "PacketDecoder/PacketItemConverter.hpp"
 #include "PacketDecoder/PacketItemState.hpp"
 #include "PacketDecoder/PacketItemType.hpp"
-#include "Shardmill/InstrumentFSW.hpp"
-#include "Shardmill/RumaFSW.hpp"
-#include "Shardmill/TavoFSW.hpp"
+#include "Shardmill/packet/InstrumentFSW.hpp"
+#include "Shardmill/ruma/RumaFSW.hpp"
+#include "Shardmill/tavo/TavoFSW.hpp"
 
 namespace PacketDecoder::PacketStore {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "PacketDecoder/TavoCatalogHeader.hpp"
-#include "Shardmill/TavoCatalogPacket.hpp"
-#include "Shardmill/TavoFSW.hpp"
-#include "Shardmill/TavoProcessedEvent.hpp"
+#include "Shardmill/tavo/TavoCatalogPacket.hpp"
+#include "Shardmill/tavo/TavoFSW.hpp"
+#include "Shardmill/processed/TavoProcessedEvent.hpp"
 
 namespace PacketDecoder {
 

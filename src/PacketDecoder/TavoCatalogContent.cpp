@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Support/Coding.hpp"
+#include "Support/core/Coding.hpp"
 
 namespace PacketDecoder {
 

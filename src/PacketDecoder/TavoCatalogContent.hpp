@@ -16,7 +16,7 @@
 
 #include "PacketDecoder/InstrumentCatalogContent.hpp"
 #include "PacketDecoder/TavoCatalog.hpp"
-#include "Shardmill/TavoProcessedEventContent.hpp"
+#include "Shardmill/processed/TavoProcessedEventContent.hpp"
 
 namespace PacketDecoder {
 

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "PacketDecoder/PacketDecoderError.hpp"
-#include "Shardmill/TavoSciCatalogPacket.hpp"
+#include "Shardmill/tavo/TavoSciCatalogPacket.hpp"
 
 namespace PacketDecoder {
 

@@ -17,9 +17,9 @@
 #include "PacketDecoder/PacketDataElement.hpp"
 #include "PacketDecoder/PacketItem.hpp"
 #include "PacketDecoder/TavoCatalogHeaderItems.hpp"
-#include "Shardmill/CatalogPacket.hpp"
-#include "Shardmill/TavoSciDataType.hpp"
-#include "Support/UUID.hpp"
+#include "Shardmill/packet/CatalogPacket.hpp"
+#include "Shardmill/tavo/TavoSciDataType.hpp"
+#include "Support/core/UUID.hpp"
 
 namespace PacketDecoder {
 

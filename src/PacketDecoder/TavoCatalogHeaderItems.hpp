@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-#include "Support/Enumeration.hpp"
+#include "Support/core/Enumeration.hpp"
 
 namespace PacketDecoder {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Support/Enumeration.hpp"
+#include "Support/core/Enumeration.hpp"
 
 namespace PacketDecoder {
 

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "PacketHandler/ScienceEventsWriter.hpp"
-#include "Shardmill/Packet.hpp"
+#include "Shardmill/packet/Packet.hpp"
 
 namespace PacketHandler {
 

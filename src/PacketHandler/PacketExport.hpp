@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Shardmill/InstrumentEventContent.hpp"
-#include "Shardmill/InstrumentType.hpp"
-#include "Support/Error.hpp"
+#include "Shardmill/event/InstrumentEventContent.hpp"
+#include "Shardmill/packet/InstrumentType.hpp"
+#include "Support/core/Error.hpp"
 
 namespace Shardmill {
 class Packet;

@@ -1,8 +1,8 @@
 #include "PacketHandler/ScienceEventsWriter.hpp"
 
 #include "PacketHandler/PacketExport.hpp"
-#include "Support/Coding.hpp"
-#include "Support/JSONEncoder.hpp"
+#include "Support/core/Coding.hpp"
+#include "Support/core/JSONEncoder.hpp"
 
 namespace PacketHandler {
 

@@ -6,8 +6,8 @@
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketDecoder/PacketStore.hpp"
 #include "PacketDecoder/TavoCatalogContent.hpp"
-#include "Shardmill/TavoFSW.hpp"
-#include "Shardmill/TavoPacketType.hpp"
+#include "Shardmill/tavo/TavoFSW.hpp"
+#include "Shardmill/tavo/TavoPacketType.hpp"
 
 namespace Cli {
 

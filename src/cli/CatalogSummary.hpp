@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Shardmill/InstrumentType.hpp"
-#include "Shardmill/Packet.hpp"
+#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/packet/Packet.hpp"
 
 namespace Cli {
 

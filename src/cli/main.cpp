@@ -5,8 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "Support/Paths.hpp"
-#include "Support/Version.hpp"
+#include "Support/core/Paths.hpp"
+#include "Support/core/Version.hpp"
 #include "cli/ImportCommand.hpp"
 
 int main(int argc, char** argv) {

@@ -2,8 +2,8 @@
 
 #include "CustomUnits/Measurement+Coding.hpp"
 #include "CustomUnits/Measurement+Constructors.hpp"
-#include "Support/JSONDecoder.hpp"
-#include "Support/JSONEncoder.hpp"
+#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/JSONEncoder.hpp"
 
 using namespace CustomUnits;
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "InstrumentValue/InstrumentValue.hpp"
-#include "Support/Coding.hpp"
-#include "Support/JSONDecoder.hpp"
-#include "Support/JSONEncoder.hpp"
-#include "Support/PropertyListDecoder.hpp"
-#include "Support/PropertyListEncoder.hpp"
+#include "Support/core/Coding.hpp"
+#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/JSONEncoder.hpp"
+#include "Support/documents/PropertyListDecoder.hpp"
+#include "Support/documents/PropertyListEncoder.hpp"
 
 using namespace InstrumentValue;
 using IV = InstrumentValue::InstrumentValue;

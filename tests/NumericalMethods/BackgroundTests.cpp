@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "NumericalMethods/Background.hpp"
-#include "Support/Coding.hpp"
-#include "Support/JSONDecoder.hpp"
-#include "Support/JSONEncoder.hpp"
-#include "Support/KeyedArchiver.hpp"
+#include "Support/core/Coding.hpp"
+#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/JSONEncoder.hpp"
+#include "Support/documents/KeyedArchiver.hpp"
 
 using namespace NumericalMethods;
 using Model = Background::BackgroundModel;

@@ -6,8 +6,8 @@
 
 #include "NumericalMethods/DenoisingFilter.hpp"
 #include "Reference.hpp"
-#include "Support/JSONDecoder.hpp"
-#include "Support/JSONEncoder.hpp"
+#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/JSONEncoder.hpp"
 
 using namespace NumericalMethods;
 using namespace NumericalMethodsTests;

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "NumericalMethods/ParameterInfo+Coding.hpp"
-#include "Support/DecodingError.hpp"
-#include "Support/JSONDecoder.hpp"
-#include "Support/JSONEncoder.hpp"
-#include "Support/KeyedArchiver.hpp"
+#include "Support/core/DecodingError.hpp"
+#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/JSONEncoder.hpp"
+#include "Support/documents/KeyedArchiver.hpp"
 
 using NumericalMethods::ParameterInfo;
 using Side = ParameterInfo::Side;

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Support/JSONDecoder.hpp"
-#include "Support/JSONEncoder.hpp"
+#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/JSONEncoder.hpp"
 
 using namespace NumericalMethods;
 

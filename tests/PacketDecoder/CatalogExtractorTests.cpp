@@ -3,9 +3,9 @@
 #include "PacketDecoder/CatalogExtractor.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketDecoder/TavoCatalogContent.hpp"
-#include "Shardmill/ShardmillError.hpp"
-#include "Shardmill/TavoHwPacket.hpp"
-#include "Support/JSONEncoder.hpp"
+#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/tavo/TavoHwPacket.hpp"
+#include "Support/core/JSONEncoder.hpp"
 #include "TavoCatalogFixture.hpp"
 
 using namespace PacketDecoder;

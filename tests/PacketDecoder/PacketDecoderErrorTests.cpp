@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "PacketDecoder/PacketDecoderError.hpp"
-#include "Shardmill/ShardmillError.hpp"
-#include "Support/Coding.hpp"
-#include "Support/JSONDecoder.hpp"
-#include "Support/JSONEncoder.hpp"
+#include "Shardmill/packet/ShardmillError.hpp"
+#include "Support/core/Coding.hpp"
+#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/JSONEncoder.hpp"
 
 using namespace PacketDecoder;
 using Case = PacketDecoderError::Case;

@@ -5,8 +5,8 @@
 
 #include "PacketDecoder/ContentDictionary.hpp"
 #include "PacketDecoder/PacketStore.hpp"
-#include "Shardmill/QorFSW.hpp"
-#include "Shardmill/RumaFSW.hpp"
+#include "Shardmill/qor/QorFSW.hpp"
+#include "Shardmill/ruma/RumaFSW.hpp"
 
 using namespace PacketDecoder;
 using Shardmill::InstrumentType;

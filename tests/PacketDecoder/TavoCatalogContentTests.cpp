@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PacketDecoder/TavoCatalogContent.hpp"
-#include "Support/JSONEncoder.hpp"
+#include "Support/core/JSONEncoder.hpp"
 #include "TavoCatalogFixture.hpp"
 
 using namespace PacketDecoder;

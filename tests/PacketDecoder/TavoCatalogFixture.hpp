@@ -13,9 +13,9 @@
 
 #include "PacketDecoder/FrameLookup.hpp"
 #include "PacketDecoder/PacketStore.hpp"
-#include "Shardmill/CCSDS.hpp"
-#include "Shardmill/TavoFSW.hpp"
-#include "Shardmill/TavoSciCatalogPacket.hpp"
+#include "Shardmill/framing/CCSDS.hpp"
+#include "Shardmill/tavo/TavoFSW.hpp"
+#include "Shardmill/tavo/TavoSciCatalogPacket.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 
 namespace TavoCatalogTesting {

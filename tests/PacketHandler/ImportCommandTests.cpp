@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "Support/Paths.hpp"
+#include "Support/core/Paths.hpp"
 #include "TelemetryWriter/RumaEventWriter.hpp"
 #include "TelemetryWriter/TavoEventWriter.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"

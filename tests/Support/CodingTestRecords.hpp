@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "Support/Coding.hpp"
+#include "Support/core/Coding.hpp"
 
 namespace CodingTest {
 

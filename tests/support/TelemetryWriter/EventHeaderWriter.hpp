@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Shardmill/EventHeaderFields.hpp"
+#include "Shardmill/event/EventHeaderFields.hpp"
 
 namespace TelemetryWriter {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "Shardmill/CCSDS.hpp"
-#include "Shardmill/RumaSciDataPacket.hpp"
+#include "Shardmill/framing/CCSDS.hpp"
+#include "Shardmill/ruma/RumaSciDataPacket.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
 
 namespace TelemetryWriter {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "Shardmill/Packet.hpp"
-#include "Shardmill/RumaSciDataType.hpp"
+#include "Shardmill/packet/Packet.hpp"
+#include "Shardmill/ruma/RumaSciDataType.hpp"
 #include "TelemetryWriter/EventChannelWords.hpp"
 #include "TelemetryWriter/EventHeaderWriter.hpp"
 

@@ -1,6 +1,6 @@
 #include "TelemetryWriter/RumaPacketWriter.hpp"
 
-#include "Shardmill/CRC16.hpp"
+#include "Shardmill/framing/CRC16.hpp"
 #include "TelemetryWriter/CCSDSPacketWriter.hpp"
 
 namespace TelemetryWriter {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "Shardmill/CCSDS.hpp"
-#include "Shardmill/TavoSciDataPacket.hpp"
-#include "Shardmill/TavoSciFetchPacket.hpp"
+#include "Shardmill/framing/CCSDS.hpp"
+#include "Shardmill/tavo/TavoSciDataPacket.hpp"
+#include "Shardmill/tavo/TavoSciFetchPacket.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 
 namespace TelemetryWriter {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "Shardmill/Packet.hpp"
-#include "Shardmill/TavoSciDataType.hpp"
+#include "Shardmill/packet/Packet.hpp"
+#include "Shardmill/tavo/TavoSciDataType.hpp"
 #include "TelemetryWriter/EventChannelWords.hpp"
 #include "TelemetryWriter/EventHeaderWriter.hpp"
 

@@ -1,0 +1,85 @@
+#include "Shardmill/extraction/Extractor.hpp"
+
+#include <atomic>
+#include <mutex>
+
+#include "Shardmill/extraction/EventStreamExtractor.hpp"
+#include "Shardmill/extraction/ExtractionFailure.hpp"
+#include "Shardmill/framing/SharedPacketStream.hpp"
+
+namespace Shardmill {
+
+namespace {
+
+// One call's collections and its promise, fulfilled exactly once.
+struct ExtractionCall {
+    std::promise<ExtractionResult> promise;
+    std::weak_ptr<PacketStreamExtractor> extractor;
+    ExtractionResult collected;
+    std::atomic<bool> delivered{false};
+
+    ExtractionResult snapshot() const {
+        ExtractionResult result = collected;
+        if (auto reader = extractor.lock()) result.warnings = reader->warnings();
+        return result;
+    }
+    void finish() {
+        if (delivered.exchange(true)) return;
+        promise.set_value(snapshot());
+    }
+    void fail(std::exception_ptr error) {
+        if (delivered.exchange(true)) return;
+        promise.set_exception(std::make_exception_ptr(ExtractionFailure(ShardmillError::from(error), snapshot())));
+    }
+};
+
+} // namespace
+
+std::future<ExtractionResult> Extractor::extract(const std::optional<std::filesystem::path>& from,
+                                                 int64_t numberOfBytesToSkip,
+                                                 const std::vector<PacketType>& firstPacket, bool isSFDU,
+                                                 bool hasUMS, bool isBDSEmulator, ReportHandler reportHandler) {
+    auto call = std::make_shared<ExtractionCall>();
+    auto future = call->promise.get_future();
+    std::shared_ptr<SharedPacketStream> stream;
+    // The event stage reports to the same handler (skipped events, sample counts).
+    EventStreamExtractor stage(reportHandler);
+    if (skippedEventHandler)
+        stage.setAssembly([skipped = skippedEventHandler](const std::vector<PacketPointer>& packets, int64_t count,
+                                                          const EventReportHandler& report, bool rawFlashData) {
+            return EventStreamExtractor::assemble(packets, count, report, rawFlashData, skipped);
+        });
+    try {
+        stream = SharedPacketStream::open(instrument, from, numberOfBytesToSkip, firstPacket, isSFDU, hasUMS,
+                                          isBDSEmulator, std::move(reportHandler), fractionCompletedSubject,
+                                          progressObserver_);
+    } catch (...) {
+        call->fail(std::current_exception());
+        return future;
+    }
+    call->extractor = stream->extractor();
+
+    // The packet collector attaches first, so that the packet list is whole
+    // when the end reaches the event stage.
+    stream->observable()(Observer<PacketPointer>{
+        [call, onPacket = packetHandler, keep = keepsPackets](const PacketPointer& packet) {
+            if (onPacket) onPacket(packet);
+            if (keep) call->collected.packets.push_back(packet);
+        },
+        [call](std::exception_ptr error) { call->fail(error); },
+        nullptr,
+    });
+    stage.eventStream(stream->observable(), false)(Observer<InstrumentEventContentPointer>{
+        [call, onEvent = eventHandler, keep = keepsEvents](const InstrumentEventContentPointer& content) {
+            if (call->delivered) return;
+            if (onEvent) onEvent(content);
+            if (keep) call->collected.events.push_back(content);
+        },
+        [call](std::exception_ptr error) { call->fail(error); },
+        [call] { call->finish(); },
+    });
+    stream->connect();
+    return future;
+}
+
+} // namespace Shardmill

@@ -1,0 +1,410 @@
+#include "Shardmill/extraction/PacketStreamExtractor.hpp"
+
+#include <array>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "Shardmill/packet/Packet.hpp"
+#include "Shardmill/qor/QORPacketType.hpp"
+#include "Shardmill/ruma/RumaPacketType.hpp"
+#include "Shardmill/framing/SFDUError.hpp"
+#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/packet/ShardmillLogger.hpp"
+#include "Shardmill/tavo/TavoPacketType.hpp"
+
+namespace Shardmill {
+
+namespace {
+
+constexpr std::string_view plainName = "PacketStreamExtractor";
+constexpr std::string_view runtimeName = "Shardmill.PacketStreamExtractor";
+constexpr std::string_view readSignature = "read(from:numberOfBytesToSkip:startPosition:)";
+constexpr std::string_view handleSignature = "stream(_:handle:)";
+
+void logError(std::string_view type, std::string_view signature, int line, const std::string& text) {
+    const auto& logger = ShardmillLogger::logger();
+    if (logger->should_log(spdlog::level::err))
+        logger->error("{}{}", ShardmillLogger::prefix(type, signature, line), text);
+}
+
+void logInfo(std::string_view type, std::string_view signature, int line, const std::string& text) {
+    const auto& logger = ShardmillLogger::logger();
+    if (logger->should_log(spdlog::level::info))
+        logger->info("{}{}", ShardmillLogger::prefix(type, signature, line), text);
+}
+
+// The text of a packet type in the list of an error: the family's description.
+std::string text(const PacketType& type) {
+    switch (type.instrumentType()) {
+    case InstrumentType::tavo:
+        if (auto tavo = type.as<TavoPacketType>()) return std::string(description(*tavo));
+        break;
+    case InstrumentType::ruma:
+        if (auto ruma = type.as<RumaPacketType>()) return std::string(description(*ruma));
+        break;
+    case InstrumentType::qor:
+        if (auto qor = type.as<QORPacketType>()) return std::string(description(*qor));
+        break;
+    default: break;
+    }
+    return std::string(type.shortName());
+}
+
+std::string text(const std::vector<PacketType>& types) {
+    std::string result = "[";
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        if (i > 0) result += ", ";
+        result += text(types[i]);
+    }
+    return result + "]";
+}
+
+std::string errorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& caught) {
+        return caught.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+} // namespace
+
+std::shared_ptr<PacketStreamExtractor> PacketStreamExtractor::make(InstrumentType instrument, bool isSFDU,
+                                                                   bool hasUMS, bool isBDSEmulator,
+                                                                   ReportHandler reportHandler) {
+    return std::shared_ptr<PacketStreamExtractor>(
+        new PacketStreamExtractor(instrument, isSFDU, hasUMS, isBDSEmulator, std::move(reportHandler)));
+}
+
+PacketStreamExtractor::PacketStreamExtractor(InstrumentType instrument, bool isSFDU, bool hasUMS, bool isBDSEmulator,
+                                             ReportHandler reportHandler)
+    : instrument_(instrument), isSFDU_(isSFDU), isBDSEmulator_(isBDSEmulator), hasUMS_(hasUMS),
+      reportHandler_(std::move(reportHandler)) {}
+
+PacketStreamExtractor::~PacketStreamExtractor() {
+    // The worker holds the extractor while it runs, so the last owner can be
+    // the worker itself, which must not wait for its own end.
+    if (thread_.joinable()) {
+        if (thread_.get_id() == std::this_thread::get_id())
+            thread_.detach();
+        else
+            thread_.join();
+    }
+}
+
+int64_t PacketStreamExtractor::startPosition(const std::optional<std::filesystem::path>& url,
+                                             int64_t numberOfBytesToSkip, const std::vector<PacketType>& firstPacket) {
+    std::vector<uint16_t> words;
+    for (const auto& type : firstPacket) words.push_back(type.startWord());
+
+    // The first start word at or after `from` (an even offset), counted from the head's end.
+    auto search = [&](int64_t from) -> std::optional<int64_t> {
+        switch (instrument_) {
+        case InstrumentType::tavo:
+        case InstrumentType::hek:
+        case InstrumentType::ruma: {
+            const auto& list = !words.empty() ? words
+                               : instrument_ == InstrumentType::ruma ? RumaPacketTypes::startWords()
+                                                                     : TavoPacketTypes::startWords();
+            auto found = CCSDS::searchForPacket(list, url, numberOfBytesToSkip + from);
+            return found ? std::optional(*found + from) : std::nullopt;
+        }
+        case InstrumentType::qor:
+        case InstrumentType::unknown:
+            for (uint16_t word : words)
+                if (auto found = CCSDS::searchForPacket(word, url, numberOfBytesToSkip + from))
+                    return *found + from;
+            return std::nullopt;
+        }
+        return std::nullopt;
+    };
+
+    if ((instrument_ == InstrumentType::qor || instrument_ == InstrumentType::unknown) && words.empty()) return 0;
+
+    auto found = search(0);
+    if (found && isSFDU_ && url) {
+        // Step back over the label and CHDO headers of the record that carries
+        // the packet; a start word not inside a record is passed over.
+        constexpr int attempts = 256;
+        for (int attempt = 0; found && attempt < attempts; ++attempt) {
+            if (auto record = SFDU::searchForRecordStart(*url, std::max<int64_t>(0, numberOfBytesToSkip), *found))
+                return *record;
+            found = search(*found + 2);
+        }
+        found.reset();
+    }
+    if (!found) throw ShardmillError::didNotFoundStartPackage(text(firstPacket));
+    return *found;
+}
+
+void PacketStreamExtractor::setProgressHandler(std::function<void(double)> handler) {
+    progressHandler_ = std::move(handler);
+}
+
+bool PacketStreamExtractor::isRunning() const {
+    std::scoped_lock lock(mutex_);
+    return running_;
+}
+
+std::vector<std::string> PacketStreamExtractor::warnings() const {
+    std::scoped_lock lock(mutex_);
+    return warnings_;
+}
+
+PacketStreamExtractor::Disposal PacketStreamExtractor::read(PacketObserver observer,
+                                                            const std::optional<std::filesystem::path>& url,
+                                                            int64_t numberOfBytesToSkip, int64_t startPosition) {
+    auto failNow = [&observer](std::exception_ptr error) {
+        if (observer.error) observer.error(error);
+        if (observer.completed) observer.completed();
+        return Disposal([] {});
+    };
+    {
+        std::scoped_lock lock(mutex_);
+        if (running_) {
+            logError(plainName, readSignature, __LINE__, " Method is already running!");
+            return failNow(std::make_exception_ptr(ShardmillError::isAlreadyRunning()));
+        }
+        running_ = true;
+    }
+    auto release = [this] {
+        std::scoped_lock lock(mutex_);
+        running_ = false;
+    };
+
+    auto stream = url ? Support::InputStream::file(*url) : nullptr;
+    if (!stream) {
+        release();
+        return failNow(std::make_exception_ptr(ShardmillError::invalidURL()));
+    }
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(*url, sizeError);
+    if (sizeError) {
+        release();
+        return failNow(std::make_exception_ptr(ShardmillError::urlResourceError(sizeError.message())));
+    }
+    totalUnitCount_ = static_cast<int64_t>(size);
+    if (progress_) progress_->setTotalUnitCount(static_cast<int64_t>(size));
+    stream->open();
+    if (stream->streamError()) {
+        logError(plainName, readSignature, __LINE__, fmt::format(" {}", stream->streamErrorText()));
+        release();
+        return failNow(std::make_exception_ptr(std::system_error(*stream->streamError(), url->string())));
+    }
+
+    stream_ = std::move(stream);
+    subscriber_ = std::move(observer);
+    ended_ = false;
+    disposed_ = false;
+    numberOfBytesToSkip_ = numberOfBytesToSkip;
+    bytesUntilStart_ = startPosition - (hasUMS_ ? 4 : 0) - (isBDSEmulator_ ? 4 : 0);
+    numberOfSkippedBytes_ = 0;
+    numberOfImportedBytes_ = 0;
+    publishedBytes_ = 0;
+    packetCounter_ = 0;
+    reachedStart_ = false;
+
+    std::weak_ptr<PacketStreamExtractor> weak = weak_from_this();
+    thread_ = std::jthread([self = shared_from_this()](std::stop_token stop) mutable {
+        self->main(stop);
+        // Released here, on the worker thread; the destructor then detaches.
+        self.reset();
+    });
+    return [weak] {
+        if (auto self = weak.lock()) self->dispose();
+    };
+}
+
+Observable<PacketPointer> PacketStreamExtractor::packets(const std::optional<std::filesystem::path>& url,
+                                                         int64_t numberOfBytesToSkip, int64_t startPosition) {
+    progress_ = Support::Progress::make();
+    return [self = shared_from_this(), url, numberOfBytesToSkip, startPosition](PacketObserver observer) {
+        return self->read(std::move(observer), url, numberOfBytesToSkip, startPosition);
+    };
+}
+
+void PacketStreamExtractor::dispose() {
+    // The worker notices between packets and ends; it alone touches the stream.
+    disposed_ = true;
+}
+
+void PacketStreamExtractor::main(std::stop_token stop) {
+    handle(StreamEvent::openCompleted);
+    while (!stop.stop_requested() && !disposed() && !ended_) {
+        if (stream_->hasBytesAvailable())
+            handle(StreamEvent::hasBytesAvailable);
+        else if (stream_->streamError())
+            handle(StreamEvent::errorOccurred);
+        else
+            handle(StreamEvent::endEncountered);
+    }
+    stream_->close();
+    stream_.reset();
+    logInfo(runtimeName, "main()", __LINE__, " Finished run loop");
+    PacketObserver released;
+    {
+        std::scoped_lock lock(mutex_);
+        released = std::move(subscriber_);
+        subscriber_ = {};
+        running_ = false;
+    }
+}
+
+void PacketStreamExtractor::handle(StreamEvent event) {
+    if (disposed() || ended_) return;
+    switch (event) {
+    case StreamEvent::openCompleted:
+        logInfo(runtimeName, handleSignature, __LINE__, " Opened stream successfully.");
+        return;
+    case StreamEvent::hasBytesAvailable: readPackets(); return;
+    case StreamEvent::errorOccurred:
+        logError(runtimeName, handleSignature, __LINE__, " A stream error occured");
+        finishProgress();
+        sendError(std::make_exception_ptr(ShardmillError::streamError()));
+        return;
+    case StreamEvent::endEncountered:
+        logInfo(runtimeName, handleSignature, __LINE__, " Reached end of file");
+        finishProgress();
+        sendCompleted();
+        return;
+    case StreamEvent::hasSpaceAvailable: break;
+    }
+    logError(runtimeName, handleSignature, __LINE__,
+             fmt::format(" Received undefined stream event {}", static_cast<int>(event)));
+    finishProgress();
+    sendError(std::make_exception_ptr(ShardmillError::streamError()));
+}
+
+void PacketStreamExtractor::readPackets() {
+    Support::InputStream& stream = *stream_;
+    while (!disposed() && !ended_ && stream.hasBytesAvailable()) {
+        // The head of the file, once; a later event resumes where this one stopped.
+        if (numberOfSkippedBytes_ < numberOfBytesToSkip_) {
+            std::array<uint8_t, 64 * 1024> scratch;
+            const int64_t wanted =
+                std::min<int64_t>(numberOfBytesToSkip_ - numberOfSkippedBytes_, static_cast<int64_t>(scratch.size()));
+            const int64_t count = stream.read(scratch.data(), wanted);
+            if (count > 0) numberOfSkippedBytes_ += count;
+            if (numberOfSkippedBytes_ == numberOfBytesToSkip_)
+                report(fmt::format("Skipped the first {} bytes", numberOfSkippedBytes_));
+            continue;
+        }
+        // The way to the first framed packet, in steps of at most two bytes.
+        if (!reachedStart_ && numberOfImportedBytes_ < bytesUntilStart_) {
+            uint8_t step[2];
+            const int64_t count = stream.read(step, std::min<int64_t>(2, bytesUntilStart_ - numberOfImportedBytes_));
+            if (count > 0) numberOfImportedBytes_ += count;
+            if (numberOfImportedBytes_ == bytesUntilStart_) {
+                reachedStart_ = true;
+                report(fmt::format("Moved to packet start at #{}", bytesUntilStart_));
+            }
+            continue;
+        }
+        reachedStart_ = true;
+        if (!readOnePacket()) return;
+    }
+}
+
+// One framed packet; false when the sequence has ended with an error.
+bool PacketStreamExtractor::readOnePacket() {
+    Support::InputStream& stream = *stream_;
+    std::optional<CCSDS> ccsds;
+    try {
+        if (isSFDU_) {
+            SFDU record;
+            ccsds = record.read(stream);
+            if (!ccsds) {
+                numberOfImportedBytes_ += record.readBytes;
+                warn(fmt::format("SFDU record after #{} does not hold exactly one packet ({} bytes)", packetCounter_,
+                                 record.quaternary.length));
+                return true;
+            }
+        } else if (isBDSEmulator_) {
+            bool foundStart = false;
+            ccsds = CCSDS::searchForPacketStart(stream, &foundStart);
+            if (!ccsds) {
+                if (foundStart) warn(fmt::format("Incomplete packet after #{} at the end of the file", packetCounter_));
+                return true;
+            }
+        } else {
+            int64_t preceding = 0;
+            if (hasUMS_) {
+                uint8_t prefix[4];
+                const int64_t count = stream.read(prefix, 4);
+                if (count != 4) {
+                    warn(fmt::format("Incomplete UMS prefix after #{} at the end of the file", packetCounter_));
+                    return true;
+                }
+                preceding = 4;
+            }
+            ccsds = CCSDS::read(stream, preceding);
+            if (!ccsds) {
+                warn(fmt::format("Incomplete packet after #{} at the end of the file", packetCounter_));
+                return true;
+            }
+        }
+
+        std::shared_ptr<Packet> packet = extractPacket(*ccsds);
+        numberOfImportedBytes_ += ccsds->readBytes();
+        if (!packet) return true;
+
+        completedUnitCount_ = numberOfImportedBytes_;
+        const int64_t total = totalUnitCount_.load();
+        if (numberOfImportedBytes_ - publishedBytes_ >= std::max<int64_t>(1, total / 1000)) {
+            publishedBytes_ = numberOfImportedBytes_;
+            if (progress_) progress_->setCompletedUnitCount(numberOfImportedBytes_);
+            if (total > 0) setFraction(std::min(1.0, static_cast<double>(numberOfImportedBytes_) / total));
+        }
+
+        packet->setPacketCount(++packetCounter_);
+        if (reportHandler_) report(fmt::format("Extracted #{}: {}", packetCounter_, packet->description()));
+        if (subscriber_.next) subscriber_.next(packet);
+        return true;
+    } catch (...) {
+        auto error = std::current_exception();
+        logError(runtimeName, handleSignature, __LINE__, fmt::format(" {}", errorText(error)));
+        finishProgress();
+        sendError(error);
+        return false;
+    }
+}
+
+void PacketStreamExtractor::warn(const std::string& text) {
+    {
+        std::scoped_lock lock(mutex_);
+        warnings_.push_back(text);
+    }
+    report(text);
+}
+
+void PacketStreamExtractor::report(const std::string& text) const {
+    if (reportHandler_) reportHandler_(text);
+}
+
+void PacketStreamExtractor::setFraction(double fraction) {
+    fractionCompleted_ = fraction;
+    if (progressHandler_) progressHandler_(fraction);
+}
+
+void PacketStreamExtractor::finishProgress() {
+    completedUnitCount_ = totalUnitCount_.load();
+    if (progress_) progress_->setCompletedUnitCount(progress_->totalUnitCount());
+    setFraction(totalUnitCount_.load() > 0 ? 1.0 : 0.0);
+}
+
+void PacketStreamExtractor::sendError(std::exception_ptr error) {
+    if (ended_ || disposed()) return;
+    ended_ = true;
+    if (subscriber_.error) subscriber_.error(error);
+}
+
+void PacketStreamExtractor::sendCompleted() {
+    if (ended_ || disposed()) return;
+    ended_ = true;
+    if (subscriber_.completed) subscriber_.completed();
+}
+
+} // namespace Shardmill

@@ -1,0 +1,154 @@
+#pragma once
+// Reads one telemetry file on a worker thread of its own and turns it into a
+// sequence of numbered typed packets: it skips an optional head of the file,
+// moves to the first packet start, takes off the framing around each packet
+// (an SFDU record with its CHDOs, a 4-byte UMS prefix, or the BDS emulator's
+// form), reads the CCSDS packets, has each one made into the typed packet of
+// its instrument, and hands them in file order to its one observer, with
+// progress and report lines. One extractor serves one reading call; the
+// extractor front ends make one per call.
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Shardmill/framing/CCSDS.hpp"
+#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/packet/Observer.hpp"
+#include "Shardmill/packet/PacketType.hpp"
+#include "Support/core/Progress.hpp"
+
+namespace Shardmill {
+
+class Packet;
+
+using ReportHandler = std::function<void(const std::string&)>;
+
+// The observer of a packet sequence: values, then one end (an error or the
+// completion). After the end it is sent nothing more.
+using PacketObserver = Observer<std::shared_ptr<Packet>>;
+
+class PacketStreamExtractor : public std::enable_shared_from_this<PacketStreamExtractor> {
+public:
+    // The events a stream delivers to the reading loop, in this order:
+    // openCompleted, hasBytesAvailable (as long as unread bytes remain), then
+    // endEncountered or errorOccurred.
+    enum class StreamEvent { openCompleted = 1, hasBytesAvailable = 2, hasSpaceAvailable = 4, errorOccurred = 8,
+                             endEncountered = 16 };
+
+    // Ends a running read: the worker closes the stream and ends.
+    using Disposal = Shardmill::Disposal;
+
+    static std::shared_ptr<PacketStreamExtractor> make(InstrumentType instrument, bool isSFDU, bool hasUMS,
+                                                       bool isBDSEmulator, ReportHandler reportHandler = nullptr);
+    ~PacketStreamExtractor();
+
+    PacketStreamExtractor(const PacketStreamExtractor&) = delete;
+    PacketStreamExtractor& operator=(const PacketStreamExtractor&) = delete;
+
+    // The offset, counted from the first byte after the head, at which reading
+    // starts: the first packet start of one of `firstPacket`'s types (the
+    // instrument's start words when the list is empty; 0 for Qor and unknown
+    // instruments with an empty list). With SFDU framing it is the start of
+    // the record that carries that packet. Throws `didNotFoundStartPackage`.
+    int64_t startPosition(const std::optional<std::filesystem::path>& url, int64_t numberOfBytesToSkip,
+                          const std::vector<PacketType>& firstPacket);
+
+    // Starts reading on the worker thread and returns at once. The failures
+    // found before reading starts (already running, no stream, no file size,
+    // a stream error on opening) reach the observer on the calling thread.
+    Disposal read(PacketObserver observer, const std::optional<std::filesystem::path>& url,
+                  int64_t numberOfBytesToSkip, int64_t startPosition);
+
+    // The packets of the file as an observable: a new progress object is set,
+    // and each subscription runs `read` with its observer.
+    Observable<std::shared_ptr<Packet>> packets(const std::optional<std::filesystem::path>& url,
+                                                int64_t numberOfBytesToSkip, int64_t startPosition);
+
+    // The typed packet of the extractor's instrument for one CCSDS packet, or
+    // none for packets that are dropped without a word; throws ShardmillError.
+    std::shared_ptr<Packet> extractPacket(const CCSDS& ccsds) const;
+
+    InstrumentType instrument() const noexcept { return instrument_; }
+    // Whether a read is running (from its start until its worker has closed the stream).
+    bool isRunning() const;
+
+    // Fraction of the file accounted for, 0 to 1. Every change is handed to
+    // the progress handler, on the worker thread.
+    double fractionCompleted() const noexcept { return fractionCompleted_.load(); }
+    void setProgressHandler(std::function<void(double)> handler);
+    // The progress object of the next read: its total becomes the file size
+    // when the read starts, its completed count the bytes accounted for.
+    void setProgress(std::shared_ptr<Support::Progress> progress) { progress_ = std::move(progress); }
+    const std::shared_ptr<Support::Progress>& progress() const noexcept { return progress_; }
+    // Bytes of the file and bytes accounted for.
+    int64_t totalUnitCount() const noexcept { return totalUnitCount_.load(); }
+    int64_t completedUnitCount() const noexcept { return completedUnitCount_.load(); }
+
+    // What was noticed but not failed on: a packet cut off at the end of the
+    // file, a UMS prefix not read whole, an SFDU record that does not hold one
+    // packet. Each is also a report line. Read once the sequence has ended.
+    std::vector<std::string> warnings() const;
+
+private:
+    PacketStreamExtractor(InstrumentType instrument, bool isSFDU, bool hasUMS, bool isBDSEmulator,
+                          ReportHandler reportHandler);
+
+    void main(std::stop_token stop);
+    void handle(StreamEvent event);
+    void readPackets();
+    bool readOnePacket();
+    void warn(const std::string& text);
+    void report(const std::string& text) const;
+    void finishProgress();
+    void setFraction(double fraction);
+    void sendError(std::exception_ptr error);
+    void sendCompleted();
+    void dispose();
+    bool disposed() const noexcept { return disposed_.load(std::memory_order_relaxed); }
+
+    const InstrumentType instrument_;
+    const bool isSFDU_;
+    const bool isBDSEmulator_;
+    const bool hasUMS_;
+    const ReportHandler reportHandler_;
+
+    std::atomic<double> fractionCompleted_{0};
+    std::atomic<int64_t> totalUnitCount_{0};
+    std::atomic<int64_t> completedUnitCount_{0};
+    std::function<void(double)> progressHandler_;
+    std::shared_ptr<Support::Progress> progress_;
+
+    // Guards the running state, the observer and the warnings against a
+    // disposal or a second read from another thread.
+    mutable std::mutex mutex_;
+    bool running_ = false;
+    std::atomic<bool> disposed_{false};
+    PacketObserver subscriber_;
+    bool ended_ = false;
+    std::vector<std::string> warnings_;
+    std::jthread thread_;
+
+    // Worker-thread state of the running read.
+    std::unique_ptr<Support::InputStream> stream_;
+    int64_t numberOfImportedBytes_ = 0;
+    // The bytes at the last published progress: the progress object and the
+    // handler hear of every step of a thousandth of the file, not of every packet.
+    int64_t publishedBytes_ = 0;
+    int64_t bytesUntilStart_ = 0;
+    int64_t numberOfBytesToSkip_ = 0;
+    int64_t numberOfSkippedBytes_ = 0;
+    int64_t packetCounter_ = 0;
+    bool reachedStart_ = false;
+};
+
+} // namespace Shardmill

@@ -1,0 +1,106 @@
+// The packet-start searches: in a file before streaming starts, and in an open
+// stream before every packet that comes through the BDS emulator.
+
+#include <algorithm>
+#include <array>
+
+#include "Shardmill/framing/CCSDS.hpp"
+#include "Shardmill/packet/ShardmillLogger.hpp"
+#include "Shardmill/tavo/TavoPacketType.hpp"
+
+namespace Shardmill {
+
+namespace {
+
+// The in-stream search looks for the Tavo start words whatever instrument the
+// stream carries; a table of all 16-bit words answers in one look-up.
+const std::vector<bool>& tavoStartWordTable() {
+    static const std::vector<bool> table = [] {
+        std::vector<bool> words(65536, false);
+        for (uint16_t word : TavoPacketTypes::startWords()) words[word] = true;
+        return words;
+    }();
+    return table;
+}
+
+bool isTavoStartWord(uint16_t word) { return tavoStartWordTable()[word]; }
+
+// Skips `count` bytes; false when the stream ends first.
+bool skip(Support::InputStream& stream, int64_t count) {
+    std::array<uint8_t, 64 * 1024> scratch;
+    while (count > 0) {
+        const int64_t chunk = std::min<int64_t>(count, scratch.size());
+        if (stream.read(scratch.data(), chunk) != chunk) return false;
+        count -= chunk;
+    }
+    return true;
+}
+
+template <typename Matches>
+std::optional<int64_t> searchFile(const std::optional<std::filesystem::path>& url, int64_t numberOfBytesToSkip,
+                                  Matches matches) {
+    if (!url) return std::nullopt;
+    auto stream = Support::InputStream::file(*url);
+    if (!stream) return std::nullopt;
+    stream->open();
+    if (stream->streamError()) {
+        const auto& logger = ShardmillLogger::logger();
+        if (logger->should_log(spdlog::level::err))
+            logger->error("CCSDS.searchForPacket(startingWith:url:numberOfBytesToSkip:):{} {}", __LINE__,
+                          stream->streamErrorText());
+        stream->close();
+        return std::nullopt;
+    }
+    if (numberOfBytesToSkip >= 1 && !skip(*stream, numberOfBytesToSkip)) {
+        stream->close();
+        return std::nullopt;
+    }
+    int64_t position = 0;
+    while (stream->hasBytesAvailable()) {
+        uint8_t octets[2] = {};
+        const int64_t count = stream->read(octets, 2);
+        if (count > 0) position += count;
+        if (count == 2 && matches(static_cast<uint16_t>((octets[0] << 8) | octets[1]))) {
+            stream->close();
+            return position - 2;
+        }
+        if (count != 2) break;
+    }
+    stream->close();
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int64_t> CCSDS::searchForPacket(uint16_t startWord, const std::optional<std::filesystem::path>& url,
+                                              int64_t numberOfBytesToSkip) {
+    return searchFile(url, numberOfBytesToSkip, [startWord](uint16_t word) { return word == startWord; });
+}
+
+std::optional<int64_t> CCSDS::searchForPacket(std::span<const uint16_t> startWords,
+                                              const std::optional<std::filesystem::path>& url,
+                                              int64_t numberOfBytesToSkip) {
+    std::vector<bool> wanted(65536, false);
+    for (auto word : startWords) wanted[word] = true;
+    return searchFile(url, numberOfBytesToSkip, [&wanted](uint16_t word) { return wanted[word]; });
+}
+
+std::optional<CCSDS> CCSDS::searchForPacketStart(Support::InputStream& stream, bool* foundStartWord) {
+    if (foundStartWord) *foundStartWord = false;
+    uint16_t word = 0;
+    while (!isTavoStartWord(word)) {
+        if (!stream.hasBytesAvailable()) {
+            const auto& logger = ShardmillLogger::logger();
+            if (logger->should_log(spdlog::level::warn))
+                logger->warn("read(uint16:):{} stream does not contain bytes to read", __LINE__);
+            return std::nullopt;
+        }
+        uint8_t octets[2] = {};
+        if (stream.read(octets, 2) != 2) return std::nullopt;
+        word = static_cast<uint16_t>((octets[0] << 8) | octets[1]);
+    }
+    if (foundStartWord) *foundStartWord = true;
+    return read(stream, word, 0);
+}
+
+} // namespace Shardmill

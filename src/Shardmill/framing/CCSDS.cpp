@@ -1,0 +1,73 @@
+#include "Shardmill/framing/CCSDS.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "Shardmill/packet/ShardmillLogger.hpp"
+
+namespace Shardmill {
+
+CCSDS CCSDS::fromHeader(const uint8_t* o) {
+    CCSDS packet;
+    packet.versionNumber_ = o[0] >> 5;
+    packet.packetType_ = (o[0] & 0x10) ? CCSDSPacketType::commanding : CCSDSPacketType::telemetry;
+    packet.hasSecondaryHeader_ = (o[0] & 0x08) != 0;
+    packet.apid_ = ((o[0] & 0x07) << 8) | o[1];
+    packet.sequenceFlag_ = static_cast<CCSDSSequenceFlag>(o[2] >> 6);
+    packet.sequenceCount_ = ((o[2] & 0x3F) << 8) | o[3];
+    packet.dataLength_ = (o[4] << 8) | o[5];
+    std::copy(o, o + headerLength, packet.primaryHeader_.begin());
+    return packet;
+}
+
+std::optional<CCSDS> CCSDS::parseHeader(std::span<const uint8_t> octets) {
+    if (octets.size() != headerLength) return std::nullopt;
+    return fromHeader(octets.data());
+}
+
+std::optional<CCSDS> CCSDS::fromBytes(std::span<const uint8_t> octets, std::optional<SFDU> sfdu, int64_t readBytes) {
+    if (octets.size() < headerLength) return std::nullopt;
+    CCSDS packet = fromHeader(octets.data());
+    if (packet.dataLength_ != static_cast<int64_t>(octets.size()) - 7) return std::nullopt;
+    packet.data_.assign(octets.begin() + headerLength, octets.end());
+    packet.sfdu_ = std::move(sfdu);
+    packet.readBytes_ = readBytes;
+    return packet;
+}
+
+std::optional<CCSDS> CCSDS::read(Support::InputStream& stream, int64_t precedingBytes) {
+    uint8_t header[headerLength] = {};
+    return readRest(stream, header, 0, precedingBytes);
+}
+
+std::optional<CCSDS> CCSDS::read(Support::InputStream& stream, uint16_t firstWord, int64_t precedingBytes) {
+    uint8_t header[headerLength] = {static_cast<uint8_t>(firstWord >> 8), static_cast<uint8_t>(firstWord & 0xFF)};
+    return readRest(stream, header, 2, precedingBytes);
+}
+
+std::optional<CCSDS> CCSDS::readRest(Support::InputStream& stream, uint8_t* header, std::size_t alreadyRead,
+                                     int64_t precedingBytes) {
+    if (!stream.hasBytesAvailable()) {
+        const auto& logger = ShardmillLogger::logger();
+        if (logger->should_log(spdlog::level::warn))
+            logger->warn("read(uint8:):{} stream does not contain bytes to read", __LINE__);
+        return std::nullopt;
+    }
+    const auto headerRest = static_cast<int64_t>(headerLength - alreadyRead);
+    if (stream.read(header + alreadyRead, headerRest) != headerRest) return std::nullopt;
+    CCSDS packet = fromHeader(header);
+    // Sized once from the header before any data octet is read.
+    const int64_t dataCount = packet.dataLength_ + 1;
+    packet.data_.resize(static_cast<std::size_t>(dataCount));
+    if (stream.read(packet.data_.data(), dataCount) != dataCount) return std::nullopt;
+    packet.readBytes_ = packet.dataLength_ + 7 + precedingBytes;
+    return packet;
+}
+
+std::string CCSDS::description() const {
+    return fmt::format("apid: {}  length: {}  sequence count: {}  sequence flag: {}", apid_, dataLength_,
+                       sequenceCount_, Support::text(sequenceFlag_));
+}
+
+} // namespace Shardmill

@@ -1,0 +1,145 @@
+#include "Shardmill/framing/SFDU.hpp"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "Shardmill/framing/CCSDS.hpp"
+#include "Shardmill/framing/SFDUError.hpp"
+#include "Shardmill/packet/ShardmillLogger.hpp"
+#include "Support/core/Reader.hpp"
+
+namespace Shardmill {
+
+namespace {
+
+using Error = SFDUError::Case;
+
+// A label byte as one character: its code point U+0001 to U+00FF in UTF-8.
+void appendCharacter(std::string& text, uint8_t byte) {
+    if (byte == 0) return;
+    if (byte < 0x80) {
+        text.push_back(static_cast<char>(byte));
+    } else {
+        text.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+        text.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+    }
+}
+
+std::string readFourCharacters(Support::Reader& reader) {
+    uint8_t bytes[4] = {};
+    for (auto& byte : bytes)
+        if (reader.read(byte) != 1) throw SFDUError(Error::damagedPrimaryLabel);
+    std::string text;
+    for (auto byte : bytes) appendCharacter(text, byte);
+    return text;
+}
+
+void require(bool condition, Error error) {
+    if (!condition) throw SFDUError(error);
+}
+
+} // namespace
+
+int64_t SFDU::readFraming(Support::InputStream& stream) {
+    Support::Reader reader(stream, true, ShardmillLogger::logger());
+    readBytes = 0;
+
+    // Label.
+    std::string authority = readFourCharacters(reader);
+    readBytes += 4;
+    require(reader.read(version_id) == 1, Error::damagedPrimaryLabel);
+    require(reader.read(class_id) == 1, Error::damagedPrimaryLabel);
+    control_authority_id = std::move(authority);
+    readBytes += 2;
+    require(reader.offset(2) == 2, Error::damagedPrimaryLabel);
+    ddp_id = readFourCharacters(reader);
+    readBytes += 6;
+    uint32_t highLength = 0;
+    uint32_t lowLength = 0;
+    require(reader.read(highLength) == 4, Error::damagedPrimaryLabel);
+    require(reader.read(lowLength) == 4, Error::damagedPrimaryLabel);
+    block_length = lowLength;
+    readBytes += 8;
+
+    // Aggregation header: type and length, not kept.
+    require(reader.offset(2) == 2, Error::damagedAggregationHeader);
+    require(reader.offset(2) == 2, Error::damagedAggregationHeader);
+    readBytes += 4;
+
+    // Primary CHDO: its data is skipped whole; a partial skip would leave the
+    // rest of the record misaligned.
+    readBytes += primary.read(stream);
+    require(primary.length >= 1 && reader.offset(primary.length) == primary.length, Error::incompletePrimaryData);
+    readBytes += primary.length;
+
+    // Secondary CHDO: the Earth-received time of packet telemetry.
+    readBytes += secondary.read(stream);
+    if (secondary.type == CHDO::HeaderType::secondaryPacketTelemetry) {
+        uint16_t days = 0;
+        uint32_t milliseconds = 0;
+        require(reader.offset(6) == 6, Error::incompleteSecondaryData);
+        require(reader.read(days) == 2, Error::incompleteSecondaryData);
+        require(reader.read(milliseconds) == 4, Error::incompleteSecondaryData);
+        require(reader.offset(68) == 68, Error::incompleteSecondaryData);
+        ertDays = days;
+        ertMsecs = milliseconds;
+    } else {
+        require(reader.offset(secondary.length) == secondary.length, Error::incompleteSecondaryData);
+    }
+    readBytes += secondary.length;
+
+    // Tertiary CHDO: APID and subsystem number of packet telemetry.
+    readBytes += tertiary.read(stream);
+    if (tertiary.type == CHDO::HeaderType::tertiaryPacketTelemetry) {
+        uint8_t b6 = 0;
+        uint8_t b7 = 0;
+        require(reader.offset(6) == 6, Error::incompleteTertiaryData);
+        require(reader.read(b6) == 1, Error::incompleteTertiaryData);
+        require(reader.read(b7) == 1, Error::incompleteTertiaryData);
+        require(reader.offset(18) == 18, Error::incompleteTertiaryData);
+        apid = b7 & 0x3F;
+        subsys_id = (b7 >> 6) | ((b6 & 0x07) << 2);
+    } else {
+        require(reader.offset(tertiary.length) == tertiary.length, Error::incompleteTertiaryData);
+    }
+    readBytes += tertiary.length;
+
+    readBytes += quaternary.read(stream);
+    return quaternary.length;
+}
+
+std::optional<CCSDS> SFDU::read(Support::InputStream& stream) {
+    const int64_t length = readFraming(stream);
+    if (length > 0 && !stream.hasBytesAvailable()) throw SFDUError(Error::incompleteQuaternaryData);
+    // The quaternary data goes straight into the packet: its header first,
+    // then, when the header's length agrees with the CHDO's, the data field.
+    uint8_t header[CCSDS::headerLength];
+    const int64_t headerCount = std::min<int64_t>(length, CCSDS::headerLength);
+    if (stream.read(header, headerCount) != headerCount) throw SFDUError(Error::incompleteQuaternaryData);
+    if (length < static_cast<int64_t>(CCSDS::headerLength)) {
+        readBytes += length;
+        return std::nullopt;
+    }
+    CCSDS packet = CCSDS::fromHeader(header);
+    const int64_t rest = length - static_cast<int64_t>(CCSDS::headerLength);
+    if (packet.dataLength_ != rest - 1) {
+        // Not exactly one packet: the record is still taken whole.
+        std::array<uint8_t, 4096> scratch;
+        for (int64_t left = rest; left > 0;) {
+            const int64_t chunk = std::min<int64_t>(left, static_cast<int64_t>(scratch.size()));
+            if (stream.read(scratch.data(), chunk) != chunk) throw SFDUError(Error::incompleteQuaternaryData);
+            left -= chunk;
+        }
+        readBytes += length;
+        return std::nullopt;
+    }
+    packet.data_.resize(static_cast<std::size_t>(rest));
+    if (stream.read(packet.data_.data(), rest) != rest) throw SFDUError(Error::incompleteQuaternaryData);
+    readBytes += length;
+    packet.sfdu_ = *this;
+    packet.readBytes_ = readBytes;
+    return packet;
+}
+
+} // namespace Shardmill

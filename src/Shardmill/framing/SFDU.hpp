@@ -1,0 +1,61 @@
+#pragma once
+// One SFDU record as it frames a telemetry packet: the 20-byte label, a
+// 4-byte aggregation header and four CHDOs (primary, secondary, tertiary,
+// quaternary), the quaternary data being the packet itself. The record keeps
+// the label fields, the Earth-received time, the 6-bit APID and 5-bit
+// subsystem number of packet telemetry, and the four CHDO headers; the
+// packet read from it carries a copy.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "Shardmill/framing/CHDO.hpp"
+#include "Support/core/InputStream.hpp"
+
+namespace Shardmill {
+
+class CCSDS;
+
+struct SFDU {
+    std::string control_authority_id;
+    uint8_t version_id = 0;
+    uint8_t class_id = 0;
+    std::string ddp_id;
+    int64_t block_length = 0;
+    int64_t ertDays = 0;
+    int64_t ertMsecs = 0;
+    int64_t apid = 0;
+    int64_t subsys_id = 0;
+    // Bytes of the record consumed so far.
+    int64_t readBytes = 0;
+    CHDO primary{.name = "primary"};
+    CHDO secondary{.name = "secondary"};
+    CHDO tertiary{.name = "tertiary"};
+    CHDO quaternary{.name = "quaternary"};
+
+    // Reads one whole record from the stream into this one and returns the
+    // packet made from the quaternary data, carrying a copy of the record and
+    // counting the record's bytes as its `readBytes`. No packet when the
+    // quaternary data is not exactly one packet; throws SFDUError when the
+    // framing is damaged or the stream ends inside the record (the bytes taken
+    // stay consumed).
+    std::optional<CCSDS> read(Support::InputStream& stream);
+
+    // Reads the label, the aggregation header and the four CHDO headers with
+    // the data of the first three, stopping in front of the quaternary data;
+    // returns the quaternary data length. Throws as `read`.
+    int64_t readFraming(Support::InputStream& stream);
+
+    // The start of the record whose quaternary data (the packet) begins at
+    // `packetPosition`, both counted from the first byte after
+    // `numberOfBytesToSkip` bytes of the file: the label and CHDO headers in
+    // front of the packet are checked by their type and length rules and must
+    // end exactly at the packet, whose size must be the quaternary length.
+    // None when no such record lies in front of the packet.
+    static std::optional<int64_t> searchForRecordStart(const std::filesystem::path& url,
+                                                       int64_t numberOfBytesToSkip, int64_t packetPosition);
+};
+
+} // namespace Shardmill

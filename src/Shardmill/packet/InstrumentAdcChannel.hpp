@@ -1,0 +1,121 @@
+#pragma once
+// A housekeeping ADC channel of any instrument, as the rest of the system
+// handles it without knowing the instrument: its number, mnemonic, display
+// name, physical kind, formatter, valid range and calibration. Made from a
+// `RumaAdcChannel` or a `TavoAdcChannel`; `InstrumentType::adcChannel` finds one
+// for an instrument. The trend views take `description`, `range` and `scale`.
+//
+// The per-instrument enumerations answer the static requirements through
+// `AdcChannels::fromRawValue<E>`, `fromMnemonic<E>`, `allChannels<E>` and
+// `noneChannel<E>`.
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "InstrumentValue/InstrumentValue.hpp"
+#include "Shardmill/packet/AdcChannelTable.hpp"
+#include "Shardmill/packet/InstrumentType.hpp"
+
+namespace Shardmill {
+
+template <typename E>
+struct AdcChannelFamily; // specialised by RumaAdcChannel and TavoAdcChannel
+
+template <typename E>
+concept AdcChannelEnumeration = std::is_enum_v<E> && requires { AdcChannelFamily<E>::instrument; };
+
+class InstrumentAdcChannel {
+public:
+    template <AdcChannelEnumeration E>
+    InstrumentAdcChannel(E channel) // any instrument's channel is an InstrumentAdcChannel
+        : instrument_(AdcChannelFamily<E>::instrument),
+          index_(*AdcChannelTable::indexOf(static_cast<int64_t>(channel))) {}
+
+    // The instrument whose enumeration the channel belongs to (`ruma` or `tavo`).
+    InstrumentType instrument() const { return instrument_; }
+    // The channel of family E, if this channel is one.
+    template <AdcChannelEnumeration E>
+    std::optional<E> as() const {
+        if (instrument_ != AdcChannelFamily<E>::instrument) return std::nullopt;
+        return static_cast<E>(row().rawValue);
+    }
+
+    int64_t rawValue() const { return row().rawValue; }
+    std::string_view mnemonic() const { return row().mnemonic; }
+    // voltage, current, temperature or none.
+    InstrumentValue::InstrumentValueType valueType() const { return row().valueType; }
+    InstrumentValue::InstrumentValueFormatter formatter() const { return row().formatter; }
+    // Their stored raw values.
+    int64_t valueTypeRawValue() const { return Support::rawValue(row().valueType); }
+    int64_t formatterRawValue() const { return Support::rawValue(row().formatter); }
+    // Display scale and unit text of the formatter (1e6 and "µA" for the HVPS currents).
+    double scale() const { return InstrumentValue::scale(row().formatter); }
+    std::string_view unit() const { return InstrumentValue::unit(row().formatter); }
+    // [value at count 0, value at count 4095] for channels 0 to 38, [0, 1] for
+    // the trigger levels, empty for the spare channel and `none`.
+    std::vector<double> range() const;
+    // The display name.
+    std::string_view description() const { return row().displayName; }
+    bool isNone() const { return row().rawValue == 1000; }
+    // The engineering value of a raw count.
+    double value(int64_t count) const { return AdcChannelTable::value(index_, count); }
+    // The reading of a raw count: type, display name, engineering value,
+    // formatter, the count and the mnemonic.
+    InstrumentValue::InstrumentValue instrumentValue(int64_t count) const;
+
+    friend bool operator==(const InstrumentAdcChannel& a, const InstrumentAdcChannel& b) {
+        return a.instrument_ == b.instrument_ && a.index_ == b.index_;
+    }
+
+private:
+    const AdcChannelTable::Row& row() const { return AdcChannelTable::rows[index_]; }
+
+    InstrumentType instrument_;
+    size_t index_;
+};
+
+namespace AdcChannels {
+
+// 0 to 42 give that channel, 1000 `none`, anything else none.
+template <AdcChannelEnumeration E>
+std::optional<E> fromRawValue(int64_t rawValue) {
+    if (!AdcChannelTable::indexOf(rawValue)) return std::nullopt;
+    return static_cast<E>(rawValue);
+}
+
+// The first of channels 0 to 38 whose mnemonic equals `mnemonic` exactly; the
+// spare channel's "LVPSSPAREADC" and "NOT DEFINED" find none.
+template <AdcChannelEnumeration E>
+std::optional<E> fromMnemonic(std::string_view mnemonic) {
+    const auto index = AdcChannelTable::indexOfMnemonic(mnemonic);
+    if (!index) return std::nullopt;
+    return static_cast<E>(AdcChannelTable::rows[*index].rawValue);
+}
+
+// All 44 cases in declaration order.
+template <AdcChannelEnumeration E>
+std::vector<E> allCases() {
+    std::vector<E> cases;
+    for (const auto& row : AdcChannelTable::rows) cases.push_back(static_cast<E>(row.rawValue));
+    return cases;
+}
+
+// The 40 real channels (0 to 39), without the trigger levels and `none`.
+template <AdcChannelEnumeration E>
+std::vector<InstrumentAdcChannel> allChannels() {
+    std::vector<InstrumentAdcChannel> channels;
+    for (int64_t raw = 0; raw <= 39; ++raw) channels.emplace_back(static_cast<E>(raw));
+    return channels;
+}
+
+template <AdcChannelEnumeration E>
+InstrumentAdcChannel noneChannel() {
+    return InstrumentAdcChannel(static_cast<E>(1000));
+}
+
+} // namespace AdcChannels
+
+} // namespace Shardmill

@@ -1,0 +1,78 @@
+#include "Shardmill/packet/Packet.hpp"
+
+#include <fmt/format.h>
+
+#include "Shardmill/framing/CRC16.hpp"
+#include "Shardmill/packet/ShardmillLogger.hpp"
+#include "Support/core/Coding.hpp"
+#include "Support/core/JSONEncoder.hpp"
+
+namespace Shardmill {
+
+void Packet::setHeader(const CCSDS& ccsds) {
+    setApid(ccsds.apid());
+    setSequenceFlag(ccsds.sequenceFlag());
+    setSequenceCount(ccsds.sequenceCount());
+    setLength(ccsds.dataLength());
+}
+
+std::optional<std::string> Packet::jsonString() const {
+    try {
+        return Support::JSONEncoder().encode(*this);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<uint16_t> Packet::trailerSync(const CCSDS& ccsds) {
+    const auto& data = ccsds.data();
+    const size_t n = data.size();
+    if (n < 4) return std::nullopt;
+    return static_cast<uint16_t>(data[n - 4] | (data[n - 3] << 8));
+}
+
+std::optional<uint16_t> Packet::trailerCRC(const CCSDS& ccsds) {
+    const auto& data = ccsds.data();
+    const size_t n = data.size();
+    if (n < 2) return std::nullopt;
+    return static_cast<uint16_t>((data[n - 2] << 8) | data[n - 1]);
+}
+
+std::optional<uint16_t> Packet::computeCRC(const CCSDS& ccsds) {
+    const auto& data = ccsds.data();
+    const size_t n = data.size();
+    if (n < 3) return std::nullopt;
+    const uint16_t header = CRC16::update(CRC16::initialValue, {ccsds.primaryHeader().data(), ccsds.primaryHeader().size()});
+    return CRC16::update(header, {data.data(), n - 2});
+}
+
+bool Packet::checkTrailerSync(const CCSDS& ccsds, uint16_t expected, uint16_t& sync, uint16_t crc,
+                              std::string_view typeName, const char* source) {
+    const auto trailer = trailerSync(ccsds);
+    sync = trailer.value_or(0);
+    if (trailer && *trailer == expected) return true;
+    auto& log = *ShardmillLogger::logger();
+    if (log.should_log(spdlog::level::warn)) {
+        constexpr int line = 181;
+        log.log(spdlog::source_loc{source, line, "verifySync(of:)"}, spdlog::level::warn,
+                fmt::format("{}.verifySync(of:).{} Wrong SYNC: {:4X} CRC: {:4X})", typeName, line, sync, crc));
+    }
+    return false;
+}
+
+bool Packet::checkTrailerCRC(const CCSDS& ccsds, uint16_t& crc, std::string_view typeName, const char* source) {
+    const auto trailer = trailerCRC(ccsds);
+    const auto computed = computeCRC(ccsds);
+    crc = trailer.value_or(0);
+    if (trailer && computed && *trailer == *computed) return true;
+    auto& log = *ShardmillLogger::logger();
+    if (log.should_log(spdlog::level::err)) {
+        constexpr int line = 170;
+        log.log(spdlog::source_loc{source, line, "verifyCRC(of:)"}, spdlog::level::err,
+                fmt::format("{}.verifyCRC(of:).{} wrong CRC: have {} should be {}", typeName, line,
+                            computed.value_or(0), crc));
+    }
+    return false;
+}
+
+} // namespace Shardmill

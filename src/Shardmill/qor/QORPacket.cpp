@@ -1,0 +1,166 @@
+#include "Shardmill/qor/QORPacket.hpp"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "Shardmill/qor/QorHkPacket.hpp"
+#include "Shardmill/qor/QorHrdPacket.hpp"
+#include "Shardmill/qor/QorMroPacket.hpp"
+#include "Shardmill/qor/QorSci2HkPacket.hpp"
+#include "Shardmill/qor/QorScience2Packet.hpp"
+#include "Shardmill/qor/QorScience3Packet.hpp"
+#include "Shardmill/qor/QorSciencePacket.hpp"
+#include "Shardmill/qor/QORPacketCodingKeys.hpp"
+#include "Shardmill/packet/ShardmillError.hpp"
+#include "Support/core/Coding.hpp"
+
+namespace Shardmill {
+
+namespace {
+
+constexpr size_t secondaryHeaderLength = 6;
+
+using Key = QORPacketCodingKeys;
+
+std::string_view key(Key k) { return Support::text(k); }
+
+} // namespace
+
+QORPacket::QORPacket(QORPacketType type, const CCSDS& ccsds) : packetType_(type) {
+    const auto& field = ccsds.data();
+    if (field.size() < secondaryHeaderLength) throw ShardmillError::incompletePacket();
+    data_.assign(field.begin() + secondaryHeaderLength, field.end());
+    setHeader(ccsds);
+    readSecondaryHeader(ccsds);
+}
+
+QORPacket::QORPacket(QORPacketType type, const Support::UUID& uuid, CCSDSSequenceFlag sequenceFlag,
+                     int64_t sequenceCount, int64_t length, std::vector<uint8_t> data,
+                     uint32_t packetGenerationTimeSeconds, uint16_t packetGenerationTimeSubSeconds, int64_t packetCount)
+    : packetCount_(packetCount),
+      packetType_(type),
+      uuid_(uuid),
+      apid_(Shardmill::rawValue(type)),
+      sequenceFlag_(sequenceFlag),
+      sequenceCount_(sequenceCount),
+      length_(length),
+      data_(std::move(data)),
+      seconds_(packetGenerationTimeSeconds),
+      subSeconds_(packetGenerationTimeSubSeconds) {}
+
+QORPacket::QORPacket(QORPacketType type, const Support::Decoder& decoder) : packetType_(type) {
+    const auto c = decoder.keyedContainer();
+    packetCount_ = c.decodeIfPresent<int64_t>(key(Key::packetCount)).value_or(-1);
+    uuid_ = c.decode<Support::UUID>(key(Key::uuid));
+    apid_ = c.decode<int64_t>(key(Key::apid));
+    sequenceFlag_ = c.decode<CCSDSSequenceFlag>(key(Key::sequenceFlag));
+    sequenceCount_ = c.decode<int64_t>(key(Key::sequenceCount));
+    length_ = c.decode<int64_t>(key(Key::length));
+    data_ = c.decode<Support::Data>(key(Key::data));
+    errorBlockId_ = c.decode<uint8_t>(key(Key::errorBlockId));
+    blockError_ = c.decode<bool>(key(Key::blockError));
+    illegalApid_ = c.decode<bool>(key(Key::illegalApid));
+    illegalLength_ = c.decode<bool>(key(Key::illegalLength));
+
+    const auto seconds = c.decodeIfPresent<uint32_t>(key(Key::packetGenerationTimeSeconds));
+    const auto subSeconds = c.decodeIfPresent<uint16_t>(key(Key::packetGenerationTimeSubSeconds));
+    if (seconds && subSeconds) {
+        seconds_ = *seconds;
+        subSeconds_ = *subSeconds;
+        return;
+    }
+    // Older documents hold only the real-number time: whole seconds and the
+    // nearest thousandth (truncating would turn 256.255 into 256.254).
+    const double time = c.decode<double>(key(Key::packetGenerationTime));
+    if (!std::isfinite(time) || time < 0.0 || time >= 4294967296.0)
+        c.throwDataCorrupted(key(Key::packetGenerationTime),
+                             fmt::format("Generation time {} is outside the instrument clock.", time));
+    const double whole = std::floor(time);
+    seconds_ = static_cast<uint32_t>(whole);
+    subSeconds_ = static_cast<uint16_t>(std::round((time - whole) * 1000.0));
+}
+
+void QORPacket::encodeRecord(Support::Encoder& encoder) const {
+    auto c = encoder.keyedContainer();
+    c.encode(key(Key::packetCount), packetCount_);
+    c.encode(key(Key::uuid), uuid_);
+    c.encode(key(Key::apid), apid_);
+    c.encode(key(Key::sequenceFlag), sequenceFlag_);
+    c.encode(key(Key::sequenceCount), sequenceCount_);
+    c.encode(key(Key::length), length_);
+    c.encode(key(Key::data), Support::Data(data_));
+    c.encode(key(Key::errorBlockId), errorBlockId_);
+    c.encode(key(Key::blockError), blockError_);
+    c.encode(key(Key::illegalApid), illegalApid_);
+    c.encode(key(Key::illegalLength), illegalLength_);
+    c.encode(key(Key::packetGenerationTime), packetGenerationTime());
+    c.encode(key(Key::packetGenerationTimeSeconds), seconds_);
+    c.encode(key(Key::packetGenerationTimeSubSeconds), subSeconds_);
+}
+
+void QORPacket::readSecondaryHeader(const CCSDS& ccsds) {
+    const auto& field = ccsds.data();
+    if (field.size() < secondaryHeaderLength) throw ShardmillError::incompletePacket();
+    errorBlockId_ = field[0] & 0x1F;
+    blockError_ = (field[0] & 0x20) != 0;
+    illegalApid_ = (field[0] & 0x40) != 0;
+    illegalLength_ = (field[0] & 0x80) != 0;
+    seconds_ = (uint32_t{field[1]} << 24) | (uint32_t{field[2]} << 16) | (uint32_t{field[3]} << 8) | field[4];
+    subSeconds_ = field[5];
+}
+
+QORPacketType QORPacket::packetType(int64_t apid) {
+    return QORPacketTypes::fromRawValue(apid & 63).value_or(QORPacketType::undefined);
+}
+
+std::string QORPacket::sclkString() const { return fmt::format("1/{}.000", seconds_); }
+
+std::string QORPacket::description() const {
+    return fmt::format("{} length: {}  sequence count: {}", packetName(packetType_), length_, sequenceCount_);
+}
+
+bool QORPacket::equalFields(const QORPacket& other) const {
+    return packetCount_ == other.packetCount_ && uuid_ == other.uuid_ && apid_ == other.apid_ &&
+           sequenceFlag_ == other.sequenceFlag_ && sequenceCount_ == other.sequenceCount_ &&
+           length_ == other.length_ && seconds_ == other.seconds_ && subSeconds_ == other.subSeconds_ &&
+           errorBlockId_ == other.errorBlockId_ && illegalApid_ == other.illegalApid_ &&
+           illegalLength_ == other.illegalLength_;
+}
+
+std::unique_ptr<QORPacket> QORPacket::packet(int64_t apid, const Support::UUID& uuid, CCSDSSequenceFlag sequenceFlag,
+                                             int64_t sequenceCount, int64_t length, std::vector<uint8_t> data,
+                                             uint32_t seconds, uint16_t subSeconds, int64_t packetCount) {
+    using T = QORPacketType;
+    auto make = [&]<T Kind>() -> std::unique_ptr<QORPacket> {
+        return std::make_unique<QorPacketRecord<Kind>>(uuid, sequenceFlag, sequenceCount, length, std::move(data),
+                                                       std::nullopt, seconds, subSeconds, packetCount);
+    };
+    switch (packetType(apid)) {
+    case T::science: return make.template operator()<T::science>();
+    case T::hk: return make.template operator()<T::hk>();
+    case T::hrd: return make.template operator()<T::hrd>();
+    case T::science2: return make.template operator()<T::science2>();
+    case T::science3: return make.template operator()<T::science3>();
+    case T::sci2hk: return make.template operator()<T::sci2hk>();
+    case T::mro: return make.template operator()<T::mro>();
+    case T::sci3hk:
+    case T::science4:
+    case T::sci4hk:
+    case T::hkhist:
+        throw ShardmillError::unknownError(fmt::format("Valid {}, but packet has not been implemented in FSW", apid));
+    case T::undefined:
+    case T::zeroLength:
+        break;
+    }
+    throw ShardmillError::undefinedPacketAPID(std::to_string(apid));
+}
+
+std::unique_ptr<QORPacket> QORPacket::packet(int64_t apid, const Support::UUID& uuid, CCSDSSequenceFlag sequenceFlag,
+                                             int64_t sequenceCount, int64_t length, std::vector<uint8_t> data,
+                                             double /*packetGenerationTime*/, int64_t packetCount) {
+    return packet(apid, uuid, sequenceFlag, sequenceCount, length, std::move(data), uint32_t{0}, uint16_t{0},
+                  packetCount);
+}
+
+} // namespace Shardmill

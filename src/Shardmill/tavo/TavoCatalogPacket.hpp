@@ -1,0 +1,36 @@
+#pragma once
+// The protocol of Tavo catalog packets, refining `CatalogPacket` and
+// `TAVOPacket`: whether a chunk opens its catalog, and the processed events
+// its records describe. The catalog extractor joins the chunks of one catalog
+// through it; `TavoSciCatalogPacket` is its one kind.
+
+#include <cstdint>
+#include <vector>
+
+#include "Shardmill/packet/CatalogPacket.hpp"
+#include "Shardmill/tavo/TAVOPacket.hpp"
+
+namespace Shardmill {
+
+struct TavoProcessedEvent;
+
+class TavoCatalogPacket : public TAVOPacket, public CatalogPacket {
+public:
+    InstrumentType instrumentType() const override { return InstrumentType::tavo; }
+    // The chunk is the first of its catalog (chunk number 0).
+    virtual bool isFirstChunk() const = 0;
+    // The events of the chunk's records, in record order. `timeStampOffset`
+    // counts the seconds above the records' 6-bit coarse seconds; it grows by
+    // 64 at each wrap of the coarse seconds, at once in the caller's variable,
+    // and is kept by the caller across the chunks of a catalog. Throws
+    // `ShardmillError.incompletePacket` when the chunk announces more records
+    // than its data holds (a record cut off at the end included).
+    virtual std::vector<TavoProcessedEvent> processedEvents(int64_t& timeStampOffset) const = 0;
+
+protected:
+    using TAVOPacket::TAVOPacket;
+    TavoCatalogPacket(const TavoCatalogPacket&) = default;
+    TavoCatalogPacket& operator=(const TavoCatalogPacket&) = default;
+};
+
+} // namespace Shardmill

@@ -1,0 +1,10 @@
+#pragma once
+// The Tavo science fetch packet record (APID 0x591).
+
+#include "Shardmill/tavo/TavoSciencePacket.hpp"
+
+namespace Shardmill {
+
+using TavoSciFetchPacket = TavoSciencePacket<TavoPacketType::sciFetch>;
+
+} // namespace Shardmill

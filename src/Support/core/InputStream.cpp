@@ -1,0 +1,130 @@
+#include "Support/core/InputStream.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Support {
+
+std::unique_ptr<InputStream> InputStream::file(const std::filesystem::path& path, std::size_t blockSize) {
+    if (path.empty()) return nullptr;
+    std::unique_ptr<InputStream> stream(new InputStream());
+    stream->path_ = path;
+    stream->buffer_.resize(std::max<std::size_t>(blockSize, 16));
+    return stream;
+}
+
+std::unique_ptr<InputStream> InputStream::memory(std::vector<uint8_t> bytes) {
+    std::unique_ptr<InputStream> stream(new InputStream());
+    stream->isMemory_ = true;
+    stream->buffer_ = std::move(bytes);
+    return stream;
+}
+
+InputStream::~InputStream() { close(); }
+
+void InputStream::open() {
+    if (status_ != Status::notOpen) return;
+    if (isMemory_) {
+        begin_ = 0;
+        end_ = buffer_.size();
+        status_ = Status::open;
+        return;
+    }
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = std::error_code(errno, std::generic_category());
+        status_ = Status::failed;
+        return;
+    }
+    status_ = Status::open;
+}
+
+void InputStream::close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    begin_ = end_ = 0;
+    if (status_ != Status::failed) status_ = Status::closed;
+}
+
+std::string InputStream::streamErrorText() const {
+    if (!error_) return {};
+    return error_->message();
+}
+
+bool InputStream::refill() {
+    if (status_ != Status::open) return false;
+    if (isMemory_) {
+        status_ = Status::atEnd;
+        return false;
+    }
+    while (true) {
+        const ssize_t count = ::read(fd_, buffer_.data(), buffer_.size());
+        if (count > 0) {
+            begin_ = 0;
+            end_ = static_cast<std::size_t>(count);
+            return true;
+        }
+        if (count == 0) {
+            status_ = Status::atEnd;
+            return false;
+        }
+        if (errno == EINTR) continue;
+        error_ = std::error_code(errno, std::generic_category());
+        status_ = Status::failed;
+        return false;
+    }
+}
+
+int64_t InputStream::readAcrossBlocks(uint8_t* destination, int64_t maxLength) {
+    if (maxLength <= 0) return 0;
+    if (status_ == Status::failed) return -1;
+    int64_t delivered = 0;
+    while (delivered < maxLength) {
+        if (begin_ == end_) {
+            const int64_t wanted = maxLength - delivered;
+            // A long read goes straight to the destination instead of through the block.
+            if (!isMemory_ && status_ == Status::open && wanted >= static_cast<int64_t>(buffer_.size())) {
+                const ssize_t count = ::read(fd_, destination + delivered, static_cast<std::size_t>(wanted));
+                if (count > 0) {
+                    delivered += count;
+                    continue;
+                }
+                if (count == 0) {
+                    status_ = Status::atEnd;
+                    break;
+                }
+                if (errno == EINTR) continue;
+                error_ = std::error_code(errno, std::generic_category());
+                status_ = Status::failed;
+                break;
+            }
+            if (!refill()) break;
+        }
+        const std::size_t take = std::min<std::size_t>(end_ - begin_, static_cast<std::size_t>(maxLength - delivered));
+        std::memcpy(destination + delivered, buffer_.data() + begin_, take);
+        begin_ += take;
+        delivered += static_cast<int64_t>(take);
+    }
+    position_ += delivered;
+    if (delivered == 0 && status_ == Status::failed) return -1;
+    return delivered;
+}
+
+int64_t InputStream::readSome(uint8_t* destination, int64_t maxLength) {
+    if (maxLength <= 0) return 0;
+    if (status_ == Status::failed) return -1;
+    if (begin_ == end_ && !refill()) return status_ == Status::failed ? -1 : 0;
+    const std::size_t take = std::min<std::size_t>(end_ - begin_, static_cast<std::size_t>(maxLength));
+    std::memcpy(destination, buffer_.data() + begin_, take);
+    begin_ += take;
+    position_ += static_cast<int64_t>(take);
+    return static_cast<int64_t>(take);
+}
+
+} // namespace Support

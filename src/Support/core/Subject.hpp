@@ -1,0 +1,198 @@
+#pragma once
+// A multicast subject (Combine's PassthroughSubject): send() hands a value to
+// every current subscriber, send(Completion) ends the stream. Each subscriber
+// gets the completion exactly once, and nothing after it; a subscriber that
+// arrives after completion receives the completion at once. sink() gives a
+// Cancellable whose cancellation or destruction ends the subscription: once
+// cancel() returns, the subscriber's callbacks are not running and will not
+// run again (except when cancelled from inside its own callback, which then
+// finishes). Thread-safe; callbacks run on the sending thread, outside the
+// subject's lock, so they may send, subscribe and cancel (two callbacks on two
+// threads must not cancel each other's subscriptions, which would wait on
+// each other).
+//
+//   Support::Subject<int> counts;
+//   auto subscription = counts.sink([](const int& n) { ... },
+//                                   [](const Support::Completion& c) { if (c.isFailure()) ...; });
+//   counts.send(3);
+//   counts.send(Support::Completion::finished());
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "Support/core/Cancellable.hpp"
+
+namespace Support {
+
+// The end of a stream: finished, or failed with an error.
+class Completion {
+public:
+    static Completion finished() { return Completion(nullptr); }
+    static Completion failure(std::exception_ptr error) { return Completion(std::move(error)); }
+    template <typename E>
+    static Completion failure(E error) {
+        return Completion(std::make_exception_ptr(std::move(error)));
+    }
+
+    bool isFailure() const { return static_cast<bool>(error_); }
+    const std::exception_ptr& error() const { return error_; }
+
+private:
+    explicit Completion(std::exception_ptr error) : error_(std::move(error)) {}
+    std::exception_ptr error_;
+};
+
+template <typename T>
+class Subject {
+public:
+    using ValueHandler = std::function<void(const T&)>;
+    using CompletionHandler = std::function<void(const Completion&)>;
+
+    Subject() : state_(std::make_shared<State>()) {}
+    Subject(const Subject&) = delete;
+    Subject& operator=(const Subject&) = delete;
+
+    Cancellable sink(ValueHandler receiveValue, CompletionHandler receiveCompletion = {}) {
+        auto subscriber = std::make_shared<Subscriber>(std::move(receiveValue), std::move(receiveCompletion));
+        std::optional<Completion> ended;
+        {
+            std::lock_guard lock(state_->mutex);
+            if (state_->completion)
+                ended = state_->completion;
+            else
+                state_->subscribers.push_back(subscriber);
+        }
+        if (ended) subscriber->complete(*ended);
+        std::weak_ptr<State> weakState = state_;
+        std::weak_ptr<Subscriber> weakSubscriber = subscriber;
+        return Cancellable([weakState, weakSubscriber] {
+            auto subscriber = weakSubscriber.lock();
+            if (!subscriber) return;
+            subscriber->cancel();
+            if (auto state = weakState.lock()) {
+                std::lock_guard lock(state->mutex);
+                std::erase(state->subscribers, subscriber);
+            }
+        });
+    }
+
+    void send(const T& value) const {
+        for (const auto& subscriber : snapshot()) subscriber->receive(value);
+    }
+
+    // The first completion counts; later ones and values after it are dropped.
+    void send(const Completion& completion) const {
+        std::vector<std::shared_ptr<Subscriber>> subscribers;
+        {
+            std::lock_guard lock(state_->mutex);
+            if (state_->completion) return;
+            state_->completion = completion;
+            subscribers.swap(state_->subscribers);
+        }
+        for (const auto& subscriber : subscribers) subscriber->complete(completion);
+    }
+
+    bool isCompleted() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->completion.has_value();
+    }
+    size_t subscriberCount() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->subscribers.size();
+    }
+
+private:
+    class Subscriber {
+    public:
+        Subscriber(ValueHandler value, CompletionHandler completion)
+            : value_(std::move(value)), completion_(std::move(completion)) {}
+
+        void receive(const T& value) {
+            std::lock_guard lock(mutex_);
+            if (active_ && value_) value_(value);
+        }
+        void complete(const Completion& completion) {
+            std::lock_guard lock(mutex_);
+            if (!active_) return;
+            active_ = false;
+            if (completion_) completion_(completion);
+        }
+        void cancel() {
+            std::lock_guard lock(mutex_);
+            active_ = false;
+        }
+
+    private:
+        // Recursive, so that a callback may cancel its own subscription.
+        std::recursive_mutex mutex_;
+        bool active_ = true;
+        ValueHandler value_;
+        CompletionHandler completion_;
+    };
+
+    struct State {
+        std::mutex mutex;
+        std::vector<std::shared_ptr<Subscriber>> subscribers;
+        std::optional<Completion> completion;
+    };
+
+    std::vector<std::shared_ptr<Subscriber>> snapshot() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->subscribers;
+    }
+
+    std::shared_ptr<State> state_;
+};
+
+// A subject that holds a current value (Combine's CurrentValueSubject): a new
+// subscriber receives the current value first, and send() updates it.
+template <typename T>
+class CurrentValueSubject {
+public:
+    explicit CurrentValueSubject(T value) : value_(std::move(value)) {}
+
+    T value() const {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+
+    Cancellable sink(typename Subject<T>::ValueHandler receiveValue,
+                     typename Subject<T>::CompletionHandler receiveCompletion = {}) {
+        // Sending and subscribing are serialised, so that a new subscriber sees
+        // the current value exactly once and then every later one in order.
+        std::lock_guard order(orderMutex_);
+        if (subject_.isCompleted()) return subject_.sink(std::move(receiveValue), std::move(receiveCompletion));
+        auto handler = std::make_shared<typename Subject<T>::ValueHandler>(std::move(receiveValue));
+        auto cancellable = subject_.sink([handler](const T& value) { (*handler)(value); },
+                                         std::move(receiveCompletion));
+        if (cancellable.isActive()) (*handler)(value());
+        return cancellable;
+    }
+
+    void send(const T& value) {
+        std::lock_guard order(orderMutex_);
+        if (subject_.isCompleted()) return;
+        {
+            std::lock_guard lock(mutex_);
+            value_ = value;
+        }
+        subject_.send(value);
+    }
+    void send(const Completion& completion) {
+        std::lock_guard order(orderMutex_);
+        subject_.send(completion);
+    }
+    bool isCompleted() const { return subject_.isCompleted(); }
+
+private:
+    mutable std::mutex mutex_;
+    std::recursive_mutex orderMutex_;
+    T value_;
+    Subject<T> subject_;
+};
+
+} // namespace Support

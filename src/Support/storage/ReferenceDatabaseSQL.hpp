@@ -1,0 +1,56 @@
+#pragma once
+// SQL building blocks shared by the reference-database tables. Values always go
+// into SQL as bound parameters; a table or column name that has to be part of
+// the SQL text goes through quoteIdentifier(). Every failure leaves these
+// functions as a ReferenceDatabaseError; an SQLite failure carries the SQL
+// text of the statement it happened in.
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include "Support/storage/ReferenceDatabaseError.hpp"
+
+namespace Support::ReferenceDatabaseSQL {
+
+// The name as an SQL identifier: in double quotes, inner double quotes doubled.
+std::string quoteIdentifier(std::string_view name);
+
+// Prepares `sql` on the connection and runs `body` with the statement; what
+// body returns is returned. Any failure is turned into a ReferenceDatabaseError
+// (a failure while preparing carries no statement).
+template <typename Body>
+decltype(auto) withStatement(SQLite::Database& db, const std::string& sql, Body&& body) {
+    std::optional<std::string> text;
+    try {
+        SQLite::Statement statement(db, sql);
+        text = statement.getQuery();
+        return std::forward<Body>(body)(statement);
+    } catch (...) {
+        throw ReferenceDatabaseError::from(std::current_exception(), std::move(text));
+    }
+}
+
+// Runs a statement that returns no rows and gives the number of changed rows.
+int executeSQL(SQLite::Database& db, const std::string& sql);
+
+// Whether a table of this name exists (one schema entry of type table).
+bool tableExists(SQLite::Database& db, std::string_view table);
+// Whether the table has a column of this name.
+bool columnExists(SQLite::Database& db, std::string_view table, std::string_view column);
+// DROP TABLE IF EXISTS for the table.
+void dropTable(SQLite::Database& db, std::string_view table);
+// The number of rows whose `column` equals the text value.
+int64_t countRows(SQLite::Database& db, std::string_view table, std::string_view column,
+                  const std::string& value);
+// Deletes the rows whose `column` equals the text value; gives how many went.
+int deleteRows(SQLite::Database& db, std::string_view table, std::string_view column,
+               const std::string& value);
+
+} // namespace Support::ReferenceDatabaseSQL

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "Shardmill/extraction/EventExtractor.hpp"
+#include "Shardmill/extraction/ExtractionFailure.hpp"
+#include "Shardmill/extraction/Extractor.hpp"
+#include "Shardmill/extraction/PacketExtractor.hpp"
+#include "Shardmill/qor/QorSciencePacket.hpp"
+#include "Shardmill/ruma/RumaPacketType.hpp"
+#include "Shardmill/ruma/RumaSciDataPacket.hpp"
+#include "TelemetryWriter/QorPacketWriter.hpp"
+#include "TelemetryWriter/RumaPacketWriter.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
+
+using namespace Shardmill;
+using TelemetryWriter::TelemetryFile;
+
+namespace {
+
+std::vector<uint8_t> ruma(uint16_t apid, uint16_t count) {
+    TelemetryWriter::RumaPacketSpec spec;
+    spec.apid = apid;
+    spec.sequenceCount = count;
+    spec.body.assign(12, static_cast<uint8_t>(count));
+    return TelemetryWriter::rumaPacket(spec);
+}
+
+std::vector<uint8_t> rumaScience(uint16_t eventNumber, uint8_t members, uint16_t count) {
+    TelemetryWriter::RumaPacketSpec spec;
+    spec.apid = 0x590;
+    spec.sequenceCount = count;
+    TelemetryWriter::RumaMetadataSpec metadata;
+    metadata.aid = 77;
+    metadata.eventNumber = eventNumber;
+    metadata.dataContent = static_cast<uint8_t>((1u << members) - 1);
+    return TelemetryWriter::rumaSciencePacket(spec, metadata, std::vector<uint8_t>(8, 0));
+}
+
+std::vector<uint8_t> badCRC(uint16_t count) {
+    TelemetryWriter::RumaPacketSpec spec;
+    spec.apid = 0x586;
+    spec.sequenceCount = count;
+    spec.corruptCRC = true;
+    return TelemetryWriter::rumaPacket(spec);
+}
+
+template <typename T>
+T get(std::future<T>& future) {
+    EXPECT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    return future.get();
+}
+
+template <typename T>
+ExtractionFailure failureOf(std::future<T>& future) {
+    try {
+        get(future);
+    } catch (const ExtractionFailure& failure) {
+        return failure;
+    }
+    ADD_FAILURE() << "no failure";
+    return ExtractionFailure(ShardmillError::cancellationError(), {});
+}
+
+// Lets the worker threads of earlier reads finish before the test ends.
+void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+struct FrontEndFixture : testing::Test {
+    TelemetryWriter::TemporaryDirectory directory;
+    std::filesystem::path write(const TelemetryFile& file) { return file.write(directory / "telemetry.bin"); }
+    void TearDown() override { settle(); }
+};
+
+} // namespace
+
+TEST_F(FrontEndFixture, ExtractorReturnsPacketsEventsAndWarnings) {
+    TelemetryFile file;
+    file.head(6).packet(ruma(0x585, 1)).packet(ruma(0x561, 2)).packet(ruma(0x586, 3)).bytes(std::vector<uint8_t>{0x0D, 0x85, 0xC0});
+    Extractor extractor(InstrumentType::ruma);
+    std::vector<double> progress;
+    auto observation = extractor.fractionCompletedSubject->sink([&](const double& value) { progress.push_back(value); });
+    std::vector<std::string> reports;
+    auto future = extractor.extract(write(file), 6, {}, false, false, false,
+                                    [&](const std::string& line) { reports.push_back(line); });
+    const auto result = get(future);
+    ASSERT_EQ(result.packets.size(), 3u);
+    EXPECT_EQ(result.packets[2]->packetCount(), 3);
+    EXPECT_TRUE(result.events.empty());
+    ASSERT_EQ(result.warnings.size(), 1u);
+    EXPECT_EQ(result.warnings[0], "Incomplete packet after #3 at the end of the file");
+    EXPECT_EQ(reports.front(), "Skipped the first 6 bytes");
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_DOUBLE_EQ(progress.front(), 0.0);
+    EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+}
+
+TEST_F(FrontEndFixture, AReadFailureHandsBackWhatCameBeforeIt) {
+    TelemetryFile file;
+    file.packet(ruma(0x585, 1)).packet(ruma(0x590 - 0xB, 2)).packet(badCRC(3)).packet(ruma(0x585, 4));
+    Extractor extractor(InstrumentType::ruma);
+    auto future = extractor.extract(write(file), 0, {}, false, false, false);
+    const auto failure = failureOf(future);
+    EXPECT_EQ(failure.errorCase(), ShardmillError::Case::wrongPacketCRC);
+    ASSERT_EQ(failure.partial().packets.size(), 2u);
+    EXPECT_EQ(failure.partial().packets[1]->sequenceCount(), 2);
+
+    PacketExtractor packets(InstrumentType::ruma);
+    auto packetFuture = packets.extractAsync(directory / "telemetry.bin", 0, {}, false, false, false);
+    const auto packetFailure = failureOf(packetFuture);
+    EXPECT_EQ(packetFailure.errorCase(), ShardmillError::Case::wrongPacketCRC);
+    EXPECT_EQ(packetFailure.partial().packets.size(), 2u);
+}
+
+TEST_F(FrontEndFixture, AnEventThatCannotBeAssembledIsReportedAndSkipped) {
+    // An event announcing two fragments that never gets its second cannot be
+    // assembled; it is reported and left out, and the read goes on.
+    TelemetryFile file;
+    file.packet(ruma(0x585, 1)).packet(rumaScience(4, 2, 2)).packet(ruma(0x586, 3));
+    Extractor extractor(InstrumentType::ruma);
+    std::vector<std::string> reports;
+    auto future = extractor.extract(write(file), 0, {}, false, false, false,
+                                    [&](const std::string& line) { reports.push_back(line); });
+    const auto result = get(future);
+    EXPECT_EQ(result.packets.size(), 3u);
+    EXPECT_TRUE(result.events.empty());
+    EXPECT_NE(std::find(reports.begin(), reports.end(), "Event #1 skipped: Wrong RUMA event data length"),
+              reports.end());
+}
+
+TEST_F(FrontEndFixture, SetUpFailures) {
+    Extractor extractor(InstrumentType::ruma);
+    auto noURL = extractor.extract(std::nullopt, 0, {}, false, false, false);
+    EXPECT_EQ(failureOf(noURL).errorCase(), ShardmillError::Case::invalidURL);
+
+    TelemetryFile file;
+    file.packet(ruma(0x585, 1));
+    auto noStart = extractor.extract(write(file), 0, {PacketType(RumaPacketType::sciData)}, false, false, false);
+    const auto failure = failureOf(noStart);
+    EXPECT_EQ(failure.errorCase(), ShardmillError::Case::didNotFoundStartPackage);
+    EXPECT_TRUE(failure.partial().packets.empty());
+
+    PacketExtractor packets(InstrumentType::ruma);
+    EXPECT_THROW(packets.extract(std::nullopt, 0, {}, false, false, false), ShardmillError);
+}
+
+TEST_F(FrontEndFixture, PacketExtractorPublishesThenEnds) {
+    TelemetryFile file;
+    for (uint16_t i = 1; i <= 5; ++i) file.umsPacket(ruma(0x585, i));
+    PacketExtractor extractor(InstrumentType::ruma);
+    std::vector<PacketPointer> received;
+    std::promise<bool> ended;
+    auto subscription =
+        extractor.packetSubject->sink([&](const PacketPointer& p) { received.push_back(p); },
+                                      [&](const Support::Completion& c) { ended.set_value(c.isFailure()); });
+    extractor.extract(write(file), 0, {}, false, true, false);
+    auto future = ended.get_future();
+    EXPECT_FALSE(get(future));
+    EXPECT_EQ(received.size(), 5u);
+    EXPECT_TRUE(extractor.warnings().empty());
+
+    // A subscriber attached after the end receives the end at once and no packet.
+    bool lateEnd = false;
+    auto late = extractor.packetSubject->sink([&](const PacketPointer&) { ADD_FAILURE(); },
+                                              [&](const Support::Completion&) { lateEnd = true; });
+    EXPECT_TRUE(lateEnd);
+}
+
+TEST_F(FrontEndFixture, EventExtractorOnAPacketPublisher) {
+    TelemetryFile file;
+    file.packet(ruma(0x585, 1)).packet(ruma(0x586, 2));
+    PacketExtractor packets(InstrumentType::ruma);
+    EventExtractor events(InstrumentType::ruma, Support::Date());
+    auto future = events.extractAsync(*packets.packetSubject);
+    packets.extract(write(file), 0, {}, false, false, false);
+    EXPECT_TRUE(get(future).empty());
+
+    // A failing publisher fails the events at once.
+    TelemetryFile broken;
+    broken.packet(ruma(0x585, 1)).packet(badCRC(2));
+    PacketExtractor failingPackets(InstrumentType::ruma);
+    EventExtractor failingEvents(InstrumentType::ruma, Support::Date());
+    auto failingFuture = failingEvents.extractAsync(*failingPackets.packetSubject);
+    failingPackets.extract(write(broken), 0, {}, false, false, false);
+    EXPECT_EQ(failureOf(failingFuture).errorCase(), ShardmillError::Case::wrongPacketCRC);
+}
+
+TEST_F(FrontEndFixture, EventExtractorOnAList) {
+    TelemetryWriter::QorPacketSpec spec;
+    spec.apid = 0x6C1;
+    spec.data.assign(4, 0);
+    const PacketPointer qorScience =
+        std::make_shared<QorSciencePacket>(*CCSDS::fromBytes(TelemetryWriter::qorPacket(spec)));
+    EventExtractor extractor(InstrumentType::qor, Support::Date());
+    EXPECT_TRUE(extractor.extractEvents({qorScience}).empty());
+
+    const PacketPointer incomplete = std::make_shared<RumaSciDataPacket>(*CCSDS::fromBytes(rumaScience(1, 2, 1)));
+    EXPECT_TRUE(extractor.extractEvents({incomplete}).empty());  // reported and skipped
+
+    std::optional<Support::Completion> end;
+    auto subscription = extractor.eventSubject->sink([](const InstrumentEventContentPointer&) {},
+                                                     [&](const Support::Completion& c) { end = c; });
+    extractor.extract(std::vector<PacketPointer>{qorScience});
+    ASSERT_TRUE(end);
+    EXPECT_FALSE(end->isFailure());
+}

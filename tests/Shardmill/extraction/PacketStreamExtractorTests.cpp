@@ -1,0 +1,452 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "Shardmill/packet/Packet.hpp"
+#include "Shardmill/extraction/PacketStreamExtractor.hpp"
+#include "Shardmill/qor/QORPacketType.hpp"
+#include "Shardmill/qor/QorHkPacket.hpp"
+#include "Shardmill/ruma/RumaPacketType.hpp"
+#include "Shardmill/ruma/RumaSciDataPacket.hpp"
+#include "Shardmill/framing/SFDUError.hpp"
+#include "Shardmill/tavo/TavoHwPacket.hpp"
+#include "Shardmill/packet/ShardmillError.hpp"
+#include "TelemetryWriter/CCSDSPacketWriter.hpp"
+#include "TelemetryWriter/QorPacketWriter.hpp"
+#include "TelemetryWriter/RumaPacketWriter.hpp"
+#include "TelemetryWriter/TavoPacketWriter.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
+
+using namespace Shardmill;
+using testing::HasSubstr;
+using TelemetryWriter::TelemetryFile;
+
+namespace {
+
+std::vector<uint8_t> ruma(uint16_t apid, uint16_t count, std::size_t bodySize = 10) {
+    TelemetryWriter::RumaPacketSpec spec;
+    spec.apid = apid;
+    spec.sequenceCount = count;
+    spec.seconds = 1000 + count;
+    spec.body.assign(bodySize, static_cast<uint8_t>(count));
+    return TelemetryWriter::rumaPacket(spec);
+}
+
+std::vector<uint8_t> qor(uint16_t apid, uint16_t count) {
+    TelemetryWriter::QorPacketSpec spec;
+    spec.apid = apid;
+    spec.sequenceCount = count;
+    spec.data.assign(8, 0x11);
+    return TelemetryWriter::qorPacket(spec);
+}
+
+struct Flags {
+    bool isSFDU = false;
+    bool hasUMS = false;
+    bool isBDSEmulator = false;
+};
+
+// One whole read: what the observer and the report handler received.
+struct Run {
+    std::vector<PacketPointer> packets;
+    std::vector<std::string> reports;
+    std::vector<std::string> warnings;
+    std::exception_ptr error;
+    int completions = 0;
+    std::vector<double> fractions;
+    std::thread::id deliveredOn;
+
+    std::optional<ShardmillError> shardmillError() const {
+        if (!error) return std::nullopt;
+        try {
+            std::rethrow_exception(error);
+        } catch (const ShardmillError& e) {
+            return e;
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+};
+
+Run extract(InstrumentType instrument, const std::filesystem::path& path, Flags flags = {}, int64_t skip = 0,
+            std::vector<PacketType> firstPacket = {}) {
+    auto run = std::make_shared<Run>();
+    auto extractor = PacketStreamExtractor::make(instrument, flags.isSFDU, flags.hasUMS, flags.isBDSEmulator,
+                                                 [run](const std::string& line) { run->reports.push_back(line); });
+    extractor->setProgressHandler([run](double fraction) { run->fractions.push_back(fraction); });
+    const int64_t start = extractor->startPosition(path, skip, firstPacket);
+    std::promise<void> ended;
+    auto future = ended.get_future();
+    PacketObserver observer{
+        [run](const PacketPointer& packet) {
+            run->packets.push_back(packet);
+            run->deliveredOn = std::this_thread::get_id();
+        },
+        [run, &ended](std::exception_ptr error) {
+            run->error = error;
+            ended.set_value();
+        },
+        [run, &ended] {
+            ++run->completions;
+            ended.set_value();
+        },
+    };
+    extractor->read(observer, path, skip, start);
+    EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    for (int i = 0; i < 2000 && extractor->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    run->warnings = extractor->warnings();
+    return *run;
+}
+
+struct ExtractorFixture : testing::Test {
+    TelemetryWriter::TemporaryDirectory directory;
+    std::filesystem::path write(const TelemetryFile& file) { return file.write(directory / "telemetry.bin"); }
+};
+
+} // namespace
+
+TEST_F(ExtractorFixture, NumbersPacketsInFileOrderOnTheWorkerThread) {
+    TelemetryFile file;
+    file.packet(ruma(0x585, 1)).packet(ruma(0x590 - 0x0B, 2)).packet(ruma(0x561, 3, 40));
+    const auto run = extract(InstrumentType::ruma, write(file));
+    ASSERT_EQ(run.packets.size(), 3u);
+    EXPECT_EQ(run.completions, 1);
+    EXPECT_FALSE(run.error);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(run.packets[i]->packetCount(), i + 1);
+        EXPECT_EQ(run.packets[i]->sequenceCount(), i + 1);
+        EXPECT_EQ(run.reports[i], "Extracted #" + std::to_string(i + 1) + ": " + run.packets[i]->description());
+    }
+    EXPECT_NE(run.deliveredOn, std::this_thread::get_id());
+    ASSERT_FALSE(run.fractions.empty());
+    EXPECT_DOUBLE_EQ(run.fractions.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(run.fractions.begin(), run.fractions.end()));
+    EXPECT_TRUE(run.warnings.empty());
+
+    // Through the observable form, with a progress object whose total is the file size.
+    auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false);
+    const auto path = directory / "telemetry.bin";
+    auto packets = extractor->packets(path, 0, 0);
+    ASSERT_TRUE(extractor->progress());
+    std::promise<void> ended;
+    int count = 0;
+    packets(PacketObserver{[&count](const PacketPointer&) { ++count; }, nullptr, [&ended] { ended.set_value(); }});
+    ended.get_future().wait();
+    for (int i = 0; i < 5000 && extractor->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(extractor->progress()->totalUnitCount(), static_cast<int64_t>(std::filesystem::file_size(path)));
+    EXPECT_DOUBLE_EQ(extractor->progress()->fractionCompleted(), 1.0);
+}
+
+TEST_F(ExtractorFixture, SkipsTheHeadAndMovesToTheFirstPacket) {
+    TelemetryFile file;
+    file.head(10).bytes(std::vector<uint8_t>{1, 2, 3, 4, 5, 6}).packet(ruma(0x585, 1)).packet(ruma(0x586, 2));
+    const auto run = extract(InstrumentType::ruma, write(file), {}, 10);
+    ASSERT_EQ(run.packets.size(), 2u);
+    EXPECT_EQ(run.reports[0], "Skipped the first 10 bytes");
+    EXPECT_EQ(run.reports[1], "Moved to packet start at #6");
+    EXPECT_THAT(run.reports[2], testing::StartsWith("Extracted #1: "));
+}
+
+TEST_F(ExtractorFixture, DroppedPacketsDoNotRestartTheHeadOrTheNumbering) {
+    // A Qor MRO packet gives no typed packet. Reading goes on from where it
+    // stood: the head is not skipped again in mid-file and numbering goes on.
+    TelemetryFile file;
+    file.head(8).packet(qor(0x6C2, 1)).packet(qor(0x6E0, 2)).packet(qor(0x6C4, 3)).packet(qor(0x123, 4)).packet(
+        qor(0x6C2, 5));
+    const auto run = extract(InstrumentType::qor, write(file), {}, 8);
+    ASSERT_EQ(run.packets.size(), 3u);
+    EXPECT_EQ(run.packets[0]->sequenceCount(), 1);
+    EXPECT_EQ(run.packets[1]->sequenceCount(), 3);
+    EXPECT_EQ(run.packets[2]->sequenceCount(), 5);
+    EXPECT_EQ(run.packets[2]->packetCount(), 3);
+    EXPECT_EQ(std::count(run.reports.begin(), run.reports.end(), "Skipped the first 8 bytes"), 1);
+}
+
+TEST_F(ExtractorFixture, UMSFraming) {
+    TelemetryFile file;
+    file.bytes(std::vector<uint8_t>{0xAB, 0xCD}).umsPacket(ruma(0x585, 1)).umsPacket(ruma(0x587, 2, 40));
+    const auto run = extract(InstrumentType::ruma, write(file), {.hasUMS = true});
+    ASSERT_EQ(run.packets.size(), 2u);
+    EXPECT_EQ(run.packets[1]->apid(), 0x587);
+    EXPECT_EQ(run.reports[0], "Moved to packet start at #2");
+}
+
+TEST_F(ExtractorFixture, SFDUFilesAreReadFromTheirFirstRecord) {
+    TelemetryFile file;
+    file.head(4).bytes(std::vector<uint8_t>{9, 9}).sfduPacket(ruma(0x585, 1)).sfduPacket(ruma(0x586, 2, 11)).sfduPacket(
+        ruma(0x588, 3, 64));
+    const auto run = extract(InstrumentType::ruma, write(file), {.isSFDU = true}, 4);
+    ASSERT_EQ(run.packets.size(), 3u) << (run.error ? "failed" : "");
+    EXPECT_EQ(run.packets[2]->sequenceCount(), 3);
+    EXPECT_EQ(run.reports[1], "Moved to packet start at #2");
+    // The records count their bytes, so progress moves while packets are read.
+    ASSERT_GE(run.fractions.size(), 2u);
+    EXPECT_GT(run.fractions.front(), 0.1);
+    EXPECT_LT(run.fractions.front(), 0.5);
+}
+
+TEST_F(ExtractorFixture, BDSEmulatorFraming) {
+    TelemetryFile file;
+    file.bdsPacket(ruma(0x585, 1)).bdsPacket(ruma(0x586, 2), 3).bdsPacket(ruma(0x589, 3), 1);
+    const auto run = extract(InstrumentType::ruma, write(file), {.isBDSEmulator = true});
+    ASSERT_EQ(run.packets.size(), 3u);
+    EXPECT_EQ(run.packets[1]->apid(), 0x586);
+}
+
+TEST_F(ExtractorFixture, CutOffEndsAreReportedAndTheCompletePacketsKept) {
+    struct CutCase {
+        Flags flags;
+        std::function<void(TelemetryFile&, const std::vector<uint8_t>&)> append;
+        const char* warning;
+    };
+    const auto cut = ruma(0x586, 9);
+    const std::vector<uint8_t> half(cut.begin(), cut.begin() + 9);
+    const CutCase cases[] = {
+        {{}, [&](TelemetryFile& f, auto& p) { f.packet(p).bytes(half); }, "Incomplete packet after #1"},
+        {{.hasUMS = true}, [&](TelemetryFile& f, auto& p) { f.umsPacket(p).umsPacket(half); }, "Incomplete packet after #1"},
+        {{.hasUMS = true}, [&](TelemetryFile& f, auto& p) { f.umsPacket(p).bytes(std::vector<uint8_t>{0x55, 0x4D}); },
+         "Incomplete UMS prefix after #1"},
+        {{.isBDSEmulator = true}, [&](TelemetryFile& f, auto& p) { f.bdsPacket(p).bdsPacket(half); },
+         "Incomplete packet after #1"},
+        {{.isSFDU = true}, [&](TelemetryFile& f, auto& p) {
+             auto longer = ruma(0x586, 2);
+             longer.push_back(0);
+             f.sfduPacket(p).sfduPacket(longer).sfduPacket(ruma(0x587, 3));
+         }, "SFDU record after #1 does not hold exactly one packet"},
+    };
+    for (const auto& c : cases) {
+        TelemetryFile file;
+        c.append(file, ruma(0x585, 1));
+        const auto run = extract(InstrumentType::ruma, write(file), c.flags);
+        EXPECT_FALSE(run.error);
+        EXPECT_EQ(run.completions, 1);
+        ASSERT_FALSE(run.packets.empty()) << c.warning;
+        EXPECT_EQ(run.packets[0]->sequenceCount(), 1);
+        ASSERT_EQ(run.warnings.size(), 1u) << c.warning;
+        EXPECT_THAT(run.warnings[0], HasSubstr(c.warning));
+        EXPECT_NE(std::find(run.reports.begin(), run.reports.end(), run.warnings[0]), run.reports.end());
+        EXPECT_DOUBLE_EQ(run.fractions.back(), 1.0);
+    }
+    // The record after the damaged one is still read.
+    TelemetryFile sfdu;
+    auto longer = ruma(0x586, 2);
+    longer.push_back(0);
+    sfdu.sfduPacket(ruma(0x585, 1)).sfduPacket(longer).sfduPacket(ruma(0x587, 3));
+    EXPECT_EQ(extract(InstrumentType::ruma, write(sfdu), {.isSFDU = true}).packets.size(), 2u);
+}
+
+TEST_F(ExtractorFixture, ConstructionErrorsEndTheSequenceAfterTheGoodPackets) {
+    TelemetryWriter::RumaPacketSpec bad;
+    bad.apid = 0x585;
+    bad.corruptCRC = true;
+    TelemetryFile file;
+    file.packet(ruma(0x585, 1)).packet(ruma(0x586, 2)).packet(TelemetryWriter::rumaPacket(bad)).packet(ruma(0x587, 4));
+    const auto run = extract(InstrumentType::ruma, write(file));
+    EXPECT_EQ(run.packets.size(), 2u);
+    EXPECT_EQ(run.completions, 0);
+    ASSERT_TRUE(run.shardmillError());
+    EXPECT_EQ(run.shardmillError()->errorCase(), ShardmillError::Case::wrongPacketCRC);
+    EXPECT_DOUBLE_EQ(run.fractions.back(), 1.0);
+
+    // Damaged SFDU framing ends it with the framing error as it was thrown.
+    TelemetryFile sfdu;
+    TelemetryWriter::SFDURecordSpec damaged;
+    damaged.tertiary = TelemetryWriter::CHDOSpec{94, std::vector<uint8_t>(25)};
+    sfdu.sfduPacket(ruma(0x585, 1)).sfduPacket(ruma(0x586, 2), damaged);
+    const auto framing = extract(InstrumentType::ruma, write(sfdu), {.isSFDU = true});
+    EXPECT_EQ(framing.packets.size(), 1u);
+    EXPECT_THROW(std::rethrow_exception(framing.error), SFDUError);
+}
+
+TEST_F(ExtractorFixture, FailuresBeforeReading) {
+    auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false);
+    struct Seen {
+        std::optional<ShardmillError> error;
+        int completed = 0;
+    };
+    auto observe = [](Seen& seen) {
+        return PacketObserver{nullptr,
+                              [&seen](std::exception_ptr e) { seen.error = ShardmillError::from(e); },
+                              [&seen] { ++seen.completed; }};
+    };
+    Seen noURL;
+    extractor->read(observe(noURL), std::nullopt, 0, 0);
+    EXPECT_EQ(noURL.error->errorCase(), ShardmillError::Case::invalidURL);
+    EXPECT_EQ(noURL.completed, 1);
+    Seen missing;
+    extractor->read(observe(missing), directory / "missing.bin", 0, 0);
+    EXPECT_EQ(missing.error->errorCase(), ShardmillError::Case::urlResourceError);
+    EXPECT_FALSE(extractor->isRunning());
+
+    // A second read while one runs is refused; the first one goes on.
+    TelemetryFile file;
+    for (uint16_t i = 0; i < 20; ++i) file.packet(ruma(0x585, i));
+    const auto path = write(file);
+    std::promise<void> firstStarted;
+    std::promise<void> secondTried;
+    auto tried = secondTried.get_future().share();
+    std::promise<void> firstEnded;
+    std::atomic<int> firstPackets{0};
+    extractor->read(PacketObserver{[&, tried](const PacketPointer&) {
+                                       if (++firstPackets == 1) {
+                                           firstStarted.set_value();
+                                           tried.wait();
+                                       }
+                                   },
+                                   nullptr, [&] { firstEnded.set_value(); }},
+                    path, 0, 0);
+    firstStarted.get_future().wait();
+    Seen second;
+    extractor->read(observe(second), path, 0, 0);
+    secondTried.set_value();
+    EXPECT_EQ(second.error->errorCase(), ShardmillError::Case::isAlreadyRunning);
+    EXPECT_EQ(second.completed, 1);
+    EXPECT_EQ(firstEnded.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(firstPackets, 20);
+    for (int i = 0; i < 5000 && extractor->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST_F(ExtractorFixture, DisposalStopsTheRead) {
+    TelemetryFile file;
+    for (uint16_t i = 0; i < 3000; ++i) file.packet(ruma(0x585, i, 100));
+    const auto path = write(file);
+    auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false);
+    std::atomic<int> packets{0};
+    std::atomic<int> ends{0};
+    PacketStreamExtractor::Disposal disposal;
+    std::promise<void> first;
+    disposal = extractor->read(PacketObserver{[&](const PacketPointer&) {
+                                                  if (++packets == 1) first.set_value();
+                                              },
+                                              [&](std::exception_ptr) { ++ends; }, [&] { ++ends; }},
+                               path, 0, 0);
+    first.get_future().wait();
+    disposal();
+    for (int i = 0; i < 5000 && extractor->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(extractor->isRunning());
+    EXPECT_LT(packets, 3000);
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(ExtractorFixture, StartPosition) {
+    TelemetryFile file;
+    file.bytes(std::vector<uint8_t>{1, 2, 3, 4}).packet(ruma(0x560, 1)).packet(ruma(0x585, 2));
+    const auto path = write(file);
+    auto rumaExtractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false);
+    EXPECT_EQ(rumaExtractor->startPosition(path, 0, {}), 4);
+    EXPECT_EQ(rumaExtractor->startPosition(path, 2, {}), 2);
+    const auto second = static_cast<int64_t>(4 + ruma(0x560, 1).size());
+    EXPECT_EQ(rumaExtractor->startPosition(path, 0, {PacketType(RumaPacketType::hw)}), second);
+
+    // Tavo's start words do not include the Ruma autonomy word.
+    auto tavoExtractor = PacketStreamExtractor::make(InstrumentType::tavo, false, false, false);
+    EXPECT_EQ(tavoExtractor->startPosition(path, 0, {}), second);
+
+    // Qor and unknown instruments start at 0 without reading when no type is given.
+    auto qorExtractor = PacketStreamExtractor::make(InstrumentType::qor, false, false, false);
+    EXPECT_EQ(qorExtractor->startPosition(directory / "missing.bin", 0, {}), 0);
+    try {
+        qorExtractor->startPosition(path, 0, {PacketType(QORPacketType::hk), PacketType(QORPacketType::mro)});
+        ADD_FAILURE();
+    } catch (const ShardmillError& error) {
+        EXPECT_EQ(error.errorCase(), ShardmillError::Case::didNotFoundStartPackage);
+        EXPECT_EQ(error.text(), "[QOR HK Packet, QOR MRO Packet]");
+    }
+}
+
+TEST(PacketStreamExtractor, TypedPacketByInstrumentAndAPID) {
+    auto make = [](InstrumentType instrument, bool bds = false) {
+        return PacketStreamExtractor::make(instrument, false, false, bds);
+    };
+    auto ccsds = [](const std::vector<uint8_t>& bytes) { return *CCSDS::fromBytes(bytes); };
+
+    TelemetryWriter::RumaPacketSpec scienceSpec;
+    scienceSpec.apid = 0x590;
+    TelemetryWriter::RumaMetadataSpec metadata;
+    metadata.aid = 3;
+    metadata.eventNumber = 4;
+    const auto science = make(InstrumentType::ruma)->extractPacket(
+        ccsds(TelemetryWriter::rumaSciencePacket(scienceSpec, metadata, std::vector<uint8_t>(16, 1))));
+    EXPECT_NE(dynamic_cast<RumaSciDataPacket*>(science.get()), nullptr);
+    EXPECT_EQ(make(InstrumentType::ruma)->extractPacket(ccsds(ruma(0x582, 1)))->instrumentType(), InstrumentType::ruma);
+
+    const auto hk = make(InstrumentType::qor)->extractPacket(ccsds(qor(0x6C2, 1)));
+    EXPECT_NE(dynamic_cast<QorHkPacket*>(hk.get()), nullptr);
+    for (uint16_t dropped : {0x6E0, 0x6C0, 0x123, 0x6CD})
+        EXPECT_EQ(make(InstrumentType::qor)->extractPacket(ccsds(qor(dropped, 1))), nullptr) << dropped;
+
+    struct ErrorCase {
+        InstrumentType instrument;
+        std::vector<uint8_t> packet;
+        ShardmillError::Case expected;
+        std::string text;
+    };
+    TelemetryWriter::RumaPacketSpec wrongSync;
+    wrongSync.apid = 0x585;
+    wrongSync.sync = 0x1234;
+    TelemetryWriter::RumaPacketSpec wrongCRC;
+    wrongCRC.apid = 0x585;
+    wrongCRC.corruptCRC = true;
+    const ErrorCase cases[] = {
+        {InstrumentType::ruma, ruma(0x580, 1), ShardmillError::Case::undefinedPacketAPID,
+         "Undefined packet APID: RUMA packet APID 0580 is undefined!"},
+        {InstrumentType::qor, qor(0x6C3, 1), ShardmillError::Case::undefinedPacketAPID,
+         "Undefined packet APID: QOR packet APID 1731 is undefined!"},
+        {InstrumentType::ruma, TelemetryWriter::rumaPacket(wrongSync), ShardmillError::Case::wrongPacketSyncPattern,
+         "Wrong Hardware packet sync pattern"},
+        {InstrumentType::ruma, TelemetryWriter::rumaPacket(wrongCRC), ShardmillError::Case::wrongPacketCRC, ""},
+        {InstrumentType::hek, ruma(0x585, 1), ShardmillError::Case::unknownInstrument,
+         "The instrument the event is referring to is unknown"},
+        {InstrumentType::unknown, ruma(0x585, 1), ShardmillError::Case::unknownInstrument, ""},
+    };
+    for (const auto& c : cases) {
+        try {
+            make(c.instrument)->extractPacket(ccsds(c.packet));
+            ADD_FAILURE() << c.text;
+        } catch (const ShardmillError& error) {
+            EXPECT_EQ(error.errorCase(), c.expected);
+            if (!c.text.empty()) {
+                EXPECT_EQ(std::string(error.what()), c.text);
+            }
+        }
+    }
+    // Tavo: APIDs of the Tavo table only.
+    auto tavo = [](uint16_t apid) {
+        return TelemetryWriter::tavoPacket(TelemetryWriter::tavoPacketSpec(apid, std::vector<uint8_t>(12, 3)));
+    };
+    EXPECT_NE(dynamic_cast<TavoHwPacket*>(make(InstrumentType::tavo)->extractPacket(ccsds(tavo(0x585))).get()),
+              nullptr);
+    for (uint16_t undefined : {0x58D, 0x560}) {
+        try {
+            make(InstrumentType::tavo)->extractPacket(ccsds(tavo(undefined)));
+            ADD_FAILURE();
+        } catch (const ShardmillError& error) {
+            EXPECT_EQ(error.text(), "Tavo packet APID " + std::to_string(undefined) + " is undefined!");
+        }
+    }
+    auto tavoCRC = TelemetryWriter::tavoPacketSpec(0x585, std::vector<uint8_t>(12, 3));
+    tavoCRC.trailer.crcError = 0x0100;
+    try {
+        make(InstrumentType::tavo, true)->extractPacket(ccsds(TelemetryWriter::tavoPacket(tavoCRC)));
+        ADD_FAILURE();
+    } catch (const ShardmillError& error) {
+        EXPECT_EQ(error.errorCase(), ShardmillError::Case::wrongPacketCRC);
+    }
+    auto tavoSync = TelemetryWriter::tavoPacketSpec(0x586, std::vector<uint8_t>(12, 3));
+    tavoSync.trailer.sync = 0x4321;
+    try {
+        make(InstrumentType::tavo)->extractPacket(ccsds(TelemetryWriter::tavoPacket(tavoSync)));
+        ADD_FAILURE();
+    } catch (const ShardmillError& error) {
+        EXPECT_EQ(std::string(error.what()), "Wrong Software packet sync pattern");
+    }
+
+    // Through the BDS emulator a sync error drops the packet; a CRC error still fails.
+    EXPECT_EQ(make(InstrumentType::ruma, true)->extractPacket(ccsds(TelemetryWriter::rumaPacket(wrongSync))), nullptr);
+    EXPECT_THROW(make(InstrumentType::ruma, true)->extractPacket(ccsds(TelemetryWriter::rumaPacket(wrongCRC))),
+                 ShardmillError);
+}

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "Shardmill/framing/CRC16.hpp"
+
+using Shardmill::CRC16;
+
+namespace {
+std::span<const uint8_t> bytesOf(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// The bitwise form of the register, as the instrument computes it.
+uint16_t bitwise(uint16_t crc, std::span<const uint8_t> bytes) {
+    for (uint8_t byte : bytes) {
+        uint8_t x = static_cast<uint8_t>((crc >> 8) ^ byte);
+        x ^= x >> 4;
+        crc = static_cast<uint16_t>((crc << 8) ^ (x << 12) ^ (x << 5) ^ x);
+    }
+    return crc;
+}
+} // namespace
+
+TEST(CRC16, MatchesTheCCITTFalseCheckValue) {
+    EXPECT_EQ(CRC16::checksum(bytesOf("123456789")), 0x29B1);
+    EXPECT_EQ(CRC16::checksum({}), 0xFFFF);
+    // Running the register over two runs equals one run over both.
+    EXPECT_EQ(CRC16::update(CRC16::checksum(bytesOf("1234")), bytesOf("56789")), 0x29B1);
+}
+
+TEST(CRC16, AgreesWithTheBitwiseRegisterOnEveryByteValue) {
+    std::vector<uint8_t> bytes(600);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+    for (size_t length : {size_t{1}, size_t{2}, size_t{255}, size_t{256}, bytes.size()})
+        EXPECT_EQ(CRC16::checksum({bytes.data(), length}), bitwise(0xFFFF, {bytes.data(), length})) << length;
+}

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Support/core/StreamReader.hpp"
+
+using Support::StreamReader;
+
+namespace {
+
+class StreamReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("corvale-streamreader-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path write(const std::string& bytes) {
+        auto path = dir_ / "file.txt";
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    std::filesystem::path dir_;
+};
+
+std::vector<std::optional<std::string>> calls(StreamReader& reader, int n) {
+    std::vector<std::optional<std::string>> result;
+    for (int i = 0; i < n; ++i) result.push_back(reader.nextLine());
+    return result;
+}
+
+using Lines = std::vector<std::optional<std::string>>;
+
+} // namespace
+
+TEST_F(StreamReaderTest, CutsLinesAtTheDelimiter) {
+    struct Case {
+        std::string bytes;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"a\nb\n", {"a", "b", std::nullopt, std::nullopt}},
+        {"a\nb", {"a", "b", std::nullopt, std::nullopt}},
+        {"a\n\nb", {"a", "", "b", std::nullopt}},
+        {"", {std::nullopt, std::nullopt, std::nullopt, std::nullopt}},
+        {"x\r\ny\r\n", {"x\r", "y\r", std::nullopt, std::nullopt}},
+    };
+    for (const auto& c : cases) {
+        auto reader = StreamReader::fromPath(write(c.bytes), "\n", StreamReader::Encoding::ascii, 4096);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(calls(*reader, 4), c.expected) << "file: " << c.bytes;
+    }
+}
+
+TEST_F(StreamReaderTest, FindsDelimitersSplitAcrossChunksAndAnyChunkSizeGivesTheSameLines) {
+    std::string content;
+    for (int i = 0; i < 3000; ++i) content += "line " + std::to_string(i) + std::string(i % 17, 'x') + "<>";
+    auto path = write(content);
+    std::vector<std::string> reference;
+    for (std::ptrdiff_t chunk : {1, 2, 3, 7, 4048, 4096, 1 << 20}) {
+        auto reader = StreamReader::fromPath(path, "<>", StreamReader::Encoding::ascii, chunk);
+        ASSERT_TRUE(reader);
+        auto lines = reader->lines();
+        ASSERT_EQ(lines.size(), 3000u) << "chunk " << chunk;
+        if (reference.empty()) reference = lines;
+        EXPECT_EQ(lines, reference) << "chunk " << chunk;
+    }
+    EXPECT_EQ(reference[0], "line 0");
+    EXPECT_EQ(reference[2999], "line 2999" + std::string(2999 % 17, 'x'));
+}
+
+TEST_F(StreamReaderTest, StaysAtTheEndUntilRewound) {
+    auto reader = StreamReader::fromPath(write("first\nsecond\n"), "\n", StreamReader::Encoding::ascii, 4);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->lines(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(reader->nextLine(), std::nullopt);
+    EXPECT_TRUE(reader->atEof());
+    reader->rewind();
+    EXPECT_EQ(reader->nextLine(), "first");
+    reader->close();
+    reader->close();
+}
+
+TEST_F(StreamReaderTest, IterationStopsAtALineThatCannotBeDecoded) {
+    auto path = write("one\ntw\xC3\xA9\nthree\n");
+    auto ascii = StreamReader::fromPath(path, "\n", StreamReader::Encoding::ascii, 4096);
+    ASSERT_TRUE(ascii);
+    std::vector<std::string> seen;
+    for (const auto& line : *ascii) seen.push_back(line);
+    EXPECT_EQ(seen, std::vector<std::string>{"one"});
+    // The undecodable line is consumed; the next call goes on after it.
+    EXPECT_EQ(ascii->nextLine(), "three");
+
+    auto utf8 = StreamReader::fromPath(path, "\n", StreamReader::Encoding::utf8, 4096);
+    EXPECT_EQ(utf8->lines(), (std::vector<std::string>{"one", "tw\xC3\xA9", "three"}));
+}
+
+TEST_F(StreamReaderTest, IteratorKeepsItsReaderAlive) {
+    auto reader = StreamReader::fromPath(write("a\nb\n"), "\n", StreamReader::Encoding::ascii, 4096);
+    auto it = reader->begin();
+    reader.reset();
+    EXPECT_EQ(*it, "a");
+    ++it;
+    EXPECT_EQ(*it, "b");
+    ++it;
+    EXPECT_TRUE(it == StreamReader::Iterator());
+}
+
+TEST_F(StreamReaderTest, RefusesWhatItCannotRead) {
+    auto missing = dir_ / "missing.txt";
+    EXPECT_FALSE(StreamReader::fromPath(missing));
+    EXPECT_THROW(StreamReader::fromURL(missing), std::filesystem::filesystem_error);
+    auto path = write("a\n");
+    EXPECT_FALSE(StreamReader::fromPath(path, "\xC2\xB6", StreamReader::Encoding::ascii));
+    EXPECT_TRUE(StreamReader::fromPath(path, "\xC2\xB6", StreamReader::Encoding::utf8));
+    EXPECT_FALSE(StreamReader::fromPath(path, "\n", StreamReader::Encoding::ascii, 0));
+}

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "Support/core/Subject.hpp"
+
+using Support::Cancellable;
+using Support::Completion;
+using Support::CurrentValueSubject;
+using Support::Subject;
+
+TEST(Subject, MulticastsAndCompletesExactlyOnce) {
+    Subject<int> subject;
+    std::vector<int> first, second;
+    int firstCompletions = 0, secondCompletions = 0;
+    auto a = subject.sink([&](const int& v) { first.push_back(v); }, [&](const Completion&) { ++firstCompletions; });
+    subject.send(1);
+    auto b = subject.sink([&](const int& v) { second.push_back(v); },
+                          [&](const Completion& c) {
+                              ++secondCompletions;
+                              EXPECT_TRUE(c.isFailure());
+                          });
+    subject.send(2);
+    subject.send(Completion::failure(std::runtime_error("lost link")));
+    subject.send(Completion::finished());
+    subject.send(3);
+    EXPECT_EQ(first, (std::vector<int>{1, 2}));
+    EXPECT_EQ(second, (std::vector<int>{2}));
+    EXPECT_EQ(firstCompletions, 1);
+    EXPECT_EQ(secondCompletions, 1);
+    // A late subscriber gets the completion at once, and only that.
+    int late = 0;
+    auto c = subject.sink([&](const int&) { ADD_FAILURE(); }, [&](const Completion& completion) {
+        ++late;
+        EXPECT_THROW(std::rethrow_exception(completion.error()), std::runtime_error);
+    });
+    EXPECT_EQ(late, 1);
+}
+
+TEST(Subject, SubscriptionEndsWithItsCancellable) {
+    Subject<int> subject;
+    int received = 0;
+    {
+        Cancellable subscription = subject.sink([&](const int&) { ++received; });
+        subject.send(1);
+        EXPECT_EQ(subject.subscriberCount(), 1u);
+    }
+    subject.send(2);
+    EXPECT_EQ(received, 1);
+    EXPECT_EQ(subject.subscriberCount(), 0u);
+
+    // Cancelling from inside the callback, and moving a token over a live one.
+    Cancellable self;
+    self = subject.sink([&](const int&) {
+        ++received;
+        self.cancel();
+    });
+    subject.send(3);
+    subject.send(4);
+    EXPECT_EQ(received, 2);
+    Cancellable moved = subject.sink([&](const int&) { ++received; });
+    moved = subject.sink([&](const int&) { received += 10; });
+    subject.send(5);
+    EXPECT_EQ(received, 12);
+    // A subscription may outlive its subject.
+    auto orphan = std::make_unique<Subject<int>>();
+    Cancellable outliving = orphan->sink([](const int&) {});
+    orphan.reset();
+    outliving.cancel();
+}
+
+TEST(Subject, ConcurrentSendersCancellersAndCompletion) {
+    Subject<int> subject;
+    std::atomic<int> received{0}, completions{0};
+    std::vector<Cancellable> subscriptions;
+    for (int i = 0; i < 8; ++i)
+        subscriptions.push_back(subject.sink([&](const int&) { received.fetch_add(1); },
+                                             [&](const Completion&) { completions.fetch_add(1); }));
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&] {
+                for (int i = 0; i < 500; ++i) subject.send(i);
+            });
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                auto temporary = subject.sink([](const int&) {});
+            }
+        });
+        threads.emplace_back([&] { subscriptions[7].cancel(); });
+        for (int t = 0; t < 3; ++t) threads.emplace_back([&] { subject.send(Completion::finished()); });
+    }
+    // Seven subscribers stayed to the end and heard the completion once each;
+    // the cancelled one may have heard it before its cancellation.
+    EXPECT_GE(completions.load(), 7);
+    EXPECT_LE(completions.load(), 8);
+    EXPECT_LE(received.load(), 8 * 2000);
+    const int before = received.load();
+    subject.send(1);
+    EXPECT_EQ(received.load(), before);
+}
+
+TEST(CurrentValueSubject, NewSubscribersStartFromTheCurrentValue) {
+    CurrentValueSubject<std::string> state("idle");
+    std::vector<std::string> seen;
+    auto a = state.sink([&](const std::string& s) { seen.push_back("a:" + s); });
+    state.send("running");
+    auto b = state.sink([&](const std::string& s) { seen.push_back("b:" + s); });
+    state.send(Completion::finished());
+    state.send("ignored");
+    EXPECT_EQ(state.value(), "running");
+    EXPECT_EQ(seen, (std::vector<std::string>{"a:idle", "a:running", "b:running"}));
+    bool completed = false;
+    auto late = state.sink([&](const std::string&) { ADD_FAILURE(); }, [&](const Completion&) { completed = true; });
+    EXPECT_TRUE(completed);
+}
