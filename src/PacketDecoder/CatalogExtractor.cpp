@@ -33,7 +33,10 @@ std::string IncompleteCatalog::description() const {
 }
 
 // One extraction: selection, accumulation, building and publication, fed one
-// packet at a time. Its state begins and ends with it.
+// packet at a time. Its state begins and ends with it. What it publishes goes
+// into an outbox under the lock and is sent after the lock is released, by one
+// thread at a time in outbox order, so that subscribers never run under the
+// lock and may call back (send packets, cancel) without waiting on it.
 class CatalogExtractor::Pipeline {
   public:
     Pipeline(PacketItems items, PacketItemTypes types, PacketItemStates states,
@@ -43,7 +46,36 @@ class CatalogExtractor::Pipeline {
           catalogs_(std::move(catalogs)), reports_(std::move(reports)) {}
 
     void receive(const Shardmill::PacketPointer& packet) {
-        std::lock_guard lock(mutex_);
+        {
+            std::lock_guard lock(mutex_);
+            receiveLocked(packet);
+        }
+        deliver();
+    }
+
+    void finish() {
+        {
+            std::lock_guard lock(mutex_);
+            finishLocked();
+        }
+        deliver();
+    }
+
+    void fail(std::exception_ptr error) {
+        {
+            std::lock_guard lock(mutex_);
+            failLocked(std::move(error));
+        }
+        deliver();
+    }
+
+    // Read once the extraction has ended.
+    const std::vector<CatalogContentPointer>& built() const { return built_; }
+    const std::vector<IncompleteCatalog>& incomplete() const { return incomplete_; }
+    const std::optional<PacketDecoderError>& error() const { return error_; }
+
+  private:
+    void receiveLocked(const Shardmill::PacketPointer& packet) {
         if (ended_ || !packet) return;
         auto chunk = std::dynamic_pointer_cast<const Shardmill::CatalogPacket>(packet);
         if (!chunk) return;
@@ -53,15 +85,14 @@ class CatalogExtractor::Pipeline {
         try {
             content = makeCatalogContent(*group, items_, types_, states_, reportHandler());
         } catch (...) {
-            fail(std::current_exception());
+            failLocked(std::current_exception());
             return;
         }
         built_.push_back(content);
-        catalogs_->send(content);
+        outbox_.push_back([catalogs = catalogs_, content] { catalogs->send(content); });
     }
 
-    void finish() {
-        std::lock_guard lock(mutex_);
+    void finishLocked() {
         if (ended_) return;
         ended_ = true;
         std::vector<const Buffer*> left;
@@ -74,26 +105,48 @@ class CatalogExtractor::Pipeline {
                                    int64_t(buffer->packets.size()), buffer->hasHeader});
         }
         buffers_.clear();
-        if (auto reports = reports_.lock())
-            for (const auto& catalog : incomplete_)
-                reports->send(catalog.description());
-        catalogs_->send(Support::Completion::finished());
+        for (const auto& catalog : incomplete_) outbox_.push_back(reportSender(catalog.description()));
+        outbox_.push_back([catalogs = catalogs_] { catalogs->send(Support::Completion::finished()); });
     }
 
-    void fail(std::exception_ptr error) {
-        std::lock_guard lock(mutex_);
+    void failLocked(std::exception_ptr error) {
         if (ended_) return;
         ended_ = true;
         buffers_.clear();
         error_ = PacketDecoderError::from(error);
-        catalogs_->send(Support::Completion::failure(*error_));
+        outbox_.push_back(
+            [catalogs = catalogs_, failure = *error_] { catalogs->send(Support::Completion::failure(failure)); });
     }
 
-    const std::vector<CatalogContentPointer>& built() const { return built_; }
-    const std::vector<IncompleteCatalog>& incomplete() const { return incomplete_; }
-    const std::optional<PacketDecoderError>& error() const { return error_; }
+    // Sends what the outbox holds unless another thread is already sending;
+    // that thread then sends this too, in order.
+    void deliver() {
+        std::vector<std::function<void()>> batch;
+        {
+            std::lock_guard lock(mutex_);
+            if (delivering_) return;
+            delivering_ = true;
+        }
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                batch.clear();
+                batch.swap(outbox_);
+                if (batch.empty()) {
+                    delivering_ = false;
+                    return;
+                }
+            }
+            for (auto& send : batch) send();
+        }
+    }
 
-  private:
+    std::function<void()> reportSender(std::string text) const {
+        return [reports = reports_, text = std::move(text)] {
+            if (auto subject = reports.lock()) subject->send(text);
+        };
+    }
+
     struct Buffer {
         CatalogGroup packets;
         std::set<ChunkKey> chunks;
@@ -132,14 +185,15 @@ class CatalogExtractor::Pipeline {
         return group;
     }
 
-    std::function<void(const std::string&)> reportHandler() const {
-        return [reports = reports_](const std::string& text) {
-            if (auto subject = reports.lock()) subject->send(text);
-        };
+    // The catalogs' report lines, called while building (under the lock): they join the outbox.
+    std::function<void(const std::string&)> reportHandler() {
+        return [this](const std::string& text) { outbox_.push_back(reportSender(text)); };
     }
 
-    std::recursive_mutex mutex_;
+    std::mutex mutex_;
     bool ended_ = false;
+    bool delivering_ = false;
+    std::vector<std::function<void()>> outbox_;
     PacketItems items_;
     PacketItemTypes types_;
     PacketItemStates states_;
@@ -169,6 +223,14 @@ CatalogExtractor::~CatalogExtractor() {
 
 void CatalogExtractor::extract(Support::Subject<Shardmill::PacketPointer>& source, PacketItems items,
                                PacketItemTypes types, PacketItemStates states) {
+    {
+        // The catalog subject ends with the first extraction: a second one
+        // would publish into an ended subject, so it is refused.
+        std::lock_guard lock(mutex_);
+        if (publisherStarted_ || catalogSubject_->isCompleted())
+            throw PacketDecoderError(PacketDecoderError::Case::isAlreadyRunning);
+        publisherStarted_ = true;
+    }
     auto pipeline = std::make_shared<Pipeline>(std::move(items), std::move(types), std::move(states), catalogSubject_,
                                                reportSubject_);
     auto subscription = source.sink([pipeline](const Shardmill::PacketPointer& packet) { pipeline->receive(packet); },

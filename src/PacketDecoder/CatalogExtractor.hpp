@@ -12,7 +12,14 @@
 // Contents go out on `catalogSubject()` in completion order, followed by the
 // extraction's completion (finished, or failed with a `PacketDecoderError`);
 // texts about incomplete catalogs go out on `reportSubject()`. The subjects
-// do not replay, and the catalog subject completes with the first extraction.
+// do not replay, and the catalog subject completes with the first extraction:
+// a second publisher extraction is refused (`isAlreadyRunning`), and a second
+// list extraction returns its catalogs without publishing them.
+//
+// Callbacks: subscribers run on the thread that feeds the extraction, never
+// under the extractor's lock, one at a time and in publication order (a
+// thread that finds another one delivering leaves its results to it); they
+// may feed packets or cancel their subscription from inside a callback.
 //
 //   CatalogExtractor extractor;
 //   auto run = extractor.extract(packets, items, types, states);
@@ -71,7 +78,9 @@ class CatalogExtractor {
     // Extracts from a packet publisher, whose failure (a `ShardmillError`)
     // arrives converted on the catalog subject. The pipeline runs on the
     // thread the publisher sends from; sends from several threads are taken
-    // one at a time. The subscription lives as long as the extractor.
+    // one at a time. The subscription lives as long as the extractor. Throws
+    // `isAlreadyRunning` when a publisher extraction was started before or the
+    // catalog subject has ended.
     void extract(Support::Subject<Shardmill::PacketPointer>& source, PacketItems items, PacketItemTypes types,
                  PacketItemStates states);
 
@@ -95,6 +104,7 @@ class CatalogExtractor {
     std::shared_ptr<Support::Subject<CatalogContentPointer>> catalogSubject_;
     std::shared_ptr<Support::Subject<std::string>> reportSubject_;
     std::mutex mutex_;
+    bool publisherStarted_ = false;
     std::vector<Support::Cancellable> cancellables_;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PacketDecoder/CatalogExtractor.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketDecoder/TavoCatalogContent.hpp"
@@ -247,6 +249,38 @@ TEST_F(CatalogExtractorTest, ASecondExtractionStillReturnsItsCatalogs) {
     auto subscription = extractor.catalogSubject().sink([&](const CatalogContentPointer&) { ++published; });
     EXPECT_EQ(run(packets).catalogs.size(), 1u);
     EXPECT_EQ(published, 0); // the catalog subject ended with the first extraction
+
+    // A publisher extraction after that would publish into the ended subject: it is refused.
+    Support::Subject<PacketPointer> source;
+    EXPECT_EQ(errorOf([&] { extractor.extract(source, items, types, states); }).errorCase(), Case::isAlreadyRunning);
+    CatalogExtractor fresh;
+    fresh.extract(source, items, types, states);
+    EXPECT_EQ(errorOf([&] { fresh.extract(source, items, types, states); }).errorCase(), Case::isAlreadyRunning);
+    EXPECT_EQ(source.subscriberCount(), 1u);
+}
+
+TEST_F(CatalogExtractorTest, SubscribersRunOneAtATimeOutsideThePipeline) {
+    // A subscriber that feeds the next catalog from inside its callback: the
+    // pipeline takes the packets at once, and the new catalog is delivered
+    // after the running callback has returned, not inside it.
+    const Catalog first(21), second(22);
+    Support::Subject<PacketPointer> source;
+    std::vector<int64_t> aids;
+    int depth = 0, deepest = 0;
+    auto catalogs = extractor.catalogSubject().sink([&](const CatalogContentPointer& content) {
+        deepest = std::max(deepest, ++depth);
+        aids.push_back(tavo(content).aid);
+        if (aids.size() == 1) {
+            source.send(second.header);
+            for (const auto& chunk : second.chunks) source.send(chunk);
+        }
+        --depth;
+    });
+    extractor.extract(source, items, types, states);
+    source.send(first.header);
+    for (const auto& chunk : first.chunks) source.send(chunk);
+    EXPECT_EQ(aids, (std::vector<int64_t>{21, 22}));
+    EXPECT_EQ(deepest, 1);
 }
 
 TEST_F(CatalogExtractorTest, OnlyTavoGroupsMakeContents) {

@@ -1,7 +1,11 @@
 #include "Shardmill/extraction/EventStreamExtractor.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <deque>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Shardmill/packet/EventPacket+Completeness.hpp"
 #include "Shardmill/packet/EventPacket.hpp"
@@ -11,11 +15,17 @@ namespace Shardmill {
 
 namespace {
 
-// The gathering of one subscription: open groups per event key, in the order
-// in which they opened; a group's key stays taken once it has emitted.
+// The gathering of one subscription: open groups per event key, and the keys
+// of the groups that have emitted. A file's stream keeps every emitted key to
+// its end; the relay form, which groups by a 16-bit event number that wraps
+// and may run for ever, keeps only the most recent ones, so that it holds
+// bounded memory and takes a reused number for a new event.
 class Gathering {
 public:
-    Gathering(Observer<InstrumentEventContentPointer> downstream, std::shared_ptr<int64_t> counter,
+    // How many emitted event numbers the relay form remembers.
+    static constexpr std::size_t relayClosedKeys = 4096;
+
+    Gathering(Observer<InstrumentEventContentPointer> downstream, std::shared_ptr<std::atomic<int64_t>> counter,
               EventStreamExtractor::Assembly assembly, EventReportHandler report, bool rawFlashData,
               bool byEventNumber)
         : downstream_(std::move(downstream)), counter_(std::move(counter)), assembly_(std::move(assembly)),
@@ -27,28 +37,31 @@ public:
         if (!fragment) return;
         const uint64_t key = byEventNumber_ ? static_cast<uint64_t>(fragment->eventNumber())
                                             : fragment->eventIdentifier();
-        auto [entry, opened] = groups_.try_emplace(key);
+        if (closed_.contains(key)) return;
+        auto [entry, opened] = open_.try_emplace(key);
         Group& group = entry->second;
-        if (group.emitted) return;
-        if (opened) order_.push_back(key);
+        if (opened) group.opening = openings_++;
         group.packets.push_back(packet);
         group.fragments.push_back(fragment);
         if (isCompleteEvent(group.fragments)) {
-            group.emitted = true;
             std::vector<PacketPointer> packets = std::move(group.packets);
-            group.packets = {};
-            group.fragments = {};
+            open_.erase(entry);
+            close(key);
             emit(packets);
         }
     }
 
     void completed() {
         if (ended_) return;
-        for (uint64_t key : order_) {
-            Group& group = groups_[key];
-            if (group.emitted || group.packets.empty()) continue;
-            group.emitted = true;
-            emit(std::move(group.packets));
+        // The leftovers, in the order their groups opened.
+        std::vector<std::pair<uint64_t, std::vector<PacketPointer>>> leftovers;
+        for (auto& [key, group] : open_) leftovers.emplace_back(group.opening, std::move(group.packets));
+        open_.clear();
+        std::sort(leftovers.begin(), leftovers.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [opening, packets] : leftovers) {
+            if (packets.empty()) continue;
+            emit(packets);
             if (ended_) return;
         }
         ended_ = true;
@@ -63,13 +76,24 @@ public:
 
 private:
     struct Group {
+        uint64_t opening = 0;
         std::vector<PacketPointer> packets;
         std::vector<const EventPacket*> fragments;
-        bool emitted = false;
     };
 
+    void close(uint64_t key) {
+        closed_.insert(key);
+        if (!byEventNumber_) return;
+        closedOrder_.push_back(key);
+        if (closedOrder_.size() > relayClosedKeys) {
+            closed_.erase(closedOrder_.front());
+            closedOrder_.pop_front();
+        }
+    }
+
     void emit(const std::vector<PacketPointer>& packets) {
-        const int64_t count = ++*counter_;
+        // The counter is the call's, shared by its subscriptions, which may run on several threads.
+        const int64_t count = counter_->fetch_add(1) + 1;
         try {
             if (packets.empty()) throw ShardmillError::unknownInstrument();
             auto content = assembly_(packets, count, report_, rawFlashData_);
@@ -80,14 +104,16 @@ private:
     }
 
     Observer<InstrumentEventContentPointer> downstream_;
-    std::shared_ptr<int64_t> counter_;
+    std::shared_ptr<std::atomic<int64_t>> counter_;
     EventStreamExtractor::Assembly assembly_;
     EventReportHandler report_;
     bool rawFlashData_;
     bool byEventNumber_;
     bool ended_ = false;
-    std::unordered_map<uint64_t, Group> groups_;
-    std::vector<uint64_t> order_;
+    std::unordered_map<uint64_t, Group> open_;
+    uint64_t openings_ = 0;
+    std::unordered_set<uint64_t> closed_;
+    std::deque<uint64_t> closedOrder_;
 };
 
 } // namespace
@@ -114,7 +140,7 @@ Observable<InstrumentEventContentPointer> EventStreamExtractor::eventStreamFromR
 
 Observable<InstrumentEventContentPointer> EventStreamExtractor::stream(Observable<PacketPointer> source,
                                                                        bool rawFlashData, bool byEventNumber) const {
-    auto counter = std::make_shared<int64_t>(0);
+    auto counter = std::make_shared<std::atomic<int64_t>>(0);
     return [source = std::move(source), counter, assembly = assembly_, report = reportHandler, rawFlashData,
             byEventNumber](Observer<InstrumentEventContentPointer> downstream) -> Disposal {
         auto gathering =

@@ -4,7 +4,9 @@
 // per event, emits an event as soon as its packets are complete (or, for the
 // events left incomplete, when the packets end), has the event assembly of
 // its instrument build the content and passes the contents on. It runs on the
-// thread that delivers the packets and takes no lock.
+// thread that delivers the packets and takes no lock; the event counter of a
+// call is shared by its subscriptions and atomic, so they may run on
+// different threads.
 
 #include <cstdint>
 #include <functional>
@@ -39,7 +41,9 @@ public:
     Observable<InstrumentEventContentPointer> eventStream(Observable<PacketPointer> source, bool rawFlashData) const;
     // The same over a list of packets, fed synchronously on the subscribing thread.
     Observable<InstrumentEventContentPointer> eventStream(std::vector<PacketPointer> packets, bool rawFlashData) const;
-    // The same over a source that never ends, grouping by event number alone.
+    // The same over a source that may run for ever, grouping by event number
+    // alone; only the latest 4096 emitted numbers stay taken, so the numbers
+    // may wrap.
     Observable<InstrumentEventContentPointer> eventStreamFromRelay(Observable<PacketPointer> relay,
                                                                    bool rawFlashData) const;
 

@@ -141,7 +141,18 @@ int64_t PacketStreamExtractor::startPosition(const std::optional<std::filesystem
 }
 
 void PacketStreamExtractor::setProgressHandler(std::function<void(double)> handler) {
+    std::scoped_lock lock(mutex_);
     progressHandler_ = std::move(handler);
+}
+
+void PacketStreamExtractor::setProgress(std::shared_ptr<Support::Progress> progress) {
+    std::scoped_lock lock(mutex_);
+    progress_ = std::move(progress);
+}
+
+std::shared_ptr<Support::Progress> PacketStreamExtractor::progress() const {
+    std::scoped_lock lock(mutex_);
+    return progress_;
 }
 
 bool PacketStreamExtractor::isRunning() const {
@@ -162,6 +173,8 @@ PacketStreamExtractor::Disposal PacketStreamExtractor::read(PacketObserver obser
         if (observer.completed) observer.completed();
         return Disposal([] {});
     };
+    std::function<void(double)> progressHandler;
+    std::shared_ptr<Support::Progress> progress;
     {
         std::scoped_lock lock(mutex_);
         if (running_) {
@@ -169,36 +182,45 @@ PacketStreamExtractor::Disposal PacketStreamExtractor::read(PacketObserver obser
             return failNow(std::make_exception_ptr(ShardmillError::isAlreadyRunning()));
         }
         running_ = true;
+        progressHandler = progressHandler_;
+        progress = progress_;
     }
-    auto release = [this] {
-        std::scoped_lock lock(mutex_);
-        running_ = false;
-    };
+    // Until the worker has started, every way out of here (a failure, an
+    // exception) releases the running state.
+    struct Release {
+        PacketStreamExtractor* owner;
+        ~Release() {
+            if (!owner) return;
+            std::scoped_lock lock(owner->mutex_);
+            owner->running_ = false;
+        }
+    } release{this};
+    // The previous worker has released the running state; it is at its very end.
+    if (thread_.joinable()) thread_.join();
 
     auto stream = url ? Support::InputStream::file(*url) : nullptr;
-    if (!stream) {
-        release();
-        return failNow(std::make_exception_ptr(ShardmillError::invalidURL()));
-    }
+    if (!stream) return failNow(std::make_exception_ptr(ShardmillError::invalidURL()));
     std::error_code sizeError;
     const auto size = std::filesystem::file_size(*url, sizeError);
-    if (sizeError) {
-        release();
-        return failNow(std::make_exception_ptr(ShardmillError::urlResourceError(sizeError.message())));
-    }
+    if (sizeError) return failNow(std::make_exception_ptr(ShardmillError::urlResourceError(sizeError.message())));
     totalUnitCount_ = static_cast<int64_t>(size);
-    if (progress_) progress_->setTotalUnitCount(static_cast<int64_t>(size));
+    if (progress) progress->setTotalUnitCount(static_cast<int64_t>(size));
     stream->open();
     if (stream->streamError()) {
         logError(plainName, readSignature, __LINE__, fmt::format(" {}", stream->streamErrorText()));
-        release();
         return failNow(std::make_exception_ptr(std::system_error(*stream->streamError(), url->string())));
     }
 
     stream_ = std::move(stream);
-    subscriber_ = std::move(observer);
-    ended_ = false;
-    disposed_ = false;
+    {
+        std::scoped_lock lock(mutex_);
+        subscriber_ = std::move(observer);
+        ended_ = false;
+    }
+    auto token = std::make_shared<ReadToken>();
+    token_ = token;
+    readProgressHandler_ = std::move(progressHandler);
+    readProgress_ = std::move(progress);
     numberOfBytesToSkip_ = numberOfBytesToSkip;
     bytesUntilStart_ = startPosition - (hasUMS_ ? 4 : 0) - (isBDSEmulator_ ? 4 : 0);
     numberOfSkippedBytes_ = 0;
@@ -207,28 +229,57 @@ PacketStreamExtractor::Disposal PacketStreamExtractor::read(PacketObserver obser
     packetCounter_ = 0;
     reachedStart_ = false;
 
-    std::weak_ptr<PacketStreamExtractor> weak = weak_from_this();
     thread_ = std::jthread([self = shared_from_this()](std::stop_token stop) mutable {
-        self->main(stop);
+        self->run(stop);
         // Released here, on the worker thread; the destructor then detaches.
         self.reset();
     });
-    return [weak] {
-        if (auto self = weak.lock()) self->dispose();
+    release.owner = nullptr; // the worker releases it now
+    // The disposal holds its own read's token, not the extractor: it cannot
+    // reach a later read. Taking the delivery lock waits for a callback that
+    // is running on another thread.
+    return [token] {
+        std::scoped_lock lock(token->delivery);
+        token->cancelled = true;
     };
 }
 
 Observable<PacketPointer> PacketStreamExtractor::packets(const std::optional<std::filesystem::path>& url,
                                                          int64_t numberOfBytesToSkip, int64_t startPosition) {
-    progress_ = Support::Progress::make();
+    setProgress(Support::Progress::make());
     return [self = shared_from_this(), url, numberOfBytesToSkip, startPosition](PacketObserver observer) {
         return self->read(std::move(observer), url, numberOfBytesToSkip, startPosition);
     };
 }
 
-void PacketStreamExtractor::dispose() {
-    // The worker notices between packets and ends; it alone touches the stream.
-    disposed_ = true;
+// The thread boundary: whatever a callback throws ends the read with that
+// error, and the running state is released on every way out.
+void PacketStreamExtractor::run(std::stop_token stop) {
+    try {
+        main(stop);
+    } catch (...) {
+        auto error = std::current_exception();
+        logError(runtimeName, "main()", __LINE__, fmt::format(" {}", errorText(error)));
+        try {
+            sendError(error);
+        } catch (...) {
+            logError(runtimeName, "main()", __LINE__,
+                     fmt::format(" The error handler failed: {}", errorText(std::current_exception())));
+        }
+    }
+    if (stream_) {
+        stream_->close();
+        stream_.reset();
+    }
+    readProgressHandler_ = nullptr;
+    readProgress_.reset();
+    PacketObserver released;
+    {
+        std::scoped_lock lock(mutex_);
+        released = std::move(subscriber_);
+        subscriber_ = {};
+        running_ = false;
+    }
 }
 
 void PacketStreamExtractor::main(std::stop_token stop) {
@@ -241,16 +292,7 @@ void PacketStreamExtractor::main(std::stop_token stop) {
         else
             handle(StreamEvent::endEncountered);
     }
-    stream_->close();
-    stream_.reset();
     logInfo(runtimeName, "main()", __LINE__, " Finished run loop");
-    PacketObserver released;
-    {
-        std::scoped_lock lock(mutex_);
-        released = std::move(subscriber_);
-        subscriber_ = {};
-        running_ = false;
-    }
 }
 
 void PacketStreamExtractor::handle(StreamEvent event) {
@@ -355,13 +397,13 @@ bool PacketStreamExtractor::readOnePacket() {
         const int64_t total = totalUnitCount_.load();
         if (numberOfImportedBytes_ - publishedBytes_ >= std::max<int64_t>(1, total / 1000)) {
             publishedBytes_ = numberOfImportedBytes_;
-            if (progress_) progress_->setCompletedUnitCount(numberOfImportedBytes_);
+            if (readProgress_) readProgress_->setCompletedUnitCount(numberOfImportedBytes_);
             if (total > 0) setFraction(std::min(1.0, static_cast<double>(numberOfImportedBytes_) / total));
         }
 
         packet->setPacketCount(++packetCounter_);
         if (reportHandler_) report(fmt::format("Extracted #{}: {}", packetCounter_, packet->description()));
-        if (subscriber_.next) subscriber_.next(packet);
+        sendPacket(packet);
         return true;
     } catch (...) {
         auto error = std::current_exception();
@@ -386,22 +428,33 @@ void PacketStreamExtractor::report(const std::string& text) const {
 
 void PacketStreamExtractor::setFraction(double fraction) {
     fractionCompleted_ = fraction;
-    if (progressHandler_) progressHandler_(fraction);
+    if (readProgressHandler_) readProgressHandler_(fraction);
 }
 
 void PacketStreamExtractor::finishProgress() {
     completedUnitCount_ = totalUnitCount_.load();
-    if (progress_) progress_->setCompletedUnitCount(progress_->totalUnitCount());
+    if (readProgress_) readProgress_->setCompletedUnitCount(readProgress_->totalUnitCount());
     setFraction(totalUnitCount_.load() > 0 ? 1.0 : 0.0);
 }
 
+// The observer's callbacks run under the read's delivery lock, so that a
+// disposal on another thread waits for them; the worker alone changes
+// `ended_` and the observer while the read runs.
+void PacketStreamExtractor::sendPacket(const std::shared_ptr<Packet>& packet) {
+    std::scoped_lock lock(token_->delivery);
+    if (ended_ || disposed()) return;
+    if (subscriber_.next) subscriber_.next(packet);
+}
+
 void PacketStreamExtractor::sendError(std::exception_ptr error) {
+    std::scoped_lock lock(token_->delivery);
     if (ended_ || disposed()) return;
     ended_ = true;
     if (subscriber_.error) subscriber_.error(error);
 }
 
 void PacketStreamExtractor::sendCompleted() {
+    std::scoped_lock lock(token_->delivery);
     if (ended_ || disposed()) return;
     ended_ = true;
     if (subscriber_.completed) subscriber_.completed();

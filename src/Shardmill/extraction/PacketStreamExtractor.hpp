@@ -5,8 +5,16 @@
 // (an SFDU record with its CHDOs, a 4-byte UMS prefix, or the BDS emulator's
 // form), reads the CCSDS packets, has each one made into the typed packet of
 // its instrument, and hands them in file order to its one observer, with
-// progress and report lines. One extractor serves one reading call; the
-// extractor front ends make one per call.
+// progress and report lines. One extractor serves one reading call at a
+// time; the extractor front ends make one per call.
+//
+// Callbacks: the observer, the progress handler and the report handler run on
+// the worker thread, outside the extractor's lock. A read's disposal ends that
+// read only: once it returns, the observer is not running and is not called
+// again (disposed from inside the observer's own callback, that callback
+// finishes first), and a disposal kept after its read ended does nothing to a
+// later read. An exception thrown by a callback ends the read: the observer
+// receives it as the error, unless the read had already ended.
 
 #include <atomic>
 #include <cstdint>
@@ -83,13 +91,14 @@ public:
     bool isRunning() const;
 
     // Fraction of the file accounted for, 0 to 1. Every change is handed to
-    // the progress handler, on the worker thread.
+    // the progress handler, on the worker thread. The handler and the progress
+    // object a read uses are those set when it starts.
     double fractionCompleted() const noexcept { return fractionCompleted_.load(); }
     void setProgressHandler(std::function<void(double)> handler);
     // The progress object of the next read: its total becomes the file size
     // when the read starts, its completed count the bytes accounted for.
-    void setProgress(std::shared_ptr<Support::Progress> progress) { progress_ = std::move(progress); }
-    const std::shared_ptr<Support::Progress>& progress() const noexcept { return progress_; }
+    void setProgress(std::shared_ptr<Support::Progress> progress);
+    std::shared_ptr<Support::Progress> progress() const;
     // Bytes of the file and bytes accounted for.
     int64_t totalUnitCount() const noexcept { return totalUnitCount_.load(); }
     int64_t completedUnitCount() const noexcept { return completedUnitCount_.load(); }
@@ -103,6 +112,14 @@ private:
     PacketStreamExtractor(InstrumentType instrument, bool isSFDU, bool hasUMS, bool isBDSEmulator,
                           ReportHandler reportHandler);
 
+    // One read's cancellation: the disposal sets it while no observer
+    // callback of that read runs.
+    struct ReadToken {
+        std::recursive_mutex delivery;
+        std::atomic<bool> cancelled{false};
+    };
+
+    void run(std::stop_token stop);
     void main(std::stop_token stop);
     void handle(StreamEvent event);
     void readPackets();
@@ -113,8 +130,8 @@ private:
     void setFraction(double fraction);
     void sendError(std::exception_ptr error);
     void sendCompleted();
-    void dispose();
-    bool disposed() const noexcept { return disposed_.load(std::memory_order_relaxed); }
+    void sendPacket(const std::shared_ptr<Packet>& packet);
+    bool disposed() const noexcept { return token_->cancelled.load(std::memory_order_relaxed); }
 
     const InstrumentType instrument_;
     const bool isSFDU_;
@@ -125,20 +142,22 @@ private:
     std::atomic<double> fractionCompleted_{0};
     std::atomic<int64_t> totalUnitCount_{0};
     std::atomic<int64_t> completedUnitCount_{0};
-    std::function<void(double)> progressHandler_;
-    std::shared_ptr<Support::Progress> progress_;
 
-    // Guards the running state, the observer and the warnings against a
-    // disposal or a second read from another thread.
+    // Guards the running state, the progress settings, the observer and the
+    // warnings against a disposal or a second read from another thread.
     mutable std::mutex mutex_;
     bool running_ = false;
-    std::atomic<bool> disposed_{false};
+    std::function<void(double)> progressHandler_;
+    std::shared_ptr<Support::Progress> progress_;
     PacketObserver subscriber_;
     bool ended_ = false;
     std::vector<std::string> warnings_;
     std::jthread thread_;
 
-    // Worker-thread state of the running read.
+    // Worker-thread state of the running read, set before the worker starts.
+    std::shared_ptr<ReadToken> token_ = std::make_shared<ReadToken>();
+    std::function<void(double)> readProgressHandler_;
+    std::shared_ptr<Support::Progress> readProgress_;
     std::unique_ptr<Support::InputStream> stream_;
     int64_t numberOfImportedBytes_ = 0;
     // The bytes at the last published progress: the progress object and the

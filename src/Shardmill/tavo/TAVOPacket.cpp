@@ -74,12 +74,9 @@ uint16_t TAVOPacket::expectedSync(TavoPacketType type) {
 }
 
 ClockParts TAVOPacket::splitGenerationTime(double time) {
-    if (!std::isfinite(time) || time < 0.0 || time >= 4294967296.0)
-        throw ShardmillError::unknownError(fmt::format("packet generation time {} is outside the instrument clock", time));
-    const double seconds = std::floor(time);
-    // The fraction is below 1, so the count stays at or below 50000.
-    const double subSeconds = std::round((time - seconds) / InstrumentClock::subsecondUnit);
-    return {static_cast<uint32_t>(seconds), static_cast<uint16_t>(subSeconds)};
+    // In the unit the real-number time is read back in, so that a time given
+    // as a real number comes back as that number.
+    return PacketTimeCode::splitOrThrow(time);
 }
 
 void TAVOPacket::readGenerationTime(const CCSDS& ccsds) {

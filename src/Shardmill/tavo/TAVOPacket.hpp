@@ -55,7 +55,8 @@ public:
     // The sync word a packet type's trailer must carry.
     static uint16_t expectedSync(TavoPacketType type);
     // A real-number generation time as whole seconds and sub-seconds of
-    // 0.00002 s (rounded half away from zero); throws
+    // 1/65535 s (`PacketTimeCode::split`, the unit `packetGenerationTime()`
+    // reads them in, so the time survives the round trip); throws
     // `ShardmillError.unknownError` for a time below 0, not finite or at or
     // above 2^32 s.
     static ClockParts splitGenerationTime(double time);

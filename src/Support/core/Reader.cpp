@@ -1,8 +1,8 @@
 #include "Support/core/Reader.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <system_error>
 
 namespace Support {
@@ -184,7 +184,9 @@ std::string Reader::decodeWorkBuffer(int64_t length) const {
 int64_t Reader::read(std::string& text, int64_t length) {
     const int64_t count = bufferedRead(length, "read(string:length:)");
     if (count == -2) return 0;
-    text = decodeWorkBuffer(length);
+    // Only the bytes that came: after a short read the rest of the work
+    // buffer still holds an earlier read's bytes.
+    text = decodeWorkBuffer(std::max<int64_t>(count, 0));
     return count;
 }
 
@@ -196,12 +198,12 @@ int64_t Reader::read(std::string& text) {
     if (prefixCount != 2) return prefixCount;
     if (length == 0) return 2;
     if (length > workBufferSize) {
-        std::fputs("buffer to small ---> !!!!\n", stdout);
+        if (logger_) logger_->warn("read(string:): a text of {} bytes does not fit the work buffer", length);
         return -1;
     }
     workBuffer();
     const int64_t count = stream_->read(buffer_.data(), length);
-    text = decodeWorkBuffer(length);
+    text = decodeWorkBuffer(std::max<int64_t>(count, 0));
     return count;
 }
 

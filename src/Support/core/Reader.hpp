@@ -64,11 +64,13 @@ public:
     // Skips `length` bytes (at most the work buffer's size) by reading them
     // into the work buffer.
     int64_t offset(int64_t length);
-    // `length` bytes (at most the work buffer's size) of UTF-8 text. The text
-    // spans `length` bytes of the work buffer even when fewer came; invalid
-    // UTF-8 gives an empty text.
+    // `length` bytes (at most the work buffer's size) of UTF-8 text. After a
+    // short read the text holds only the bytes that came; invalid UTF-8 gives
+    // an empty text.
     int64_t read(std::string& text, int64_t length);
     // A text after an unsigned 16-bit byte count in the reader's byte order.
+    // A count above the work buffer's size is -1 (with a warning on the
+    // reader's logger), the text bytes left unread.
     int64_t read(std::string& text);
     // Up to `length` bytes; the data becomes the bytes that came.
     int64_t read(std::vector<uint8_t>& data, int64_t length);

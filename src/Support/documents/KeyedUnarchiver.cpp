@@ -137,11 +137,20 @@ bool KeyedArchiveObject::boolean() const {
 }
 
 Data KeyedArchiveObject::data() const {
-    const CodingValue& value = plainValue();
-    if (value.kind() == CodingValue::Kind::data) return value.data();
-    if (const CodingValue* bytes = member("NS.data")) {
+    // "NS.data" may refer to another object holding the bytes; the chain is
+    // followed without recursion, and one that comes back on itself is corrupt.
+    KeyedArchiveObject object = *this;
+    std::vector<bool> visited(table_->objects->size());
+    for (;;) {
+        const CodingValue& value = object.plainValue();
+        if (value.kind() == CodingValue::Kind::data) return value.data();
+        const CodingValue* bytes = object.member("NS.data");
+        if (!bytes) break;
         if (bytes->kind() == CodingValue::Kind::data) return bytes->data();
-        if (bytes->kind() == CodingValue::Kind::uid) return resolve(*bytes).data();
+        if (bytes->kind() != CodingValue::Kind::uid) break;
+        visited[object.index_] = true;
+        object = object.resolve(*bytes);
+        if (visited[object.index_]) corrupted("An object contains itself.");
     }
     typeMismatch("Data");
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/extraction/EventStreamExtractor.hpp"
 #include "Shardmill/qor/QorHkPacket.hpp"
@@ -128,6 +131,38 @@ TEST(EventStreamExtractor, RelayGroupsByEventNumberAlone) {
     const auto byNumber = run(stage.eventStreamFromRelay(observableOf(packets), false));
     ASSERT_EQ(byNumber.events.size(), 1u);
     EXPECT_EQ(byNumber.events[0]->sequenceCounts, (std::vector<int64_t>{1, 2}));
+}
+
+TEST(EventStreamExtractor, RelayTakesAnEventNumberAgainOnceItHasWrapped) {
+    // Event numbers are 16-bit and wrap; the relay remembers the latest 4096
+    // emitted numbers only, so a number used long ago starts a new event,
+    // while a late fragment of a recent event is still dropped.
+    const auto stage = recordingStage();
+    std::vector<PacketPointer> packets;
+    for (uint16_t number = 0; number <= 4096; ++number) packets.push_back(fragment(1, number, 1, number));
+    packets.push_back(fragment(1, 4000, 1, 9000)); // recent: dropped
+    packets.push_back(fragment(1, 0, 1, 9001));    // wrapped: a new event
+    const auto result = run(stage.eventStreamFromRelay(observableOf(packets), false));
+    ASSERT_EQ(result.events.size(), 4098u);
+    EXPECT_EQ(result.events.back()->sequenceCounts, (std::vector<int64_t>{9001}));
+    EXPECT_EQ(result.events.back()->count, 4098);
+}
+
+TEST(EventStreamExtractor, SubscriptionsOnSeveralThreadsShareOneCounter) {
+    const auto stage = recordingStage();
+    std::vector<PacketPointer> packets;
+    for (uint16_t number = 0; number < 500; ++number) packets.push_back(fragment(1, number, 1, number));
+    const auto events = stage.eventStream(packets, false);
+    StageRun first, second;
+    std::thread other([&] { first = run(events); });
+    second = run(events);
+    other.join();
+    std::vector<int64_t> counts;
+    for (const auto* result : {&first, &second})
+        for (const auto& event : result->events) counts.push_back(event->count);
+    std::sort(counts.begin(), counts.end());
+    ASSERT_EQ(counts.size(), 1000u);
+    for (int64_t i = 0; i < 1000; ++i) EXPECT_EQ(counts[i], i + 1);
 }
 
 TEST(EventStreamExtractor, AnAssemblyFailureEndsTheStream) {

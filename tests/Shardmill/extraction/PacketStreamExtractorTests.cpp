@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -330,6 +331,145 @@ TEST_F(ExtractorFixture, DisposalStopsTheRead) {
     EXPECT_FALSE(extractor->isRunning());
     EXPECT_LT(packets, 3000);
     EXPECT_EQ(ends, 0);
+}
+
+namespace {
+
+void waitUntilIdle(const PacketStreamExtractor& extractor) {
+    for (int i = 0; i < 5000 && extractor.isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// The end a read reached, waited for.
+struct Ending {
+    std::promise<std::exception_ptr> promise;
+    std::future<std::exception_ptr> future = promise.get_future();
+    PacketObserver observer(std::function<void(const PacketPointer&)> next = nullptr) {
+        return PacketObserver{std::move(next), [this](std::exception_ptr error) { promise.set_value(error); },
+                              [this] { promise.set_value(nullptr); }};
+    }
+    std::string errorText() {
+        EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        try {
+            if (auto error = future.get()) std::rethrow_exception(error);
+        } catch (const std::exception& caught) {
+            return caught.what();
+        }
+        return "";
+    }
+};
+
+} // namespace
+
+TEST_F(ExtractorFixture, ACallbackThatThrowsEndsTheReadWithItsError) {
+    TelemetryFile file;
+    for (uint16_t i = 0; i < 20; ++i) file.packet(ruma(0x585, i));
+    const auto path = write(file);
+    // The progress handler throwing at the end, the report handler throwing
+    // at once, and a progress object's observer throwing at the end: each
+    // runs on the worker thread, outside any catch of the packet loop.
+    for (int which = 0; which < 3; ++which) {
+        auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false,
+                                                     [which](const std::string&) {
+                                                         if (which == 1) throw std::runtime_error("report failed");
+                                                     });
+        if (which == 0)
+            extractor->setProgressHandler([](double fraction) {
+                if (fraction == 1.0) throw std::runtime_error("progress failed");
+            });
+        auto progress = Support::Progress::make();
+        auto observation = progress->observe([which](const Support::Progress& p) {
+            if (which == 2 && p.isFinished()) throw std::runtime_error("observer failed");
+        });
+        extractor->setProgress(progress);
+        Ending ending;
+        extractor->read(ending.observer(), path, 0, 0);
+        EXPECT_EQ(ending.errorText(), (std::array{"progress failed", "report failed", "observer failed"}[which]));
+        waitUntilIdle(*extractor);
+        EXPECT_FALSE(extractor->isRunning());
+    }
+
+    // A completion handler that throws has nobody left to tell: the read ends quietly.
+    auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false);
+    std::atomic<int> ends{0};
+    extractor->read(PacketObserver{nullptr, [&](std::exception_ptr) { ++ends; },
+                                   [&] {
+                                       ++ends;
+                                       throw std::runtime_error("completion failed");
+                                   }},
+                    path, 0, 0);
+    for (int i = 0; i < 5000 && ends == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waitUntilIdle(*extractor);
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(ExtractorFixture, AFailureWhileStartingReleasesTheExtractor) {
+    TelemetryFile file;
+    file.packet(ruma(0x585, 1));
+    const auto path = write(file);
+    auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false);
+    auto progress = Support::Progress::make();
+    auto observation = progress->observe([](const Support::Progress&) { throw std::runtime_error("no progress"); });
+    extractor->setProgress(progress);
+    Ending refused;
+    EXPECT_THROW(extractor->read(refused.observer(), path, 0, 0), std::runtime_error);
+    EXPECT_FALSE(extractor->isRunning());
+    extractor->setProgress(nullptr);
+    Ending second;
+    extractor->read(second.observer(), path, 0, 0);
+    EXPECT_EQ(second.errorText(), "");
+}
+
+TEST_F(ExtractorFixture, DisposingAnEndedReadLeavesTheNextReadAlone) {
+    TelemetryFile file;
+    for (uint16_t i = 0; i < 50; ++i) file.packet(ruma(0x585, i));
+    const auto path = write(file);
+    auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false);
+    Ending first;
+    auto firstDisposal = extractor->read(first.observer(), path, 0, 0);
+    EXPECT_EQ(first.errorText(), "");
+    waitUntilIdle(*extractor);
+
+    // The first read's disposal, run while the second read delivers its first packet.
+    std::atomic<int> packets{0};
+    Ending second;
+    extractor->read(second.observer([&](const PacketPointer&) {
+                        if (++packets == 1) firstDisposal();
+                    }),
+                    path, 0, 0);
+    EXPECT_EQ(second.errorText(), "");
+    EXPECT_EQ(packets, 50);
+}
+
+TEST_F(ExtractorFixture, DisposalWaitsForTheRunningCallbackAndEndsDelivery) {
+    TelemetryFile file;
+    for (uint16_t i = 0; i < 3000; ++i) file.packet(ruma(0x585, i));
+    const auto path = write(file);
+    auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false);
+    std::atomic<int> packets{0};
+    std::atomic<bool> disposed{false};
+    std::atomic<int> lateCalls{0};
+    std::promise<void> first;
+    auto disposal = extractor->read(PacketObserver{[&](const PacketPointer&) {
+                                                       if (disposed) ++lateCalls;
+                                                       if (++packets == 1) first.set_value();
+                                                       std::this_thread::sleep_for(std::chrono::microseconds(50));
+                                                   },
+                                                   nullptr, nullptr},
+                                    path, 0, 0);
+    first.get_future().wait();
+    // Progress settings change while the worker publishes progress.
+    std::thread settings([&] {
+        for (int i = 0; i < 200; ++i) {
+            extractor->setProgressHandler([](double) {});
+            extractor->setProgress(Support::Progress::make());
+        }
+    });
+    disposal();
+    disposed = true;
+    settings.join();
+    waitUntilIdle(*extractor);
+    EXPECT_EQ(lateCalls, 0);
+    EXPECT_LT(packets, 3000);
 }
 
 TEST_F(ExtractorFixture, StartPosition) {

@@ -296,7 +296,8 @@ TEST(TavoPacket, FieldValuesTextAndEquality) {
 
     const TavoStatusPacket timed(id, CCSDSSequenceFlag::unsegmented, 0, 0, {}, 100.5, 7, 7, -1);
     EXPECT_EQ(timed.packetGenerationTimeSeconds(), 100u);
-    EXPECT_EQ(timed.packetGenerationTimeSubSeconds(), 25000);
+    EXPECT_EQ(timed.packetGenerationTimeSubSeconds(), 32768); // 0.5 × 65535 rounded
+    EXPECT_NEAR(timed.packetGenerationTime(), 100.5, 0.5 / 65535);
     EXPECT_THROW(TavoStatusPacket(id, CCSDSSequenceFlag::unsegmented, 0, 0, {}, -1.0, 0, 0, -1), ShardmillError);
 }
 
@@ -362,7 +363,7 @@ TEST(TavoPacket, KeyedFormDefaultsAndFaults) {
     realOnly["packetGenerationTime"] = 100.5;
     const auto fromReal = decoder.decode<TavoHwPacket>(realOnly.dump());
     EXPECT_EQ(fromReal.packetGenerationTimeSeconds(), 100u);
-    EXPECT_EQ(fromReal.packetGenerationTimeSubSeconds(), 25000);
+    EXPECT_NEAR(fromReal.packetGenerationTime(), 100.5, 0.5 / 65535);
 
     auto pairWins = object;
     pairWins["packetGenerationTime"] = 999.0;
@@ -403,11 +404,14 @@ TEST(TavoPacket, FactoryBuildsTheKindOfTheAPID) {
         auto second = TAVOPacket::packet(rawValue(type), id, CCSDSSequenceFlag::lastSegment, 5, 999, anyPayload(),
                                          -1, 12.5);
         EXPECT_EQ(second->packetGenerationTimeSeconds(), 12u);
-        EXPECT_EQ(second->packetGenerationTimeSubSeconds(), 25000);
-        EXPECT_EQ(TAVOPacket::packet(rawValue(type), id, CCSDSSequenceFlag::lastSegment, 5, 999, anyPayload(), -1,
-                                     7.25)
-                      ->packetGenerationTimeSubSeconds(),
-                  12500);
+        EXPECT_EQ(second->packetGenerationTimeSubSeconds(), 32768);
+        // Fractional times come back as given, to within half a sub-second count.
+        for (double time : {7.25, 100.5, 0.999995, 4294967295.75})
+            EXPECT_NEAR(TAVOPacket::packet(rawValue(type), id, CCSDSSequenceFlag::lastSegment, 5, 999, anyPayload(),
+                                           -1, time)
+                            ->packetGenerationTime(),
+                        time, 0.5 / 65535)
+                << time;
     }
     const auto hw = TAVOPacket::packet(0x585, id, CCSDSSequenceFlag::unsegmented, 0, 999, {1, 2}, 0, 0, 0);
     EXPECT_NE(dynamic_cast<TavoHwPacket*>(hw.get()), nullptr);

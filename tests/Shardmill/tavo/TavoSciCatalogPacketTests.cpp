@@ -275,6 +275,6 @@ TEST(TavoSciCatalogPacket, FactoryAndTime) {
     ASSERT_NE(catalog, nullptr);
     EXPECT_EQ(catalog->catalogAID(), 3);
     EXPECT_EQ(catalog->packetGenerationTimeSeconds(), 12u);
-    EXPECT_EQ(catalog->packetGenerationTimeSubSeconds(), 25000);
+    EXPECT_EQ(catalog->packetGenerationTimeSubSeconds(), 32768);
     EXPECT_TRUE(catalog->isCatalog());
 }

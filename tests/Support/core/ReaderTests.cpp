@@ -121,19 +121,25 @@ TEST(Reader, OffsetAcceptsAtMostTheWorkBuffer) {
 }
 
 TEST(Reader, LengthPrefixedText) {
-    auto stream = openMemory({0x00, 0x00, 0x00, 0x03, 'a', 'b', 'c', 0x04, 0x01});
-    Reader reader(*stream, true);
+    auto stream = openMemory({0x00, 0x00, 0x00, 0x03, 'a', 'b', 'c', 0x04, 0x01, 0x00, 0x05, 'x', 'y'});
+    CapturedLog log;
+    Reader reader(*stream, true, log.logger);
     std::string text = "old";
     EXPECT_EQ(reader.read(text), 2);
     EXPECT_EQ(text, "");
     EXPECT_EQ(reader.read(text), 3);
     EXPECT_EQ(text, "abc");
+    // A prefix of 1025 fails with a warning on the logger, nothing on standard output.
     testing::internal::CaptureStdout();
-    EXPECT_EQ(reader.read(text), -1); // prefix 1025
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "buffer to small ---> !!!!\n");
+    EXPECT_EQ(reader.read(text), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_THAT(log.text.str(), testing::HasSubstr("warning|read(string:)"));
+    // A text cut short holds only the bytes that came, not "xyc" from the work buffer.
+    EXPECT_EQ(reader.read(text), 2);
+    EXPECT_EQ(text, "xy");
 }
 
-TEST(Reader, FixedLengthTextSpansTheWorkBuffer) {
+TEST(Reader, FixedLengthTextKeepsOnlyTheBytesRead) {
     // Eight letters and eight NULs give a 16-character text; nothing is trimmed.
     std::vector<uint8_t> bytes{'C', 'O', 'R', 'V', 'A', 'L', 'E', '!', 0, 0, 0, 0, 0, 0, 0, 0, 'x', 'y'};
     auto stream = openMemory(bytes);
@@ -141,9 +147,12 @@ TEST(Reader, FixedLengthTextSpansTheWorkBuffer) {
     std::string text;
     EXPECT_EQ(reader.read(text, 16), 16);
     EXPECT_EQ(text, std::string("CORVALE!\0\0\0\0\0\0\0\0", 16));
-    // Only two bytes remain: the count is 2 and the tail comes from the earlier read.
+    // Only two bytes remain: the count is 2, and nothing of the earlier read
+    // shows in the text.
     EXPECT_EQ(reader.read(text, 4), 2);
-    EXPECT_EQ(text, "xyRV");
+    EXPECT_EQ(text, "xy");
+    EXPECT_EQ(reader.read(text, 4), 0);
+    EXPECT_EQ(text, "xy"); // nothing available: the text is kept
 
     auto invalid = openMemory({0xC3, 0x28});
     Reader invalidReader(*invalid, true);

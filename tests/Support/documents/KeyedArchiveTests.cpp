@@ -168,3 +168,27 @@ TEST(KeyedArchive, RefusesWhatIsNoSoundArchive) {
     shared.emplace_back(1);
     EXPECT_THROW(KeyedUnarchiver(archiveOf(shared)).rootObject().value(), DecodingError);
 }
+
+TEST(KeyedArchive, DataThatRefersToItselfIsCorrupt) {
+    CodingValue::Dictionary dataClass;
+    dataClass.append("$classname", "NSData");
+    dataClass.append("$classes", CodingValue::Array{"NSData", "NSObject"});
+    const auto dataObject = [](uint64_t bytes) {
+        CodingValue::Dictionary object;
+        object.append("NS.data", CodingValue::UID{bytes});
+        object.append("$class", CodingValue::UID{2});
+        return object;
+    };
+    // An object whose bytes are itself, and two whose bytes are each other.
+    const std::vector<std::vector<uint8_t>> cycles{
+        archiveOf({"$null", dataObject(1), dataClass}),
+        archiveOf({"$null", dataObject(3), dataClass, dataObject(1)}),
+    };
+    for (const auto& bytes : cycles) {
+        EXPECT_THROW(KeyedUnarchiver::unarchivedData(bytes), DecodingError);
+        EXPECT_THROW(KeyedUnarchiver(bytes).rootObject().value(), DecodingError);
+    }
+    // A chain that ends in bytes is read through.
+    const auto chained = archiveOf({"$null", dataObject(3), dataClass, archiveData()});
+    EXPECT_EQ(KeyedUnarchiver::unarchivedData(chained), archiveData());
+}
