@@ -1,0 +1,133 @@
+// The laboratory's conversion-table text files: "key = value" header lines
+// (author, version, model, channel, range, baseline) and a data block between
+// begin_data and end_data of "DN voltage" lines, 256 per range. Lines are split
+// at line feed only and read as ASCII; keys are found anywhere in a line.
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "Support/core/Logging.hpp"
+#include "Support/core/StreamReader.hpp"
+#include "Waveforms/ConversionTable.hpp"
+
+namespace Waveforms {
+
+namespace {
+
+// An optional sign and one or more decimal digits, nothing else, within 64 bits.
+std::optional<int64_t> parseInteger(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    size_t start = 0;
+    bool negative = false;
+    if (text[0] == '+' || text[0] == '-') {
+        negative = text[0] == '-';
+        start = 1;
+    }
+    const std::string_view digits = text.substr(start);
+    if (digits.empty()) return std::nullopt;
+    for (char c : digits)
+        if (c < '0' || c > '9') return std::nullopt;
+    uint64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    if (negative) {
+        if (magnitude > uint64_t(std::numeric_limits<int64_t>::max()) + 1) return std::nullopt;
+        return magnitude == uint64_t(std::numeric_limits<int64_t>::max()) + 1 ? std::numeric_limits<int64_t>::min()
+                                                                              : -int64_t(magnitude);
+    }
+    if (magnitude > uint64_t(std::numeric_limits<int64_t>::max())) return std::nullopt;
+    return int64_t(magnitude);
+}
+
+// The C-locale float grammar over the whole text; empty text and leading white space fail.
+std::optional<float> parseFloat(std::string_view text) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
+    const std::string copy(text);
+    if (copy.find('\0') != std::string::npos) return std::nullopt;
+    char* end = nullptr;
+    const float value = std::strtof(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size()) return std::nullopt;
+    return value;
+}
+
+bool contains(std::string_view line, std::string_view key) { return line.find(key) != std::string_view::npos; }
+
+// The rest of the line after the first " = ".
+std::string_view valueOf(std::string_view line) {
+    const size_t at = line.find(" = ");
+    return at == std::string_view::npos ? std::string_view() : line.substr(at + 3);
+}
+
+} // namespace
+
+bool ConversionTable::importTable(const std::filesystem::path& file) {
+    auto reader = Support::StreamReader::fromPath(file, "\n", Support::StreamReader::Encoding::ascii, 4096);
+    if (!reader) return false;
+    auto log = Support::logger("Waveforms");
+    std::string model, channel;
+    int64_t expectedRanges = 0;
+    std::vector<Row> rows;
+    size_t current = 0;
+    bool inData = false;
+    auto fail = [&](const std::string& message) {
+        log->error(message);
+        reader->close();
+        return false;
+    };
+    while (auto next = reader->nextLine()) {
+        const std::string_view line = *next;
+        const bool assigns = contains(line, " = ");
+        if (contains(line, "author") && assigns)
+            state_.withLock([&](State& s) { s.author = std::string(valueOf(line)); });
+        if (contains(line, "version") && assigns) {
+            const auto version = parseFloat(valueOf(line));
+            if (!version) return fail("importTable: Could not convert version!");
+            state_.withLock([&](State& s) { s.version = *version; });
+        }
+        if (contains(line, "channel ") && assigns) channel = std::string(valueOf(line));
+        if (contains(line, "model ") && assigns) model = std::string(valueOf(line));
+
+        if (contains(line, "range")) {
+            if (!assigns) continue;
+            const auto value = parseInteger(valueOf(line));
+            if (!value) return fail("Could not convert nRange!");
+            expectedRanges = *value;
+        } else if (contains(line, "baseline")) {
+            if (!assigns) continue;
+            const auto value = parseInteger(valueOf(line));
+            if (!value) return fail("Could not convert baseline!");
+            state_.withLock([&](State& s) { s.baseLine.push_back(*value); });
+        } else if (contains(line, "begin_data")) {
+            rows.emplace_back();
+            inData = true;
+        } else if (contains(line, "end_data")) {
+            break;
+        } else if (inData && contains(line, " ")) {
+            const size_t space = line.find(' ');
+            const std::string_view dnText = line.substr(0, space), vText = line.substr(space + 1);
+            const auto v = parseFloat(vText);
+            const auto dn = parseInteger(dnText);
+            if (!v || !dn)
+                return fail("Could not convert dn: " + std::string(dnText) + " or v: " + std::string(vText) + "!");
+            rows[current].push_back(*v);
+            if (*dn == 255 && int64_t(current) + 1 < expectedRanges) {
+                rows.emplace_back();
+                ++current;
+            }
+        }
+    }
+    const std::string name = model + "." + channel;
+    state_.withLock([&](State& s) {
+        s.name = name;
+        s.dn2v = std::move(rows);
+    });
+    log->debug("name: {}", name);
+    reader->close();
+    return true;
+}
+
+} // namespace Waveforms
