@@ -23,14 +23,12 @@ constexpr size_t secondaryHeaderLength = 6;
 
 using Key = QORPacketCodingKeys;
 
-std::string_view key(Key k) { return Support::text(k); }
-
 } // namespace
 
-QORPacket::QORPacket(QORPacketType type, const CCSDS& ccsds) : packetType_(type) {
+QORPacket::QORPacket(QORPacketType type, const CCSDS& ccsds) : FamilyPacket(type) {
     const auto& field = ccsds.data();
     if (field.size() < secondaryHeaderLength) throw ShardmillError::incompletePacket();
-    data_.assign(field.begin() + secondaryHeaderLength, field.end());
+    setData(std::vector<uint8_t>(field.begin() + secondaryHeaderLength, field.end()));
     setHeader(ccsds);
     readSecondaryHeader(ccsds);
 }
@@ -38,65 +36,37 @@ QORPacket::QORPacket(QORPacketType type, const CCSDS& ccsds) : packetType_(type)
 QORPacket::QORPacket(QORPacketType type, const Support::UUID& uuid, CCSDSSequenceFlag sequenceFlag,
                      int64_t sequenceCount, int64_t length, std::vector<uint8_t> data,
                      uint32_t packetGenerationTimeSeconds, uint16_t packetGenerationTimeSubSeconds, int64_t packetCount)
-    : packetCount_(packetCount),
-      packetType_(type),
-      uuid_(uuid),
-      apid_(Shardmill::rawValue(type)),
-      sequenceFlag_(sequenceFlag),
-      sequenceCount_(sequenceCount),
-      length_(length),
-      data_(std::move(data)),
-      seconds_(packetGenerationTimeSeconds),
-      subSeconds_(packetGenerationTimeSubSeconds) {}
+    : FamilyPacket(type, uuid, sequenceFlag, sequenceCount, length, std::move(data),
+                   ClockParts{packetGenerationTimeSeconds, packetGenerationTimeSubSeconds}, packetCount) {}
 
-QORPacket::QORPacket(QORPacketType type, const Support::Decoder& decoder) : packetType_(type) {
+QORPacket::QORPacket(QORPacketType type, const Support::Decoder& decoder) : FamilyPacket(type) {
     const auto c = decoder.keyedContainer();
-    packetCount_ = c.decodeIfPresent<int64_t>(key(Key::packetCount)).value_or(-1);
-    uuid_ = c.decode<Support::UUID>(key(Key::uuid));
-    apid_ = c.decode<int64_t>(key(Key::apid));
-    sequenceFlag_ = c.decode<CCSDSSequenceFlag>(key(Key::sequenceFlag));
-    sequenceCount_ = c.decode<int64_t>(key(Key::sequenceCount));
-    length_ = c.decode<int64_t>(key(Key::length));
-    data_ = c.decode<Support::Data>(key(Key::data));
+    decodeIdentity<Key>(c);
+    decodeData<Key>(c);
     errorBlockId_ = c.decode<uint8_t>(key(Key::errorBlockId));
     blockError_ = c.decode<bool>(key(Key::blockError));
     illegalApid_ = c.decode<bool>(key(Key::illegalApid));
     illegalLength_ = c.decode<bool>(key(Key::illegalLength));
-
-    const auto seconds = c.decodeIfPresent<uint32_t>(key(Key::packetGenerationTimeSeconds));
-    const auto subSeconds = c.decodeIfPresent<uint16_t>(key(Key::packetGenerationTimeSubSeconds));
-    if (seconds && subSeconds) {
-        seconds_ = *seconds;
-        subSeconds_ = *subSeconds;
-        return;
-    }
-    // Older documents hold only the real-number time: whole seconds and the
-    // nearest thousandth (truncating would turn 256.255 into 256.254).
-    const double time = c.decode<double>(key(Key::packetGenerationTime));
-    if (!std::isfinite(time) || time < 0.0 || time >= 4294967296.0)
-        c.throwDataCorrupted(key(Key::packetGenerationTime),
-                             fmt::format("Generation time {} is outside the instrument clock.", time));
-    const double whole = std::floor(time);
-    seconds_ = static_cast<uint32_t>(whole);
-    subSeconds_ = static_cast<uint16_t>(std::round((time - whole) * 1000.0));
+    decodeGenerationTime<Key>(c, [](const Support::KeyedDecodingContainer& container, double time) {
+        // Older documents hold only the real-number time: whole seconds and the
+        // nearest thousandth (truncating would turn 256.255 into 256.254).
+        if (!std::isfinite(time) || time < 0.0 || time >= 4294967296.0)
+            container.throwDataCorrupted(key(Key::packetGenerationTime),
+                                         fmt::format("Generation time {} is outside the instrument clock.", time));
+        const double whole = std::floor(time);
+        return ClockParts{static_cast<uint32_t>(whole), static_cast<uint16_t>(std::round((time - whole) * 1000.0))};
+    });
 }
 
 void QORPacket::encodeRecord(Support::Encoder& encoder) const {
     auto c = encoder.keyedContainer();
-    c.encode(key(Key::packetCount), packetCount_);
-    c.encode(key(Key::uuid), uuid_);
-    c.encode(key(Key::apid), apid_);
-    c.encode(key(Key::sequenceFlag), sequenceFlag_);
-    c.encode(key(Key::sequenceCount), sequenceCount_);
-    c.encode(key(Key::length), length_);
-    c.encode(key(Key::data), Support::Data(data_));
+    encodeIdentity<Key>(c);
+    encodeData<Key>(c);
     c.encode(key(Key::errorBlockId), errorBlockId_);
     c.encode(key(Key::blockError), blockError_);
     c.encode(key(Key::illegalApid), illegalApid_);
     c.encode(key(Key::illegalLength), illegalLength_);
-    c.encode(key(Key::packetGenerationTime), packetGenerationTime());
-    c.encode(key(Key::packetGenerationTimeSeconds), seconds_);
-    c.encode(key(Key::packetGenerationTimeSubSeconds), subSeconds_);
+    encodeGenerationTime<Key>(c);
 }
 
 void QORPacket::readSecondaryHeader(const CCSDS& ccsds) {
@@ -106,25 +76,18 @@ void QORPacket::readSecondaryHeader(const CCSDS& ccsds) {
     blockError_ = (field[0] & 0x20) != 0;
     illegalApid_ = (field[0] & 0x40) != 0;
     illegalLength_ = (field[0] & 0x80) != 0;
-    seconds_ = (uint32_t{field[1]} << 24) | (uint32_t{field[2]} << 16) | (uint32_t{field[3]} << 8) | field[4];
-    subSeconds_ = field[5];
+    setGenerationTime({(uint32_t{field[1]} << 24) | (uint32_t{field[2]} << 16) | (uint32_t{field[3]} << 8) | field[4],
+                       field[5]});
 }
 
 QORPacketType QORPacket::packetType(int64_t apid) {
     return QORPacketTypes::fromRawValue(apid & 63).value_or(QORPacketType::undefined);
 }
 
-std::string QORPacket::sclkString() const { return fmt::format("1/{}.000", seconds_); }
-
-std::string QORPacket::description() const {
-    return fmt::format("{} length: {}  sequence count: {}", packetName(packetType_), length_, sequenceCount_);
-}
+std::string QORPacket::sclkString() const { return fmt::format("1/{}.000", packetGenerationTimeSeconds()); }
 
 bool QORPacket::equalFields(const QORPacket& other) const {
-    return packetCount_ == other.packetCount_ && uuid_ == other.uuid_ && apid_ == other.apid_ &&
-           sequenceFlag_ == other.sequenceFlag_ && sequenceCount_ == other.sequenceCount_ &&
-           length_ == other.length_ && seconds_ == other.seconds_ && subSeconds_ == other.subSeconds_ &&
-           errorBlockId_ == other.errorBlockId_ && illegalApid_ == other.illegalApid_ &&
+    return equalFamilyFields(other) && errorBlockId_ == other.errorBlockId_ && illegalApid_ == other.illegalApid_ &&
            illegalLength_ == other.illegalLength_;
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Shardmill/framing/CCSDS.hpp"
-#include "Shardmill/packet/Packet.hpp"
+#include "Shardmill/packet/FamilyPacket.hpp"
 #include "Shardmill/qor/QORPacketType.hpp"
 #include "Support/core/UUID.hpp"
 
@@ -22,9 +22,8 @@ class Decoder;
 
 namespace Shardmill {
 
-class QORPacket : public Packet {
+class QORPacket : public FamilyPacket<QORPacketType> {
 public:
-    QORPacketType packetType() const { return packetType_; }
 
     uint8_t errorBlockId() const { return errorBlockId_; }
     void setErrorBlockId(uint8_t id) { errorBlockId_ = id; }
@@ -45,6 +44,7 @@ public:
     static int64_t instrumentCode(uint32_t apid) { return (apid >> 6) & 31; }
     // The type whose number is the APID's low 6 bits; `undefined` when there is none.
     static QORPacketType packetType(int64_t apid);
+    using FamilyPacket::packetType;
 
     // The factories: the record of the kind the APID's low 6 bits name, with
     // the kind's type number as its APID. Types without a record kind throw
@@ -60,35 +60,12 @@ public:
                                              double packetGenerationTime, int64_t packetCount);
 
     // Packet
-    InstrumentType instrumentType() const override { return InstrumentType::qor; }
-    const Support::UUID& uuid() const override { return uuid_; }
-    int64_t apid() const override { return apid_; }
-    void setApid(int64_t apid) override { apid_ = apid; }
-    CCSDSSequenceFlag sequenceFlag() const override { return sequenceFlag_; }
-    void setSequenceFlag(CCSDSSequenceFlag flag) override { sequenceFlag_ = flag; }
-    int64_t sequenceCount() const override { return sequenceCount_; }
-    void setSequenceCount(int64_t count) override { sequenceCount_ = count; }
-    int64_t length() const override { return length_; }
-    void setLength(int64_t length) override { length_ = length; }
-    const std::vector<uint8_t>& data() const override { return data_; }
-    void setData(std::vector<uint8_t> data) override { data_ = std::move(data); }
-    bool isScience() const override { return Shardmill::isScience(packetType_); }
-    bool isCatalog() const override { return false; }
-    bool isHousekeeping() const override { return Shardmill::isHousekeeping(packetType_); }
-    bool isMemory() const override { return Shardmill::isMemory(packetType_); }
-    bool isLog() const override { return false; }
     // seconds + thousandths / 1000.
-    double packetGenerationTime() const override { return seconds_ + subSeconds_ / 1000.0; }
-    uint32_t packetGenerationTimeSeconds() const override { return seconds_; }
-    void setPacketGenerationTimeSeconds(uint32_t seconds) override { seconds_ = seconds; }
-    uint16_t packetGenerationTimeSubSeconds() const override { return subSeconds_; }
-    void setPacketGenerationTimeSubSeconds(uint16_t subSeconds) override { subSeconds_ = subSeconds; }
+    double packetGenerationTime() const override {
+        return packetGenerationTimeSeconds() + packetGenerationTimeSubSeconds() / 1000.0;
+    }
     // "1/" + seconds + ".000": the thousandths never appear.
     std::string sclkString() const override;
-    int64_t packetCount() const override { return packetCount_; }
-    void setPacketCount(int64_t count) override { packetCount_ = count; }
-    // The type's packet name, " length: ", length, "  sequence count: ", sequence count.
-    std::string description() const override;
 
 protected:
     // The record of a CCSDS packet: data after the secondary header, header
@@ -113,20 +90,10 @@ protected:
     bool equalFields(const QORPacket& other) const;
 
 private:
-    int64_t packetCount_ = -1;
-    QORPacketType packetType_;
-    Support::UUID uuid_;
-    int64_t apid_ = -1;
-    CCSDSSequenceFlag sequenceFlag_ = CCSDSSequenceFlag::unsegmented;
-    int64_t sequenceCount_ = -1;
-    int64_t length_ = -1;
-    std::vector<uint8_t> data_;
     uint8_t errorBlockId_ = 0;
     bool blockError_ = false;
     bool illegalApid_ = false;
     bool illegalLength_ = false;
-    uint32_t seconds_ = 0;
-    uint16_t subSeconds_ = 0;
 };
 
 } // namespace Shardmill

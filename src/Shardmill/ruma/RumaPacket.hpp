@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Shardmill/framing/CCSDS.hpp"
-#include "Shardmill/packet/Packet.hpp"
+#include "Shardmill/packet/FamilyPacket.hpp"
 #include "Shardmill/framing/PacketTimeCode.hpp"
 #include "Shardmill/ruma/RumaPacketType.hpp"
 #include "Support/core/UUID.hpp"
@@ -26,22 +26,8 @@ class KeyedEncodingContainer;
 
 namespace Shardmill {
 
-class RumaPacket : public Packet {
+class RumaPacket : public TrailedPacket<RumaPacketType> {
 public:
-    // The record's kind, fixed when it is made.
-    RumaPacketType packetType() const { return packetType_; }
-
-    // Sync word and CRC found in the packet trailer; 0 for records not made
-    // from a CCSDS packet.
-    uint16_t sync() const { return sync_; }
-    void setSync(uint16_t sync) { sync_ = sync; }
-    uint16_t crc() const { return crc_; }
-    void setCrc(uint16_t crc) { crc_ = crc; }
-
-    // Sets the generation time from data-field bytes 0 to 5; throws
-    // `ShardmillError.incompletePacket` for a data field shorter than 6 bytes.
-    void readGenerationTime(const CCSDS& ccsds);
-
     // Stores the trailer's sync word in `sync` and answers whether it is the
     // one the packet type expects; logs a warning when not.
     bool verifySync(const CCSDS& ccsds);
@@ -68,39 +54,11 @@ public:
                                               double packetGenerationTime, int64_t packetCount);
     // The kind whose APID is `apid`, `undefined` for any other value.
     static RumaPacketType packetType(int64_t apid);
-
-    // Packet
-    InstrumentType instrumentType() const override { return InstrumentType::ruma; }
-    const Support::UUID& uuid() const override { return uuid_; }
-    int64_t apid() const override { return apid_; }
-    void setApid(int64_t apid) override { apid_ = apid; }
-    CCSDSSequenceFlag sequenceFlag() const override { return sequenceFlag_; }
-    void setSequenceFlag(CCSDSSequenceFlag flag) override { sequenceFlag_ = flag; }
-    int64_t sequenceCount() const override { return sequenceCount_; }
-    void setSequenceCount(int64_t count) override { sequenceCount_ = count; }
-    int64_t length() const override { return length_; }
-    void setLength(int64_t length) override { length_ = length; }
-    const std::vector<uint8_t>& data() const override { return data_; }
-    void setData(std::vector<uint8_t> data) override { data_ = std::move(data); }
-    bool isScience() const override { return Shardmill::isScience(packetType_); }
-    bool isCatalog() const override { return false; }
-    bool isHousekeeping() const override { return Shardmill::isHousekeeping(packetType_); }
-    bool isMemory() const override { return Shardmill::isMemory(packetType_); }
-    bool isLog() const override { return Shardmill::isLog(packetType_); }
-    double packetGenerationTime() const override { return PacketTimeCode::time(seconds_, subSeconds_); }
-    uint32_t packetGenerationTimeSeconds() const override { return seconds_; }
-    void setPacketGenerationTimeSeconds(uint32_t seconds) override { seconds_ = seconds; }
-    uint16_t packetGenerationTimeSubSeconds() const override { return subSeconds_; }
-    void setPacketGenerationTimeSubSeconds(uint16_t subSeconds) override { subSeconds_ = subSeconds; }
-    std::string sclkString() const override { return PacketTimeCode::sclkString(seconds_, subSeconds_); }
-    int64_t packetCount() const override { return packetCount_; }
-    void setPacketCount(int64_t count) override { packetCount_ = count; }
-    // The packet type's description, " length: ", length, "  sequence count: ", sequence count.
-    std::string description() const override;
+    using TrailedPacket::packetType;
 
 protected:
     // The default record of a kind: not numbered, header fields unread, a fresh uuid.
-    explicit RumaPacket(RumaPacketType type);
+    explicit RumaPacket(RumaPacketType type) : TrailedPacket(type) {}
     // The memberwise record: the kind's APID, the given fields, sync and crc 0.
     // A given real-number time is split into seconds and sub-seconds (in
     // 1/65535 s) and the two explicit time arguments are then ignored.
@@ -135,25 +93,6 @@ protected:
     // time fields the real-number "packetGenerationTime" is split (in 1/65535 s).
     void decodeRecord(const Support::Decoder& decoder, const CodingShape& shape,
                       const DecodeBeforeData& beforeData = {});
-
-    // The fields that equality compares, in its order.
-    bool equalFields(const RumaPacket& other) const;
-
-    void setUUID(const Support::UUID& uuid) { uuid_ = uuid; }
-
-private:
-    int64_t packetCount_ = -1;
-    RumaPacketType packetType_;
-    Support::UUID uuid_;
-    int64_t apid_ = -1;
-    CCSDSSequenceFlag sequenceFlag_ = CCSDSSequenceFlag::unsegmented;
-    int64_t sequenceCount_ = 0;
-    int64_t length_ = 0;
-    uint32_t seconds_ = 0;
-    uint16_t subSeconds_ = 0;
-    std::vector<uint8_t> data_;
-    uint16_t sync_ = 0;
-    uint16_t crc_ = 0;
 };
 
 } // namespace Shardmill

@@ -18,28 +18,15 @@
 
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/packet/InstrumentTime.hpp"
-#include "Shardmill/packet/Packet.hpp"
+#include "Shardmill/packet/FamilyPacket.hpp"
 #include "Shardmill/tavo/TavoPacketType.hpp"
 #include "Support/core/Coding.hpp"
 #include "Support/core/UUID.hpp"
 
 namespace Shardmill {
 
-class TAVOPacket : public Packet {
+class TAVOPacket : public TrailedPacket<TavoPacketType> {
 public:
-    // The record's kind, fixed when it is made.
-    TavoPacketType packetType() const { return packetType_; }
-
-    // Sync word and CRC found in the packet trailer; 0 for records not made
-    // from a CCSDS packet.
-    uint16_t sync() const { return sync_; }
-    void setSync(uint16_t sync) { sync_ = sync; }
-    uint16_t crc() const { return crc_; }
-    void setCrc(uint16_t crc) { crc_ = crc; }
-
-    // Sets the generation time from data-field bytes 0 to 5; throws
-    // `ShardmillError.incompletePacket` for a data field shorter than 6 bytes.
-    void readGenerationTime(const CCSDS& ccsds);
     // Stores the trailer's sync word in `sync` and answers whether it is the
     // word the record's packet type expects; logs a warning when not.
     bool verifySync(const CCSDS& ccsds);
@@ -50,7 +37,7 @@ public:
     // The record kind's own name ("TavoHwPacket"), which opens the check log lines.
     virtual std::string_view typeName() const = 0;
     // Whether the trailer carries a sync word (every kind but the ADP).
-    bool hasSyncWord() const { return packetType_ != TavoPacketType::adp; }
+    bool hasSyncWord() const { return packetType() != TavoPacketType::adp; }
 
     // The sync word a packet type's trailer must carry.
     static uint16_t expectedSync(TavoPacketType type);
@@ -79,46 +66,15 @@ public:
                                               int64_t sequenceCount, int64_t length, std::vector<uint8_t> data,
                                               int64_t packetCount, double packetGenerationTime);
 
-    // Packet
-    InstrumentType instrumentType() const override { return InstrumentType::tavo; }
-    const Support::UUID& uuid() const override { return uuid_; }
-    int64_t apid() const override { return apid_; }
-    void setApid(int64_t apid) override { apid_ = apid; }
-    CCSDSSequenceFlag sequenceFlag() const override { return sequenceFlag_; }
-    void setSequenceFlag(CCSDSSequenceFlag flag) override { sequenceFlag_ = flag; }
-    int64_t sequenceCount() const override { return sequenceCount_; }
-    void setSequenceCount(int64_t count) override { sequenceCount_ = count; }
-    int64_t length() const override { return length_; }
-    void setLength(int64_t length) override { length_ = length; }
-    const std::vector<uint8_t>& data() const override { return data_; }
-    void setData(std::vector<uint8_t> data) override { data_ = std::move(data); }
-    bool isScience() const override { return Shardmill::isScience(packetType_); }
-    bool isCatalog() const override { return Shardmill::isCatalog(packetType_); }
-    bool isHousekeeping() const override { return Shardmill::isHousekeeping(packetType_); }
-    bool isMemory() const override { return Shardmill::isMemory(packetType_); }
-    bool isLog() const override { return Shardmill::isLog(packetType_); }
-    std::optional<std::string> jsonString() const override;
-    // seconds + sub-seconds / 65535.
-    double packetGenerationTime() const override;
-    uint32_t packetGenerationTimeSeconds() const override { return seconds_; }
-    void setPacketGenerationTimeSeconds(uint32_t seconds) override { seconds_ = seconds; }
-    uint16_t packetGenerationTimeSubSeconds() const override { return subSeconds_; }
-    void setPacketGenerationTimeSubSeconds(uint16_t subSeconds) override { subSeconds_ = subSeconds; }
-    std::string sclkString() const override;
-    int64_t packetCount() const override { return packetCount_; }
-    void setPacketCount(int64_t count) override { packetCount_ = count; }
-    // The packet type's description, " length: ", length, "  sequence count: ", sequence count.
-    std::string description() const override;
-
     // The keyed form: packetCount, uuid, apid, sequenceFlag, sequenceCount,
     // length, packetGenerationTime, packetGenerationTimeSeconds,
     // packetGenerationTimeSubSeconds, the kind's own keys, data, sync (not for
     // the ADP), crc.
-    virtual void encode(Support::Encoder& encoder) const;
+    void encode(Support::Encoder& encoder) const override;
 
 protected:
     // The default record of a kind: not numbered, header fields unread, a fresh uuid.
-    explicit TAVOPacket(TavoPacketType type);
+    explicit TAVOPacket(TavoPacketType type) : TrailedPacket(type) {}
     // The record from field values: the kind's APID, the given fields, sync and
     // crc 0. A given real-number time is split (`splitGenerationTime`) and the
     // two time arguments are then not used.
@@ -140,24 +96,6 @@ protected:
 
     // The kind's own keys, written between the time keys and `data`.
     virtual void encodeOwnFields(Support::KeyedEncodingContainer&) const {}
-
-    // The fields that equality compares: packet count, uuid, apid, sequence
-    // flag and count, length, the two time fields, sync and crc.
-    bool equalFields(const TAVOPacket& other) const;
-
-private:
-    int64_t packetCount_ = -1;
-    TavoPacketType packetType_;
-    Support::UUID uuid_;
-    int64_t apid_ = -1;
-    CCSDSSequenceFlag sequenceFlag_ = CCSDSSequenceFlag::unsegmented;
-    int64_t sequenceCount_ = 0;
-    int64_t length_ = 0;
-    uint32_t seconds_ = 0;
-    uint16_t subSeconds_ = 0;
-    std::vector<uint8_t> data_;
-    uint16_t sync_ = 0;
-    uint16_t crc_ = 0;
 };
 
 } // namespace Shardmill
