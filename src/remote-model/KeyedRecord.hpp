@@ -1,0 +1,77 @@
+#pragma once
+// The one coder of the remote databases' records. A record is a plain
+// aggregate that lists its fields once, in declaration order, with their JSON
+// keys (the exchanged field names, misspellings included):
+//
+//   struct HaldenCompositionTypeDTO {
+//       std::optional<Support::UUID> id;
+//       std::optional<std::string> name;
+//       ...
+//       static constexpr auto fields() {
+//           return std::tuple(field("id", &HaldenCompositionTypeDTO::id),
+//                             field("name", &HaldenCompositionTypeDTO::name), ...);
+//       }
+//   };
+//
+// A field whose member is a std::optional is optional, every other field is
+// required. Reading takes the fields in table order: a required field must be
+// present (keyNotFound naming it) and not null (valueNotFound); an optional
+// field reads a missing key or null as absent. The first failure ends the
+// read and keeps its coding path through nested records and arrays, so the
+// caller gets the whole record or the error. Keys the table does not list are
+// ignored. Writing puts required fields always (empty arrays as []) and
+// optional fields only when present, never as null. The coder's value forms
+// apply: UUIDs as upper-case text (read in either case), dates per the coder's
+// date strategy (the remote databases use milliseconds since 1970), bytes as
+// Base64, maps with UUID keys as arrays alternating key and value; a Double
+// that is not finite cannot be written in JSON.
+
+#include <string_view>
+#include <tuple>
+
+#include "Support/core/Coding.hpp"
+
+namespace HaldenModels {
+
+template <typename Record, typename Member> struct Field {
+    using RecordType = Record;
+    using MemberType = Member;
+    static constexpr bool required = !Support::isOptional<Member>;
+
+    std::string_view key;
+    Member Record::*member;
+};
+
+template <typename Record, typename Member>
+constexpr Field<Record, Member> field(std::string_view key, Member Record::*member) {
+    return {key, member};
+}
+
+template <typename R>
+concept KeyedRecord = requires {
+    R::fields();
+};
+
+// Calls `body(field)` for every field of R in table order.
+template <KeyedRecord R, typename F> constexpr void forEachField(F&& body) {
+    std::apply([&](const auto&... fields) { (body(fields), ...); }, R::fields());
+}
+
+} // namespace HaldenModels
+
+namespace Support {
+
+template <HaldenModels::KeyedRecord R> struct Coding<R> {
+    static void encode(Encoder& encoder, const R& record) {
+        auto container = encoder.keyedContainer();
+        HaldenModels::forEachField<R>([&](const auto& field) { container.encode(field.key, record.*(field.member)); });
+    }
+    static R decode(const Decoder& decoder) {
+        auto container = decoder.keyedContainer();
+        R record{};
+        HaldenModels::forEachField<R>([&](const auto& field) { container.decode(field.key, record.*(field.member)); });
+        return record;
+    }
+};
+
+} // namespace Support
