@@ -46,3 +46,43 @@ function(corvale_module_tests module)
   gtest_discover_tests(${module}Tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "CORVALE_LOG_LEVEL=warn")
 endfunction()
+
+# corvale_qt_module(<Name> [LINKS ...])
+# A module of the application built on Qt Widgets (AUTOMOC on this target
+# only). It stays out of CORVALE_MODULES, so that neither the `corvale` command
+# line nor the modules below it link Qt.
+set(CORVALE_QT_MODULES "" CACHE INTERNAL "Qt modules built")
+function(corvale_qt_module name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  if(NOT CORVALE_BUILD_APP)
+    return()
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp)
+  add_library(${name} STATIC ${sources})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} Qt6::Widgets)
+  set(CORVALE_QT_MODULES ${CORVALE_QT_MODULES} ${name} CACHE INTERNAL "Qt modules built")
+endfunction()
+
+# corvale_qt_module_tests(<Module> [LINKS ...])
+# GoogleTest program of a Qt module with the shared Qt test main (offscreen
+# platform, DejaVu font, pixel ratio 1); QTest drives input.
+function(corvale_qt_module_tests module)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources OR NOT TARGET ${module})
+    return()
+  endif()
+  add_executable(${module}Tests ${sources})
+  set_target_properties(${module}Tests PROPERTIES AUTOMOC ON)
+  target_compile_options(${module}Tests PRIVATE -Wall -Wextra)
+  target_compile_definitions(${module}Tests PRIVATE
+    CORVALE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    CORVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${module}Tests PRIVATE ${module} ${ARG_LINKS} CorvaleQtTestMain Qt6::Test GTest::gmock)
+  gtest_discover_tests(${module}Tests DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "CORVALE_LOG_LEVEL=warn;QT_QPA_PLATFORM=offscreen")
+endfunction()

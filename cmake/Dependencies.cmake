@@ -17,6 +17,11 @@ pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
 find_package(ZLIB REQUIRED)
 pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
 find_package(LibLZMA REQUIRED)
+if(CORVALE_BUILD_APP)
+  # The application and its Qt modules (view kit, plots); nothing below them sees Qt.
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport Test)
+  find_package(QCustomPlotQt6 REQUIRED)
+endif()
 if(CORVALE_BUILD_TESTS OR CORVALE_BUILD_BENCHMARKS)
   # MINPACK: the reference the curve fitter is checked and timed against.
   pkg_check_modules(CMINPACK REQUIRED IMPORTED_TARGET cminpack)

@@ -1,0 +1,54 @@
+#include "viewkit/Symbols.hpp"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <map>
+
+namespace ViewKit {
+namespace {
+
+// Symbol names and their freedesktop counterparts.
+const std::map<QString, QString> themeNames = {
+    {"magnifyingglass", "edit-find"},      {"xmark.circle.fill", "edit-clear"},
+    {"gear", "preferences-system"},        {"doc", "text-x-generic"},
+    {"folder", "folder"},                  {"trash", "user-trash"},
+    {"plus", "list-add"},                  {"minus", "list-remove"},
+    {"arrow.clockwise", "view-refresh"},   {"info.circle", "dialog-information"},
+    {"exclamationmark.triangle", "dialog-warning"},
+};
+
+QIcon painted(const QString& name) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(QColor(60, 60, 60), 3);
+    p.setPen(pen);
+    if (name == "magnifyingglass") {
+        p.drawEllipse(QRectF(4, 4, 17, 17));
+        p.drawLine(QPointF(19, 19), QPointF(28, 28));
+    } else if (name == "xmark.circle.fill") {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 60, 60));
+        p.drawEllipse(QRectF(2, 2, 28, 28));
+        p.setPen(QPen(Qt::white, 3));
+        p.drawLine(QPointF(11, 11), QPointF(21, 21));
+        p.drawLine(QPointF(21, 11), QPointF(11, 21));
+    } else {
+        p.drawRoundedRect(QRectF(5, 5, 22, 22), 4, 4);
+    }
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+QIcon symbol(const QString& name) {
+    const auto found = themeNames.find(name);
+    const QString themeName = found != themeNames.end() ? found->second : name;
+    if (QIcon::hasThemeIcon(themeName)) return QIcon::fromTheme(themeName);
+    return painted(name);
+}
+
+} // namespace ViewKit
