@@ -1,34 +1,14 @@
 #pragma once
-// A value paired with a spin Lock: the value is touched only inside withLock.
-// Reading and writing back are separate withLock calls; the lock is never held
-// across a caller's computation.
+// A value touched only inside withLock: the system's `Support::Synchronized`
+// (a mutex, where there was a spin lock). The multinomial partition cache
+// keeps its table in one; reading it and writing it back are separate
+// withLock calls, so the lock is never held across a caller's computation.
 
-#include <utility>
-
-#include "NumericalMethods/Lock.hpp"
+#include "Support/core/Synchronized.hpp"
 
 namespace NumericalMethods {
 
 template <typename Value>
-class Locked {
-public:
-    explicit Locked(Value wrappedValue) : value_(std::move(wrappedValue)) {}
-
-    // Runs body(value) with the lock held and returns its result; the lock is
-    // released also when body throws.
-    template <typename Body>
-    decltype(auto) withLock(Body&& body) {
-        lock_.acquire();
-        struct Release {
-            const Lock& lock;
-            ~Release() { lock.release(); }
-        } release{lock_};
-        return std::forward<Body>(body)(value_);
-    }
-
-private:
-    Lock lock_;
-    Value value_;
-};
+using Locked = Support::Synchronized<Value>;
 
 } // namespace NumericalMethods

@@ -2,21 +2,37 @@
 
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "PacketHandler/ScienceEventsWriter.hpp"
 #include "Shardmill/packet/Packet.hpp"
 
 namespace PacketHandler {
 
+bool appendPacketJSON(std::string& text, const Shardmill::Packet& packet) {
+    auto json = packet.jsonString();
+    if (!json) return false;
+    text += *json;
+    return true;
+}
 
-void appendPacketJSON(std::string& text, const Shardmill::Packet& packet) {
-    if (auto json = packet.jsonString()) text += *json;
+std::string packetsJSON(const std::vector<std::shared_ptr<Shardmill::Packet>>& packets, int64_t& leftOut) {
+    std::string text;
+    leftOut = 0;
+    for (const auto& packet : packets)
+        if (packet && !appendPacketJSON(text, *packet)) ++leftOut;
+    return text;
 }
 
 std::string packetsJSON(const std::vector<std::shared_ptr<Shardmill::Packet>>& packets) {
-    std::string text;
-    for (const auto& packet : packets)
-        if (packet) appendPacketJSON(text, *packet);
-    return text;
+    int64_t leftOut = 0;
+    return packetsJSON(packets, leftOut);
+}
+
+std::optional<std::string> packetsLeftOutText(int64_t leftOut) {
+    if (leftOut <= 0) return std::nullopt;
+    return fmt::format("{} packet{} could not be encoded and {} missing from the packet export", leftOut,
+                       leftOut == 1 ? "" : "s", leftOut == 1 ? "is" : "are");
 }
 
 std::optional<std::string> scienceEventsJSON(const std::vector<Shardmill::InstrumentEventContentPointer>& events,

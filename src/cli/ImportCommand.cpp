@@ -45,6 +45,7 @@ namespace {
 struct ImportResult {
     std::map<std::pair<InstrumentType, int64_t>, size_t> kinds;
     size_t packetCount = 0;
+    int64_t packetsLeftOut = 0; // packets the packet export could not encode
     size_t eventCount = 0;
     size_t incompleteEvents = 0;
     std::vector<Shardmill::PacketPointer> catalogPackets;
@@ -123,7 +124,7 @@ ImportResult extract(const ImportOptions& options, InstrumentType instrument, in
         if (packet->isCatalog()) result.catalogPackets.push_back(packet);
         if (packetsOut) {
             json.clear();
-            PacketHandler::appendPacketJSON(json, *packet);
+            if (!PacketHandler::appendPacketJSON(json, *packet)) ++result.packetsLeftOut;
             packetsOut->write(json.data(), std::streamsize(json.size()));
         }
     };
@@ -305,6 +306,8 @@ int runImport(const ImportOptions& options) {
     if (!result.catalogPackets.empty()) std::cout << "Catalogs: " << catalogs.catalogs.size() << "\n";
     for (const auto& catalog : catalogs.catalogs) std::cout << "  " << catalog << "\n";
     for (const auto& warning : result.warnings) std::cout << "Warning: " << warning << "\n";
+    if (auto leftOut = PacketHandler::packetsLeftOutText(result.packetsLeftOut))
+        std::cout << "Warning: " << *leftOut << "\n";
     for (const auto& issue : result.issues) std::cout << "Issue: " << issue << "\n";
     for (const auto& issue : catalogs.issues) std::cout << "Issue: " << issue << "\n";
     if (result.error) std::cout << "Error: " << *result.error << "\n";

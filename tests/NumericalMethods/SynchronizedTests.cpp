@@ -3,41 +3,41 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "NumericalMethods/Locked.hpp"
 #include "NumericalMethods/SyncedProperty.hpp"
 
 using namespace NumericalMethods;
 
-TEST(Synchronized, QueuesAndAccess) {
-    Synchronized<std::string> a(std::string("x")), b(std::string("y"));
-    EXPECT_EQ(a.syncQueue(), b.syncQueue());
-    EXPECT_EQ(a.syncQueue()->label(), "NumericalMethods.synchronized.queue");
-    SyncedProperty<int> p(1), q(2);
-    EXPECT_NE(p.syncQueue(), q.syncQueue());
-    EXPECT_EQ(p.syncQueue()->label(), "NumericsSyncQueue");
-    EXPECT_EQ(q.syncQueue()->label(), "NumericsSyncQueue");
+TEST(Synchronized, TheLibrarysNamesAreTheSystemsOneType) {
+    static_assert(std::is_same_v<Synchronized<int>, Support::Synchronized<int>>);
+    static_assert(std::is_same_v<SyncedProperty<int>, Support::Synchronized<int>>);
+    static_assert(std::is_same_v<Locked<int>, Support::Synchronized<int>>);
 
+    Synchronized<std::string> a(std::string("x"));
     std::thread writer([&] { a.setWrappedValue("written elsewhere"); });
     writer.join();
     EXPECT_EQ(a.wrappedValue(), "written elsewhere");
 
-    p.modify([](int& v) { v += 41; });
-    EXPECT_EQ(p.wrappedValue(), 42);
-    // The write-back also happens when the modification ends by an error.
+    // modify is one step: two threads adding through it lose nothing (it used
+    // to read, then write back, and lost increments in between).
+    SyncedProperty<int> p(0);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 2; ++t)
+            threads.emplace_back([&] {
+                for (int i = 0; i < 5000; ++i) p.modify([](int& v) { v += 1; });
+            });
+    }
+    EXPECT_EQ(p.wrappedValue(), 10000);
     EXPECT_THROW(p.modify([](int& v) {
         v = 7;
         throw std::runtime_error("stop");
     }),
                  std::runtime_error);
     EXPECT_EQ(p.wrappedValue(), 7);
-
-    Synchronized<int> counter(0);
-    std::thread t1([&] {
-        for (int i = 0; i < 1000; ++i) counter.setWrappedValue(counter.wrappedValue());
-    });
-    for (int i = 0; i < 1000; ++i) counter.wrappedValue();
-    t1.join();
-    EXPECT_EQ(counter.wrappedValue(), 0);
 }

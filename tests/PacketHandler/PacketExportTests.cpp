@@ -3,11 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "PacketHandler/PacketExport.hpp"
 #include "PacketHandler/ScienceEventsWriter.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/extraction/Extractor.hpp"
+#include "Shardmill/tavo/TAVOPacket.hpp"
 #include "Shardmill/tavo/TavoStatusPacket.hpp"
 #include "Support/core/Coding.hpp"
 #include "Support/core/JSONEncoder.hpp"
@@ -40,6 +42,14 @@ struct OtherContent : FakeContent {
     using FakeContent::FakeContent;
 };
 
+// A packet record whose keyed form cannot be written.
+struct UnencodablePacket final : Shardmill::TAVOPacket {
+    UnencodablePacket() : TAVOPacket(Shardmill::TavoPacketType::status) {}
+    std::unique_ptr<Shardmill::Packet> clone() const override { return std::make_unique<UnencodablePacket>(*this); }
+    std::string_view typeName() const override { return "UnencodablePacket"; }
+    void encode(Support::Encoder&) const override { throw std::runtime_error("cannot encode"); }
+};
+
 } // namespace
 
 TEST(PacketExport, PacketsAreJSONTextsBackToBack) {
@@ -49,6 +59,22 @@ TEST(PacketExport, PacketsAreJSONTextsBackToBack) {
     EXPECT_EQ(text, first + second);
     EXPECT_EQ(nlohmann::json::parse(first)["sequenceCount"], 1);
     EXPECT_EQ(packetsJSON({}), "");
+}
+
+TEST(PacketExport, PacketsThatCannotBeEncodedAreCountedNotHidden) {
+    const std::vector<std::shared_ptr<Shardmill::Packet>> packets{statusPacket(1), std::make_shared<UnencodablePacket>(),
+                                                                  statusPacket(2), std::make_shared<UnencodablePacket>()};
+    int64_t leftOut = -1;
+    // The file keeps its form: the other packets' texts back to back.
+    EXPECT_EQ(packetsJSON(packets, leftOut), *packets[0]->jsonString() + *packets[2]->jsonString());
+    EXPECT_EQ(leftOut, 2);
+    std::string text;
+    EXPECT_FALSE(appendPacketJSON(text, *packets[1]));
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(appendPacketJSON(text, *packets[0]));
+    EXPECT_FALSE(packetsLeftOutText(0));
+    EXPECT_EQ(packetsLeftOutText(1), "1 packet could not be encoded and is missing from the packet export");
+    EXPECT_EQ(packetsLeftOutText(2), "2 packets could not be encoded and are missing from the packet export");
 }
 
 TEST(PacketExport, ScienceEventsAreOneArrayOfOneRecordKind) {

@@ -9,7 +9,10 @@
 // finishes). Thread-safe; callbacks run on the sending thread, outside the
 // subject's lock, so they may send, subscribe and cancel (two callbacks on two
 // threads must not cancel each other's subscriptions, which would wait on
-// each other).
+// each other). Each subscriber's callbacks hold that subscriber's own lock:
+// they run one at a time, and a send from another thread to a subscriber
+// whose callback is running waits for it. Values sent from several threads at
+// once reach a subscriber in no defined order.
 //
 //   Support::Subject<int> counts;
 //   auto subscription = counts.sink([](const int& n) { ... },
@@ -17,6 +20,7 @@
 //   counts.send(3);
 //   counts.send(Support::Completion::finished());
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -149,7 +153,13 @@ private:
 };
 
 // A subject that holds a current value (Combine's CurrentValueSubject): a new
-// subscriber receives the current value first, and send() updates it.
+// subscriber receives the current value first, and send() updates it. No lock
+// of the subject is held while a callback runs, so callbacks may send,
+// subscribe and cancel, also from other threads they wait for. Each value
+// carries a version; a subscriber receives versions in increasing order and
+// never one older than what it has seen, so when sends race on several
+// threads it may skip a value that was already superseded, never go back to
+// it. The subscriber's own lock is held during its callbacks, as with Subject.
 template <typename T>
 class CurrentValueSubject {
 public:
@@ -162,37 +172,81 @@ public:
 
     Cancellable sink(typename Subject<T>::ValueHandler receiveValue,
                      typename Subject<T>::CompletionHandler receiveCompletion = {}) {
-        // Sending and subscribing are serialised, so that a new subscriber sees
-        // the current value exactly once and then every later one in order.
-        std::lock_guard order(orderMutex_);
-        if (subject_.isCompleted()) return subject_.sink(std::move(receiveValue), std::move(receiveCompletion));
-        auto handler = std::make_shared<typename Subject<T>::ValueHandler>(std::move(receiveValue));
-        auto cancellable = subject_.sink([handler](const T& value) { (*handler)(value); },
-                                         std::move(receiveCompletion));
-        if (cancellable.isActive()) (*handler)(value());
-        return cancellable;
+        auto receiver = std::make_shared<Receiver>(std::move(receiveValue));
+        auto inner = std::make_shared<Cancellable>(subject_.sink(
+            [receiver](const Stamped& stamped) { receiver->receive(stamped); },
+            [receiver, completion = std::move(receiveCompletion)](const Completion& end) {
+                receiver->end();
+                if (completion) completion(end);
+            }));
+        // Subscribed first, then the current value: a send in between is
+        // either in this snapshot or delivered after it.
+        receiver->receive(current());
+        return Cancellable([receiver, inner] {
+            receiver->end();
+            inner->cancel();
+        });
     }
 
     void send(const T& value) {
-        std::lock_guard order(orderMutex_);
-        if (subject_.isCompleted()) return;
+        std::optional<Stamped> stamped;
         {
             std::lock_guard lock(mutex_);
+            if (completed_) return;
             value_ = value;
+            stamped.emplace(Stamped{++version_, value});
         }
-        subject_.send(value);
+        subject_.send(*stamped);
     }
     void send(const Completion& completion) {
-        std::lock_guard order(orderMutex_);
+        {
+            std::lock_guard lock(mutex_);
+            completed_ = true;
+        }
         subject_.send(completion);
     }
     bool isCompleted() const { return subject_.isCompleted(); }
 
 private:
+    struct Stamped {
+        uint64_t version;
+        T value;
+    };
+
+    class Receiver {
+    public:
+        explicit Receiver(typename Subject<T>::ValueHandler handler) : handler_(std::move(handler)) {}
+        void receive(const Stamped& stamped) {
+            std::lock_guard lock(mutex_);
+            if (!active_ || (received_ && stamped.version <= version_)) return;
+            received_ = true;
+            version_ = stamped.version;
+            if (handler_) handler_(stamped.value);
+        }
+        // Waits for a callback running on another thread; from inside one, returns at once.
+        void end() {
+            std::lock_guard lock(mutex_);
+            active_ = false;
+        }
+
+    private:
+        std::recursive_mutex mutex_;
+        bool active_ = true;
+        bool received_ = false;
+        uint64_t version_ = 0;
+        typename Subject<T>::ValueHandler handler_;
+    };
+
+    Stamped current() const {
+        std::lock_guard lock(mutex_);
+        return {version_, value_};
+    }
+
     mutable std::mutex mutex_;
-    std::recursive_mutex orderMutex_;
     T value_;
-    Subject<T> subject_;
+    uint64_t version_ = 0;
+    bool completed_ = false;
+    Subject<Stamped> subject_;
 };
 
 } // namespace Support

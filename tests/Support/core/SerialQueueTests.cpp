@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "Support/core/SerialQueue.hpp"
-#include "Support/core/Synchronized.hpp"
 
 using Support::SerialQueue;
-using Support::Synchronized;
 
 TEST(SerialQueue, RunsTasksInOrderOneAtATime) {
     std::vector<int> order;
@@ -61,24 +59,4 @@ TEST(SerialQueue, DestructionRunsWhatWasSubmitted) {
         for (int i = 0; i < 100; ++i) queue.async([&] { count.fetch_add(1); });
     }
     EXPECT_EQ(count.load(), 100);
-}
-
-TEST(Synchronized, CompoundChangesFromManyThreadsAreNotLost) {
-    Synchronized<std::vector<int>> values;
-    Synchronized<int> counter(0);
-    {
-        std::vector<std::jthread> threads;
-        for (int t = 0; t < 8; ++t)
-            threads.emplace_back([&] {
-                for (int i = 0; i < 1000; ++i) {
-                    counter.withLock([](int& n) { ++n; });
-                    values.withLock([i](std::vector<int>& v) { v.push_back(i); });
-                }
-            });
-    }
-    EXPECT_EQ(counter.read(), 8000);
-    EXPECT_EQ(values.withLock([](const std::vector<int>& v) { return v.size(); }), 8000u);
-    EXPECT_EQ(counter.exchange(1), 8000);
-    counter.write(5);
-    EXPECT_EQ(counter.read(), 5);
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -116,4 +119,61 @@ TEST(CurrentValueSubject, NewSubscribersStartFromTheCurrentValue) {
     bool completed = false;
     auto late = state.sink([&](const std::string&) { ADD_FAILURE(); }, [&](const Completion&) { completed = true; });
     EXPECT_TRUE(completed);
+}
+
+TEST(CurrentValueSubject, NoLockOfTheSubjectIsHeldDuringCallbacks) {
+    // A callback that waits for another thread to subscribe and read: the
+    // subject lets that thread through while the callback runs.
+    CurrentValueSubject<int> state(0);
+    std::vector<int> late;
+    bool joinedInTime = false;
+    Support::Cancellable other;
+    auto first = state.sink([&](const int& value) {
+        if (value != 1) return;
+        auto joined = std::async(std::launch::async, [&] {
+            other = state.sink([&](const int& v) { late.push_back(v); });
+            return state.value();
+        });
+        joinedInTime = joined.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (joinedInTime) EXPECT_EQ(joined.get(), 1);
+    });
+    state.send(1);
+    EXPECT_TRUE(joinedInTime);
+    state.send(2);
+    EXPECT_EQ(late, (std::vector<int>{1, 2}));
+}
+
+TEST(CurrentValueSubject, ASubscriberJoiningDuringSendsSeesEachValueOnceInOrder) {
+    // One thread sends 1 to 3000 while others subscribe: every subscriber's
+    // values only grow (the current value on joining never arrives after a
+    // newer sent one), and each ends with the last value.
+    CurrentValueSubject<int> state(0);
+    constexpr int last = 3000;
+    struct Seen {
+        std::vector<int> values;
+        Support::Cancellable subscription;
+    };
+    std::vector<Seen> seen(4);
+    {
+        std::jthread sender([&] {
+            for (int i = 1; i <= last; ++i) state.send(i);
+        });
+        std::vector<std::jthread> joiners;
+        for (auto& one : seen)
+            joiners.emplace_back([&state, &one] {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                one.subscription = state.sink([&one](const int& value) { one.values.push_back(value); });
+            });
+    }
+    for (const auto& one : seen) {
+        ASSERT_FALSE(one.values.empty());
+        EXPECT_TRUE(std::is_sorted(one.values.begin(), one.values.end()));
+        EXPECT_EQ(std::adjacent_find(one.values.begin(), one.values.end()), one.values.end());
+        EXPECT_EQ(one.values.back(), last);
+    }
+    // Cancelled: nothing more arrives.
+    seen[0].subscription.cancel();
+    const auto before = seen[0].values.size();
+    state.send(last + 1);
+    EXPECT_EQ(seen[0].values.size(), before);
 }
