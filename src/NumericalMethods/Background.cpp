@@ -245,7 +245,6 @@ void Background::fitConstrainedSplines(const Floats& data, WlWaveletType wavelet
 
     const size_t n = smoothed.size();
     Floats amplitudes(n, 0.0f);
-    std::optional<Floats> knots;
     if (n >= 2) {
         const SplineDesign design = splineDesign(static_cast<long>(n), 3, 40);
         const std::vector<double> observations(smoothed.begin(), smoothed.end());
@@ -255,10 +254,10 @@ void Background::fitConstrainedSplines(const Floats& data, WlWaveletType wavelet
             const double penalty = std::pow(10.0, e);
             const LassoResult fit =
                 lasso(design.rows, observations, tau, penalty, 0.9994999766349792, 1e-6);
-            std::cout << "lambda: " << doubleDescription(penalty) << " gacv: " << doubleDescription(fit.gacv)
-                      << " sic: " << doubleDescription(fit.sic) << std::endl;
-            if (!fit.coefficients.empty() && fit.sic < bestSic) {
-                bestSic = fit.sic;
+            std::cout << "lambda: " << doubleDescription(penalty) << " gacv: " << describeCriterion(fit.gacv)
+                      << " sic: " << describeCriterion(fit.sic) << std::endl;
+            if (!fit.coefficients.empty() && fit.sic && *fit.sic < bestSic) {
+                bestSic = *fit.sic;
                 best = fit.coefficients;
             }
         }
@@ -271,7 +270,6 @@ void Background::fitConstrainedSplines(const Floats& data, WlWaveletType wavelet
                 amplitudes[i] = static_cast<float>(sum);
             }
         }
-        knots = Floats(design.knots.begin(), design.knots.end());
     }
 
     std::scoped_lock lock(mutex_);
@@ -279,7 +277,7 @@ void Background::fitConstrainedSplines(const Floats& data, WlWaveletType wavelet
     state_.tolvarTau = tau;
     state_.tolvarLambda = lambda;
     state_.tolvarModelAmplitude = std::move(amplitudes);
-    if (knots) state_.tolvarModelKnots = std::move(knots);
+    // The knots are the caller's record; the fit does not replace them.
 }
 
 } // namespace NumericalMethods

@@ -92,6 +92,7 @@ public:
     // constrained spline (degree 3, 40 interior knots) for penalties 10^-10 …
     // 10^0, printing each penalty's criteria, and keeps the fit of the penalty
     // with the smallest Schwarz criterion as the background of every sample.
+    // tau and lambda are stored as passed; the knots are left as they were.
     void fitConstrainedSplines(const Floats& data, WlWaveletType waveletType, int waveletPar,
                                WlThresholding threshold, int level, float scale, float tau, float lambda);
 

@@ -84,6 +84,11 @@ std::vector<float> DenoisingFilter::applied(const std::vector<float>& data, std:
                                             bool replicateEdges, int level, WlThresholding threshold,
                                             float scale) const {
     if (data.size() < 4) return data;
+    if (case_ == Case::lee) {
+        std::vector<float> filtered = data;
+        NoiseFilter::offsetLeeFilter(filtered, parameter_, offset, {}, "NumericalMethods.DenoisingFilter");
+        return filtered;
+    }
     const NoiseFilter filter(static_cast<NoiseFilter::Case>(case_));
     return filter.applied(data, parameter_, offset, replicateEdges, level, type_, parameter_, threshold, {}, scale);
 }

@@ -1,49 +1,19 @@
 #include "NumericalMethods/Fadeeva.hpp"
 
 #include <cmath>
-#include <limits>
+
+#include <cerf.h>
 
 namespace NumericalMethods {
 
-namespace {
-
-constexpr double oneOverSqrtPi = 0.5641895835477563;
-
-// exp(x²) without the rounding error of x² itself: x² = hi + lo exactly.
-double expOfSquare(double x) {
-    const double hi = x * x;
-    const double lo = std::fma(x, x, -hi);
-    return std::exp(hi) * (1.0 + lo);
-}
-
-// Continued fraction (1/√π) / (x + (1/2)/(x + 1/(x + (3/2)/(x + ...)))),
-// evaluated from its tail; converges quickly for large x.
-double continuedFraction(double x, int terms) {
-    double tail = x;
-    for (int k = terms; k >= 1; --k) tail = x + 0.5 * k / tail;
-    return oneOverSqrtPi / tail;
-}
-
-double erfcxNonNegative(double x) {
-    if (x < 10.0) return std::erfc(x) * expOfSquare(x);
-    if (x <= 50.0) return continuedFraction(x, 60);
-    if (x <= 5e7) {
-        const double x2 = x * x;
-        return oneOverSqrtPi * (x2 * (x2 + 4.5) + 2) / (x * (x2 * (x2 + 5) + 3.75));
-    }
-    return oneOverSqrtPi / x;
-}
-
-} // namespace
-
-double Fadeeva::erfcx(double x) {
-    if (std::isnan(x)) return x;
-    if (x >= 0) return erfcxNonNegative(x);
-    if (x < -26.7) return std::numeric_limits<double>::infinity();
-    if (x < -6.1) return 2 * expOfSquare(x);
-    return 2 * expOfSquare(x) - erfcxNonNegative(-x);
-}
-
+// libcerf evaluates the Chebyshev tables of the Faddeeva Package (erfcx on
+// y = 400/(4 + x) for 0 <= x <= 50, Im w on y = 100/(1 + x) for 0 <= x <= 45
+// with a Taylor series near 0) and the continued fractions beyond, with the
+// same branch points: erfcx is 2·exp(x²) below -6.1 and +infinity below -26.7,
+// erfi is ±infinity once x² > 720.
+double Fadeeva::erfcx(double x) { return ::erfcx(x); }
+double Fadeeva::wIm(double x) { return ::im_w_of_x(x); }
+double Fadeeva::erfi(double x) { return ::erfi(x); }
 double Fadeeva::erf(double x) { return std::erf(x); }
 double Fadeeva::erfc(double x) { return std::erfc(x); }
 

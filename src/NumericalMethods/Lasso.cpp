@@ -6,6 +6,7 @@
 #include <string>
 
 #include <Eigen/Core>
+#include <optional>
 
 #include "NumericalMethods/DoubleDescription.hpp"
 #include "NumericalMethods/NumericsError.hpp"
@@ -71,7 +72,7 @@ double stepBound(const Vector& v, const Vector& dv, double bound) {
     return bound;
 }
 
-Solution frischNewton(const Matrix& a, const Vector& c, const Vector& b, const Vector& u, Vector x, int maxIterations,
+Solution solveFrischNewton(const Matrix& a, const Vector& c, const Vector& b, const Vector& u, Vector x, int maxIterations,
                       double beta, double eps) {
     constexpr double big = 1e20;
     const Eigen::Index n = a.rows();
@@ -158,6 +159,31 @@ Solution frischNewton(const Matrix& a, const Vector& c, const Vector& b, const V
 
 } // namespace
 
+std::string describeCriterion(const std::optional<double>& criterion) {
+    return criterion ? doubleDescription(*criterion) : std::string("none");
+}
+
+FrischNewtonSolution frischNewton(const std::vector<std::vector<double>>& a, const std::vector<double>& c,
+                                  const std::vector<double>& b, const std::vector<double>& u,
+                                  const std::vector<double>& x, int maxIterations, double beta, double eps) {
+    const std::size_t rows = a.size();
+    const std::size_t p = b.size();
+    if (rows == 0 || p == 0 || c.size() != rows || u.size() != rows || x.size() != rows)
+        throw NumericsError::invalidArgument("frischNewton: a, c, u and x need one entry per row, b one per column");
+    Matrix matrix(static_cast<Eigen::Index>(rows), static_cast<Eigen::Index>(p));
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (a[i].size() != p) throw NumericsError::invalidArgument("frischNewton: rows of a need one value per column");
+        for (std::size_t j = 0; j < p; ++j) matrix(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) = a[i][j];
+    }
+    const auto vector = [](const std::vector<double>& v) {
+        return Vector(Eigen::Map<const Vector>(v.data(), static_cast<Eigen::Index>(v.size())));
+    };
+    const Solution solution =
+        solveFrischNewton(matrix, vector(c), vector(b), vector(u), vector(x), maxIterations, beta, eps);
+    return {std::vector<double>(solution.y.data(), solution.y.data() + solution.y.size()), solution.counters,
+            solution.info};
+}
+
 LassoResult lasso(const std::vector<std::vector<double>>& x, const std::vector<double>& y, double tau, double lambda,
                   double beta, double eps) {
     const size_t n = y.size();
@@ -185,7 +211,7 @@ LassoResult lasso(const std::vector<std::vector<double>>& x, const std::vector<d
         b(static_cast<Eigen::Index>(k)) += lambda / 2;
     }
     const Solution solution =
-        frischNewton(a, c, b, Vector::Ones(rows), Vector::Constant(rows, 0.5), 75, beta, eps);
+        solveFrischNewton(a, c, b, Vector::Ones(rows), Vector::Constant(rows, 0.5), 75, beta, eps);
     std::cout << "info: " << solution.info << " number of iterrations: [" << solution.counters[0] << ", "
               << solution.counters[1] << ", " << solution.counters[2] << "]" << std::endl;
 
@@ -207,10 +233,11 @@ LassoResult lasso(const std::vector<std::vector<double>>& x, const std::vector<d
         g += term;
     }
     const double count = static_cast<double>(n);
-    result.gacv = g / (count - df);
-    result.sic = std::log(g / count) + 0.5 * df * std::log(count) / count;
+    // A fit through every observation leaves no degrees of freedom to score.
+    if (df < count) result.gacv = g / (count - df);
+    if (g > 0) result.sic = std::log(g / count) + 0.5 * df * std::log(count) / count;
     std::cout << "g: " << doubleDescription(g) << " df: " << doubleDescription(df)
-              << " gacv: " << doubleDescription(result.gacv) << " sic: " << doubleDescription(result.sic) << std::endl;
+              << " gacv: " << describeCriterion(result.gacv) << " sic: " << describeCriterion(result.sic) << std::endl;
     return result;
 }
 

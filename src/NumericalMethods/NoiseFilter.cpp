@@ -91,11 +91,12 @@ bool NoiseFilter::movingAverage(std::vector<float>& data, int width, bool replic
     return true;
 }
 
-bool NoiseFilter::leeFilter(std::vector<float>& data, int n, const CancellationCheck& isCancelled) {
+bool NoiseFilter::leeFilter(std::vector<float>& data, int n, const CancellationCheck& isCancelled,
+                            const char* logCategory) {
     if (data.empty()) return true;
     const long count = static_cast<long>(data.size());
     if (n < 1 || n >= count / 2) {
-        Support::logger("NumericalMethods")
+        Support::logger(logCategory)
             ->error("Filter width 2n+1 must be > 2 and smaller than array dimensions. Will use n = 2");
         n = 2;
     }
@@ -123,6 +124,20 @@ bool NoiseFilter::leeFilter(std::vector<float>& data, int n, const CancellationC
     }
     if (cancelled(isCancelled)) return false;
     data = std::move(y);
+    return true;
+}
+
+bool NoiseFilter::offsetLeeFilter(std::vector<float>& data, int n, std::optional<float> offset,
+                                  const CancellationCheck& isCancelled, const char* logCategory) {
+    if (data.empty()) return true;
+    const float shift = offset.value_or(minimum(data));
+    std::vector<float> work = data;
+    if (shift != 0.0f)
+        for (float& v : work) v -= shift;
+    if (!leeFilter(work, n, isCancelled, logCategory)) return false;
+    if (shift != 0.0f)
+        for (float& v : work) v += shift;
+    data = std::move(work);
     return true;
 }
 
@@ -180,20 +195,18 @@ bool NoiseFilter::apply(std::vector<float>& data, int depth, std::optional<float
     switch (value_) {
     case none: return true;
     case median: medianFilter(data, depth); return true;
-    case smooth:
-    case lee: {
-        const float shift = value_ == smooth ? minimum(data) : offset.value_or(minimum(data));
+    case smooth: {
+        const float shift = minimum(data);
         std::vector<float> work = data;
         if (shift != 0.0f)
             for (float& v : work) v -= shift;
-        const bool done = value_ == smooth ? movingAverage(work, depth, replicateEdges, isCancelled)
-                                           : leeFilter(work, depth, isCancelled);
-        if (!done) return false;
+        if (!movingAverage(work, depth, replicateEdges, isCancelled)) return false;
         if (shift != 0.0f)
             for (float& v : work) v += shift;
         data = std::move(work);
         return true;
     }
+    case lee: return offsetLeeFilter(data, depth, offset, isCancelled);
     case wavelet: {
         auto filtered = waveletFilter(data, level, waveletType, waveletPar, threshold, scale, isCancelled);
         if (!filtered) return false;

@@ -62,8 +62,14 @@ public:
     static bool movingAverage(std::vector<float>& data, int width, bool replicateEdges,
                               const CancellationCheck& isCancelled = {});
     // Lee's filter for multiplicative noise (variance 25) over the window 2n + 1;
-    // an invalid n is logged and replaced by 2. Returns false when cancelled.
-    static bool leeFilter(std::vector<float>& data, int n, const CancellationCheck& isCancelled = {});
+    // an invalid n is logged under the caller's category and replaced by 2.
+    // Returns false when cancelled.
+    static bool leeFilter(std::vector<float>& data, int n, const CancellationCheck& isCancelled = {},
+                          const char* logCategory = "NumericalMethods.NoiseFilter");
+    // The Lee filter of the data moved down by offset (absent: their minimum) and back up.
+    static bool offsetLeeFilter(std::vector<float>& data, int n, std::optional<float> offset,
+                                const CancellationCheck& isCancelled = {},
+                                const char* logCategory = "NumericalMethods.NoiseFilter");
     // Running median over w = width | 1 samples with the end samples repeated (width < 2: nothing).
     static void medianFilter(std::vector<float>& data, int width);
     // Translation-invariant wavelet thresholding over 16 circular shifts; no result when cancelled.

@@ -35,8 +35,8 @@ std::vector<double> sweepSplinePenalty(const std::vector<float>& data, int degre
     for (int e = -10; e <= 0; ++e) {
         const double lambda = std::pow(10.0, e);
         const auto fit = lasso(design.rows, y, tau, lambda, weight, 1e-6);
-        std::cout << "lambda: " << doubleDescription(lambda) << " gacv: " << doubleDescription(fit.gacv)
-                  << " sic: " << doubleDescription(fit.sic) << std::endl;
+        std::cout << "lambda: " << doubleDescription(lambda) << " gacv: " << describeCriterion(fit.gacv)
+                  << " sic: " << describeCriterion(fit.sic) << std::endl;
     }
     return {0};
 }

@@ -45,7 +45,7 @@ void checkLevel(std::size_t n, int level, const char* operation) {
 
 std::vector<float> WaveLab::makeONFilter(int par, WlWaveletType type) {
     auto logInvalid = [&](const char* family, int fallback) {
-        Support::logger("NumericalMethods")
+        Support::logger("NumericalMethods.Wavelab")
             ->error("Invalid parameter value {} for {} wavelet. Will use default value {} instead.", par, family,
                     fallback);
     };
@@ -94,6 +94,13 @@ std::vector<float> WaveLab::makeONFilter(int par, WlWaveletType type) {
 int WaveLab::dyadLength(std::size_t n) {
     return static_cast<int>(std::ceil(std::log10(static_cast<float>(n)) / 0.30103f));
 }
+
+std::pair<std::size_t, std::size_t> WaveLab::dyad(int j) {
+    const std::size_t first = std::size_t{1} << j;
+    return {first, 2 * first};
+}
+
+std::vector<float> WaveLab::cumulativeSum(const std::vector<float>& x) { return NumericalMethods::cumulativeSum(x); }
 
 std::vector<float> WaveLab::mirrorFilter(const std::vector<float>& h) {
     std::vector<float> g(h.size());

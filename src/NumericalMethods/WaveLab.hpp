@@ -5,6 +5,7 @@
 // detail coefficients. The wavelet noise filter runs them per cycle-spinning shift.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "NumericalMethods/WlThresholding.hpp"
@@ -14,7 +15,7 @@ namespace NumericalMethods {
 
 struct WaveLab {
     // The unit-norm low-pass filter of the family; a parameter the family does
-    // not offer is logged and replaced by the family's default.
+    // not offer is logged (category "Wavelab") and replaced by the family's default.
     static std::vector<float> makeONFilter(int par, WlWaveletType type);
 
     // Coefficients of a series of n = 2^J values down to the coarsest level L
@@ -31,6 +32,9 @@ struct WaveLab {
 
     // Building blocks.
     static int dyadLength(std::size_t n);
+    // The positions 2^j … 2^(j+1) − 1 of level j, as the half-open range [first, last).
+    static std::pair<std::size_t, std::size_t> dyad(int j);
+    static std::vector<float> cumulativeSum(const std::vector<float>& x);
     static std::vector<float> mirrorFilter(const std::vector<float>& h);
     static std::vector<float> upSample(const std::vector<float>& x, int by);
     static std::vector<float> iconv(const std::vector<float>& x, const std::vector<float>& filter);

@@ -124,6 +124,7 @@ TEST(Background, ConstrainedSplinesFitTheBaseline) {
         data[i] = static_cast<float>(baseline + peak + 0.05 * std::sin(37.0 * static_cast<double>(i)));
     }
     Background b;
+    b.setTolvarModelKnots(std::vector<float>{0.25f, 0.75f});
     testing::internal::CaptureStdout();
     b.fitConstrainedSplines(data, WlWaveletType::symlet, 8, WlThresholding::mad, 5, 1, 0.05f, 0.5f);
     const std::string printed = testing::internal::GetCapturedStdout();
@@ -132,7 +133,8 @@ TEST(Background, ConstrainedSplinesFitTheBaseline) {
     EXPECT_EQ(b.tolvarLambda(), 0.5f);
     ASSERT_TRUE(b.tolvarModelAmplitude());
     ASSERT_EQ(b.tolvarModelAmplitude()->size(), n);
-    EXPECT_EQ(b.tolvarModelKnots()->size(), 40u);
+    // The caller's knots stay; the fit's own design does not replace them.
+    EXPECT_EQ(*b.tolvarModelKnots(), (std::vector<float>{0.25f, 0.75f}));
     size_t lines = 0, from = 0;
     while ((from = printed.find("lambda: ", from)) != std::string::npos) {
         ++lines;

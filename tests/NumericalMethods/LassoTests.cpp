@@ -68,7 +68,8 @@ TEST(Lasso, ReachesTheLinearProgrammingOptimum) {
         EXPECT_NEAR(objective(r, fit, c.tau, c.lambda), c.objective, 1e-5 * std::max(1.0, c.objective));
         EXPECT_EQ(fit.iterations[2], 30 + 3);
         EXPECT_EQ(fit.tau, c.tau);
-        EXPECT_TRUE(std::isfinite(fit.sic));
+        ASSERT_TRUE(fit.sic && fit.gacv);
+        EXPECT_TRUE(std::isfinite(*fit.sic));
         EXPECT_NE(printed.find("info: 0 number of iterrations: ["), std::string::npos);
         EXPECT_NE(printed.find(" gacv: "), std::string::npos);
         // Residuals over the data rows only.
@@ -90,4 +91,38 @@ TEST(Lasso, FailuresAndDegenerateDesigns) {
     EXPECT_TRUE(fit.coefficients.empty());
     EXPECT_EQ(fit.residuals, (std::vector<double>{1, 2, 3, 4}));
     EXPECT_EQ(printed.rfind("info: 2", 0), 0u) << printed;
+}
+
+// A fit through every observation has no degrees of freedom left: no GACV is
+// printed as a number, and a zero fidelity has no Schwarz criterion.
+TEST(Lasso, DegenerateFitsHaveNoCriteria) {
+    testing::internal::CaptureStdout();
+    const auto fit = lasso({{1, 0}, {1, 1}}, {2, 5}, 0.5, 0, 0.9995, 1e-9);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(fit.coefficients.size(), 2u);
+    EXPECT_NEAR(fit.coefficients[0], 2, 1e-6);
+    EXPECT_NEAR(fit.coefficients[1], 3, 1e-6);
+    EXPECT_FALSE(fit.gacv);
+    EXPECT_NE(printed.find(" df: 2.0 gacv: none sic: "), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("nan"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(" inf"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("-inf"), std::string::npos) << printed;
+}
+
+// The solver on its own: a starting gap within tolerance runs no iteration,
+// and the third counter is the number of rows.
+TEST(Lasso, FrischNewtonSolvesTheBoundedProgram) {
+    testing::internal::CaptureStdout();
+    // min −y·x subject to Σx = 1.5, 0 ≤ x ≤ 1: the two largest y take the weight.
+    const auto solved = frischNewton({{1}, {1}, {1}}, {-1, -3, -2}, {1.5}, {1, 1, 1}, {0.5, 0.5, 0.5}, 75, 0.9995,
+                                     1e-9);
+    const auto idle = frischNewton({{1}}, {0}, {0.5}, {1}, {0.5}, 75, 0.9995, 1e-6);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(solved.y.size(), 1u);
+    EXPECT_NEAR(-solved.y[0], 2, 1e-6); // the dual price of the constraint is the marginal y
+    EXPECT_EQ(solved.counters[2], 3);
+    EXPECT_EQ(solved.info, 0);
+    EXPECT_EQ(idle.counters, (std::array<int64_t, 3>{0, 0, 1}));
+    EXPECT_NE(printed.find("#: 0 gap: "), std::string::npos);
+    EXPECT_THROW(frischNewton({{1, 2}}, {0}, {1}, {1}, {0.5}, 75, 0.9995, 1e-6), NumericsError);
 }

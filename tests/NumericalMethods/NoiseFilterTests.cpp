@@ -1,10 +1,12 @@
 #include "NumericalMethods/NoiseFilter.hpp"
 
 #include <cmath>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "NumericalMethods/DenoisingFilter.hpp"
+#include "LogCapture.hpp"
 #include "Reference.hpp"
 #include "Support/core/JSONDecoder.hpp"
 #include "Support/core/JSONEncoder.hpp"
@@ -173,4 +175,37 @@ TEST(DenoisingFilter, ValuesAndApplication) {
     EXPECT_EQ(DenoisingFilter::median(3).applied({1, 9, 2, 3, 100, 4, 5}, {}, true, 1, WlThresholding::mad, 1),
               (std::vector<float>{1, 2, 3, 3, 4, 5, 5}));
     EXPECT_EQ(DenoisingFilter::smooth(5).applied(ramp, {}, true, 1, WlThresholding::mad, 1), run(NoiseFilter::smooth, ramp, 5));
+}
+
+// An invalid Lee half-width is logged under the filter that was asked for.
+TEST(NoiseFilter, LeeWarningsNameTheirFilter) {
+    const std::string warning =
+        "error|Filter width 2n+1 must be > 2 and smaller than array dimensions. Will use n = 2\n";
+    {
+        LogCapture log("NumericalMethods.NoiseFilter");
+        run(NoiseFilter::lee, ramp, 30);
+        EXPECT_EQ(log.text(), warning);
+    }
+    LogCapture log("NumericalMethods.DenoisingFilter");
+    EXPECT_EQ(DenoisingFilter::lee(30).applied(ramp, std::nullopt, true, 1, WlThresholding::mad, 1),
+              run(NoiseFilter::lee, ramp, 2));
+    EXPECT_EQ(log.text(), warning);
+}
+
+// Eight samples are not padded; passes 8 … 15 rotate by a full turn or more and
+// work on the unrotated series. Against PyWavelets' Haar transforms.
+TEST(NoiseFilter, WaveletFilterOnEightSamples) {
+    std::ifstream file(std::string(CORVALE_TEST_DATA) + "/NumericalMethods/toolbox-reference.json");
+    const auto reference = nlohmann::json::parse(file)["waveletFilterOnEight"];
+    const auto series = vec<float>(reference["series"]);
+    const std::pair<const char*, WlThresholding> rules[] = {
+        {"visuallyAdaptive", WlThresholding::visuallyAdaptive}, {"sure", WlThresholding::sure},
+        {"mad", WlThresholding::mad}};
+    for (const auto& [name, rule] : rules) {
+        std::vector<float> data = series;
+        NoiseFilter(NoiseFilter::wavelet).apply(data, 0, {}, true, reference["level"].get<int>(),
+                                                WlWaveletType::haar, 0, rule);
+        SCOPED_TRACE(name);
+        expectNear(data, vec<double>(reference["filtered"][name]), 2e-6);
+    }
 }

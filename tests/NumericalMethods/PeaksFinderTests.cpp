@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "LogCapture.hpp"
+
 #include "Support/core/JSONDecoder.hpp"
 #include "Support/core/JSONEncoder.hpp"
 
@@ -57,7 +59,12 @@ TEST(PeaksFinder, LocalMaximaFindsSeparatedPeaks) {
 TEST(PeaksFinder, WaveletRidgesFindPeaks) {
     const auto s = spectrum(1024, {{300, 60}, {700, 40}}, 6.0, 1.0);
     WaveletPeaksFinder finder{{4e-9, 60e-9}, 20, 2, 6, 100e-9, 3};
-    auto peaks = finder.findPeaks(s.x, s.y, 1e-9);
+    std::optional<std::vector<double>> peaks;
+    {
+        NumericalMethodsTests::LogCapture log("NumericalMethods.WaveletPeakfiinder");
+        peaks = finder.findPeaks(s.x, s.y, 1e-9);
+        EXPECT_NE(log.text().find("info|identified "), std::string::npos) << log.text();
+    }
     ASSERT_TRUE(peaks);
     std::sort(peaks->begin(), peaks->end());
     ASSERT_EQ(peaks->size(), 2u);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "LogCapture.hpp"
+
 #include "NumericalMethods/NumericsError.hpp"
 
 using namespace NumericalMethods;
@@ -24,6 +26,11 @@ TEST(SimplifyPolyline, SetUp) {
     EXPECT_EQ(plain.scale(), 0.5f);
     EXPECT_EQ(plain.method(), Method::nthPoint);
     EXPECT_FALSE(plain.canApply());
+    {
+        NumericalMethodsTests::LogCapture log("NumericalMethods.SimplifyPolylines");
+        EXPECT_EQ(plain.apply({1, 2, 3}), (std::vector<float>{1, 2, 3}));
+        EXPECT_EQ(log.text(), "error|You need to simplify the polyline first!\n");
+    }
     const SimplifyPolyline zoomed(10000, 1000, 1.0, 0.25, 2.0f);
     EXPECT_EQ(zoomed.pointsPerInterval(), 2);
     EXPECT_EQ(zoomed.nCulled(), 5000);

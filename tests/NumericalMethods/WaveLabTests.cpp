@@ -1,10 +1,12 @@
 #include "NumericalMethods/WaveLab.hpp"
 
 #include <cmath>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "NumericalMethods/NumericsError.hpp"
+#include "LogCapture.hpp"
 #include "Reference.hpp"
 
 using namespace NumericalMethods;
@@ -86,4 +88,78 @@ TEST(WaveLab, ShrinkageRules) {
     // mad: a level whose median magnitude is 0 stays as it is.
     const std::vector<float> sparse{1, 0, 0, 0, 0, 0, 0, 9};
     EXPECT_EQ(WaveLab::thresholdWaveletCoefficients(sparse, 2, WlThresholding::mad), sparse);
+}
+
+namespace {
+
+// The family and parameter of a key of the published filter table ("Coiflet3", "Battle1", "Haar").
+std::pair<WlWaveletType, int> filterOfKey(const std::string& key) {
+    const std::pair<const char*, WlWaveletType> families[] = {
+        {"Haar", WlWaveletType::haar},       {"Beylkin", WlWaveletType::beylkin},
+        {"Coiflet", WlWaveletType::coiflet}, {"Daubechies", WlWaveletType::daubechies},
+        {"Symmlet", WlWaveletType::symlet},  {"Vaidyanathan", WlWaveletType::vaidyanathan},
+        {"Battle", WlWaveletType::battle},
+    };
+    for (const auto& [prefix, type] : families)
+        if (key.rfind(prefix, 0) == 0) {
+            const std::string rest = key.substr(std::string(prefix).size());
+            return {type, rest.empty() ? 0 : std::stoi(rest)};
+        }
+    ADD_FAILURE() << key;
+    return {WlWaveletType::haar, 0};
+}
+
+const nlohmann::json& toolbox() {
+    static const nlohmann::json data = [] {
+        std::ifstream file(std::string(CORVALE_TEST_DATA) + "/NumericalMethods/toolbox-reference.json");
+        return nlohmann::json::parse(file);
+    }();
+    return data;
+}
+
+} // namespace
+
+// Every filter against the published WaveLab tables, normalised in double precision.
+TEST(WaveLab, FiltersMatchThePublishedTables) {
+    std::ifstream file(std::string(CORVALE_TEST_DATA) + "/NumericalMethods/onfilters.json");
+    const auto tables = nlohmann::json::parse(file);
+    ASSERT_EQ(tables.size(), 27u);
+    for (const auto& [key, taps] : tables.items()) {
+        const auto [type, par] = filterOfKey(key);
+        SCOPED_TRACE(key);
+        expectNear(WaveLab::makeONFilter(par, type), vec<double>(taps), 3e-7);
+    }
+}
+
+TEST(WaveLab, InvalidParametersAreLoggedUnderWavelab) {
+    NumericalMethodsTests::LogCapture log("NumericalMethods.Wavelab");
+    EXPECT_EQ(WaveLab::makeONFilter(5, WlWaveletType::daubechies).size(), 8u);
+    EXPECT_EQ(WaveLab::makeONFilter(11, WlWaveletType::symlet).size(), 16u);
+    WaveLab::makeONFilter(3, WlWaveletType::haar);
+    EXPECT_EQ(log.text(),
+              "error|Invalid parameter value 5 for Daubechies wavelet. Will use default value 8 instead.\n"
+              "error|Invalid parameter value 11 for Symmlet wavelet. Will use default value 8 instead.\n");
+}
+
+// One level of analysis against PyWavelets' periodised transform with the same filters.
+TEST(WaveLab, OneLevelMatchesPyWavelets) {
+    const auto& oneLevel = toolbox()["oneLevel"];
+    const auto series = vec<float>(oneLevel["series"]);
+    for (const auto& [key, expected] : oneLevel["filters"].items()) {
+        const auto [type, par] = filterOfKey(key);
+        SCOPED_TRACE(key);
+        const auto qmf = WaveLab::makeONFilter(par, type);
+        expectNear(WaveLab::downDyadLo(series, qmf), vec<double>(expected["lo"]), 2e-5);
+        expectNear(WaveLab::downDyadHi(series, qmf), vec<double>(expected["hi"]), 2e-5);
+        // The finest details of the full transform are the same high pass.
+        const auto wc = WaveLab::forwardWaveletTransform(series, qmf, 3);
+        expectNear(std::vector<float>(wc.begin() + 32, wc.end()), vec<double>(expected["hi"]), 2e-5);
+    }
+}
+
+TEST(WaveLab, SureThresholdMinimisesSteinsRisk) {
+    for (const auto& c : toolbox()["sureThreshold"])
+        EXPECT_NEAR(WaveLab::valSUREThreshold(vec<float>(c["values"])), c["threshold"].get<double>(), 1e-6);
+    EXPECT_EQ(WaveLab::dyad(3), (std::pair<std::size_t, std::size_t>{8, 16}));
+    EXPECT_EQ(WaveLab::cumulativeSum({1, 2, 3.5f}), (std::vector<float>{1, 3, 6.5f}));
 }
