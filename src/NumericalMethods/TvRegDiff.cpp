@@ -63,8 +63,8 @@ std::vector<double> TvRegDiff::differentiate(const std::vector<double>& data, co
     const long count = static_cast<long>(data.size());
     if (count == 0) throw NumericsError::invalidArgument("TvRegDiff: data must hold at least one sample");
     dx_ = dx.value_or(1.0 / static_cast<double>(count));
-    if (scale == Scale::large)
-        throw NumericsError::invalidArgument("TvRegDiff: the large-scale differentiation is not provided");
+    // The large-scale form has no method of its own: it records the spacing and gives no estimate.
+    if (scale == Scale::large) return {};
     if (iterations < 1) throw NumericsError::invalidArgument("TvRegDiff: iterations must be at least 1");
     if (count + 1 > std::numeric_limits<int32_t>::max())
         throw NumericsError::invalidArgument("TvRegDiff: too many samples for 32-bit sparse indices");

@@ -22,7 +22,8 @@ public:
     // default start (the data differences framed by zeros) or n + 1 values; dx
     // absent means 1/n. Throws NumericsError.invalidArgument for empty data, fewer
     // than one iteration, a wrong-length u0 ("u0 must have N elements"), more than
-    // 2^31 − 2 samples, and for Scale::large, which is not provided.
+    // 2^31 − 2 samples. Scale::large computes nothing: it sets dx and returns an
+    // empty list.
     std::vector<double> differentiate(const std::vector<double>& data, const std::vector<double>& u0, Scale scale,
                                       std::optional<double> dx = std::nullopt);
 

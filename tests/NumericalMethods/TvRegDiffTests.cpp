@@ -65,8 +65,11 @@ TEST(TvRegDiff, DiagnosticsStartsAndRefusals) {
         EXPECT_EQ(e.message(), "u0 must have 11 elements");
     }
     EXPECT_THROW(quiet.differentiate({}, {}, TvRegDiff::Scale::small), NumericsError);
-    EXPECT_THROW(quiet.differentiate(line, {}, TvRegDiff::Scale::large), NumericsError);
-    EXPECT_DOUBLE_EQ(quiet.dx(), 0.1); // large still records the default spacing
+    // The large scale only records the spacing.
+    const long before = quiet.n();
+    EXPECT_TRUE(quiet.differentiate(std::vector<double>(4, 1.0), {}, TvRegDiff::Scale::large).empty());
+    EXPECT_DOUBLE_EQ(quiet.dx(), 0.25);
+    EXPECT_EQ(quiet.n(), before);
     EXPECT_FALSE(TvRegDiff::scaleFromRaw(2));
     EXPECT_EQ(TvRegDiff::scaleFromRaw(1), TvRegDiff::Scale::large);
 }
