@@ -189,7 +189,7 @@ double MPFitLinearAlgebra::levenbergMarquardtParameter(Matrix& r, const std::vec
     // Lower bound of par.
     double parl = 0;
     if (nsing == n) {
-        for (Eigen::Index j = 0; j < n; ++j) wa1[j] = diag[ipvt[j]] * wa2[ipvt[j]] / dxnorm;
+        for (Eigen::Index j = 0; j < n; ++j) wa1[j] = diag[ipvt[j]] * (wa2[ipvt[j]] / dxnorm);
         wa1[0] /= r(0, 0);
         for (Eigen::Index j = 1; j < n; ++j) {
             double sum = 0;
@@ -225,7 +225,7 @@ double MPFitLinearAlgebra::levenbergMarquardtParameter(Matrix& r, const std::vec
         if (std::fabs(fp) <= 0.1 * delta || (parl == 0 && fp <= temp && temp < 0) || iter == 10) return par;
 
         // Newton correction.
-        for (Eigen::Index j = 0; j < n; ++j) wa1[j] = diag[ipvt[j]] * wa2[ipvt[j]] / dxnorm;
+        for (Eigen::Index j = 0; j < n; ++j) wa1[j] = diag[ipvt[j]] * (wa2[ipvt[j]] / dxnorm);
         for (Eigen::Index j = 0; j < n; ++j) {
             wa1[j] /= sdiag[j];
             const double t = wa1[j];

@@ -26,6 +26,19 @@ void ParameterInfo::encode(Support::Encoder& encoder) const {
     c.encodeOrNil("name", name());
 }
 
+namespace {
+
+// A stored bound list of any length as the lower and upper entry: missing
+// entries take their default (inactive, 0), entries beyond the second are not kept.
+template <typename T>
+std::array<T, 2> storedPair(const std::vector<T>& list) {
+    std::array<T, 2> pair{};
+    for (size_t i = 0; i < 2 && i < list.size(); ++i) pair[i] = list[i];
+    return pair;
+}
+
+} // namespace
+
 std::shared_ptr<ParameterInfo> ParameterInfo::decode(const Support::Decoder& decoder,
                                                      const ParameterInfo* prototype) {
     auto p = prototype ? prototype->makeEmpty() : std::make_shared<ParameterInfo>();
@@ -33,8 +46,8 @@ std::shared_ptr<ParameterInfo> ParameterInfo::decode(const Support::Decoder& dec
     if (auto uuid = c.decodeIfPresent<Support::UUID>("uuid")) p->setUuid(*uuid);
     p->setValue(c.decode<double>("value"));
     p->setFixed(c.decode<bool>("fixed"));
-    p->setLimited(c.decode<std::array<bool, 2>>("limited"));
-    p->setLimits(c.decode<std::array<double, 2>>("limits"));
+    p->setLimited(storedPair(c.decode<std::vector<bool>>("limited")));
+    p->setLimits(storedPair(c.decode<std::vector<double>>("limits")));
     p->setTiedToUUID(c.decodeIfPresent<Support::UUID>("tiedToUUID"));
     if (c.contains("tiedTo") && !c.decodeNil("tiedTo")) {
         const auto target = c.withDecoder("tiedTo", [](const Support::Decoder& d) { return decode(d); });
@@ -92,26 +105,25 @@ std::optional<Support::UUID> archivedUUID(const Support::KeyedArchiveObject& obj
 }
 
 // The elements of an archived list when they are all of the expected kind.
+// A list of booleans or of numbers as stored; nothing when the object is no such list.
 template <typename T>
 std::optional<std::array<T, 2>> archivedPair(const Support::KeyedArchiveObject& object) {
     if (object.isNull()) return std::nullopt;
     try {
-        const auto elements = object.arrayElements();
-        if (elements.size() != 2) return std::nullopt;
-        std::array<T, 2> pair{};
-        for (size_t i = 0; i < 2; ++i) {
-            const auto kind = elements[i].plainValue().kind();
+        std::vector<T> list;
+        for (const auto& element : object.arrayElements()) {
+            const auto kind = element.plainValue().kind();
             if constexpr (std::is_same_v<T, bool>) {
                 if (kind != Support::CodingValue::Kind::boolean) return std::nullopt;
-                pair[i] = elements[i].boolean();
+                list.push_back(element.boolean());
             } else {
                 if (kind != Support::CodingValue::Kind::real && kind != Support::CodingValue::Kind::integer &&
                     kind != Support::CodingValue::Kind::unsignedInteger)
                     return std::nullopt;
-                pair[i] = elements[i].number();
+                list.push_back(element.number());
             }
         }
-        return pair;
+        return storedPair(list);
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -82,13 +82,48 @@ TEST(MPFitNist, ReachesCertifiedValuesAndAgreesWithMinpack) {
             EXPECT_EQ(result.degreesOfFreedom, static_cast<int64_t>(set.x.size() - start.size()));
             const double scale = result.chiSquare / static_cast<double>(result.degreesOfFreedom);
             ASSERT_TRUE(result.covariance);
+            // Lanczos3's data carry five digits: its minimum is flat enough that the
+            // last rounding of a step moves the parameters by a few 1e-5.
+            const double agreement = std::string(name) == "Lanczos3" ? 1e-4 : 2e-5;
             for (size_t k = 0; k < start.size(); ++k) {
-                EXPECT_NEAR(ours.parameters[k] / set.certified[k], 1, 2e-5) << "b" << k + 1;
+                EXPECT_NEAR(ours.parameters[k] / set.certified[k], 1, agreement) << "b" << k + 1;
                 EXPECT_NEAR(ours.parameters[k] / minpack.parameters[k], 1, 1e-4) << "b" << k + 1;
                 const double deviation = std::sqrt((*result.covariance)[k][k] * scale);
-                EXPECT_NEAR(deviation / set.certifiedDeviation[k], 1, 5e-5) << "b" << k + 1;
+                EXPECT_NEAR(deviation / set.certifiedDeviation[k], 1, 2.5 * agreement) << "b" << k + 1;
                 EXPECT_DOUBLE_EQ(result.parameterErrors[k], std::sqrt((*result.covariance)[k][k]));
             }
         }
     }
+}
+
+// A long, badly conditioned problem (a sum of three close exponentials on 2000
+// points): with MINPACK's careful norm the fitter takes lmdif's steps exactly,
+// so the fitted values agree bit for bit.
+TEST(MPFitNist, FollowsLmdifBitForBit) {
+    NistReference::Dataset set;
+    set.model = [](double x, const double* b) {
+        return b[0] * std::exp(-b[1] * x) + b[2] * std::exp(-b[3] * x) + b[4] * std::exp(-b[5] * x);
+    };
+    const double truth[] = {0.0951, 1.0, 0.8607, 3.0, 1.5576, 5.0};
+    for (int i = 0; i < 2000; ++i) {
+        const double x = 0.0006 * i;
+        set.x.push_back(x);
+        set.y.push_back(set.model(x, truth) + 1e-6 * std::sin(97.0 * i));
+    }
+    const std::vector<double> start{1.2, 0.3, 5.6, 5.5, 6.5, 7.6};
+    MPFit fitter([&set](const std::vector<double>& x, const std::vector<double>& p,
+                        const std::optional<std::vector<double>>&) {
+        std::vector<double> values(x.size());
+        for (size_t i = 0; i < x.size(); ++i) values[i] = set.model(x[i], p.data());
+        return values;
+    });
+    fitter.fastNorm = false;
+    fitter.maxIterations = 1000;
+    MPFit::ParameterList parameters;
+    for (double value : start) parameters.push_back(ParameterInfo::make({.value = value}));
+    const auto ours = fitter.fitData(set.x, set.y, std::nullopt, std::nullopt, parameters, std::nullopt, false, 1,
+                                     1e-10, 1e-10, 1e-10);
+    const auto minpack = fitWithMinpack(set, start);
+    EXPECT_EQ(static_cast<int>(Support::rawValue(fitter.fitStatus)), minpack.status);
+    for (size_t k = 0; k < start.size(); ++k) EXPECT_EQ(ours.parameters[k], minpack.parameters[k]) << "b" << k + 1;
 }

@@ -71,9 +71,13 @@ TEST(ParameterInfoCoding, JSONDecodingRules) {
     EXPECT_THROW(ParameterInfo::fromJSON(
                      R"({"value":1,"fixed":false,"limited":[false,true],"limits":[0,4],"tieFactor":1,"side":5})"),
                  Support::DecodingError);
-    // Lists of another length than two are refused.
+    // Lists of another length than two are read as stored: missing entries inactive and 0, extra ones dropped.
+    const auto shortLists = ParameterInfo::fromJSON(
+        R"({"value":1,"fixed":false,"limited":[true],"limits":[0,4,9],"tieFactor":1,"side":0})");
+    EXPECT_EQ(shortLists->limited(), (std::array<bool, 2>{true, false}));
+    EXPECT_EQ(shortLists->limits(), (std::array<double, 2>{0, 4}));
     EXPECT_THROW(ParameterInfo::fromJSON(
-                     R"({"value":1,"fixed":false,"limited":[false],"limits":[0,4],"tieFactor":1,"side":0})"),
+                     R"({"value":1,"fixed":false,"limited":[1.5],"limits":[0,4],"tieFactor":1,"side":0})"),
                  Support::DecodingError);
     // Non-finite numbers have no JSON text.
     EXPECT_FALSE(ParameterInfo::make({.value = NAN})->json());
@@ -125,8 +129,14 @@ TEST(ParameterInfoCoding, KeyedArchiveDefaults) {
         o.encodeObject("limited", Support::CodingValue(Support::CodingValue::Array{1.5, 2.5}));
         o.encodeObject("limits", Support::CodingValue(Support::CodingValue::Array{1.5, 2.5, 3.5}));
     }));
-    EXPECT_EQ(wrongList->limited(), (std::array<bool, 2>{false, false}));
-    EXPECT_EQ(wrongList->limits(), (std::array<double, 2>{0, 0}));
+    EXPECT_EQ(wrongList->limited(), (std::array<bool, 2>{false, false})); // not booleans
+    EXPECT_EQ(wrongList->limits(), (std::array<double, 2>{1.5, 2.5}));   // as stored, like the JSON reader
+    auto shortList = ParameterInfo::fromKeyedArchive(archive([](auto&, auto& o) {
+        o.encodeObject("limited", Support::CodingValue(Support::CodingValue::Array{true}));
+        o.encodeObject("limits", Support::CodingValue(Support::CodingValue::Array{}));
+    }));
+    EXPECT_EQ(shortList->limited(), (std::array<bool, 2>{true, false}));
+    EXPECT_EQ(shortList->limits(), (std::array<double, 2>{0, 0}));
 
     auto older = ParameterInfo::fromKeyedArchive(archive([](auto& archiver, auto& o) {
         auto target = archiver.makeObject("NumericalMethods.ParameterInfo");
