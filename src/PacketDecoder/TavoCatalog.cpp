@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "PacketDecoder/PacketDecoderError.hpp"
 
@@ -40,8 +41,9 @@ void TavoCatalog::extractEvents() {
     chunks.reserve(packets.size());
     for (const auto& packet : packets)
         if (!packet->isFirstChunk()) chunks.push_back(packet.get());
-    std::stable_sort(chunks.begin(), chunks.end(),
-                     [](const auto* a, const auto* b) { return a->chunkNumber() < b->chunkNumber(); });
+    std::stable_sort(chunks.begin(), chunks.end(), [](const auto* a, const auto* b) {
+        return std::pair(a->blockNumber(), a->chunkNumber()) < std::pair(b->blockNumber(), b->chunkNumber());
+    });
 
     std::vector<Shardmill::TavoProcessedEvent> decoded;
     try {

@@ -2,7 +2,7 @@
 // One assembled Tavo science catalog: the complete chunks of one catalog
 // identifier (AID), its decoded header, an identifier derived from header
 // values (so a catalog received twice keeps it), and the processed events of
-// all item chunks in chunk order, the event-time reference carried from chunk
+// all item chunks in block and chunk order, the event-time reference carried from chunk
 // to chunk. The catalog extractor builds one per complete group of chunks and
 // turns it into a `TavoCatalogContent`.
 

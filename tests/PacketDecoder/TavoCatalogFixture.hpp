@@ -133,14 +133,17 @@ inline std::shared_ptr<const Shardmill::TavoSciCatalogPacket> headerChunk(const 
 
 // An item chunk: `count` records from event `firstEvent` on, the first
 // `full` of them processed records and the rest noise records, their coarse
-// seconds rising from `firstCoarse` by one per record (mod 64).
+// seconds rising from `firstCoarse` by one per record (mod 64). Chunk numbers
+// run from 1 to 63 within a block.
 inline std::shared_ptr<const Shardmill::TavoSciCatalogPacket> itemChunk(uint32_t aid, uint8_t chunkNumber,
                                                                         uint32_t catalogItems, uint16_t count,
                                                                         uint16_t full, uint16_t firstEvent,
-                                                                        uint16_t firstCoarse = 0) {
+                                                                        uint16_t firstCoarse = 0,
+                                                                        uint16_t blockNumber = 0) {
     TelemetryWriter::TavoCatalogHeader chunk;
     chunk.catalogAID = aid;
     chunk.chunkNumber = chunkNumber;
+    chunk.blockNumber = blockNumber;
     chunk.numberOfCatalogItems = catalogItems;
     chunk.numberOfPacketItems = count;
     chunk.firstItemIndex = firstEvent;

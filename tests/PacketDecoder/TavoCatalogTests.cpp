@@ -55,6 +55,20 @@ TEST_F(TavoCatalogTest, ItemChunksAreDecodedInChunkOrderWithOneRunningTimeRefere
     EXPECT_EQ(catalog.header.aid, 900);
 }
 
+TEST_F(TavoCatalogTest, ChunksOfLaterBlocksFollowTheChunksOfEarlierBlocks) {
+    // 250 item chunks of one event each, numbered 1 to 63 within blocks 0 to 3
+    // and arriving block by block: chunk 1 of block 1 comes after chunk 63 of
+    // block 0, not after chunk 1 of block 0.
+    constexpr uint16_t chunks = 250;
+    Group group{headerChunk(values, chunks)};
+    for (uint16_t index = chunks; index-- > 0;)
+        group.push_back(itemChunk(900, uint8_t(index % 63 + 1), chunks, 1, 1, index, uint16_t(index % 64), index / 63));
+    const auto catalog = build(group);
+    ASSERT_EQ(catalog.events.size(), size_t(chunks));
+    for (size_t i = 0; i < catalog.events.size(); ++i)
+        ASSERT_EQ(catalog.events[i].eventNumber, int64_t(i));
+}
+
 TEST_F(TavoCatalogTest, TheTimeReferenceStartsAtTheFirstEventTimeRoundedDownTo64) {
     for (const auto& [start, base] : {std::pair{130, 128}, {64, 64}, {63, 0}}) {
         values.startTime = uint32_t(start);

@@ -19,6 +19,9 @@ public:
     InstrumentType instrumentType() const override { return InstrumentType::tavo; }
     // The chunk is the first of its catalog (chunk number 0).
     virtual bool isFirstChunk() const = 0;
+    // Chunk numbers run from 1 to 63 within a block; a catalog's chunks are
+    // ordered by block, then chunk.
+    virtual int64_t blockNumber() const = 0;
     // The events of the chunk's records, in record order. `timeStampOffset`
     // counts the seconds above the records' 6-bit coarse seconds; it grows by
     // 64 at each wrap of the coarse seconds, at once in the caller's variable,

@@ -50,7 +50,7 @@ public:
     void setDataLength(int64_t value) { dataLength_ = value; }
     int64_t firstItemIndex() const { return firstItemIndex_; }
     void setFirstItemIndex(int64_t value) { firstItemIndex_ = value; }
-    int64_t blockNumber() const { return blockNumber_; }
+    int64_t blockNumber() const override { return blockNumber_; }
     void setBlockNumber(int64_t value) { blockNumber_ = value; }
     void setCatalogAID(int64_t value) { catalogAID_ = value; }
     void setNumberOfCatalogItems(int64_t value) { numberOfCatalogItems_ = value; }
