@@ -199,6 +199,12 @@ int64_t Reader::read(std::string& text) {
     if (length == 0) return 2;
     if (length > workBufferSize) {
         if (logger_) logger_->warn("read(string:): a text of {} bytes does not fit the work buffer", length);
+        // Pass over the text so that the stream stays at the next value.
+        for (int64_t left = length; left > 0;) {
+            const int64_t count = stream_->read(buffer_.data(), std::min(left, workBufferSize));
+            if (count <= 0) break;
+            left -= count;
+        }
         return -1;
     }
     workBuffer();

@@ -70,7 +70,7 @@ public:
     int64_t read(std::string& text, int64_t length);
     // A text after an unsigned 16-bit byte count in the reader's byte order.
     // A count above the work buffer's size is -1 (with a warning on the
-    // reader's logger), the text bytes left unread.
+    // reader's logger); its text is passed over, so the stream stays aligned.
     int64_t read(std::string& text);
     // Up to `length` bytes; the data becomes the bytes that came.
     int64_t read(std::vector<uint8_t>& data, int64_t length);

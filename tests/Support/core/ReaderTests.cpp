@@ -121,7 +121,10 @@ TEST(Reader, OffsetAcceptsAtMostTheWorkBuffer) {
 }
 
 TEST(Reader, LengthPrefixedText) {
-    auto stream = openMemory({0x00, 0x00, 0x00, 0x03, 'a', 'b', 'c', 0x04, 0x01, 0x00, 0x05, 'x', 'y'});
+    std::vector<uint8_t> bytes{0x00, 0x00, 0x00, 0x03, 'a', 'b', 'c', 0x04, 0x01};
+    bytes.insert(bytes.end(), 0x401, 'z'); // a text longer than the work buffer
+    bytes.insert(bytes.end(), {0x00, 0x05, 'x', 'y'});
+    auto stream = openMemory(bytes);
     CapturedLog log;
     Reader reader(*stream, true, log.logger);
     std::string text = "old";
@@ -129,7 +132,8 @@ TEST(Reader, LengthPrefixedText) {
     EXPECT_EQ(text, "");
     EXPECT_EQ(reader.read(text), 3);
     EXPECT_EQ(text, "abc");
-    // A prefix of 1025 fails with a warning on the logger, nothing on standard output.
+    // A prefix of 1025 fails with a warning on the logger, nothing on standard
+    // output, and its text is passed over so the next prefix is read as one.
     testing::internal::CaptureStdout();
     EXPECT_EQ(reader.read(text), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
