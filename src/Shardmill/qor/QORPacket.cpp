@@ -1,6 +1,7 @@
 #include "Shardmill/qor/QORPacket.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -49,12 +50,23 @@ QORPacket::QORPacket(QORPacketType type, const Support::Decoder& decoder) : Fami
     illegalLength_ = c.decode<bool>(key(Key::illegalLength));
     decodeGenerationTime<Key>(c, [](const Support::KeyedDecodingContainer& container, double time) {
         // Older documents hold only the real-number time: whole seconds and the
-        // nearest thousandth (truncating would turn 256.255 into 256.254).
+        // nearest thousandth (truncating would turn 256.255 into 256.254); a
+        // fraction that rounds to a whole second carries into the seconds,
+        // except at the clock's last second, which keeps 999 thousandths.
         if (!std::isfinite(time) || time < 0.0 || time >= 4294967296.0)
             container.throwDataCorrupted(key(Key::packetGenerationTime),
                                          fmt::format("Generation time {} is outside the instrument clock.", time));
         const double whole = std::floor(time);
-        return ClockParts{static_cast<uint32_t>(whole), static_cast<uint16_t>(std::round((time - whole) * 1000.0))};
+        ClockParts parts{static_cast<uint32_t>(whole), static_cast<uint16_t>(std::round((time - whole) * 1000.0))};
+        if (parts.subseconds == 1000) {
+            if (parts.seconds == std::numeric_limits<uint32_t>::max()) {
+                parts.subseconds = 999;
+            } else {
+                ++parts.seconds;
+                parts.subseconds = 0;
+            }
+        }
+        return parts;
     });
 }
 

@@ -271,9 +271,12 @@ TEST(QORPacketCoding, RoundTripsKeysAndOlderDocuments) {
     EXPECT_TRUE(back.blockError());
     EXPECT_EQ(back.data(), hk.data());
 
-    // Older documents: the nearest thousandth, so 256.255 stays 256.255.
+    // Older documents: the nearest thousandth, so 256.255 stays 256.255, and a
+    // fraction that rounds up to a whole second carries into the seconds.
     struct LegacyCase { double time; uint32_t seconds; uint16_t thousandths; };
-    for (auto c : {LegacyCase{256.255, 256, 255}, LegacyCase{1234.5, 1234, 500}, LegacyCase{0.001, 0, 1}}) {
+    for (auto c : {LegacyCase{256.255, 256, 255}, LegacyCase{1234.5, 1234, 500}, LegacyCase{0.001, 0, 1},
+                   LegacyCase{5.9996, 6, 0}, LegacyCase{5.9994, 5, 999},
+                   LegacyCase{4294967295.9999, 4294967295, 999}}) {
         auto legacy = document;
         legacy.erase("packetGenerationTimeSubSeconds");
         legacy["packetGenerationTime"] = c.time;
