@@ -76,14 +76,16 @@ int64_t SFDU::readFraming(Support::InputStream& stream) {
     // Secondary CHDO: the Earth-received time of packet telemetry.
     readBytes += secondary.read(stream);
     if (secondary.type == CHDO::HeaderType::secondaryPacketTelemetry) {
+        // Each value is kept as soon as it is read, so a record cut short
+        // later still tells its Earth-received time.
         uint16_t days = 0;
         uint32_t milliseconds = 0;
         require(reader.offset(6) == 6, Error::incompleteSecondaryData);
         require(reader.read(days) == 2, Error::incompleteSecondaryData);
-        require(reader.read(milliseconds) == 4, Error::incompleteSecondaryData);
-        require(reader.offset(68) == 68, Error::incompleteSecondaryData);
         ertDays = days;
+        require(reader.read(milliseconds) == 4, Error::incompleteSecondaryData);
         ertMsecs = milliseconds;
+        require(reader.offset(68) == 68, Error::incompleteSecondaryData);
     } else {
         require(reader.offset(secondary.length) == secondary.length, Error::incompleteSecondaryData);
     }

@@ -142,6 +142,25 @@ TEST(SFDU, DamagedFramingThrowsItsCase) {
     }
 }
 
+TEST(SFDU, FieldsReadBeforeAFailureStayInTheRecord) {
+    SFDURecordSpec spec;
+    spec.ertDays = 9001;
+    spec.ertMsecs = 86399999;
+    const auto whole = TelemetryWriter::sfduRecord(packet(), spec);
+    // Cut inside the secondary data, after the Earth-received time.
+    auto stream = openMemory(std::vector<uint8_t>(whole.begin(), whole.begin() + 60));
+    SFDU record;
+    try {
+        record.read(*stream);
+        FAIL() << "a record cut short must not read";
+    } catch (const SFDUError& error) {
+        EXPECT_EQ(error.errorCase(), SFDUError::Case::incompleteSecondaryData);
+    }
+    EXPECT_EQ(record.control_authority_id, "NJPL");
+    EXPECT_EQ(record.ertDays, 9001);
+    EXPECT_EQ(record.ertMsecs, 86399999);
+}
+
 TEST(SFDU, PartialPrimarySkipIsAnError) {
     // The primary CHDO claims 8 data bytes but the stream ends after 5: the record
     // must fail, not go on with the secondary header read from the wrong place.
