@@ -42,10 +42,12 @@ PacketDataElement PacketItem::extract(std::span<const uint8_t> data, const Packe
     const auto type = types.find(this->type);
     if (type == types.end()) return error("Undefined type " + this->type);
 
-    // Items that break the layout rules (negative position or count, no
-    // width, positions beyond 64 bits) are refused as lying outside the data.
+    // Items that break the layout rules (negative position, count or width,
+    // positions beyond 64 bits) are refused as lying outside the data. An item
+    // without width is read like any other and fails in the raw-value reader
+    // when its last byte comes before its first.
     int64_t span = 0, endBit = 0;
-    const bool malformed = bitPosition < 0 || numberOfElements < 0 || size < 1 ||
+    const bool malformed = bitPosition < 0 || numberOfElements < 0 || size < 0 ||
                            __builtin_mul_overflow(numberOfElements, size, &span) ||
                            __builtin_add_overflow(bitPosition, span, &endBit);
     const int64_t firstByte = bitPosition / 8;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketDecoder/PacketItem.hpp"
 
@@ -42,11 +44,16 @@ TEST_F(Extraction, RawValuesFromBitFields) {
 }
 
 TEST_F(Extraction, TooWideAndOutOfBoundItems) {
-    try {
-        extract(item(1, 40), {1, 2, 3, 4, 5, 6});
-        FAIL();
-    } catch (const PacketDecoderError& error) {
-        EXPECT_EQ(error.text(), "Failed to extract item X, (0...5) > 3");
+    // Too wide, and no width on a byte boundary (its last byte lies before its first).
+    for (const auto& [bit, size, text] : {std::tuple{1, 40, "Failed to extract item X, (0...5) > 3"},
+                                          std::tuple{8, 0, "Failed to extract item X, (1...0) > 3"}}) {
+        try {
+            extract(item(bit, size), {1, 2, 3, 4, 5, 6});
+            FAIL() << bit << "/" << size;
+        } catch (const PacketDecoderError& error) {
+            EXPECT_EQ(error.errorCase(), PacketDecoderError::Case::wrongDataType);
+            EXPECT_EQ(error.text(), text);
+        }
     }
     const auto outside = extract(item(16, 8), {1, 2});
     EXPECT_TRUE(outside.isError());
