@@ -17,6 +17,7 @@
 #include <stop_token>
 
 #include "NumericalMethods/MPFit.hpp"
+#include "Support/core/CancellationError.hpp"
 
 namespace NumericalMethods {
 
@@ -52,7 +53,7 @@ public:
     };
 
     // Thrown when the caller's stop token ends the fit (the task was cancelled).
-    class CancellationError : public std::exception {
+    class CancellationError : public Support::CancellationError {
     public:
         const char* what() const noexcept override { return "The fit's task was cancelled"; }
     };

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Shardmill/packet/InstrumentType.hpp"
+#include "Support/core/CancellationError.hpp"
 #include "Support/core/Error.hpp"
 
 namespace Support {
@@ -67,8 +68,6 @@ private:
 };
 
 // Thrown where an operation notices that its caller gave up.
-struct CancellationError : std::exception {
-    const char* what() const noexcept override { return "Cancellation"; }
-};
+using CancellationError = Support::CancellationError;
 
 } // namespace PacketDecoder

@@ -2,6 +2,8 @@
 
 #include <typeinfo>
 
+#include "Support/core/CancellationError.hpp"
+
 namespace Shardmill {
 
 namespace {
@@ -116,6 +118,7 @@ ShardmillError::ShardmillError(Case errorCase, std::optional<InstrumentType> ins
 
 ShardmillError ShardmillError::from(const std::exception& error) {
     if (const auto* library = dynamic_cast<const ShardmillError*>(&error)) return *library;
+    if (dynamic_cast<const Support::CancellationError*>(&error)) return cancellationError();
     if (const auto* base = dynamic_cast<const Support::Error*>(&error);
         base && (base->caseName() == "cancellationError" || base->caseName() == "cancelled"))
         return cancellationError();

@@ -4,6 +4,7 @@
 
 #include "Shardmill/framing/SFDUError.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
+#include "Support/core/CancellationError.hpp"
 
 using Shardmill::InstrumentType;
 using Shardmill::ShardmillError;
@@ -88,6 +89,11 @@ TEST(ShardmillError, MappingOfCaughtErrors) {
     EXPECT_EQ(std::string(ShardmillError::from(Shardmill::SFDUError(Shardmill::SFDUError::Case::damagedPrimaryLabel))
                               .what()),
               "Unknown error: damagedPrimaryLabel");
+
+    // A cancellation thrown by any module stays a cancellation.
+    const auto cancelled = ShardmillError::from(std::make_exception_ptr(Support::CancellationError()));
+    EXPECT_EQ(cancelled.errorCase(), Case::cancellationError);
+    EXPECT_EQ(std::string(cancelled.what()), "Cancellation");
 
     const auto other = ShardmillError::from(std::make_exception_ptr(std::runtime_error("disk gone")));
     EXPECT_EQ(std::string(other.what()), "Unknown error: disk gone");
