@@ -15,8 +15,8 @@
 #include "Chemistry/Element.hpp"
 #include "Chemistry/Molecule.hpp"
 #include "Chemistry/StructFormula.hpp"
-#include "Support/DecodingError.hpp"
-#include "Support/PropertyListSerialization.hpp"
+#include "Support/core/DecodingError.hpp"
+#include "Support/documents/PropertyListSerialization.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] { return setenv("CORVALE_LOG_LEVEL", "off", 1) == 0; }();

@@ -5,8 +5,8 @@
 
 #include "Chemistry/Arithmetic.hpp"
 #include "Chemistry/FormulaText.hpp"
-#include "Support/Logging.hpp"
-#include "Support/ScriptDigits.hpp"
+#include "Support/core/Logging.hpp"
+#include "Support/formatting/ScriptDigits.hpp"
 
 namespace Chemistry {
 

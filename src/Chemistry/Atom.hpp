@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "Chemistry/Element.hpp"
-#include "Support/AttributedText.hpp"
-#include "Support/Coding.hpp"
-#include "Support/Synchronized.hpp"
+#include "Support/formatting/AttributedText.hpp"
+#include "Support/core/Coding.hpp"
+#include "Support/core/Synchronized.hpp"
 
 namespace Chemistry {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Support/Error.hpp"
+#include "Support/core/Error.hpp"
 
 namespace Chemistry {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Chemistry/FormulaText.hpp"
-#include "Support/Paths.hpp"
-#include "Support/PropertyListSerialization.hpp"
+#include "Support/core/Paths.hpp"
+#include "Support/documents/PropertyListSerialization.hpp"
 
 namespace Chemistry {
 

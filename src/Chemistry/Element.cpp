@@ -8,8 +8,8 @@
 
 #include "Chemistry/ChemistryError.hpp"
 #include "Chemistry/ChemistryInfo.hpp"
-#include "Support/Logging.hpp"
-#include "Support/PropertyListSerialization.hpp"
+#include "Support/core/Logging.hpp"
+#include "Support/documents/PropertyListSerialization.hpp"
 
 namespace Chemistry {
 

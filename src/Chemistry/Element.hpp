@@ -34,8 +34,8 @@
 #include "CustomUnits/UnitPressure.hpp"
 #include "CustomUnits/UnitSpeed.hpp"
 #include "CustomUnits/UnitTemperature.hpp"
-#include "Support/CodingValue.hpp"
-#include "Support/UUID.hpp"
+#include "Support/core/CodingValue.hpp"
+#include "Support/core/UUID.hpp"
 
 namespace Chemistry {
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string_view>
 
-#include "Support/DatabaseValue.hpp"
-#include "Support/Enumeration.hpp"
+#include "Support/core/DatabaseValue.hpp"
+#include "Support/core/Enumeration.hpp"
 
 namespace Chemistry {
 

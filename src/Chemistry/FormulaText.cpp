@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "Support/Logging.hpp"
+#include "Support/core/Logging.hpp"
 
 namespace Chemistry::FormulaText {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "Support/CodingValue.hpp"
+#include "Support/core/CodingValue.hpp"
 
 namespace Chemistry {
 

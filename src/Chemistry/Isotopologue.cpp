@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "NumericalMethods/Multinomial.hpp"
-#include "Support/Logging.hpp"
+#include "Support/core/Logging.hpp"
 
 namespace Chemistry {
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "Support/UUID.hpp"
+#include "Support/core/UUID.hpp"
 
 namespace Chemistry {
 

@@ -6,7 +6,7 @@
 #include "Chemistry/Isotopologue.hpp"
 #include "Chemistry/Molecule.hpp"
 #include "Chemistry/StructFormula.hpp"
-#include "Support/Logging.hpp"
+#include "Support/core/Logging.hpp"
 
 namespace Chemistry {
 

@@ -3,7 +3,7 @@
 
 #include "Chemistry/FormulaText.hpp"
 #include "Chemistry/Molecule.hpp"
-#include "Support/Logging.hpp"
+#include "Support/core/Logging.hpp"
 
 namespace Chemistry {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Chemistry/Arithmetic.hpp"
-#include "Support/JSONEncoder.hpp"
+#include "Support/core/JSONEncoder.hpp"
 
 namespace Chemistry {
 

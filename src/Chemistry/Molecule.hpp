@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "Chemistry/Atom.hpp"
-#include "Support/AttributedText.hpp"
-#include "Support/Coding.hpp"
-#include "Support/UUID.hpp"
+#include "Support/formatting/AttributedText.hpp"
+#include "Support/core/Coding.hpp"
+#include "Support/core/UUID.hpp"
 
 namespace Chemistry {
 

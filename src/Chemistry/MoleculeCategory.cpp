@@ -58,7 +58,7 @@ SharedColors& sharedColors() {
 
 } // namespace
 
-PlatformColor labelColor() { return {0, 0, 0, 0.85}; }
+PlatformColor labelColor() { return Colours::Color(Colours::ColorCase::macOsLabelColor).platformColor(); }
 
 std::string_view MoleculeCategoryInfo::name(E value) { return row(value).name; }
 
@@ -164,10 +164,19 @@ std::vector<std::string_view> MoleculeCategoryInfo::sortedDescriptions() {
     return texts;
 }
 
-std::map<E, std::string_view> MoleculeCategoryInfo::defaultColorTable() {
-    std::map<E, std::string_view> table;
-    for (size_t i = 0; i < rows.size(); ++i) table.emplace(E(i), rows[i].color);
+std::map<E, Colours::Color> MoleculeCategoryInfo::defaultColorTable() {
+    std::map<E, Colours::Color> table;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto colorCase = Colours::Color::CodingKeys::fromString(rows[i].color);
+        table.emplace(E(i), Colours::Color(colorCase.value_or(Colours::ColorCase::macOsLabelColor), 1.0));
+    }
     return table;
+}
+
+std::map<E, PlatformColor> MoleculeCategoryInfo::defaultColors() {
+    std::map<E, PlatformColor> colors;
+    for (const auto& [category, color] : defaultColorTable()) colors.emplace(category, color.platformColor());
+    return colors;
 }
 
 std::map<E, PlatformColor> MoleculeCategoryInfo::colors() {

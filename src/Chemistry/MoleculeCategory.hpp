@@ -11,9 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Support/AttributedText.hpp"
-#include "Support/DatabaseValue.hpp"
-#include "Support/Enumeration.hpp"
+#include "colours/Color.hpp"
+#include "colours/PlatformColor.hpp"
+#include "Support/core/DatabaseValue.hpp"
+#include "Support/core/Enumeration.hpp"
 
 namespace Chemistry {
 
@@ -24,9 +25,8 @@ enum class MoleculeCategory {
     fattyAcidFragment, metal, metalOxide, alkaliMetal, hydrocarbon, pah, peptide, functionalGroup
 };
 
-// The colour type of styled texts and plots.
-using PlatformColor = Support::AttributedText::Color;
-// The platform's label colour (black at 85 %), the fall-back of every colour look-up.
+using PlatformColor = Colours::PlatformColor;
+// The platform's label colour, the fall-back of every colour look-up.
 PlatformColor labelColor();
 
 struct MoleculeCategoryInfo {
@@ -41,19 +41,10 @@ struct MoleculeCategoryInfo {
     // The 26 display texts in presentation order.
     static std::vector<std::string_view> sortedDescriptions();
 
-    // The named colour (a case of the colour catalogue) of each category.
-    static std::map<MoleculeCategory, std::string_view> defaultColorTable();
-    // The default table with every name made a colour by `resolve`; a name it
-    // cannot resolve gives the label colour.
-    template <typename Resolve>
-    static std::map<MoleculeCategory, PlatformColor> defaultColors(Resolve&& resolve) {
-        std::map<MoleculeCategory, PlatformColor> colors;
-        for (const auto& [category, colorName] : defaultColorTable()) {
-            const std::optional<PlatformColor> resolved = resolve(colorName);
-            colors.emplace(category, resolved.value_or(labelColor()));
-        }
-        return colors;
-    }
+    // The named colour of each category (two pairs share one).
+    static std::map<MoleculeCategory, Colours::Color> defaultColorTable();
+    // The default table as colours to draw with.
+    static std::map<MoleculeCategory, PlatformColor> defaultColors();
     // The shared colour map (empty until assigned) and a category's colour in it.
     static std::map<MoleculeCategory, PlatformColor> colors();
     static void setColors(std::map<MoleculeCategory, PlatformColor> colors);

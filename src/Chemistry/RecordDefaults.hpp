@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "Chemistry/MoleculeCategory.hpp"
-#include "Support/UUID.hpp"
+#include "Support/core/UUID.hpp"
 
 namespace Chemistry::RecordDefaults {
 
@@ -23,7 +23,8 @@ inline const Support::UUID& hydrogenIonLineTypeUUID() {
 constexpr std::string_view clusterTypeName = "WxH";
 constexpr std::string_view clusterTypeGroup = "W";
 inline PlatformColor clusterTypeColor() { return labelColor(); }
-// The platform's system red.
-inline PlatformColor compositionTypeColor() { return {1.0, 59.0 / 255.0, 48.0 / 255.0, 1.0}; }
+inline PlatformColor compositionTypeColor() {
+    return Colours::Color(Colours::ColorCase::macOsSystemRed).platformColor();
+}
 
 } // namespace Chemistry::RecordDefaults

@@ -7,8 +7,8 @@
 #include "Chemistry/Atom.hpp"
 #include "Chemistry/Molecule.hpp"
 #include "LogCapture.hpp"
-#include "Support/JSONDecoder.hpp"
-#include "Support/JSONEncoder.hpp"
+#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/JSONEncoder.hpp"
 
 using namespace Chemistry;
 

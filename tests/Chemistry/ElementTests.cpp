@@ -11,7 +11,7 @@
 #include "Chemistry/ChemistryError.hpp"
 #include "Chemistry/Element.hpp"
 #include "LogCapture.hpp"
-#include "Support/PropertyListSerialization.hpp"
+#include "Support/documents/PropertyListSerialization.hpp"
 
 using namespace Chemistry;
 using Support::CodingValue;

@@ -2,8 +2,8 @@
 
 #include "Chemistry/ElementEnumerations.hpp"
 #include "Chemistry/MoleculeCategory.hpp"
-#include "Support/JSONDecoder.hpp"
-#include "Support/JSONEncoder.hpp"
+#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/JSONEncoder.hpp"
 
 using namespace Chemistry;
 using Support::DatabaseValue;
@@ -86,10 +86,9 @@ TEST(ChemistryEnumerations, MoleculeCategoryNamesHelpAndColours) {
     const auto table = MoleculeCategoryInfo::defaultColorTable();
     ASSERT_EQ(table.size(), 26u);
     EXPECT_EQ(table.at(MoleculeCategory::metal), table.at(MoleculeCategory::heavyAmmoniaCluster));
-    const auto colors = MoleculeCategoryInfo::defaultColors([](std::string_view name) -> std::optional<PlatformColor> {
-        if (name == "fernCrayola") return PlatformColor{99 / 255.0, 183 / 255.0, 108 / 255.0, 1};
-        return std::nullopt;
-    });
+    EXPECT_EQ(table.at(MoleculeCategory::organicCluster).colorCase(), Colours::ColorCase::scarletCrayola);
+    const auto colors = MoleculeCategoryInfo::defaultColors();
+    EXPECT_EQ(colors.at(MoleculeCategory::organicCluster), PlatformColor::sRGB(252 / 255.0, 40 / 255.0, 71 / 255.0, 1));
     MoleculeCategoryInfo::setColors(colors);
     EXPECT_EQ(MoleculeCategoryInfo::color(MoleculeCategory::metal),
               MoleculeCategoryInfo::color(MoleculeCategory::heavyAmmoniaCluster));

@@ -8,7 +8,7 @@
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 
-#include "Support/Logging.hpp"
+#include "Support/core/Logging.hpp"
 
 class LogCapture {
 public:
