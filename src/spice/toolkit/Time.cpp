@@ -335,7 +335,8 @@ double utc2et(std::string_view utc) { return entry(0.0, [&] { return utcToEt(utc
 std::string et2utc(double et, std::string_view format, int prec) {
     return entry(std::string(), [&] {
         const std::string f = upper(trim(format));
-        if (!std::isfinite(et)) fail("SPICE(INVALIDEPOCH)", "The epoch is not a finite number.");
+        if (!std::isfinite(et) || std::fabs(et) > 1e15)
+            fail("SPICE(INVALIDEPOCH)", "The epoch lies outside the range of calendar dates this reader writes.");
         const int p = std::max(0, std::min(prec, 14));
         long long day = 0;
         double seconds = 0, formal = 0;

@@ -9,12 +9,21 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "KernelWriter.hpp"
 #include "spice/toolkit/Toolkit.hpp"
 
 namespace tk = SpiceToolkit;
 
 namespace {
+
+// A folder of this test process: ctest runs tests in parallel processes.
+std::filesystem::path scratch() {
+    const auto dir = std::filesystem::temp_directory_path() / ("corvale-spice-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
 
 std::string fixture(const std::string& name) { return std::string(CORVALE_TEST_DATA) + "/spice/" + name; }
 
@@ -29,7 +38,7 @@ protected:
         tk::kclear();
     }
     static std::string writeText(const std::string& name, const std::string& text) {
-        const auto path = std::filesystem::temp_directory_path() / ("corvale-spice-" + name);
+        const auto path = scratch() / ("corvale-spice-" + name);
         std::ofstream(path) << text;
         return path.string();
     }
@@ -227,7 +236,7 @@ TEST_F(Toolkit, SyntheticType9SegmentReproducesItsOrbit) {
         return std::array<double, 6>{r * std::cos(w * t), r * std::sin(w * t), 0, -r * w * std::sin(w * t), r * w * std::cos(w * t), 0};
     }};
     for (bool big : {false, true}) {
-        const auto path = (std::filesystem::temp_directory_path() / (big ? "corvale-be.bsp" : "corvale-le.bsp")).string();
+        const auto path = (scratch() / (big ? "corvale-be.bsp" : "corvale-le.bsp")).string();
         SpiceTestSupport::writeSpk(path, {seg}, big);
         tk::kclear();
         tk::furnsh(path);
@@ -245,7 +254,7 @@ TEST_F(Toolkit, DamagedKernelsAreRefused) {
     std::ifstream in(fixture("de430sub.bsp"), std::ios::binary);
     const std::vector<char> good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto variant = [&](const std::string& name, std::vector<char> bytes) {
-        const auto path = (std::filesystem::temp_directory_path() / name).string();
+        const auto path = (scratch() / name).string();
         std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return path;
     };
@@ -386,7 +395,7 @@ TEST_F(Toolkit, SubObserverLimbAndTerminatorPointsOnASphere) {
     SpiceTestSupport::Type9Segment sun{10, 399, 1, -1000, 1000, 100, 3, [&](double) {
         return std::array<double, 6>{0, 1e8, 0, 0, 0, 0};
     }};
-    const auto path = (std::filesystem::temp_directory_path() / "corvale-sphere.bsp").string();
+    const auto path = (scratch() / "corvale-sphere.bsp").string();
     SpiceTestSupport::writeSpk(path, {obs, sun});
     tk::furnsh(path);
     const auto sp = tk::subpnt("Near point: ellipsoid", "399", 0, "IAU_EARTH", "NONE", "-999");
@@ -450,7 +459,7 @@ TEST_F(Toolkit, OccultationSearchMatchesClosedFormShadows) {
     SpiceTestSupport::Type9Segment sun{10, 399, 1, 0, 12000, 1000, 1, [](double) {
         return std::array<double, 6>{1.5e8, 0, 0, 0, 0, 0};
     }};
-    const auto path = (std::filesystem::temp_directory_path() / "corvale-shadow.bsp").string();
+    const auto path = (scratch() / "corvale-shadow.bsp").string();
     SpiceTestSupport::writeSpk(path, {sc, sun});
     tk::furnsh(path);
     tk::Window confine(2), result(20);
