@@ -67,13 +67,13 @@ std::vector<uint8_t> Background::keyedArchive() const {
     Support::KeyedArchiver archiver;
     auto object = archiver.makeObject("NumericalMethods.Background");
     object.encode("model1", static_cast<int64_t>(s.model));
-    object.encode("flatModel", static_cast<double>(s.flatModel));
+    object.encodeFloat("flatModel", s.flatModel);
     if (s.userModelTime) object.encodeObject("userModelTime", numbers(*s.userModelTime));
     if (s.userModelAmplitude) object.encodeObject("userModelAmplitude", numbers(*s.userModelAmplitude));
     if (s.tolvarModelAmplitude) object.encodeObject("tolvarModelAmplitude", numbers(*s.tolvarModelAmplitude));
     if (s.tolvarModelKnots) object.encodeObject("tolvarModelKnots", numbers(*s.tolvarModelKnots));
-    object.encode("tolvarTau", static_cast<double>(s.tolvarTau));
-    object.encode("tolvarLambda", static_cast<double>(s.tolvarLambda));
+    object.encodeFloat("tolvarTau", s.tolvarTau);
+    object.encodeFloat("tolvarLambda", s.tolvarLambda);
     archiver.setRootObject(object);
     return archiver.encodedData();
 }
@@ -93,6 +93,7 @@ std::shared_ptr<Background> Background::fromKeyedArchive(const std::vector<uint8
             if (!bytes.empty() && bytes[0] <= 3) s.model = static_cast<BackgroundModel>(bytes[0]);
         }
     }
+    // Written as 32-bit reals; archives of older versions hold 64-bit ones.
     s.flatModel = static_cast<float>(object.decodeDouble("flatModel"));
     s.tolvarTau = static_cast<float>(object.decodeDouble("tolvarTau"));
     s.tolvarLambda = static_cast<float>(object.decodeDouble("tolvarLambda"));

@@ -25,6 +25,11 @@ constexpr double piToMinusQuarter = 0.7511255444649425;
 
 } // namespace
 
+std::optional<WaveletType> waveletTypeFromRaw(int64_t raw) {
+    if (raw < 1 || raw > 3) return std::nullopt;
+    return static_cast<WaveletType>(raw);
+}
+
 ContinuousWaveletResult continuousWaveletTransform(const std::vector<double>& y, double dt, bool pad, double dj,
                                                    std::optional<double> s0Argument, std::optional<int> j1Argument,
                                                    WaveletType mother, std::optional<int> paramArgument, double) {
@@ -45,6 +50,10 @@ ContinuousWaveletResult continuousWaveletTransform(const std::vector<double>& y,
         static_cast<int>(std::trunc(std::log2(static_cast<double>(n) * dt / s0) / dj)));
     const int rawMother = static_cast<int>(mother);
     const int param = paramArgument.value_or(6 - 2 * (rawMother - 1));
+    // The daughter's (s·k)^m has no value at k = 0 for a negative order, and order 0 is no derivative.
+    if (mother != WaveletType::morlet && param < 1)
+        throw NumericsError::invalidArgument("continuousWaveletTransform: the derivative-of-Gaussian order " +
+                                             std::to_string(param) + " is below 1");
     if (j1 < 0) return result;
 
     std::vector<double> k(n);

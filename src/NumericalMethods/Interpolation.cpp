@@ -26,7 +26,7 @@ T lagrange(const std::vector<T>& ys, const std::vector<T>& xs, long n, T x) {
 
 } // namespace
 
-template <typename T>
+template <std::floating_point T>
 long Interpolation::locate(const std::vector<T>& xs, T x) {
     const long n = static_cast<long>(xs.size());
     if (n == 0) return -1;
@@ -44,7 +44,7 @@ long Interpolation::locate(const std::vector<T>& xs, T x) {
     return lo;
 }
 
-template <typename T>
+template <std::floating_point T>
 T Interpolation::quadratic(const std::vector<T>& y, const std::vector<T>& x, T at) {
     checkTable(y, x);
     const long n = static_cast<long>(x.size());
@@ -52,7 +52,7 @@ T Interpolation::quadratic(const std::vector<T>& y, const std::vector<T>& x, T a
     return lagrange(y, x, n, at);
 }
 
-template <typename T>
+template <std::floating_point T>
 std::vector<T> Interpolation::quadratic(const std::vector<T>& y, const std::vector<T>& x,
                                         const std::vector<T>& atAll) {
     std::vector<T> result;

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <bit>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -181,6 +184,30 @@ TEST(Background, KeyedArchive) {
     EXPECT_EQ(*back->tolvarModelAmplitude(), (std::vector<float>{1, 2, 3}));
     EXPECT_FALSE(back->userModelTime());
     EXPECT_EQ(back->tolvarTau(), 0.01f);
+    EXPECT_EQ(back->tolvarLambda(), 0.5f);
+    // The three levels are stored as 32-bit reals (marker 0x22, big-endian bits).
+    const auto bytes = splines.keyedArchive();
+    const auto holdsSingle = [&bytes](float value) {
+        const auto bits = std::bit_cast<uint32_t>(value);
+        const std::vector<uint8_t> pattern{0x22, uint8_t(bits >> 24), uint8_t(bits >> 16), uint8_t(bits >> 8),
+                                           uint8_t(bits)};
+        return std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end()) != bytes.end();
+    };
+    EXPECT_TRUE(holdsSingle(1.5f));
+    EXPECT_TRUE(holdsSingle(0.01f));
+    EXPECT_TRUE(holdsSingle(0.5f));
+    // Older archives with 64-bit reals read the same.
+    Support::KeyedArchiver older;
+    auto object = older.makeObject("NumericalMethods.Background");
+    object.encode("model1", int64_t(1));
+    object.encode("flatModel", 2.5);
+    object.encode("tolvarTau", 0.001);
+    object.encode("tolvarLambda", double(0.9995f));
+    older.setRootObject(object);
+    const auto wide = Background::fromKeyedArchive(older.encodedData());
+    EXPECT_EQ(wide->flatModel(), 2.5f);
+    EXPECT_EQ(wide->tolvarTau(), 0.001f);
+    EXPECT_EQ(wide->tolvarLambda(), 0.9995f);
 
     const auto legacy = [](std::optional<uint8_t> modelByte) {
         Support::KeyedArchiver archiver;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "NumericalMethods/NumericsError.hpp"
 #include "Reference.hpp"
 
 using namespace NumericalMethods;
@@ -35,6 +36,10 @@ TEST(ContinuousWaveletTransform, ScalesPeriodsAndShapes) {
     const auto order4 = continuousWaveletTransform(y, 1, true, 0.5, std::nullopt, 3, WaveletType::dogOrder4, 2, 0);
     const auto dog2 = continuousWaveletTransform(y, 1, true, 0.5, std::nullopt, 3, WaveletType::dog, 2, 0);
     EXPECT_EQ(order4.wave[3].realp, dog2.wave[3].realp);
+    EXPECT_THROW(continuousWaveletTransform(y, 1, true, 0.5, std::nullopt, 3, WaveletType::dog, 0, 0), NumericsError);
+    EXPECT_EQ(waveletTypeFromRaw(3), WaveletType::dog);
+    EXPECT_FALSE(waveletTypeFromRaw(0));
+    EXPECT_FALSE(waveletTypeFromRaw(4));
 }
 
 TEST(ContinuousWaveletTransform, MatchesTheReferenceTransform) {

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "CustomUnits/UnitElectricPotentialDifference.hpp"
+#include "CustomUnits/UnitLength.hpp"
+
 #include "NumericalMethods/NumericsError.hpp"
 #include "Reference.hpp"
 
@@ -33,4 +41,34 @@ TEST(Interpolation, TwoSamplesAreLinearAndBadTablesAreRefused) {
     EXPECT_TRUE(Interpolation::quadratic(y, x, std::vector<double>{}).empty());
     EXPECT_THROW(Interpolation::quadratic(std::vector<double>{1}, std::vector<double>{1}, 0.5), NumericsError);
     EXPECT_THROW(Interpolation::quadratic(std::vector<double>{1}, x, 0.5), NumericsError);
+}
+
+// Tables of measurements use their numbers only: against numpy (numpy.interp for
+// two samples, numpy.polyfit through the three nodes otherwise), in units that
+// differ between table and abscissae.
+TEST(Interpolation, MeasurementTablesUseTheirNumbers) {
+    using CustomUnits::Measurement;
+    using CustomUnits::UnitLength;
+    using CustomUnits::UnitElectricPotentialDifference;
+    std::ifstream file(std::string(CORVALE_TEST_DATA) + "/NumericalMethods/toolbox-reference.json");
+    const auto tables = nlohmann::json::parse(file)["measurementInterpolation"];
+    ASSERT_EQ(tables.size(), 3u);
+    for (const auto& table : tables) {
+        std::vector<Measurement<UnitElectricPotentialDifference>> ys;
+        std::vector<Measurement<UnitLength>> xs, at;
+        for (const auto& v : table["ys"]) ys.emplace_back(v.get<double>(), UnitElectricPotentialDifference::volts());
+        for (const auto& v : table["xs"]) xs.emplace_back(v.get<double>(), UnitLength::kilometers());
+        for (const auto& v : table["at"]) at.emplace_back(v.get<double>(), UnitLength::meters());
+        const auto values = Interpolation::quadratic(ys, xs, at);
+        const auto expected = table["values"].get<std::vector<double>>();
+        ASSERT_EQ(values.size(), expected.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_NEAR(values[i], expected[i], 1e-12 * std::max(1.0, std::fabs(expected[i]))) << i;
+        // At its own abscissae a table gives back its ordinates.
+        const auto nodes = Interpolation::quadratic(ys, xs, xs);
+        for (size_t i = 0; i < nodes.size(); ++i) EXPECT_NEAR(nodes[i], ys[i].value, 1e-12) << i;
+    }
+    EXPECT_TRUE(Interpolation::quadratic(std::vector<Measurement<UnitLength>>{}, std::vector<Measurement<UnitLength>>{},
+                                         std::vector<Measurement<UnitLength>>{})
+                    .empty());
 }

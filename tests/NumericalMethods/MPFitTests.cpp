@@ -540,3 +540,44 @@ TEST(MPFit, ProgressAsAChildOfTheCallersProgress) {
     parent->cancel();
     EXPECT_EQ(fitError(cancelled, d, parameters({2, 0, 1})).errorCase(), MPFitError::Case::canceled);
 }
+
+// maxIterations 1 with a first trial step that makes things worse: the step is
+// rejected and the fit ends at the start values.
+TEST(MPFit, OneIterationWithARejectedFirstStepKeepsTheStart) {
+    const Data d{{1, 2, 3, 4}, {5, 10, 15, 20}};
+    int evaluations = 0;
+    // A slope model that is sound only near its start: any real step lands in a trap.
+    MPFit fitter([&](const Vector& x, const Vector& p, const External&) {
+        ++evaluations;
+        Vector values(x.size());
+        for (size_t i = 0; i < x.size(); ++i) values[i] = std::fabs(p[0] - 1) < 1e-3 ? p[0] * x[i] : 1e6;
+        return values;
+    });
+    fitter.maxIterations = 1;
+    const auto result = fit(fitter, d, parameters({1}));
+    EXPECT_EQ(fitter.fitStatus, MPFitStatus::successMaxIterations);
+    EXPECT_EQ(result.parameters, (Vector{1}));
+    EXPECT_EQ(result.chiSquare, 16 + 64 + 144 + 256);
+    EXPECT_EQ(evaluations, 3); // start, one Jacobian column, the rejected trial
+}
+
+// A trial point within a relative epsilon inside a bound lands exactly on it.
+TEST(MPFit, TrialPointsJustInsideABoundLandOnIt) {
+    const double justBelowOne = std::nextafter(1.0, 0.0);
+    const double justAboveMinusOne = std::nextafter(-1.0, 0.0);
+    struct Case { double target, lower, upper, expected; bool lowerActive, upperActive; };
+    const Case cases[] = {
+        {justBelowOne, 0, 1, 1.0, false, true},            // upper bound 1
+        {justAboveMinusOne, -1, 0, -1.0, true, false},     // lower bound -1
+        {-1e-300, 0, 0, 0.0, false, true},                  // upper bound 0
+    };
+    for (const auto& c : cases) {
+        const Data d{{0, 1, 2}, {c.target, c.target, c.target}};
+        MPFit fitter([](const Vector& x, const Vector& p, const External&) { return Vector(x.size(), p[0]); });
+        auto p = ParameterInfo::make({.value = c.upperActive ? c.upper - 0.5 : c.lower + 0.5,
+                                      .limited = {c.lowerActive, c.upperActive},
+                                      .limits = {c.lower, c.upper}});
+        const auto result = fit(fitter, d, {p});
+        EXPECT_EQ(result.parameters[0], c.expected) << c.target;
+    }
+}

@@ -18,7 +18,7 @@ double CodingValue::numberAsDouble() const {
     switch (kind()) {
     case Kind::integer: return double(std::get<int64_t>(storage_));
     case Kind::unsignedInteger: return double(std::get<uint64_t>(storage_));
-    case Kind::real: return std::get<double>(storage_);
+    case Kind::real: return real();
     default: throw std::logic_error("coding value is not a number");
     }
 }

@@ -85,10 +85,18 @@ public:
     CodingValue(Array value) : storage_(Box<Array>(std::move(value))) {}
     CodingValue(Dictionary value) : storage_(Box<Dictionary>(std::move(value))) {}
 
+    // A real that property lists store in 32 bits (a keyed archive's encodeFloat).
+    static CodingValue singlePrecision(float value) {
+        CodingValue v;
+        v.storage_ = value;
+        return v;
+    }
+    bool isSinglePrecision() const { return std::holds_alternative<float>(storage_); }
+
     static CodingValue emptyArray() { return CodingValue(Array{}); }
     static CodingValue emptyDictionary() { return CodingValue(Dictionary{}); }
 
-    Kind kind() const { return Kind(storage_.index()); }
+    Kind kind() const { return isSinglePrecision() ? Kind::real : Kind(storage_.index()); }
     bool isNull() const { return kind() == Kind::null; }
     bool isNumber() const {
         return kind() == Kind::integer || kind() == Kind::unsignedInteger || kind() == Kind::real;
@@ -98,7 +106,10 @@ public:
     bool boolean() const { return get<bool>(); }
     int64_t integer() const { return get<int64_t>(); }
     uint64_t unsignedInteger() const { return get<uint64_t>(); }
-    double real() const { return get<double>(); }
+    double real() const {
+        if (const float* single = std::get_if<float>(&storage_)) return *single;
+        return get<double>();
+    }
     const std::string& string() const { return get<std::string>(); }
     const Data& data() const { return get<Data>(); }
     Date date() const { return get<Date>(); }
@@ -148,8 +159,9 @@ private:
         throwKindMismatch();
     }
 
+    // The alternatives up to Box<Dictionary> follow Kind; a 32-bit real comes last and is a real too.
     std::variant<std::monostate, bool, int64_t, uint64_t, double, std::string, Data, Date, UID, Box<Array>,
-                 Box<Dictionary>>
+                 Box<Dictionary>, float>
         storage_;
 };
 

@@ -39,6 +39,8 @@ public:
         void encode(std::string_view key, int64_t value) { member(key) = CodingValue(value); }
         void encode(std::string_view key, int value) { member(key) = CodingValue(value); }
         void encode(std::string_view key, double value) { member(key) = CodingValue(value); }
+        // A 32-bit real, as the archive's encodeFloat stores it.
+        void encodeFloat(std::string_view key, float value) { member(key) = CodingValue::singlePrecision(value); }
         void encode(std::string_view key, bool value) { member(key) = CodingValue(value); }
         // Object members, stored as a reference (encodeObject); see KeyedArchiver::encodeObject.
         void encodeObject(std::string_view key, const CodingValue& value);

@@ -76,7 +76,10 @@ private:
         case CodingValue::Kind::string: return addString(value.string());
         case CodingValue::Kind::boolean: return addShared(scalars_, value.boolean() ? 1 : 0, value);
         case CodingValue::Kind::integer: return addShared(integers_, value.integer(), value);
-        case CodingValue::Kind::real: return addShared(reals_, std::bit_cast<uint64_t>(value.real()), value);
+        case CodingValue::Kind::real:
+            if (value.isSinglePrecision())
+                return addShared(singleReals_, std::bit_cast<uint32_t>(float(value.real())), value);
+            return addShared(reals_, std::bit_cast<uint64_t>(value.real()), value);
         case CodingValue::Kind::date:
             return addShared(dates_, std::bit_cast<uint64_t>(value.date().timeIntervalSinceReferenceDate()), value);
         case CodingValue::Kind::unsignedInteger:
@@ -170,6 +173,11 @@ private:
             appendBigEndian(value.unsignedInteger(), 8);
             break;
         case CodingValue::Kind::real:
+            if (value.isSinglePrecision()) {
+                out_.push_back(0x22);
+                appendBigEndian(std::bit_cast<uint32_t>(float(value.real())), 4);
+                break;
+            }
             out_.push_back(0x23);
             appendBigEndian(std::bit_cast<uint64_t>(value.real()), 8);
             break;
@@ -205,6 +213,7 @@ private:
     std::unordered_map<int, uint32_t> scalars_;
     std::unordered_map<int64_t, uint32_t> integers_;
     std::unordered_map<uint64_t, uint32_t> reals_, dates_;
+    std::unordered_map<uint32_t, uint32_t> singleReals_;
     int refSize_ = 1;
     std::vector<uint8_t> out_;
 };
@@ -293,7 +302,8 @@ private:
             fail("Integer out of range.");
         }
         case 0x2: {
-            if (marker == 0x22) return CodingValue(double(std::bit_cast<float>(uint32_t(bigEndian(take(offset, 4), 4)))));
+            if (marker == 0x22)
+                return CodingValue::singlePrecision(std::bit_cast<float>(uint32_t(bigEndian(take(offset, 4), 4))));
             if (marker == 0x23) return CodingValue(std::bit_cast<double>(bigEndian(take(offset, 8), 8)));
             fail("Bad real size.");
         }

@@ -103,4 +103,42 @@ for rule in ("visuallyAdaptive", "sure", "mad"):
     spun[rule] = (total / 16).tolist()
 out["waveletFilterOnEight"] = {"series": eight.tolist(), "level": 0, "filtered": spun}
 
+# Interpolation of tables of physical measurements (numbers in their own units).
+# A two-sample table is linear: numpy.interp inside it, the same line beyond.
+# Longer tables use the parabola through the three nodes around the bisection
+# interval (the end parabolas beyond the table), fitted here with numpy.polyfit.
+def quadratic_reference(xs, ys, points):
+    n = len(xs)
+    values = []
+    for x in points:
+        if n == 2:
+            inside = xs[0] <= x <= xs[1] if xs[0] <= xs[1] else xs[1] <= x <= xs[0]
+            slope = (ys[1] - ys[0]) / (xs[1] - xs[0])
+            values.append(float(np.interp(x, sorted(xs), [y for _, y in sorted(zip(xs, ys))])) if inside
+                          else ys[0] + (x - xs[0]) * slope)
+            continue
+        ascending = xs[0] <= xs[-1]
+        order = np.asarray(xs) if ascending else -np.asarray(xs)
+        # Bisection keeps the last node at or below x (ascending) or above x (descending).
+        j = int(np.searchsorted(order, x if ascending else -x, side="right" if ascending else "left")) - 1
+        if x == xs[0]:
+            j = 0
+        elif x == xs[-1]:
+            j = n - 2
+        c = min(max(j, 1), n - 2)
+        coefficients = np.polyfit(xs[c - 1:c + 2], ys[c - 1:c + 2], 2)
+        values.append(float(np.polyval(coefficients, x)))
+    return values
+
+
+tables = []
+for xs, ys, points in [
+    ([0.5, 2.0], [10.0, 40.0], [0.5, 1.2, 2.0, -1.0, 3.5]),
+    (np.linspace(0.0, 9.0, 10).tolist(), np.sqrt(np.linspace(0.0, 9.0, 10) + 1).tolist(),
+     [0.0, 0.3, 4.5, 8.9, 9.0, -0.5, 10.2]),
+    ([30.0, 20.0, 12.0, 5.0, 1.0], [1.0, 2.5, 2.0, 4.0, 7.5], [30.0, 25.0, 12.0, 3.3, 1.0, 0.0, 40.0]),
+]:
+    tables.append({"xs": xs, "ys": ys, "at": points, "values": quadratic_reference(xs, ys, points)})
+out["measurementInterpolation"] = tables
+
 (here / "toolbox-reference.json").write_text(json.dumps(out) + "\n")
