@@ -1,32 +1,13 @@
 #pragma once
-// How one time-of-flight ADC of a Ruma instrument triggers, from the event
-// header's 2-bit mode fields; the text is the case's description.
+// How one time-of-flight ADC of a Ruma instrument triggers (`EventTrigger`).
 
-#include <array>
-#include <cstdint>
-#include <optional>
-#include <string_view>
-
-#include "Support/core/Enumeration.hpp"
+#include "Shardmill/event/EventTrigger.hpp"
 
 namespace Shardmill {
-
-enum class RumaTriggerMode {
-    disabled,
-    threshold,
-    singlePulse,
-    doublePulse,
-};
-
+using RumaTriggerMode = EventTrigger<InstrumentType::ruma>::Mode;
 } // namespace Shardmill
 
 template <>
 struct Support::EnumTable<Shardmill::RumaTriggerMode> {
-    using T = Shardmill::RumaTriggerMode;
-    static constexpr std::array<EnumEntry<T, int64_t>, 4> entries{{
-        {T::disabled, 0, "Disabled"},
-        {T::threshold, 1, "Threshold"},
-        {T::singlePulse, 2, "Single Pulse"},
-        {T::doublePulse, 3, "Double Pulse"},
-    }};
+    static constexpr auto entries = Shardmill::EventTrigger<Shardmill::InstrumentType::ruma>::modeEntries;
 };

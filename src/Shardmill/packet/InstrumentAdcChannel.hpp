@@ -21,6 +21,60 @@
 
 namespace Shardmill {
 
+// The channels as cases, declared once for every instrument that carries the
+// shared channel table: `HousekeepingAdcChannels<I>::Channel` is instrument I's
+// enumeration (`RumaAdcChannel`, `TavoAdcChannel`), numbered 0 to 42 and 1000
+// (`none`), stored as its integer raw value.
+template <InstrumentType Instrument>
+struct HousekeepingAdcChannels {
+    enum class Channel : int64_t {
+        procChannel0 = 0,
+        procChannel1 = 1,
+        procChannel2 = 2,
+        procChannel3 = 3,
+        procChannel4 = 4,
+        procChannel5 = 5,
+        procChannel6 = 6,
+        procChannel7 = 7,
+        hvpsChannel0 = 8,
+        hvpsChannel1 = 9,
+        hvpsChannel2 = 10,
+        hvpsChannel3 = 11,
+        hvpsChannel4 = 12,
+        hvpsChannel5 = 13,
+        hvpsChannel6 = 14,
+        hvpsChannel7 = 15,
+        lvpsAdc0Channel0 = 16,
+        lvpsAdc0Channel1 = 17,
+        lvpsAdc0Channel2 = 18,
+        lvpsAdc0Channel3 = 19,
+        lvpsAdc0Channel4 = 20,
+        lvpsAdc0Channel5 = 21,
+        lvpsAdc0Channel6 = 22,
+        lvpsAdc0Channel7 = 23,
+        lvpsAdc1Channel0 = 24,
+        lvpsAdc1Channel1 = 25,
+        lvpsAdc1Channel2 = 26,
+        lvpsAdc1Channel3 = 27,
+        lvpsAdc1Channel4 = 28,
+        lvpsAdc1Channel5 = 29,
+        lvpsAdc1Channel6 = 30,
+        lvpsAdc1Channel7 = 31,
+        lvpsAdc2Channel0 = 32,
+        lvpsAdc2Channel1 = 33,
+        lvpsAdc2Channel2 = 34,
+        lvpsAdc2Channel3 = 35,
+        lvpsAdc2Channel4 = 36,
+        lvpsAdc2Channel5 = 37,
+        lvpsAdc2Channel6 = 38,
+        lvpsAdc2Channel7 = 39,
+        adc0q = 40,
+        adc0i = 41,
+        adc1q = 42,
+        none = 1000,
+    };
+};
+
 template <typename E>
 struct AdcChannelFamily; // specialised by RumaAdcChannel and TavoAdcChannel
 

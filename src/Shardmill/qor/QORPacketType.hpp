@@ -5,14 +5,8 @@
 // ordered list follows the declaration.
 
 #include <array>
-#include <cstdint>
-#include <optional>
-#include <string_view>
-#include <vector>
 
-#include "Shardmill/packet/InstrumentType.hpp"
-#include "Shardmill/packet/PacketType.hpp"
-#include "Support/core/Enumeration.hpp"
+#include "Shardmill/packet/PacketTypeTable.hpp"
 
 namespace Shardmill {
 
@@ -32,59 +26,44 @@ enum class QORPacketType {
     hkhist,
 };
 
-namespace QORPacketTypes {
+template <>
+struct PacketTypeRows<QORPacketType> {
+    using T = QORPacketType;
+    using C = PacketKind;
+    static constexpr InstrumentType instrument = InstrumentType::qor;
+    // case, type number, short name, packet name (also the description), kind, start word (the type number itself)
+    static constexpr std::array<PacketTypeRow<T>, 13> rows{{
+        {T::undefined, -1, "Undefined", "Undefined", C::none, 0xFFFF},
+        {T::zeroLength, 0, "Zero Length", "QOR Zero Length Packet", C::none, 0x0000},
+        {T::science, 1, "SCIENCE", "QOR SCIENCE Packet", C::science, 0x0001},
+        {T::hk, 2, "HK", "QOR HK Packet", C::housekeeping, 0x0002},
+        {T::hrd, 4, "HRD", "QOR HRD Packet", C::science, 0x0004},
+        {T::science2, 8, "SCIENCE2", "QOR SCIENCE2 Packet", C::science, 0x0008},
+        {T::science3, 12, "SCIENCE3", "QOR SCIENCE3 Packet", C::science, 0x000C},
+        {T::sci3hk, 13, "SCI3HK", "QOR SCI3HK Packet", C::science, 0x000D},
+        {T::science4, 14, "SCIENCE4", "QOR SCIENCE4 Packet", C::science, 0x000E},
+        {T::sci4hk, 15, "SCI4HK", "QOR SCI4HK Packet", C::science, 0x000F},
+        {T::sci2hk, 16, "SCI2HK", "QOR SCI2HK Packet", C::science, 0x0010},
+        {T::mro, 32, "MRO", "QOR MRO Packet", C::memory, 0x0020},
+        {T::hkhist, 29, "HKHist", "QOR HKHIST Packet", C::housekeeping, 0x001D},
+    }};
+};
 
-// The type whose number is `rawValue`; -1 gives `undefined`, other numbers none.
-std::optional<QORPacketType> fromRawValue(int64_t rawValue);
-// The first type, in declared order, whose short name equals `name` exactly.
-std::optional<QORPacketType> fromName(std::string_view name);
-// The thirteen types in declared order, `undefined` first.
-const std::vector<QORPacketType>& allTypes();
-// The start word (type number) of every type but `undefined`: 0, 1, 2, 4, 8, 12, 13, 14, 15, 16, 32, 29.
-const std::vector<uint16_t>& startWords();
-// One of `hk`, `hrd` and `mro`, drawn with equal probability.
-QORPacketType random();
+struct QORPacketTypes : PacketTypeList<QORPacketType> {
+    // The type whose number is `rawValue`; -1 gives `undefined`, other numbers none.
+    static std::optional<QORPacketType> fromRawValue(int64_t rawValue) { return fromAPID(rawValue); }
+    // One of `hk`, `hrd` and `mro`, drawn with equal probability.
+    static QORPacketType random();
+};
 
-} // namespace QORPacketTypes
-
-// The type number; -1 for `undefined`.
-int64_t rawValue(QORPacketType type);
-// Always `qor`.
-InstrumentType instrumentType(QORPacketType type);
-// "Undefined", "Zero Length", "SCIENCE", "HK", ..., "HKHist".
-std::string_view shortName(QORPacketType type);
-// The same text as `shortName`.
-std::string_view name(QORPacketType type);
 // The full name ("QOR HK Packet"); also the description.
-std::string_view packetName(QORPacketType type);
-std::string_view description(QORPacketType type);
-// The type number itself, without flag bits or APID prefix; `undefined` answers 0xFFFF.
-uint16_t startWord(QORPacketType type);
-
-bool isScience(QORPacketType type);
-bool isCatalog(QORPacketType type);
-bool isHousekeeping(QORPacketType type);
-bool isMemory(QORPacketType type);
-bool isLog(QORPacketType type);
+constexpr std::string_view packetName(QORPacketType type) { return description(type); }
 
 } // namespace Shardmill
 
 template <>
 struct Support::EnumTable<Shardmill::QORPacketType> {
-    using T = Shardmill::QORPacketType;
-    static constexpr std::array<EnumEntry<T, int64_t>, 13> entries{{
-        {T::undefined, -1, "Undefined"},
-        {T::zeroLength, 0, "Zero Length"},
-        {T::science, 1, "SCIENCE"},
-        {T::hk, 2, "HK"},
-        {T::hrd, 4, "HRD"},
-        {T::science2, 8, "SCIENCE2"},
-        {T::science3, 12, "SCIENCE3"},
-        {T::sci3hk, 13, "SCI3HK"},
-        {T::science4, 14, "SCIENCE4"},
-        {T::sci4hk, 15, "SCI4HK"},
-        {T::sci2hk, 16, "SCI2HK"},
-        {T::mro, 32, "MRO"},
-        {T::hkhist, 29, "HKHist"},
-    }};
+    static constexpr auto entries = Shardmill::packetTypeEnumEntries<Shardmill::QORPacketType>();
 };
+
+static_assert(Shardmill::PacketTypeEnumeration<Shardmill::QORPacketType>);

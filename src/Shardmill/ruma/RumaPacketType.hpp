@@ -6,14 +6,8 @@
 // kinds with it.
 
 #include <array>
-#include <cstdint>
-#include <optional>
-#include <string_view>
-#include <vector>
 
-#include "Shardmill/packet/InstrumentType.hpp"
-#include "Shardmill/packet/PacketType.hpp"
-#include "Support/core/Enumeration.hpp"
+#include "Shardmill/packet/PacketTypeTable.hpp"
 
 namespace Shardmill {
 
@@ -34,61 +28,40 @@ enum class RumaPacketType {
     sciData,
 };
 
-namespace RumaPacketTypes {
+template <>
+struct PacketTypeRows<RumaPacketType> {
+    using T = RumaPacketType;
+    using C = PacketKind;
+    static constexpr InstrumentType instrument = InstrumentType::ruma;
+    // case, APID, short name, description, kind, start word (0x0800 | APID), trailer sync word
+    static constexpr std::array<PacketTypeRow<T>, 14> rows{{
+        {T::undefined, -1, "Undefined", "Undefined", C::none, 0, 0x0000},
+        {T::autonomy, 0x560, "Autonomy", "RUMA Autonomy packet", C::housekeeping, 0x0D60, 0x0000},
+        {T::analogHK, 0x561, "Analog HK", "(APID: 0x561) RUMA analog HK pkt", C::housekeeping, 0x0D61, 0x5555},
+        {T::evtlog, 0x582, "Event Log", "RUMA event log pkt", C::log, 0x0D82, 0x2222},
+        {T::pmlog, 0x583, "Postmortem Log", "RUMA postmortem log pkt", C::log, 0x0D83, 0x1111},
+        {T::cmdlog, 0x584, "Command Log", "RUMA command log pkt", C::log, 0x0D84, 0x8888},
+        {T::hw, 0x585, "Hardware", "(APID: 0x585) RUMA hardware pkt", C::housekeeping, 0x0D85, 0x9999},
+        {T::sw, 0x586, "Software", "(APID: 0x586) RUMA software pkt", C::housekeeping, 0x0D86, 0xAAAA},
+        {T::dump, 0x587, "Memory dump", "RUMA memory dump pkt", C::memory, 0x0D87, 0x7777},
+        {T::ftable, 0x588, "Flash Table", "RUMA Flash Table pkt", C::memory, 0x0D88, 0x7777},
+        {T::dwell, 0x589, "Analog Dwell", "RUMA analog dwell pkt", C::memory, 0x0D89, 0x7777},
+        {T::evtmsg, 0x58A, "Event Message", "(APID: 0x58A) RUMA event msg pkt", C::log, 0x0D8A, 0x3333},
+        {T::adcReg, 0x58C, "ADC Register Dump", "RUMA ADC register dump pkt", C::memory, 0x0D8C, 0x3333},
+        {T::sciData, 0x590, "Science Transfer", "(APID: 0x590) RUMA science transfer packets", C::science, 0x0D90, 0x3333},
+    }};
+};
 
-// The kind whose APID is `apid`; -1 gives `undefined`, an APID of no kind none.
-std::optional<RumaPacketType> fromAPID(int64_t apid);
-// The first kind, in case order, whose short name equals `name` exactly.
-std::optional<RumaPacketType> fromName(std::string_view name);
-// All fourteen kinds in case order, `undefined` first.
-const std::vector<RumaPacketType>& allTypes();
-// The start words of every kind but `undefined`, in case order (0x0D60 ... 0x0D90).
-const std::vector<uint16_t>& startWords();
+using RumaPacketTypes = PacketTypeList<RumaPacketType>;
 
-} // namespace RumaPacketTypes
-
-// The APID; -1 for `undefined`.
-int64_t rawValue(RumaPacketType type);
-// Position of the case in declaration order (0 for `undefined`).
-size_t caseIndex(RumaPacketType type);
-// Always `ruma`.
-InstrumentType instrumentType(RumaPacketType type);
-// Display name ("Analog HK", "Memory dump", ...), also carried by the trailer errors.
-std::string_view shortName(RumaPacketType type);
-// The same text as `shortName`.
-std::string_view name(RumaPacketType type);
-// The text a record's description starts with ("(APID: 0x585) RUMA hardware pkt").
-std::string_view description(RumaPacketType type);
-// First word of such a packet: 0x0800 | APID. `undefined` has none and answers 0.
-uint16_t startWord(RumaPacketType type);
 // The sync word the packet trailer must hold.
-uint16_t syncPattern(RumaPacketType type);
-
-bool isScience(RumaPacketType type);
-bool isCatalog(RumaPacketType type);
-bool isHousekeeping(RumaPacketType type);
-bool isMemory(RumaPacketType type);
-bool isLog(RumaPacketType type);
+constexpr uint16_t syncPattern(RumaPacketType type) { return syncWord(type); }
 
 } // namespace Shardmill
 
 template <>
 struct Support::EnumTable<Shardmill::RumaPacketType> {
-    using T = Shardmill::RumaPacketType;
-    static constexpr std::array<EnumEntry<T, int64_t>, 14> entries{{
-        {T::undefined, -1, "Undefined"},
-        {T::autonomy, 0x560, "Autonomy"},
-        {T::analogHK, 0x561, "Analog HK"},
-        {T::evtlog, 0x582, "Event Log"},
-        {T::pmlog, 0x583, "Postmortem Log"},
-        {T::cmdlog, 0x584, "Command Log"},
-        {T::hw, 0x585, "Hardware"},
-        {T::sw, 0x586, "Software"},
-        {T::dump, 0x587, "Memory dump"},
-        {T::ftable, 0x588, "Flash Table"},
-        {T::dwell, 0x589, "Analog Dwell"},
-        {T::evtmsg, 0x58A, "Event Message"},
-        {T::adcReg, 0x58C, "ADC Register Dump"},
-        {T::sciData, 0x590, "Science Transfer"},
-    }};
+    static constexpr auto entries = Shardmill::packetTypeEnumEntries<Shardmill::RumaPacketType>();
 };
+
+static_assert(Shardmill::PacketTypeEnumeration<Shardmill::RumaPacketType>);

@@ -11,14 +11,6 @@
 
 namespace Shardmill {
 
-namespace {
-
-// The expected trailer words by case index; a case beyond the table expects 0x7777.
-constexpr std::array<uint16_t, 16> syncWords{0x0000, 0x5555, 0x0000, 0x2222, 0x1111, 0x8888, 0x9999, 0xAAAA,
-                                             0x7777, 0x7777, 0x7777, 0x3333, 0x7777, 0x3333, 0x3333, 0x3333};
-
-} // namespace
-
 TAVOPacket::TAVOPacket(TavoPacketType type, const Support::UUID& uuid, CCSDSSequenceFlag sequenceFlag,
                        int64_t sequenceCount, int64_t length, std::vector<uint8_t> data,
                        std::optional<double> packetGenerationTime, uint32_t packetGenerationTimeSeconds,
@@ -36,8 +28,7 @@ TAVOPacket::TAVOPacket(TavoPacketType type, const Support::KeyedDecodingContaine
 }
 
 uint16_t TAVOPacket::expectedSync(TavoPacketType type) {
-    const size_t index = caseIndex(type);
-    return index < syncWords.size() ? syncWords[index] : 0x7777;
+    return syncWord(type);
 }
 
 ClockParts TAVOPacket::splitGenerationTime(double time) {

@@ -5,14 +5,8 @@
 // packet records store one case each, and the factory maps an APID to a case.
 
 #include <array>
-#include <cstdint>
-#include <optional>
-#include <string_view>
-#include <vector>
 
-#include "Shardmill/packet/InstrumentType.hpp"
-#include "Shardmill/packet/PacketType.hpp"
-#include "Support/core/Enumeration.hpp"
+#include "Shardmill/packet/PacketTypeTable.hpp"
 
 namespace Shardmill {
 
@@ -36,65 +30,40 @@ enum class TavoPacketType {
     sciCatalog,
 };
 
-namespace TavoPacketTypes {
+template <>
+struct PacketTypeRows<TavoPacketType> {
+    using T = TavoPacketType;
+    using C = PacketKind;
+    static constexpr InstrumentType instrument = InstrumentType::tavo;
+    // case, APID, short name, description, kind, start word (0x0800 | APID), trailer sync word
+    static constexpr std::array<PacketTypeRow<T>, 17> rows{{
+        {T::undefined, -1, "Undefined", "Undefined", C::none, 0, 0x0000},
+        {T::status, 0x580, "Health & Status", "(APID: 0x580) TAVO health and analogHK pkt", C::housekeeping, 0x0D80, 0x5555},
+        {T::adp, 0x581, "Accountability Data", "TAVO accountability data pkt", C::housekeeping, 0x0D81, 0x0000},
+        {T::evtlog, 0x582, "Event Log", "TAVO event log pkt", C::log, 0x0D82, 0x2222},
+        {T::pmlog, 0x583, "Postmortem Log", "TAVO postmortem log pkt", C::log, 0x0D83, 0x1111},
+        {T::cmdlog, 0x584, "Command Log", "TAVO command log pkt", C::log, 0x0D84, 0x8888},
+        {T::hw, 0x585, "Hardware", "(APID: 0x585) TAVO hardware pkt", C::housekeeping, 0x0D85, 0x9999},
+        {T::sw, 0x586, "Software", "(APID: 0x586) TAVO software pkt", C::housekeeping, 0x0D86, 0xAAAA},
+        {T::dump, 0x587, "Memory dump", "TAVO memory dump pkt", C::memory, 0x0D87, 0x7777},
+        {T::ftable, 0x588, "Flash Table", "TAVO Flash Table pkt", C::memory, 0x0D88, 0x7777},
+        {T::dwell, 0x589, "Analog Dwell", "TAVO analog dwell pkt", C::memory, 0x0D89, 0x7777},
+        {T::evtmsg, 0x58A, "Event Message", "(APID: 0x58A) TAVO event msg pkt", C::log, 0x0D8A, 0x3333},
+        {T::catalogList, 0x58B, "Science Summary", "TAVO science summary pkt", C::catalog, 0x0D8B, 0x7777},
+        {T::adcReg, 0x58C, "ADC Register Dump", "TAVO ADC register dump pkt", C::memory, 0x0D8C, 0x3333},
+        {T::sciData, 0x590, "Science Transfer", "(APID: 0x590) TAVO science transfer packets", C::science, 0x0D90, 0x3333},
+        {T::sciFetch, 0x591, "Science Fetch", "(APID: 0x591) TAVO science fetch packets", C::science, 0x0D91, 0x3333},
+        {T::sciCatalog, 0x592, "Science Catalog", "(APID: 0x592) TAVO science catalog packets", C::catalog, 0x0D92, 0x7777},
+    }};
+};
 
-// The kind whose APID is `apid`; -1 gives `undefined`, an APID of no kind none.
-std::optional<TavoPacketType> fromAPID(int64_t apid);
-// The first kind, in case order, whose short name equals `name` exactly.
-std::optional<TavoPacketType> fromName(std::string_view name);
-// All seventeen kinds in case order, `undefined` first.
-const std::vector<TavoPacketType>& allTypes();
-// The start words of every kind but `undefined`, in case order.
-const std::vector<uint16_t>& startWords();
-
-} // namespace TavoPacketTypes
-
-// The APID; -1 for `undefined`.
-int64_t rawValue(TavoPacketType type);
-// The position of the case in declaration order (0 for `undefined`).
-size_t caseIndex(TavoPacketType type);
-// Always `tavo`.
-InstrumentType instrumentType(TavoPacketType type);
-// Display name ("Health & Status", "Memory dump", ...).
-std::string_view shortName(TavoPacketType type);
-// The same text as `shortName`.
-std::string_view name(TavoPacketType type);
-// Longer text ("(APID: 0x585) TAVO hardware pkt").
-std::string_view description(TavoPacketType type);
-// First word of the primary header of a packet of this kind: 0x0800 | APID.
-// `undefined` has no start word and answers 0.
-uint16_t startWord(TavoPacketType type);
-
-bool isScience(TavoPacketType type);
-bool isCatalog(TavoPacketType type);
-bool isHousekeeping(TavoPacketType type);
-bool isMemory(TavoPacketType type);
-bool isLog(TavoPacketType type);
+using TavoPacketTypes = PacketTypeList<TavoPacketType>;
 
 } // namespace Shardmill
 
 template <>
 struct Support::EnumTable<Shardmill::TavoPacketType> {
-    using T = Shardmill::TavoPacketType;
-    static constexpr std::array<EnumEntry<T, int64_t>, 17> entries{{
-        {T::undefined, -1, "Undefined"},
-        {T::status, 0x580, "Health & Status"},
-        {T::adp, 0x581, "Accountability Data"},
-        {T::evtlog, 0x582, "Event Log"},
-        {T::pmlog, 0x583, "Postmortem Log"},
-        {T::cmdlog, 0x584, "Command Log"},
-        {T::hw, 0x585, "Hardware"},
-        {T::sw, 0x586, "Software"},
-        {T::dump, 0x587, "Memory dump"},
-        {T::ftable, 0x588, "Flash Table"},
-        {T::dwell, 0x589, "Analog Dwell"},
-        {T::evtmsg, 0x58A, "Event Message"},
-        {T::catalogList, 0x58B, "Science Summary"},
-        {T::adcReg, 0x58C, "ADC Register Dump"},
-        {T::sciData, 0x590, "Science Transfer"},
-        {T::sciFetch, 0x591, "Science Fetch"},
-        {T::sciCatalog, 0x592, "Science Catalog"},
-    }};
+    static constexpr auto entries = Shardmill::packetTypeEnumEntries<Shardmill::TavoPacketType>();
 };
 
 static_assert(Shardmill::PacketTypeEnumeration<Shardmill::TavoPacketType>);
