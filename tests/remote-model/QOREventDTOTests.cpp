@@ -18,14 +18,6 @@ const std::string requiredAuxiliary =
     R"({"name":"QA","length":2,"amplitude":"1 2","time":"0 1","wfSwitch":[],"fitParameters":[],)"
     R"("fitParameterUncertainties":[],"isFitted":true,"isClipped":false})";
 
-std::string without(const std::string& json, const std::string& key) {
-    auto value = Support::JSONDecoder::parse(json);
-    Support::CodingValue::Dictionary kept;
-    for (const auto& [k, v] : value.dictionary().entries())
-        if (k != key) kept.insertOrAssign(k, v);
-    return Support::JSONEncoder().write(Support::CodingValue(std::move(kept)));
-}
-
 } // namespace
 
 TEST(QOREventDTO, RequiredKeysAloneDecodeAndAreAllThatIsWritten) {
@@ -39,7 +31,7 @@ TEST(QOREventDTO, RequiredKeysAloneDecodeAndAreAllThatIsWritten) {
          {"id", "sclk", "baseline", "model", "isNoiseEvent", "mpLength", "amplitude", "time", "lateTrigger",
           "backgroundModelAmplitudes", "backgroundModelTimes", "clusterLength", "auxiliary", "lines"}) {
         SCOPED_TRACE(key);
-        const auto error = decodingError<QOREventDTO>(without(requiredEvent, key));
+        const auto error = decodingError<QOREventDTO>(with(requiredEvent, key, ""));
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), Kind::keyNotFound);
         EXPECT_EQ(error->key()->stringValue(), key);
@@ -47,7 +39,7 @@ TEST(QOREventDTO, RequiredKeysAloneDecodeAndAreAllThatIsWritten) {
     for (const char* key : {"name", "length", "amplitude", "time", "wfSwitch", "fitParameters",
                             "fitParameterUncertainties", "isFitted", "isClipped"}) {
         SCOPED_TRACE(key);
-        EXPECT_EQ(decodingError<QORAuxiliaryDTO>(without(requiredAuxiliary, key))->kind(), Kind::keyNotFound);
+        EXPECT_EQ(decodingError<QORAuxiliaryDTO>(with(requiredAuxiliary, key, ""))->kind(), Kind::keyNotFound);
     }
     EXPECT_EQ(keysOf(encode(decode<QORAuxiliaryDTO>(requiredAuxiliary))),
               "amplitude,fitParameterUncertainties,fitParameters,isClipped,isFitted,length,name,time,wfSwitch");
@@ -55,10 +47,7 @@ TEST(QOREventDTO, RequiredKeysAloneDecodeAndAreAllThatIsWritten) {
 
 TEST(QOREventDTO, WireFormsAndNestedFailures) {
     // isNoiseEvent is an integer and lateTrigger a Boolean on the wire.
-    auto withValue = [](std::string key, std::string value) {
-        auto json = without(requiredEvent, key);
-        return json.substr(0, json.size() - 1) + ",\"" + key + "\":" + value + "}";
-    };
+    auto withValue = [](const std::string& key, const std::string& value) { return with(requiredEvent, key, value); };
     EXPECT_EQ(decodingError<QOREventDTO>(withValue("isNoiseEvent", "false"))->kind(), Kind::typeMismatch);
     EXPECT_EQ(decodingError<QOREventDTO>(withValue("lateTrigger", "1"))->kind(), Kind::typeMismatch);
     EXPECT_FALSE(decode<QOREventDTO>(withValue("instrumentSpecific", "null")).instrumentSpecific);
@@ -70,7 +59,7 @@ TEST(QOREventDTO, WireFormsAndNestedFailures) {
     EXPECT_EQ(keysOf(encode(decode<QOREventDTO>(withValue("comment", "\"x\"")))).find("comment"), std::string::npos);
     // A failing auxiliary waveform fails the event, with the element's path.
     const auto badAuxiliary = decodingError<QOREventDTO>(
-        withValue("auxiliary", "[" + requiredAuxiliary + "," + without(requiredAuxiliary, "isClipped") + "]"));
+        withValue("auxiliary", "[" + requiredAuxiliary + "," + with(requiredAuxiliary, "isClipped", "") + "]"));
     ASSERT_TRUE(badAuxiliary);
     EXPECT_EQ(badAuxiliary->codingPath().description(), "auxiliary.Index 1");
     EXPECT_EQ(badAuxiliary->key()->stringValue(), "isClipped");

@@ -43,6 +43,17 @@ template <typename T> std::optional<Support::DecodingError> decodingError(std::s
     return std::nullopt;
 }
 
+// `json` (an object) with `key` replaced by `value`, or removed when value is
+// empty.
+inline std::string with(const std::string& json, const std::string& key, const std::string& value) {
+    auto root = Support::JSONDecoder::parse(json);
+    Support::CodingValue::Dictionary result;
+    for (const auto& [k, v] : root.dictionary().entries())
+        if (k != key) result.insertOrAssign(k, v);
+    if (!value.empty()) result.insertOrAssign(key, Support::JSONDecoder::parse(value));
+    return Support::JSONEncoder().write(Support::CodingValue(std::move(result)));
+}
+
 // The sorted key list of a JSON object, as "a,b,c".
 inline std::string keysOf(std::string_view json) {
     const auto value = Support::JSONDecoder::parse(json);
