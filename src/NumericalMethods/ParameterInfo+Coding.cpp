@@ -192,4 +192,10 @@ std::shared_ptr<ParameterInfo> ParameterInfo::fromKeyedArchive(const std::vector
     return p;
 }
 
+std::shared_ptr<ParameterInfo> ParameterInfo::fromArchivedObject(const Support::KeyedArchiveObject& object) {
+    auto p = std::make_shared<ParameterInfo>();
+    readArchivedObject(*p, object);
+    return p;
+}
+
 } // namespace NumericalMethods

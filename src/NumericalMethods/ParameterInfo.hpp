@@ -27,6 +27,7 @@
 namespace Support {
 class Encoder;
 class Decoder;
+class KeyedArchiveObject;
 } // namespace Support
 
 namespace NumericalMethods {
@@ -172,6 +173,8 @@ public:
     std::vector<uint8_t> keyedArchive() const;
     static std::shared_ptr<ParameterInfo> fromKeyedArchive(const std::vector<uint8_t>& archive,
                                                            const ParameterInfo* prototype = nullptr);
+    // One parameter object inside a larger archive (the fit parameters of an archived waveform).
+    static std::shared_ptr<ParameterInfo> fromArchivedObject(const Support::KeyedArchiveObject& object);
 
 private:
     template <typename T>
