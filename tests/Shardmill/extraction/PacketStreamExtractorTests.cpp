@@ -73,12 +73,12 @@ struct Run {
 };
 
 Run extract(InstrumentType instrument, const std::filesystem::path& path, Flags flags = {}, int64_t skip = 0,
-            std::vector<PacketType> firstPacket = {}) {
+            std::vector<PacketType> firstPacket = {}, std::optional<int64_t> givenStart = std::nullopt) {
     auto run = std::make_shared<Run>();
     auto extractor = PacketStreamExtractor::make(instrument, flags.isSFDU, flags.hasUMS, flags.isBDSEmulator,
                                                  [run](const std::string& line) { run->reports.push_back(line); });
     extractor->setProgressHandler([run](double fraction) { run->fractions.push_back(fraction); });
-    const int64_t start = extractor->startPosition(path, skip, firstPacket);
+    const int64_t start = givenStart ? *givenStart : extractor->startPosition(path, skip, firstPacket);
     std::promise<void> ended;
     auto future = ended.get_future();
     PacketObserver observer{
@@ -188,6 +188,30 @@ TEST_F(ExtractorFixture, SFDUFilesAreReadFromTheirFirstRecord) {
     ASSERT_GE(run.fractions.size(), 2u);
     EXPECT_GT(run.fractions.front(), 0.1);
     EXPECT_LT(run.fractions.front(), 0.5);
+}
+
+TEST_F(ExtractorFixture, OddAndNegativeStartPositions) {
+    // An odd start (as an SFDU record start can give) is reached exactly:
+    // stepping past it by one byte would misalign every packet.
+    TelemetryFile odd;
+    odd.bytes(std::vector<uint8_t>{1, 2, 3}).packet(ruma(0x585, 1)).packet(ruma(0x586, 2));
+    auto run = extract(InstrumentType::ruma, write(odd), {}, 0, {}, 3);
+    ASSERT_EQ(run.packets.size(), 2u);
+    EXPECT_EQ(run.reports[0], "Moved to packet start at #3");
+    EXPECT_EQ(run.packets[1]->apid(), 0x586);
+
+    // UMS and BDS framing with start 0: the framing words lie before the start,
+    // so there is nothing to move past and the packets read from the first byte.
+    for (const auto flags : {Flags{.hasUMS = true}, Flags{.isBDSEmulator = true}}) {
+        TelemetryFile framed;
+        if (flags.hasUMS) framed.umsPacket(ruma(0x585, 1)).umsPacket(ruma(0x587, 2));
+        else framed.bdsPacket(ruma(0x585, 1)).bdsPacket(ruma(0x587, 2));
+        run = extract(InstrumentType::ruma, write(framed), flags, 0, {}, 0);
+        ASSERT_EQ(run.packets.size(), 2u) << flags.hasUMS;
+        EXPECT_EQ(run.packets[1]->apid(), 0x587);
+        EXPECT_TRUE(std::none_of(run.reports.begin(), run.reports.end(),
+                                 [](const auto& line) { return line.starts_with("Moved to packet start"); }));
+    }
 }
 
 TEST_F(ExtractorFixture, BDSEmulatorFraming) {
