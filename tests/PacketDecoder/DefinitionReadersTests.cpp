@@ -82,7 +82,9 @@ TEST_F(DefinitionReaders, ConvertersPolynomialAndSegmented) {
         <euPoly name="low"><coeff index="0" value="0"/><coeff index="1" value="1"/></euPoly>
         <euPoly name="high"><coeff index="0" value="1000"/></euPoly>
         <euSegmented name="again"><segment eu="low" low="0" high="10"/></euSegmented>
-        <euPoly name="dup"/><euSegmented name="dup"><segment eu="quad" low="0" high="1"/></euSegmented>)");
+        <euPoly name="dup"/><euSegmented name="dup"><segment eu="quad" low="0" high="1"/></euSegmented>
+        <euPoly name="one"><coeff index="0" value="1"/></euPoly><euPoly name="two"><coeff index="0" value="2"/></euPoly>
+        <euSegmented name="overlap"><segment eu="one" low="0" high="10"/><segment eu="two" low="5" high="20"/></euSegmented>)");
     const auto converters = PacketItemConverter::extractConverters({"tavo_conv"}, directory);
     EXPECT_EQ(converters.at("skip").convert(0), 5.0);
     EXPECT_EQ(converters.at("skip").convert(3), 11.0);
@@ -98,6 +100,10 @@ TEST_F(DefinitionReaders, ConvertersPolynomialAndSegmented) {
             EXPECT_EQ(error.text(), "DN: " + std::to_string(dn) + " is outside of seg's range");
         }
     }
+    // Where pieces overlap, the first piece in the document's order converts.
+    const auto& overlap = converters.at("overlap");
+    EXPECT_EQ(overlap.convert(7), 1.0);
+    EXPECT_EQ(overlap.convert(15), 2.0);
     // Pieces take their polynomial out of the dictionary; a second taker finds nothing.
     EXPECT_FALSE(converters.contains("low"));
     EXPECT_FALSE(converters.contains("again"));
