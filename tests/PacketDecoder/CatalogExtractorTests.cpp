@@ -105,6 +105,16 @@ TEST_F(CatalogExtractorTest, ChunksInAnyOrderMakeOneCatalogInChunkOrder) {
     }
 }
 
+TEST_F(CatalogExtractorTest, AHeaderChunkOfAnEmptyCatalogCompletesItAlone) {
+    HeaderValues values;
+    values.aid = 77;
+    const auto result = run({housekeeping(), packet(headerChunk(values, 0)), housekeeping()});
+    ASSERT_EQ(result.catalogs.size(), 1u);
+    EXPECT_EQ(tavo(result.catalogs[0]).aid, 77);
+    EXPECT_TRUE(tavo(result.catalogs[0]).events.empty());
+    EXPECT_TRUE(result.incomplete.empty());
+}
+
 TEST_F(CatalogExtractorTest, ARepeatedChunkCountsOnce) {
     const Catalog c(7);
     // A repeat before completion neither blocks nor adds events; a repeat
