@@ -85,16 +85,20 @@ TEST(TavoEvent, WrittenSamplesComeBackForEveryGenerationAndCoding) {
         int version;
         WaveformCoding coding;
         bool fetch;
+        bool flagPackedToo = false;
     };
     const Case cases[] = {
         {1, WaveformCoding::plain, false}, {2, WaveformCoding::plain, true},  {3, WaveformCoding::rice, false},
         {4, WaveformCoding::plain, false}, {5, WaveformCoding::packed, false}, {6, WaveformCoding::rice, true},
         {8, WaveformCoding::packed, false}, {9, WaveformCoding::plain, false}, {9, WaveformCoding::rice, false},
         {9, WaveformCoding::packed, true},
+        // Flagged both compressed and packed: decoded as compressed.
+        {9, WaveformCoding::rice, false, true},
     };
     for (const auto& c : cases) {
         auto spec = fullEvent(c.version, c.coding);
         spec.fetch = c.fetch;
+        spec.flagPackedToo = c.flagPackedToo;
         const auto records = tavoEventRecords(spec);
         TavoEvent event(records, 2);
         ASSERT_TRUE(event.isComplete) << c.version;

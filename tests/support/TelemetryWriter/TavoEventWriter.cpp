@@ -118,7 +118,7 @@ std::vector<std::vector<uint8_t>> tavoEventPackets(const TavoEventSpec& spec) {
     for (const auto& channel : spec.channels) content |= Shardmill::rawValue(channel.type);
     meta.dataContent = spec.dataContent.value_or(content);
     meta.compressed = spec.coding == WaveformCoding::rice;
-    meta.packed = spec.coding == WaveformCoding::packed;
+    meta.packed = spec.coding == WaveformCoding::packed || spec.flagPackedToo;
     if (!spec.withoutHeaderPacket) {
         meta.dataType = Shardmill::rawValue(TavoSciDataType::header);
         write(spec.header.bytes());

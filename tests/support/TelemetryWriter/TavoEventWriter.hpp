@@ -27,6 +27,8 @@ struct TavoEventSpec {
     EventHeaderWriter header = EventHeaderWriter::withBlocks(1, 1, 1, 1);
     uint32_t aid = 1;
     WaveformCoding coding = WaveformCoding::plain;
+    // Rice-coded channels whose packets also carry the packed flag.
+    bool flagPackedToo = false;
     std::vector<TavoEventChannel> channels;
     // Versions 3 and later: words per fragment (0: one fragment per channel).
     size_t fragmentWords = 4000;
