@@ -54,20 +54,27 @@ ChannelSamples WaveformChannelDecoder::decompress(std::span<const uint32_t> word
                                                   int64_t blockSize) const {
     Rice rice(words, 4, valueSize, blockSize);
     std::vector<uint32_t> decoded;
-    // Damaged data can expand without bound (a 12-bit constant block gives a
-    // whole block of samples): decoding stops a block beyond the expected
-    // count, of which nothing past that count is kept anyway.
+    // Every block is decoded, so the count and the compression factor cover
+    // the whole channel; but damaged data can expand far beyond its size (12
+    // bits of zeros read as a constant block), so no more samples are held
+    // than the expected count and one block.
     const size_t enough = size_t(std::max<int64_t>(expectedSamples, 0)) + size_t(std::max<int64_t>(blockSize, 1));
     decoded.reserve(std::min(enough, words.size() * 32));
+    size_t total = 0;
     try {
-        while (!rice.endOfBits() && decoded.size() < enough) rice.decode(decoded);
+        while (!rice.endOfBits()) {
+            const size_t before = decoded.size();
+            rice.decode(decoded);
+            total += decoded.size() - before;
+            if (decoded.size() > enough) decoded.resize(enough);
+        }
     } catch (const Rice::RiceError& error) {
         if (error.errorCase() == Rice::RiceError::Case::invalidPredictor)
             throw ShardmillError::riceDecodingError("Unsupported predictor " + error.payload());
         throw ShardmillError::riceDecodingError(error.payload());
     }
-    rice.diagnostic().numberOfsamples = int64_t(decoded.size());
-    report(" Extracted compressed waveform " + std::string(channelName) + " with " + std::to_string(decoded.size()) +
+    rice.diagnostic().numberOfsamples = int64_t(total);
+    report(" Extracted compressed waveform " + std::string(channelName) + " with " + std::to_string(total) +
            " samples (expected " + std::to_string(expectedSamples) + ")");
     if (reportHandler) reportHandler(rice.description());
 

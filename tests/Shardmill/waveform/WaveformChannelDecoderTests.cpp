@@ -79,18 +79,15 @@ TEST(WaveformChannelDecoder, CompressedChannelsAreCutToTheExpectedCount) {
         ASSERT_EQ(result.samples.size(), kept);
         for (size_t i = 0; i < kept; ++i) ASSERT_EQ(result.samples[i], int32_t(samples[i]));
         ASSERT_EQ(reports.size(), 2u);
-        // Decoding stops a block beyond the expected count.
-        const std::string decoded = expected == 0 ? "64" : "530";
+        // Every block is decoded and counted, whatever is kept.
+        const std::string decoded = "530";
         EXPECT_EQ(reports[0], " Extracted compressed waveform highGainWaveform with " + decoded + " samples (expected " +
                                   std::to_string(expected) + ")");
         EXPECT_EQ(reports[1].rfind(decoded + " Rice encoded samples (", 0), 0u);
 
         Rice reference(words, 4, 10, 64);
         std::vector<uint32_t> ignored;
-        if (expected == 0)
-            reference.decode(ignored);
-        else
-            reference.decodeAll(ignored);
+        reference.decodeAll(ignored);
         EXPECT_DOUBLE_EQ(result.compressionFactor, reference.diagnostic().meanCompressionFactor());
     }
 
@@ -117,9 +114,15 @@ TEST(WaveformChannelDecoder, RiceFailureBecomesRiceDecodingError) {
 }
 
 TEST(WaveformChannelDecoder, DamagedRiceDataCannotExpandWithoutBound) {
-    // Every 12 bits of zeros read as a constant block of 512 samples.
-    const std::vector<uint32_t> zeros(100000, 0);
-    WaveformChannelDecoder decoder{1, "highGainWaveform", 1024, {}};
+    // Every 12 bits of zeros read as a constant block of 512 samples: all are
+    // counted, no more than the expected count kept.
+    const std::vector<uint32_t> zeros(3000, 0);
+    std::vector<std::string> reports;
+    WaveformChannelDecoder decoder{1, "highGainWaveform", 1024,
+                                   [&](const std::string& text) { reports.push_back(text); }};
     const auto result = decoder.decompress(zeros, 10, 512);
     EXPECT_EQ(result.samples.size(), 1024u);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports[0], " Extracted compressed waveform highGainWaveform with " + std::to_string(3000 * 32 / 12 * 512) +
+                              " samples (expected 1024)");
 }
