@@ -200,7 +200,7 @@ TEST(NoiseFilter, WaveletFilterOnEightSamples) {
     const auto series = vec<float>(reference["series"]);
     const std::pair<const char*, WlThresholding> rules[] = {
         {"visuallyAdaptive", WlThresholding::visuallyAdaptive}, {"sure", WlThresholding::sure},
-        {"mad", WlThresholding::mad}};
+        {"hybrid", WlThresholding::hybrid}, {"mad", WlThresholding::mad}};
     for (const auto& [name, rule] : rules) {
         std::vector<float> data = series;
         NoiseFilter(NoiseFilter::wavelet).apply(data, 0, {}, true, reference["level"].get<int>(),

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "NumericalMethods/NumericsError.hpp"
+#include "Support/core/DecodingError.hpp"
+#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/JSONEncoder.hpp"
 #include "LogCapture.hpp"
 #include "Reference.hpp"
 
@@ -162,4 +165,23 @@ TEST(WaveLab, SureThresholdMinimisesSteinsRisk) {
         EXPECT_NEAR(WaveLab::valSUREThreshold(vec<float>(c["values"])), c["threshold"].get<double>(), 1e-6);
     EXPECT_EQ(WaveLab::dyad(3), (std::pair<std::size_t, std::size_t>{8, 16}));
     EXPECT_EQ(WaveLab::cumulativeSum({1, 2, 3.5f}), (std::vector<float>{1, 3, 6.5f}));
+}
+
+// The two user choices of the wavelet filter: raw values, texts, parameters and stored form.
+TEST(WaveLab, FamilyAndRuleEnumerations) {
+    EXPECT_EQ(Support::allCases<WlWaveletType>().size(), 7u);
+    EXPECT_EQ(Support::text(WlWaveletType::vaidyanathan), "Vaidyanathan");
+    EXPECT_EQ(Support::rawValue(WlWaveletType::battle), 6);
+    EXPECT_FALSE(Support::fromRaw<WlWaveletType>(7));
+    EXPECT_EQ(parameters(WlWaveletType::symlet), (std::vector<int>{4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_TRUE(parameters(WlWaveletType::beylkin).empty());
+    EXPECT_TRUE(hasParameter(WlWaveletType::battle));
+    EXPECT_FALSE(hasParameter(WlWaveletType::haar));
+    EXPECT_EQ(Support::text(WlThresholding::visuallyAdaptive), "Visually Adaptive");
+    EXPECT_EQ(Support::rawValue(WlThresholding::mad), 4);
+    EXPECT_FALSE(Support::fromRaw<WlThresholding>(5));
+    EXPECT_EQ(Support::JSONEncoder().encode(std::vector<WlThresholding>{WlThresholding::sure}), "[1]");
+    EXPECT_EQ(Support::JSONDecoder().decode<WlWaveletType>("3"), WlWaveletType::daubechies);
+    EXPECT_THROW(Support::JSONDecoder().decode<WlWaveletType>("7"), Support::DecodingError);
+    EXPECT_THROW(Support::JSONDecoder().decode<WlThresholding>("-1"), Support::DecodingError);
 }

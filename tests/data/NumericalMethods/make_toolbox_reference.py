@@ -79,6 +79,17 @@ def shrink(details, rule):
     if rule == "sure":
         # Hard thresholding zeroes |d| <= t; pywt's "hard" would keep |d| == t.
         return [np.where(np.abs(d) > sure_threshold(d), d, 0.0) for d in details]
+    if rule == "hybrid":
+        shrunk = []
+        for d in details:
+            m = len(d)
+            J = math.ceil(math.log2(m))
+            magic = math.sqrt(2 * math.log(m))
+            eta = (np.sum(d ** 2) - m) / m
+            crit = J ** 1.5 / math.sqrt(m)
+            t = magic if eta < crit else min(sure_threshold(d), magic)
+            shrunk.append(pywt.threshold(d, t, "soft"))
+        return shrunk
     if rule == "mad":
         shrunk = []
         for d in details:
@@ -93,7 +104,7 @@ def shrink(details, rule):
 
 eight = np.array([0.3, 2.9, 1.1, 4.8, 3.7, -0.6, 2.2, 1.4])
 spun = {}
-for rule in ("visuallyAdaptive", "sure", "mad"):
+for rule in ("visuallyAdaptive", "sure", "hybrid", "mad"):
     total = np.zeros(8)
     for k in range(16):
         shift = k if k < 8 else 0
