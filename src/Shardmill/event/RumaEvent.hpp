@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "InstrumentValue/InstrumentValue.hpp"
+#include "Shardmill/event/EventSamples.hpp"
 #include "Shardmill/event/InstrumentEvent.hpp"
 #include "Shardmill/event/InstrumentEventContent.hpp"
 #include "Shardmill/packet/Packet.hpp"
@@ -27,22 +28,10 @@
 
 namespace Shardmill {
 
-struct RumaEvent {
+struct RumaEvent : EventSamples {
     int64_t eventCount = 0;
     std::optional<RumaEventHeader> header;
     std::vector<uint8_t> rawData;  // Ruma assembly leaves it empty
-    std::vector<int32_t> highGainAmplitudes;
-    double highGainAmplitudesCompression = 0;
-    std::vector<int32_t> lowGainAmplitudes;
-    double lowGainAmplitudesCompression = 0;
-    std::vector<int32_t> midGainAmplitudes;
-    double midGainAmplitudesCompression = 0;
-    std::vector<int32_t> lsAdcCh0;  // target high gain
-    double lsAdcCh0Compression = 0;
-    std::vector<int32_t> lsAdcCh1;  // ion grid
-    double lsAdcCh1Compression = 0;
-    std::vector<int32_t> lsAdcCh2;  // target low gain
-    double lsAdcCh2Compression = 0;
     bool polarityIsPositive = true;
     int64_t aid = 0;
     RumaFSW fswVersion = RumaFSW::version9;

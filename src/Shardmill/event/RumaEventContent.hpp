@@ -14,36 +14,15 @@
 #include <utility>
 #include <vector>
 
-#include "InstrumentValue/InstrumentValue.hpp"
-#include "Shardmill/waveform/EventWaveform.hpp"
-#include "Shardmill/event/InstrumentEventContent.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
-#include "Support/core/UUID.hpp"
+#include "Shardmill/event/DustEventContent.hpp"
 
 namespace Shardmill {
 
 struct RumaEvent;
 
-struct RumaEventContent : InstrumentEventContent {
-    InstrumentType instrument = InstrumentType::ruma;
-    int64_t eventCount = 0;
-    Support::UUID uuid = Support::UUID::nil();
-    std::vector<Support::UUID> packetIDs;  // not encoded
-    int64_t aid = 0;
-    int64_t eventNumber = 0;
-    double instrumentTime = 0;
-    std::vector<InstrumentValue::InstrumentValue> instrumentValues;
-    EventWaveform lowGainTof;
-    EventWaveform midGainTof;
-    EventWaveform highGainTof;
-    EventWaveform qiWaveform;          // slow channel 1, ion grid
+struct RumaEventContent : DustEventContent {
     EventWaveform qtHighGainWaveform;  // slow channel 0
     EventWaveform qtLowGainvWaveform;  // slow channel 2 (coded "qvLowGainWaveform")
-    std::optional<double> targetVoltage;
-    std::optional<double> multiplierVoltage;
-    std::optional<double> reflectronVoltage;
-    bool polarityIsPositive = true;
-    std::vector<ShardmillError> issues;
 
     // Builds the content of an extracted event. Throws `missingEventHeader`
     // (ruma) for an event without header and `invalidEventContent` for a
@@ -52,11 +31,12 @@ struct RumaEventContent : InstrumentEventContent {
 
     // The coding keys with their integer values (13 names no key).
     static const std::array<std::pair<std::string_view, int64_t>, 18>& codingKeys();
-    static std::optional<std::string_view> codingKey(int64_t intValue);
+    static std::optional<std::string_view> codingKey(int64_t intValue) {
+        return DustEventContent::codingKey(codingKeys(), intValue);
+    }
 
-    InstrumentType instrumentType() const override { return instrument; }
-    // "eventCount" first, then "instrument" to "issues"; absent voltages as null.
-    void encode(Support::Encoder& encoder) const override;
+private:
+    void encodeChargeWaveforms(Support::KeyedEncodingContainer& container) const override;
 };
 
 } // namespace Shardmill

@@ -17,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "Shardmill/event/EventSamples.hpp"
 #include "Shardmill/event/InstrumentEvent.hpp"
 #include "Shardmill/event/InstrumentEventContent.hpp"
 #include "Shardmill/packet/Packet.hpp"
@@ -30,23 +31,11 @@
 
 namespace Shardmill {
 
-struct TavoEvent {
+struct TavoEvent : EventSamples {
     int64_t eventCount = 0;
     std::optional<TavoEventHeader> header;
     // The joined event data of complete events of versions 1 and 2.
     std::vector<uint8_t> rawData;
-    std::vector<int32_t> highGainAmplitudes;
-    double highGainAmplitudesCompression = 0;
-    std::vector<int32_t> lowGainAmplitudes;
-    double lowGainAmplitudesCompression = 0;
-    std::vector<int32_t> midGainAmplitudes;
-    double midGainAmplitudesCompression = 0;
-    std::vector<int32_t> lsAdcCh0;  // target charge
-    double lsAdcCh0Compression = 0;
-    std::vector<int32_t> lsAdcCh1;  // ion-grid charge
-    double lsAdcCh1Compression = 0;
-    std::vector<int32_t> lsAdcCh2;  // velocity-grid charge
-    double lsAdcCh2Compression = 0;
     bool polarityIsPositive = true;
     int64_t aid = 0;
     TavoFSW fswVersion = TavoFSW::version1;

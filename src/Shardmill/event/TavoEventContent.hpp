@@ -16,37 +16,16 @@
 #include <utility>
 #include <vector>
 
-#include "InstrumentValue/InstrumentValue.hpp"
-#include "Shardmill/waveform/EventWaveform.hpp"
-#include "Shardmill/event/InstrumentEventContent.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
-#include "Support/core/UUID.hpp"
+#include "Shardmill/event/DustEventContent.hpp"
 
 namespace Shardmill {
 
 struct TavoEvent;
 
-struct TavoEventContent : InstrumentEventContent {
-    InstrumentType instrument = InstrumentType::tavo;
-    int64_t eventCount = 0;
-    Support::UUID uuid = Support::UUID::nil();
-    std::vector<Support::UUID> packetIDs;  // not encoded
-    int64_t aid = 0;
-    int64_t eventNumber = 0;
-    double instrumentTime = 0;
-    std::vector<InstrumentValue::InstrumentValue> instrumentValues;
-    EventWaveform lowGainTof;
-    EventWaveform midGainTof;
-    EventWaveform highGainTof;
-    EventWaveform qiWaveform;  // slow channel 1, ion grid
+struct TavoEventContent : DustEventContent {
     EventWaveform qtWaveform;  // slow channel 0, target
     EventWaveform qvWaveform;  // slow channel 2, velocity grid
-    std::optional<double> targetVoltage;
-    std::optional<double> multiplierVoltage;
-    std::optional<double> reflectronVoltage;
-    bool polarityIsPositive = true;
     bool isComplete = false;
-    std::vector<ShardmillError> issues;
 
     // Builds the content of an extracted event. Throws `missingEventHeader`
     // (tavo) for a complete event without a header and `invalidEventContent`
@@ -55,11 +34,13 @@ struct TavoEventContent : InstrumentEventContent {
 
     // The coding keys with their integer values (13 names no key).
     static const std::array<std::pair<std::string_view, int64_t>, 19>& codingKeys();
-    static std::optional<std::string_view> codingKey(int64_t intValue);
+    static std::optional<std::string_view> codingKey(int64_t intValue) {
+        return DustEventContent::codingKey(codingKeys(), intValue);
+    }
 
-    InstrumentType instrumentType() const override { return instrument; }
-    // "eventCount" first, then "instrument" to "issues"; absent voltages as null.
-    void encode(Support::Encoder& encoder) const override;
+private:
+    void encodeAfterReadings(Support::KeyedEncodingContainer& container) const override;
+    void encodeChargeWaveforms(Support::KeyedEncodingContainer& container) const override;
 };
 
 } // namespace Shardmill

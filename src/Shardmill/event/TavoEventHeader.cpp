@@ -6,21 +6,6 @@
 
 namespace Shardmill {
 
-std::optional<TavoEventHeader> TavoEventHeader::parse(std::span<const uint32_t> words) {
-    if (words.size() < wordCount) return std::nullopt;
-    TavoEventHeader header;
-    static_cast<EventHeaderFields&>(header) = EventHeaderFields::read(words);
-    header.rawData.assign(words.begin(), words.end());
-    // Four bits always name a trigger, two bits always a mode.
-    header.triggerId = *Support::fromRaw<TavoTriggerID>(int64_t(header.triggerIdRaw));
-    header.adc0iTriggerMode = *Support::fromRaw<TavoTriggerMode>(int64_t(header.adc0iTriggerModeRaw));
-    header.adc0qTriggerMode = *Support::fromRaw<TavoTriggerMode>(int64_t(header.adc0qTriggerModeRaw));
-    header.adc1qTriggerMode = *Support::fromRaw<TavoTriggerMode>(int64_t(header.adc1qTriggerModeRaw));
-    header.fpgaVersion =
-        Support::fromRaw<TavoFPGAVersion>(int64_t(header.fpgaVersionRaw)).value_or(TavoFPGAVersion::unknown);
-    return header;
-}
-
 double TavoEventHeader::triggerDelay() const {
     int64_t delay = 0;
     switch (triggerId) {
@@ -49,22 +34,6 @@ double TavoEventHeader::csaStartTime() const {
     // The first build delays the charge record by 480 time-of-flight samples.
     if (fpgaVersion == TavoFPGAVersion::build1) return triggerDelay() - pre - 1.8461538461538462e-06;
     return double(triggerOffset) * EventTiming::triggerOffsetUnit - pre;
-}
-
-std::vector<InstrumentValue::InstrumentValue> TavoEventHeader::instrumentValues() const {
-    return readings({Support::text(fpgaVersion), Support::rawValue(fpgaVersion), Support::text(triggerId),
-                     Support::text(adc0iTriggerMode), Support::text(adc0qTriggerMode),
-                     Support::text(adc1qTriggerMode)});
-}
-
-InstrumentValue::InstrumentValue instrumentValue(TavoTriggerID triggerId) {
-    EventHeaderFields fields;
-    fields.triggerIdRaw = uint32_t(Support::rawValue(triggerId));
-    return fields.triggerIdReading(Support::text(triggerId));
-}
-
-InstrumentValue::InstrumentValue instrumentValue(TavoFPGAVersion fpgaVersion) {
-    return EventHeaderFields().fpgaReading(Support::text(fpgaVersion), Support::rawValue(fpgaVersion));
 }
 
 } // namespace Shardmill
