@@ -1,0 +1,41 @@
+#pragma once
+// The description of a colour bar that a colour-coded plot draws beside its
+// data: one colour per plotted value, the table they come from, the bar's
+// scale and value range, its label formatter and title, and optional labelled
+// colours.
+
+#include <QColor>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "DataPlot/PlotColorTable.hpp"
+#include "DataPlot/PlotRange.hpp"
+
+namespace Support {
+class Formatter;
+}
+
+namespace DataPlot {
+
+struct ColorBarDefinition {
+    enum class AxisType { discrete = 0, linear = 1, log = 2 };
+    enum class FormatterType { none = 0, empty = 1 };
+
+    std::vector<std::optional<QColor>> colors;
+    PlotCT colorTable = PlotCT::idl12;
+    AxisType type = AxisType::linear;
+    PlotRange range{0, 1};
+    FormatterType formatter = FormatterType::none;
+    QString title;
+    std::optional<std::vector<std::pair<QColor, QString>>> items;
+
+    bool isEmpty() const { return colors.empty(); }
+    // A formatter whose every label is empty for `empty`; nothing for `none`.
+    std::unique_ptr<Support::Formatter> numberFormatter() const;
+};
+
+} // namespace DataPlot
