@@ -40,6 +40,19 @@ std::string fitErrorText(NumericalMethods::MPFitError::Case c) {
 
 } // namespace
 
+void requireFiniteFit(const std::vector<double>& parameters, const std::vector<double>& errors) {
+    if (!allFinite(parameters)) {
+        const std::string text = fmt::format("Fit failed because not all parameters are finite: {}", parameters);
+        log()->error(text);
+        throw DataProcessingError::failedFit(text);
+    }
+    if (!allFinite(errors)) {
+        const std::string text = fmt::format("Fit failed because not all parameter errors are finite: {}", errors);
+        log()->error(text);
+        throw DataProcessingError::failedFit(text);
+    }
+}
+
 void Waveform::prepareFitParameters(bool fixOffset) {
     const auto model = fitModel();
     const std::string name = model.name();
@@ -161,17 +174,7 @@ void Waveform::fit(std::optional<WaveformModel> model, std::optional<Interval> r
         throw DataProcessingError::unknownError("MPFit throw an unknown error");
     }
     if (result.parameters.empty()) return;
-    if (!allFinite(result.parameters)) {
-        const std::string text = fmt::format("Fit failed because not all parameters are finite: {}", result.parameters);
-        log()->error(text);
-        throw DataProcessingError::failedFit(text);
-    }
-    if (!allFinite(result.parameterErrors)) {
-        const std::string text =
-            fmt::format("Fit failed because not all parameter errors are finite: {}", result.parameterErrors);
-        log()->error(text);
-        throw DataProcessingError::failedFit(text);
-    }
+    requireFiniteFit(result.parameters, result.parameterErrors);
     if (verbose) log()->info("Successful fit: {}", result.parameters);
     const double chi2 = result.chiSquare / double(result.degreesOfFreedom);
     modify([&](Values& v) {

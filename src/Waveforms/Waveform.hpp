@@ -491,6 +491,10 @@ private:
     Support::CurrentValueSubject<RawDataConversionMethod> method_{RawDataConversionMethod::none};
 };
 
+// Throws failedFit ("Fit failed because not all parameters are finite: [...]",
+// likewise for the errors) when a fit result holds NaN or infinite values.
+void requireFiniteFit(const std::vector<double>& parameters, const std::vector<double>& errors);
+
 // The first waveform whose identifier equals `identifier` (two absent identifiers are equal).
 std::shared_ptr<Waveform> first(const std::vector<std::shared_ptr<Waveform>>& waveforms,
                                 const std::optional<std::string>& identifier);
