@@ -16,7 +16,7 @@
 namespace {
 
 const std::string data = std::string(CORVALE_SOURCE_DIR) + "/tests/data/spice/";
-constexpr double start = 244296065.18, span = 172800.0;
+constexpr double start = 244296100.0, span = 172000.0;
 
 void load() {
     static bool loaded = false;
@@ -24,6 +24,12 @@ void load() {
     SpiceToolkit::furnsh(data + "de430sub.bsp");
     SpiceToolkit::furnsh(data + "naif0012.tls");
     loaded = true;
+}
+
+bool broken(benchmark::State& state) {
+    if (!SpiceToolkit::failed()) return false;
+    state.SkipWithError(SpiceToolkit::getmsg("LONG").c_str());
+    return true;
 }
 
 void spkStates(benchmark::State& state) {
@@ -36,6 +42,7 @@ void spkStates(benchmark::State& state) {
         if (et > start + span) et = start;
     }
     benchmark::DoNotOptimize(sum);
+    if (broken(state)) return;
     state.counters["states/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -85,6 +92,7 @@ void utcToEt(benchmark::State& state) {
     double sum = 0;
     for (auto _ : state) sum += SpiceToolkit::utc2et("2007-09-30T12:34:56.789");
     benchmark::DoNotOptimize(sum);
+    if (broken(state)) return;
     state.counters["conversions/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 

@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the SPICE kernel readers: as a text kernel, and as
-// a DAF file indexed as SPK, binary PCK and CK, with a state evaluated from
-// every SPK segment. A damaged kernel must give a SPICE error, never a crash.
+// Feeds arbitrary bytes to the binary SPICE kernel readers: a DAF file in
+// either byte order, indexed as SPK, binary PCK or CK, with a state evaluated
+// from every SPK segment. A damaged kernel must give a SPICE error, never a
+// crash. Text kernels have spice_text_fuzz.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +14,6 @@
 using namespace SpiceToolkit::detail;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    try {
-        std::map<std::string, PoolVariable> pool;
-        parseTextKernel(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz", pool);
-    } catch (const Failure&) {
-    }
     try {
         LoadedKernel kernel;
         kernel.daf = dafFromBytes(std::vector<std::uint8_t>(data, data + size), "fuzz");

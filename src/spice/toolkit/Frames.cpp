@@ -126,10 +126,11 @@ std::optional<FrameInfo> pooledFrame(int id) {
 
 std::optional<FrameInfo> frameByName(std::string_view input) {
     const std::string name = upper(trim(input));
-    if (const auto* v = poolVariable("FRAME_" + name); v && v->numeric && !v->numbers.empty())
-        if (auto f = pooledFrame(static_cast<int>(v->numbers[0]))) return f;
+    // The built-in inertial frames cannot be redefined.
     for (const auto& f : inertialFrames)
         if (name == f.name) return FrameInfo{f.id, f.name, 1, f.id, 0};
+    if (const auto* v = poolVariable("FRAME_" + name); v && v->numeric && !v->numbers.empty())
+        if (auto f = pooledFrame(static_cast<int>(v->numbers[0]))) return f;
     if (name == "ITRF93") return FrameInfo{13000, "ITRF93", 2, 3000, 399};
     return iauFrame(name);
 }

@@ -319,11 +319,19 @@ struct ChainLink {
     State state;  // of the chain's start relative to `body`, J2000
 };
 
-std::vector<ChainLink> chain(int body, double et) {
-    std::vector<ChainLink> links{{body, State{}}};
+// The centres a body's state is chained through, without allocating.
+struct Chain {
+    static constexpr int capacity = 64;
+    int count = 0;
+    ChainLink links[capacity];
+};
+
+void chain(int body, double et, Chain& out) {
+    out.count = 1;
+    out.links[0] = {body, State{}};
     State total{};
     int current = body;
-    for (int guard = 0; guard < 100; ++guard) {
+    while (out.count < Chain::capacity) {
         const SpkSegment* seg = findSegment(current, et);
         if (!seg) break;
         State s{};
@@ -331,9 +339,8 @@ std::vector<ChainLink> chain(int body, double et) {
         s = toJ2000(s, seg->frame, et);
         for (int i = 0; i < 6; ++i) total[i] += s[i];
         current = seg->center;
-        links.push_back({current, total});
+        out.links[out.count++] = {current, total};
     }
-    return links;
 }
 
 std::string bodyText(int code) {
@@ -406,16 +413,20 @@ bool pckAngles(int classId, double et, double angles[6], int& baseFrame) {
 State spkGeometric(int target, double et, int frame, int observer) {
     State s{};
     if (target != observer) {
-        const auto t = chain(target, et);
-        const auto o = chain(observer, et);
+        Chain t, o;
+        chain(target, et, t);
+        chain(observer, et, o);
         bool found = false;
-        for (const auto& a : t) {
-            for (const auto& b : o)
+        for (int i = 0; i < t.count; ++i) {
+            const ChainLink& a = t.links[i];
+            for (int j = 0; j < o.count; ++j) {
+                const ChainLink& b = o.links[j];
                 if (a.body == b.body) {
                     for (int i = 0; i < 6; ++i) s[i] = a.state[i] - b.state[i];
                     found = true;
                     break;
                 }
+            }
             if (found) break;
         }
         if (!found)

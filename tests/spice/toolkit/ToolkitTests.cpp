@@ -479,4 +479,28 @@ TEST_F(Toolkit, OccultationSearchMatchesClosedFormShadows) {
     }
 }
 
+TEST_F(Toolkit, BinaryPckFrameAgreesWithTheIauModel) {
+    tk::furnsh(fixture("moon_pa_de421_1900-2050.bpc"));
+    tk::furnsh(fixture("moon_080317.tf"));
+    tk::furnsh(fixture("pck00010.tpc"));
+    const double et = 3.0e8;
+    const auto pa = tk::pxform("J2000", "MOON_PA", et);
+    const auto iau = tk::pxform("J2000", "IAU_MOON", et);
+    ASSERT_FALSE(tk::failed()) << tk::getmsg("LONG");
+    for (int i = 0; i < 3; ++i) {
+        double n = 0;
+        for (int j = 0; j < 3; ++j) n += pa[i][j] * pa[i][j];
+        EXPECT_NEAR(n, 1.0, 1e-12);
+    }
+    // The principal-axes pole and the IAU mean pole differ by well under a degree;
+    // the prime meridians by about 0.03 degrees more or less (the frames differ).
+    const double pole = std::acos(pa[2][0] * iau[2][0] + pa[2][1] * iau[2][1] + pa[2][2] * iau[2][2]);
+    EXPECT_LT(pole, 0.5 * M_PI / 180);
+    const double meridian = std::acos(pa[0][0] * iau[0][0] + pa[0][1] * iau[0][1] + pa[0][2] * iau[0][2]);
+    EXPECT_LT(meridian, 0.5 * M_PI / 180);
+    // Outside the kernel's span the frame has no data.
+    tk::pxform("J2000", "MOON_PA_DE421", 5e9);
+    EXPECT_EQ(takeFailure(), "SPICE(FRAMEDATANOTFOUND)");
+}
+
 } // namespace
