@@ -503,4 +503,24 @@ TEST_F(Toolkit, BinaryPckFrameAgreesWithTheIauModel) {
     EXPECT_EQ(takeFailure(), "SPICE(FRAMEDATANOTFOUND)");
 }
 
+// astropy's TDB uses the full TDB - TT series; the leap-seconds kernel's model
+// (one periodic term) agrees with it to about 30 microseconds. Leap seconds and
+// TT are exact: the differences stay within that band across the leap seconds.
+TEST_F(Toolkit, UtcToTdbAgreesWithAstropy) {
+    tk::furnsh(fixture("naif0012.tls"));
+    std::ifstream csv(fixture("utc-tdb.csv"));
+    std::string line;
+    int rows = 0;
+    while (std::getline(csv, line)) {
+        if (line.empty() || line[0] == '#' || line.rfind("utc,", 0) == 0) continue;
+        const auto comma = line.find(',');
+        const std::string utc = line.substr(0, comma);
+        const double et = std::stod(line.substr(comma + 1));
+        EXPECT_NEAR(tk::utc2et(utc), et, 40e-6) << utc;
+        ++rows;
+    }
+    ASSERT_FALSE(tk::failed()) << tk::getmsg("LONG");
+    EXPECT_EQ(rows, 11);
+}
+
 } // namespace
