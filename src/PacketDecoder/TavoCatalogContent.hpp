@@ -20,43 +20,11 @@
 
 namespace PacketDecoder {
 
-struct TavoCatalogContent final : InstrumentCatalogContent {
+// The header's values (`TavoCatalogHeaderValues`) and the catalog's own.
+struct TavoCatalogContent final : InstrumentCatalogContent, TavoCatalogHeaderValues {
     Shardmill::InstrumentType instrument = Shardmill::InstrumentType::tavo;
     Support::UUID uuid = Support::UUID::nil();
-    int64_t aid = 0;
-    int64_t numberOfCatalogItems = 0;
-    int64_t blockCount = 0;
-    std::set<Shardmill::TavoSciDataType> processedChannels;
-    int64_t tofPeakWidth = 0;
-    int64_t tofPeakMin = 0;
-    int64_t tofSamplesForMean = 0;
-    int64_t csaSamplesForMean = 0;
-    int64_t tofSkipBlocksForMean = 0;
-    int64_t csaSkipBlocksForMean = 0;
-    int64_t minTofSampleNumberForClipping = 0;
-    int64_t minCSASampleNumberForClipping = 0;
-    int64_t minTofPretriggerBlocks = 0;
-    int64_t minTofPosttriggerBlocks = 0;
-    int64_t minCsaPretriggerBlocks = 0;
-    int64_t minCsaPosttriggerBlocks = 0;
-    int64_t minTofMaxAmplitudeOffset = 0;
-    int64_t minCsaMaxAmplitudeOffset = 0;
     Shardmill::TavoFSW fswVersion = Shardmill::TavoFSW::version8;
-    int64_t fpgaVersion = 0;
-    int64_t noiseCategory = 0;
-    int64_t firstEventNumber = 0;
-    int64_t firstEventSeconds = 0;
-    int64_t firstEventTicks = 0;
-    int64_t lastEventNumber = 0;
-    int64_t lastEventSeconds = 0;
-    int64_t lastEventSubseconds = 0;
-    int64_t overflowEventNumber = 0;
-    int64_t overflowEventSeconds = 0;
-    int64_t overflowEventSubseconds = 0;
-    int64_t outOfOrderEventNumber = 0;
-    int64_t outOfOrderEventSeconds = 0;
-    int64_t outOfOrderEventSubseconds = 0;
-    std::map<int64_t, int64_t> eventsPerCategory;
     std::vector<Shardmill::TavoProcessedEventContent> events;
     int64_t numberOfEvents = 0;
     int64_t numberOfNoiseEvents = 0;

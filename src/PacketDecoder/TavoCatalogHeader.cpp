@@ -1,5 +1,6 @@
 #include "PacketDecoder/TavoCatalogHeader.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -7,6 +8,7 @@
 
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "Shardmill/tavo/TavoSciCatalogPacket.hpp"
+#include "Support/core/Coding.hpp"
 
 namespace PacketDecoder {
 
@@ -146,25 +148,54 @@ TavoCatalogHeader::TavoCatalogHeader(std::span<const std::shared_ptr<const Shard
 }
 
 bool TavoCatalogHeader::sameValues(const TavoCatalogHeader& o) const {
-    return aid == o.aid && numberOfCatalogItems == o.numberOfCatalogItems && blockCount == o.blockCount &&
+    return static_cast<const TavoCatalogHeaderValues&>(*this) == o &&
            firstEventInstrumentTimeSeconds == o.firstEventInstrumentTimeSeconds &&
-           lastEventInstrumentTimeSeconds == o.lastEventInstrumentTimeSeconds &&
-           processedChannels == o.processedChannels && tofPeakWidth == o.tofPeakWidth && tofPeakMin == o.tofPeakMin &&
-           tofSamplesForMean == o.tofSamplesForMean && csaSamplesForMean == o.csaSamplesForMean &&
-           tofSkipBlocksForMean == o.tofSkipBlocksForMean && csaSkipBlocksForMean == o.csaSkipBlocksForMean &&
-           minTofSampleNumberForClipping == o.minTofSampleNumberForClipping &&
-           minCSASampleNumberForClipping == o.minCSASampleNumberForClipping &&
-           minTofPretriggerBlocks == o.minTofPretriggerBlocks && minTofPosttriggerBlocks == o.minTofPosttriggerBlocks &&
-           minCsaPretriggerBlocks == o.minCsaPretriggerBlocks && minCsaPosttriggerBlocks == o.minCsaPosttriggerBlocks &&
-           minTofMaxAmplitudeOffset == o.minTofMaxAmplitudeOffset &&
-           minCsaMaxAmplitudeOffset == o.minCsaMaxAmplitudeOffset && fpgaVersion == o.fpgaVersion &&
-           noiseCategory == o.noiseCategory && firstEventNumber == o.firstEventNumber &&
-           firstEventSeconds == o.firstEventSeconds && firstEventTicks == o.firstEventTicks &&
-           lastEventNumber == o.lastEventNumber && lastEventSeconds == o.lastEventSeconds &&
-           lastEventSubseconds == o.lastEventSubseconds && overflowEventNumber == o.overflowEventNumber &&
-           overflowEventSeconds == o.overflowEventSeconds && overflowEventSubseconds == o.overflowEventSubseconds &&
-           outOfOrderEventNumber == o.outOfOrderEventNumber && outOfOrderEventSeconds == o.outOfOrderEventSeconds &&
-           outOfOrderEventSubseconds == o.outOfOrderEventSubseconds && eventsPerCategory == o.eventsPerCategory;
+           lastEventInstrumentTimeSeconds == o.lastEventInstrumentTimeSeconds;
+}
+
+void TavoCatalogHeaderValues::encodeProcessing(Support::KeyedEncodingContainer& c) const {
+    std::vector<int64_t> channels;
+    channels.reserve(processedChannels.size());
+    for (const auto channel : processedChannels)
+        channels.push_back(Support::rawValue(channel));
+    std::ranges::sort(channels);
+
+    c.encode("aid", aid);
+    c.encode("numberOfCatalogItems", numberOfCatalogItems);
+    c.encode("blockCount", blockCount);
+    c.encode("processedChannels", channels);
+    c.encode("tofPeakWidth", tofPeakWidth);
+    c.encode("tofPeakMin", tofPeakMin);
+    c.encode("tofSamplesForMean", tofSamplesForMean);
+    c.encode("csaSamplesForMean", csaSamplesForMean);
+    c.encode("tofSkipBlocksForMean", tofSkipBlocksForMean);
+    c.encode("csaSkipBlocksForMean", csaSkipBlocksForMean);
+    c.encode("minTofSampleNumberForClipping", minTofSampleNumberForClipping);
+    c.encode("minCSASampleNumberForClipping", minCSASampleNumberForClipping);
+    c.encode("minTofPretriggerBlocks", minTofPretriggerBlocks);
+    c.encode("minTofPosttriggerBlocks", minTofPosttriggerBlocks);
+    c.encode("minCsaPretriggerBlocks", minCsaPretriggerBlocks);
+    c.encode("minCsaPosttriggerBlocks", minCsaPosttriggerBlocks);
+    c.encode("minTofMaxAmplitudeOffset", minTofMaxAmplitudeOffset);
+    c.encode("minCsaMaxAmplitudeOffset", minCsaMaxAmplitudeOffset);
+}
+
+void TavoCatalogHeaderValues::encodeEventMarkers(Support::KeyedEncodingContainer& c) const {
+    c.encode("fpgaVersion", fpgaVersion);
+    c.encode("noiseCategory", noiseCategory);
+    c.encode("firstEventNumber", firstEventNumber);
+    c.encode("firstEventSeconds", firstEventSeconds);
+    c.encode("firstEventTicks", firstEventTicks);
+    c.encode("lastEventNumber", lastEventNumber);
+    c.encode("lastEventSeconds", lastEventSeconds);
+    c.encode("lastEventSubseconds", lastEventSubseconds);
+    c.encode("overflowEventNumber", overflowEventNumber);
+    c.encode("overflowEventSeconds", overflowEventSeconds);
+    c.encode("overflowEventSubseconds", overflowEventSubseconds);
+    c.encode("outOfOrderEventNumber", outOfOrderEventNumber);
+    c.encode("outOfOrderEventSeconds", outOfOrderEventSeconds);
+    c.encode("outOfOrderEventSubseconds", outOfOrderEventSubseconds);
+    c.encode("eventsPerCategory", eventsPerCategory);
 }
 
 } // namespace PacketDecoder

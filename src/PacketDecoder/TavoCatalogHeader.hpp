@@ -21,15 +21,20 @@
 #include "Shardmill/tavo/TavoSciDataType.hpp"
 #include "Support/core/UUID.hpp"
 
+namespace Support {
+class KeyedEncodingContainer;
+}
+
 namespace PacketDecoder {
 
-struct TavoCatalogHeader {
-    Support::UUID id = Support::UUID::nil();
+// The values of a catalog header that its summary (`TavoCatalogContent`)
+// carries on: identifier number, event and block counts, the thresholds of the
+// on-board processing, the processed channels, the event markers and the
+// number of events per category.
+struct TavoCatalogHeaderValues {
     int64_t aid = 0;
     int64_t numberOfCatalogItems = 0;
     int64_t blockCount = 0;
-    int64_t firstEventInstrumentTimeSeconds = 0;
-    int64_t lastEventInstrumentTimeSeconds = 0;
     std::set<Shardmill::TavoSciDataType> processedChannels;
     int64_t tofPeakWidth = 0;
     int64_t tofPeakMin = 0;
@@ -60,6 +65,20 @@ struct TavoCatalogHeader {
     int64_t outOfOrderEventSeconds = 0;
     int64_t outOfOrderEventSubseconds = 0;
     std::map<int64_t, int64_t> eventsPerCategory;
+
+    friend bool operator==(const TavoCatalogHeaderValues&, const TavoCatalogHeaderValues&) = default;
+
+    // The keyed form of the values from "aid" to "minCsaMaxAmplitudeOffset"
+    // (the processed channels as their mask bits, lowest first, so that one
+    // catalog always gives one text), and from "fpgaVersion" to "eventsPerCategory".
+    void encodeProcessing(Support::KeyedEncodingContainer& container) const;
+    void encodeEventMarkers(Support::KeyedEncodingContainer& container) const;
+};
+
+struct TavoCatalogHeader : TavoCatalogHeaderValues {
+    Support::UUID id = Support::UUID::nil();
+    int64_t firstEventInstrumentTimeSeconds = 0;
+    int64_t lastEventInstrumentTimeSeconds = 0;
 
     TavoCatalogHeader() = default;
 
