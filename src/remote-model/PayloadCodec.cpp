@@ -1,5 +1,6 @@
 #include "remote-model/PayloadCodec.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -16,7 +17,12 @@ namespace {
 [[noreturn]] void failDecompressing(const std::string& reason) { throw CompressionError(true, reason); }
 
 const std::string lzfseUnsupported = "LZFSE is not supported on this platform";
-const std::string tooLarge = "decompressed payload exceeds the limit of ";
+[[noreturn]] void failTooLarge(size_t limit) {
+    std::string reason = "decompressed payload exceeds the limit of ";
+    reason += std::to_string(limit);
+    reason += " bytes";
+    failDecompressing(reason);
+}
 
 // Output grows in steps of this size while streaming.
 constexpr size_t chunk = 64 * 1024;
@@ -50,7 +56,7 @@ Support::Data inflateRaw(std::span<const uint8_t> input, size_t limit) {
     while (status != Z_STREAM_END) {
         if (output.size() >= limit) {
             inflateEnd(&stream);
-            failDecompressing(tooLarge + std::to_string(limit) + " bytes");
+            failTooLarge(limit);
         }
         const size_t used = output.size();
         output.resize(std::min(used + chunk, limit));
@@ -121,7 +127,7 @@ Support::Data lz4Unframe(std::span<const uint8_t> input, size_t limit) {
         if (input.size() - position < count) failDecompressing("truncated LZ4 frame");
     };
     auto reserve = [&](uint32_t size) {
-        if (size > limit - output.size()) failDecompressing(tooLarge + std::to_string(limit) + " bytes");
+        if (size > limit - output.size()) failTooLarge(limit);
     };
     while (true) {
         need(4);
@@ -171,7 +177,7 @@ Support::Data runLzma(lzma_stream& stream, std::span<const uint8_t> input, size_
     while (status != LZMA_STREAM_END) {
         if (output.size() >= limit) {
             lzma_end(&stream);
-            failDecompressing(tooLarge + std::to_string(limit) + " bytes");
+            failTooLarge(limit);
         }
         const size_t used = output.size();
         output.resize(std::min(used + chunk, limit));
@@ -193,9 +199,18 @@ Support::Data runLzma(lzma_stream& stream, std::span<const uint8_t> input, size_
     return output;
 }
 
+// Preset 6, with the dictionary no larger than the payload (at least 4 KiB):
+// the stream is the same LZMA2 for any reader, but a packet-sized payload no
+// longer sets up (and clears) preset 6's 8 MiB dictionary and 90 MiB of
+// encoder state.
 Support::Data xzCompress(std::span<const uint8_t> input) {
+    lzma_options_lzma options;
+    if (lzma_lzma_preset(&options, 6)) failCompressing("xz could not be initialised");
+    options.dict_size = uint32_t(std::clamp<size_t>(input.size(), LZMA_DICT_SIZE_MIN, options.dict_size));
+    const lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
     lzma_stream stream = LZMA_STREAM_INIT;
-    if (lzma_easy_encoder(&stream, 6, LZMA_CHECK_CRC64) != LZMA_OK) failCompressing("xz could not be initialised");
+    if (lzma_stream_encoder(&stream, filters, LZMA_CHECK_CRC64) != LZMA_OK)
+        failCompressing("xz could not be initialised");
     return runLzma(stream, input, SIZE_MAX, false);
 }
 
@@ -228,7 +243,7 @@ Support::Data decompress(CompressionAlgorithm algorithm, std::span<const uint8_t
     if (payload.empty()) return {};
     switch (algorithm) {
     case CompressionAlgorithm::none:
-        if (payload.size() > limit) failDecompressing(tooLarge + std::to_string(limit) + " bytes");
+        if (payload.size() > limit) failTooLarge(limit);
         return Support::Data(std::vector<uint8_t>(payload.begin(), payload.end()));
     case CompressionAlgorithm::lzfse:
         break;
