@@ -1,0 +1,134 @@
+#pragma once
+// The base of the XY plot classes of the viewer windows (housekeeping trends,
+// event waveforms, catalogue event rate and events). A plot draws into one
+// container widget (`plotView`), in which it stacks one QCustomPlot per panel
+// (`plotViews`, panel 0 at the bottom), each with one themed axis rect
+// (`plotGraphs`). Subclasses supply `updatePlot(from, to)` and `reloadPlot()`;
+// everything else has a default here.
+//
+// Panel heights: with n panels in a container of height H, panel i is
+// H/n - 1 - (top + bottom)/n high, plus `bottomInset` for panel 0 and plus
+// `topInset` for panel n - 1 (one panel fills the container). Panel edges are
+// rounded to whole pixels, so 3 panels in 300 px with insets 10 and 55 are
+// 132, 78 and 87 px high from the bottom.
+//
+// Hit tests count y upwards from the container's bottom edge.
+
+#include <QByteArray>
+#include <QColor>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "DataPlot/PlotTheme.hpp"
+#include "Support/core/Error.hpp"
+
+class QCustomPlot;
+class QCPAxisRect;
+
+namespace DataPlot {
+
+// Failures of the plotting layer that reach a caller (writing a PDF file).
+class PlotError : public Support::Error {
+public:
+    static PlotError writeFailed(const QString& path, const QString& reason);
+
+private:
+    using Support::Error::Error;
+};
+
+// Identifiers of the plots of a graph: raw values equal to their case index.
+enum class DefaultPlotIdentifier { values = 0, errors = 1, fit = 2 };
+enum class DefaultPlotWithMarkerIdentifier {
+    values = 0, errors = 1, fit = 2, verticalPlotMarker = 3, permantentVerticalPlotMarker = 4,
+    horizontalPlotMarker = 5, permantentHorizontalPlotMarker = 6,
+};
+// The identifier stored with a plot (its raw value as text) and back.
+template <typename Identifier>
+QString plotIdentifier(Identifier id) { return QString::number(int(id)); }
+template <typename Identifier, int count>
+std::optional<Identifier> identifierFrom(const QVariant& object);
+
+class DataPlot {
+public:
+    DataPlot() = default;
+    virtual ~DataPlot();
+    DataPlot(const DataPlot&) = delete;
+    DataPlot& operator=(const DataPlot&) = delete;
+
+    QWidget* plotView() const { return plotView_; }
+    const std::vector<QCustomPlot*>& plotViews() const { return plotViews_; }
+    const std::vector<QCPAxisRect*>& plotGraphs() const { return plotGraphs_; }
+    PlotTheme theme() const { return theme_; }
+
+    // The text and fill colours that follow the theme.
+    Colours::Color themeForegroundColor() const;
+    Colours::Color themeFillColor() const;
+
+    // Rebuilds the plots for an x range in data units; equal bounds ask for the default range.
+    virtual void updatePlot(double from, double to) = 0;
+    void updatePlot() { updatePlot(0, 0); }
+    virtual void refreshPlot(double from, double to) { updatePlot(from, to); }
+    void refreshPlot() { refreshPlot(0, 0); }
+    // Rebuilds hosting views, graphs and plots from the data.
+    virtual void reloadPlot() = 0;
+    // A new container: resets and reloads.
+    virtual void setPlotView(QWidget* container) { resetGraph(container, theme_); }
+    virtual void resetGraph(QWidget* container, PlotTheme theme);
+    virtual std::optional<QByteArray> pdfRepresentation() const { return std::nullopt; }
+
+    // A themed axis rect in the hosting view; paddings: graph (left, right,
+    // top, bottom) and plot area (left, top, right, bottom).
+    QCPAxisRect* makeGraph(QCustomPlot* hostingView, std::array<double, 4> graphPaddings = {0, 0, 0, 0},
+                           std::array<double, 4> plotAreaPaddings = {0, 0, 0, 0}, bool plotAreaOnlyTheme = false);
+    // "red", "green", ... "verylightgray", "black"; nothing for other names.
+    static std::optional<QColor> plotColor(const std::optional<QString>& name);
+
+    // Stacks `count` (at least 1) hosting views in the container, panel 0 at the bottom.
+    void embedHostingViews(int count, double topInset, double bottomInset);
+    void removeHostingViews();
+    // Lays the panels out again for the container's current size.
+    void layoutHostingViews();
+
+    // The visible x range of a graph in data units (x values were stored times `scale`).
+    static std::pair<double, double> visibleXRange(const QCPAxisRect* graph, double scale);
+    // The panel under a point of the container (Qt coordinates), by its height only.
+    std::optional<int> plotViewIndex(QPoint pointInContainer) const;
+    // Whether a point given in `reference`'s coordinates lies in the container (edges included).
+    bool containsEvent(QPoint point, const QWidget* reference) const;
+
+    // All panels on one PDF page of the media box (points = pixels), each at its place.
+    std::optional<QByteArray> pdfData(QRectF mediaBox) const;
+    // The same written atomically to a file; PlotError when it cannot be written.
+    void writePDF(const QString& path, QRectF mediaBox) const;
+
+protected:
+    void setTheme(PlotTheme theme) { theme_ = theme; }
+
+private:
+    class LayoutWatcher;
+    QPointer<QWidget> plotView_;
+    std::vector<QCustomPlot*> plotViews_;
+    std::vector<QCPAxisRect*> plotGraphs_;
+    PlotTheme theme_ = PlotTheme::black;
+    double topInset_ = 0;
+    double bottomInset_ = 0;
+    LayoutWatcher* watcher_ = nullptr;
+};
+
+template <typename Identifier, int count>
+std::optional<Identifier> identifierFrom(const QVariant& object) {
+    if (!object.isValid()) return std::nullopt;
+    bool ok = false;
+    const int value = object.toString().toInt(&ok);
+    if (!ok || value < 0 || value >= count) return std::nullopt;
+    return Identifier(value);
+}
+
+} // namespace DataPlot
