@@ -499,26 +499,46 @@ State spkCorrected(int target, double et, std::string_view ref, std::string_view
         s = spkGeometric(target, et, 1, observer);
         lt = norm(position(s)) / clight;
     } else {
-        const State obs = spkSsb(observer, et);
         const double sign = c.transmit ? 1.0 : -1.0;
-        State tgt = spkSsb(target, et);
-        Vec3 r = sub(position(tgt), position(obs));
-        lt = norm(r) / clight;
-        const int iterations = c.converged ? 5 : 1;
-        for (int i = 0; i < iterations; ++i) {
-            tgt = spkSsb(target, et + sign * lt);
-            r = sub(position(tgt), position(obs));
-            const double next = norm(r) / clight;
-            const bool done = std::fabs(next - lt) <= 1e-15 * std::fabs(next);
-            lt = next;
-            if (done && i > 0) break;
-        }
+        // The light-time corrected vector from the observer to the target at t.
+        auto lightTimeCorrected = [&](double t, State& obs, State& tgt, double& l) {
+            obs = spkSsb(observer, t);
+            tgt = spkSsb(target, t);
+            Vec3 r = sub(position(tgt), position(obs));
+            l = norm(r) / clight;
+            const int iterations = c.converged ? 5 : 1;
+            for (int i = 0; i < iterations; ++i) {
+                tgt = spkSsb(target, t + sign * l);
+                r = sub(position(tgt), position(obs));
+                const double next = norm(r) / clight;
+                const bool done = std::fabs(next - l) <= 1e-15 * std::fabs(next);
+                l = next;
+                if (done && i > 0) break;
+            }
+            return r;
+        };
+        State obs{}, tgt{};
+        const Vec3 r = lightTimeCorrected(et, obs, tgt, lt);
         const Vec3 u = scale(1.0 / std::max(norm(r), 1e-300), r);
         const Vec3 vt = velocity(tgt), vo = velocity(obs);
         const double dlt = dot(u, sub(vt, vo)) / (clight - sign * dot(u, vt));
-        const Vec3 v = sub(scale(1.0 + sign * dlt, vt), vo);
+        Vec3 v = sub(scale(1.0 + sign * dlt, vt), vo);
         Vec3 p = r;
-        if (c.stellar) p = stellarAberration(r, c.transmit ? scale(-1.0, vo) : vo);
+        if (c.stellar) {
+            auto apparent = [&](double t) {
+                State o{}, g{};
+                double l = 0;
+                const Vec3 rr = lightTimeCorrected(t, o, g, l);
+                return stellarAberration(rr, c.transmit ? scale(-1.0, velocity(o)) : velocity(o));
+            };
+            p = stellarAberration(r, c.transmit ? scale(-1.0, vo) : vo);
+            // The apparent position's rate, by a central difference over one
+            // second; at the very edge of the data the light-time rate stands.
+            try {
+                v = scale(0.5, sub(apparent(et + 1.0), apparent(et - 1.0)));
+            } catch (const Failure&) {
+            }
+        }
         s = {p[0], p[1], p[2], v[0], v[1], v[2]};
         if (frame->frameClass != 1 && frame->center != observer) {
             // A non-inertial frame is taken at the epoch its centre is seen.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -194,6 +195,16 @@ TEST_F(Toolkit, ChainsCentresAndRotatesIntoOtherFrames) {
     const auto lts = tk::spkez(301, et, "J2000", "LT", 399, lt);
     EXPECT_GT(std::hypot(lts[0] - moonEarth[0], lts[1] - moonEarth[1]), 0.1);
     EXPECT_LT(std::hypot(lts[0] - moonEarth[0], lts[1] - moonEarth[1]), 60.0);
+    // Stellar aberration turns the Moon by about v/c (30 km/s: 1e-4 rad, some 40 km),
+    // and the apparent velocity is the rate of the apparent position.
+    const auto apparent = tk::spkez(301, et, "J2000", "LT+S", 399, lt);
+    EXPECT_GT(std::hypot(apparent[0] - lts[0], apparent[1] - lts[1], apparent[2] - lts[2]), 10.0);
+    EXPECT_LT(std::hypot(apparent[0] - lts[0], apparent[1] - lts[1], apparent[2] - lts[2]), 60.0);
+    const auto later = tk::spkez(301, et + 10, "J2000", "LT+S", 399, lt);
+    const auto earlier = tk::spkez(301, et - 10, "J2000", "LT+S", 399, lt);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR((later[i] - earlier[i]) / 20, apparent[3 + i], 1e-6);
+    const auto transmitted = tk::spkez(301, et, "J2000", "XCN+S", 399, lt);
+    EXPECT_GT(std::hypot(transmitted[0] - apparent[0], transmitted[1] - apparent[1]), 1.0);
     tk::spkez(499, et, "J2000", "NONE", 399, lt);
     EXPECT_EQ(takeFailure(), "SPICE(SPKINSUFFDATA)");
     tk::spkez(301, et, "NO_SUCH_FRAME", "NONE", 399, lt);
@@ -521,6 +532,23 @@ TEST_F(Toolkit, UtcToTdbAgreesWithAstropy) {
     }
     ASSERT_FALSE(tk::failed()) << tk::getmsg("LONG");
     EXPECT_EQ(rows, 11);
+}
+
+// Files of the first DAF format carry the ID word "NAIF/DAF" and no byte-order
+// text; their kind and byte order follow from ND, NI and the numbers themselves.
+TEST_F(Toolkit, OldNaifDafFilesAreRecognised) {
+    std::ifstream in(fixture("130220AP_SE_13043_13073.bsp"), std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::memcpy(bytes.data(), "NAIF/DAF", 8);
+    std::memset(bytes.data() + 88, ' ', 8);
+    const auto path = (scratch() / "old.bsp").string();
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    tk::furnsh(path);
+    ASSERT_FALSE(tk::failed()) << tk::getmsg("LONG");
+    EXPECT_EQ(tk::ktotal("SPK"), 1);
+    double lt = 0;
+    const auto s = tk::spkezp(301, 413899200.0, "J2000", "NONE", 399, lt);
+    EXPECT_NEAR(s[0], 364067.9277992336, 1e-6);  // as reference-states.csv gives it
 }
 
 } // namespace
