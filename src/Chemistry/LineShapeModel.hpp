@@ -1,18 +1,53 @@
 #pragma once
-// The peak-profile model of a time-of-flight line: thirteen built-in shapes
-// and a user-defined model named by its UUID. Each case has a key text (the
-// name its keyed coding uses, equal to the case name) and an English display
-// text (its description, used in messages).
+// The peak-profile model of a time-of-flight line: no model, twelve built-in
+// analytic profiles, or a user model named by its UUID (registered in a
+// process-wide list that extends the model numbering). Each case has a key
+// text (its keyed coding: {"gs":{}}, {"user":{"_0":UUID}}), a display text, a
+// short code and an integer model index (the reference-database column and
+// older records' integer form). The profiles of the built-in models are
+// evaluated over arrays of times (the fits' model function) and at single
+// times.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "Support/core/Coding.hpp"
+#include "Support/core/DatabaseValue.hpp"
+#include "Support/core/Error.hpp"
 #include "Support/core/UUID.hpp"
 
 namespace Chemistry {
+
+// The error of the line-shape fits and searches; its description is its message.
+class LineShapeModelError : public Support::Error {
+public:
+    enum class Case { inproperProfileFitParameters, failedProfileFit, failedParameterSearch };
+    static LineShapeModelError inproperProfileFitParameters(const std::string& message) {
+        return {Case::inproperProfileFitParameters, "inproperProfileFitParameters", message};
+    }
+    static LineShapeModelError failedProfileFit(const std::string& message) {
+        return {Case::failedProfileFit, "failedProfileFit", message};
+    }
+    static LineShapeModelError failedParameterSearch(const std::string& message) {
+        return {Case::failedParameterSearch, "failedParameterSearch", message};
+    }
+    Case errorCase() const noexcept { return case_; }
+    friend bool operator==(const LineShapeModelError& a, const LineShapeModelError& b) {
+        return a.case_ == b.case_ && a.description() == b.description();
+    }
+
+private:
+    LineShapeModelError(Case c, const char* name, const std::string& message) : Support::Error(name, message), case_(c) {}
+    Case case_;
+};
+
+// The older integer form of the twelve analytic models.
+enum class LineShapeModelCompat { none, gs, fs, poisson, lte, emg, emg2, emg3, nsemg, hemg11, hemg22, hemg33 };
 
 class LineShapeModel {
 public:
@@ -26,21 +61,57 @@ public:
         model.userID_ = id;
         return model;
     }
+    static LineShapeModel fromCompat(LineShapeModelCompat compat);
 
     Kind kind() const { return kind_; }
+    bool isUser() const { return kind_ == Kind::user; }
     // The UUID of a user model; none for the built-in ones.
-    const std::optional<Support::UUID>& userID() const { return userID_; }
+    const std::optional<Support::UUID>& userModelID() const { return userID_; }
 
     static std::string_view keyText(Kind kind);
     static std::optional<Kind> kindFromKeyText(std::string_view text);
     static std::string_view displayText(Kind kind);
     std::string_view keyText() const { return keyText(kind_); }
     std::string_view description() const { return displayText(kind_); }
+    std::string_view abbreviation() const;
+    static std::optional<LineShapeModel> fromDescription(std::string_view text);
+
+    // The integer model index: built-in cases 0 to 12, user models 13 and up by
+    // their place in the registry (0 when not registered).
+    int64_t index() const;
+    static std::optional<LineShapeModel> fromIndex(int64_t index);
+    int64_t position() const;
+    static LineShapeModel fromPosition(int64_t position);
+
+    static const std::vector<LineShapeModel>& builtInModels();
+    static std::vector<LineShapeModel> userModels();
+    static void setUserModels(std::vector<LineShapeModel> models);
+    static std::vector<LineShapeModel> allModels();
+    static std::vector<std::string> modelNames();
+    static std::vector<std::string> abbreviations();
+    static std::vector<std::string> modelNamesByPosition();
+    static std::vector<std::string> abbreviationsByPosition();
 
     friend bool operator==(const LineShapeModel&, const LineShapeModel&) = default;
+    size_t hashValue() const;
+
+    void encode(Support::Encoder& encoder) const;
+    static LineShapeModel decode(const Support::Decoder& decoder);
 
     // The position of the first equal model in the list.
     static std::optional<int64_t> position(const LineShapeModel& model, std::span<const LineShapeModel> models);
+
+    // Parameters per line, the block index of the time of flight (0) and of
+    // the amplitude; `none` and user models have no block and throw for the indices.
+    int64_t parameterCount() const;
+    int64_t tofIndex() const;
+    int64_t amplitudeIndex() const;
+
+    // The summed profile of the lines in `parameters` (one block per line; the
+    // number of lines is the first element of `privateData`, 1 without it).
+    std::vector<double> profile(std::span<const double> times, std::span<const double> parameters,
+                                std::span<const double> privateData = {}) const;
+    double value(double time, std::span<const double> parameters, std::span<const double> privateData = {}) const;
 
 private:
     Kind kind_ = Kind::none;
@@ -48,3 +119,24 @@ private:
 };
 
 } // namespace Chemistry
+
+template <>
+struct Support::EnumTable<Chemistry::LineShapeModelCompat> {
+    using E = Chemistry::LineShapeModelCompat;
+    static constexpr std::string_view name = "LineShapeModelCompat";
+    static constexpr std::array<EnumEntry<E, int64_t>, 12> entries{{
+        {E::none, 0, "none"}, {E::gs, 11, "gs"}, {E::fs, 3, "fs"}, {E::poisson, 4, "poisson"},
+        {E::lte, 1, "lte"}, {E::emg, 2, "emg"}, {E::emg2, 6, "emg2"}, {E::emg3, 7, "emg3"},
+        {E::nsemg, 5, "nsemg"}, {E::hemg11, 8, "hemg11"}, {E::hemg22, 9, "hemg22"}, {E::hemg33, 10, "hemg33"},
+    }};
+};
+
+// One INTEGER column with the model index; an index of no model reads as none.
+template <>
+struct Support::DatabaseValue<Chemistry::LineShapeModel> {
+    static constexpr std::string_view declaredDatatype = "INTEGER";
+    static int64_t toDatabase(const Chemistry::LineShapeModel& model) { return model.index(); }
+    static Chemistry::LineShapeModel fromDatabase(int64_t stored) {
+        return Chemistry::LineShapeModel::fromIndex(stored).value_or(Chemistry::LineShapeModel());
+    }
+};
