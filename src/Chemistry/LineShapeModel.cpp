@@ -200,15 +200,16 @@ std::optional<int64_t> LineShapeModel::position(const LineShapeModel& model, std
 int64_t LineShapeModel::parameterCount() const { return row(kind_).parameterCount; }
 
 int64_t LineShapeModel::tofIndex() const {
-    if (parameterCount() == 0)
-        throw LineShapeModelError::inproperProfileFitParameters(std::string(description()) + " model has no parameters");
+    if (kind_ == Kind::none)
+        throw LineShapeModelError::inproperProfileFitParameters("LineShapeModel.tofIndex: undefined for model .none");
     return 0;
 }
 
 int64_t LineShapeModel::amplitudeIndex() const {
-    if (parameterCount() == 0)
-        throw LineShapeModelError::inproperProfileFitParameters(std::string(description()) + " model has no parameters");
-    return row(kind_).amplitudeIndex;
+    if (kind_ == Kind::none)
+        throw LineShapeModelError::inproperProfileFitParameters(
+            "LineShapeModel.amplitudeIndex: undefined for model .none");
+    return kind_ == Kind::user ? 1 : row(kind_).amplitudeIndex;
 }
 
 } // namespace Chemistry

@@ -10,6 +10,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +23,13 @@
 #include "Support/core/DatabaseValue.hpp"
 #include "Support/core/Error.hpp"
 #include "Support/core/UUID.hpp"
+
+namespace NumericalMethods {
+class ParameterInfo;
+}
+namespace Support {
+class NumberFormatter;
+}
 
 namespace Chemistry {
 
@@ -101,11 +111,61 @@ public:
     // The position of the first equal model in the list.
     static std::optional<int64_t> position(const LineShapeModel& model, std::span<const LineShapeModel> models);
 
-    // Parameters per line, the block index of the time of flight (0) and of
-    // the amplitude; `none` and user models have no block and throw for the indices.
+    // Parameters per line (none for `none` and user models), the block index
+    // of the time of flight (0) and of the amplitude (1 for user models);
+    // `none` throws for the indices.
     int64_t parameterCount() const;
     int64_t tofIndex() const;
     int64_t amplitudeIndex() const;
+
+    // The parameter vocabulary, in block order.
+    using ParameterInfos = std::vector<std::shared_ptr<NumericalMethods::ParameterInfo>>;
+    std::vector<std::string> parameterNames() const;
+    std::vector<std::string> parameterSymbols() const;
+    std::vector<std::string> parameterFormulaSymbols() const;
+    // Every index but the position and the amplitude.
+    std::vector<int64_t> shapeParameterIndices() const;
+    // "10 ns", "20 mV", "16 MHz" and plain numbers with up to three fraction digits.
+    std::vector<std::shared_ptr<const Support::NumberFormatter>> parameterFormatters() const;
+    bool isLTE() const;
+    bool isExponentiallyModified() const;
+    // A built-in model other than none, each equally likely.
+    static LineShapeModel random();
+    // The start parameters of a fit (ShapeInfo objects): none when an input is
+    // missing, empty for `none` and user models.
+    std::optional<ParameterInfos> getParameterInfo(std::optional<double> timeOfFlight,
+                                                   const std::optional<std::vector<double>>& bounds,
+                                                   std::optional<double> amplitude) const;
+    // The same for the built-in models; a user model throws.
+    std::optional<ParameterInfos> getParameterInfoForInternalModels(std::optional<double> timeOfFlight,
+                                                                    const std::optional<std::vector<double>>& bounds,
+                                                                    std::optional<double> amplitude) const;
+    // "G: TOF = 10000 ns σ = 10 ns y = 50 mV"; none for a vector of the wrong length.
+    std::optional<std::string> parameterDescription(const std::optional<std::vector<double>>& parameters) const;
+    std::optional<std::string> shapeParameterDescription(const std::optional<std::vector<double>>& parameters) const;
+    // Placement of a line's time of flight and amplitude, and the labels of a parameter set.
+    void setTimeOfFlight(double time, const ParameterInfos& infos) const;
+    void setAmplitude(double amplitude, const ParameterInfos& infos) const;
+    void applyParameterLabels(const std::optional<ParameterInfos>& infos) const;
+    // New bounds for a parameter whose value is not strictly inside its bounds.
+    static void updateLimits(NumericalMethods::ParameterInfo& info, std::array<double, 2> limits);
+
+    // The maximum of a fitted line (its time and height), searched where the
+    // profile has no closed form; an EMG whose mode cannot be found throws.
+    std::optional<double> peakTime(const std::optional<std::vector<double>>& parameters, double tolerance) const;
+    std::optional<std::pair<double, double>> peak(const std::optional<std::vector<double>>& parameters,
+                                                  double tolerance) const;
+    std::optional<double> peakAmplitude(const std::optional<std::vector<double>>& parameters, double tolerance) const;
+    // [area, uncertainty] in volt-seconds.
+    std::optional<std::array<double, 2>> area(const std::optional<std::vector<double>>& parameters,
+                                              const std::optional<std::vector<double>>& errors) const;
+    static double gaussianArea(double amplitude, double width);
+    // The ions' temperature in kelvin from an `lte` fit, the accelerating voltage and the mass in u.
+    std::optional<double> temperature(const std::optional<std::vector<double>>& parameters, double voltage,
+                                      double mass) const;
+    // The maximum of f in p[0] ± 3·p[1] to the tolerance; none for an empty bracket or fewer than two steps.
+    static std::optional<double> goldenSectionMaximum(std::span<const double> p, double tolerance,
+                                                      const std::function<double(double)>& f);
 
     // The summed profile of the lines in `parameters` (one block per line; the
     // number of lines is the first element of `privateData`, 1 without it).

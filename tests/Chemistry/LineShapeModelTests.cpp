@@ -4,6 +4,7 @@
 
 #include "ChemistryFixtures.hpp"
 #include "Chemistry/LineShapeModel.hpp"
+#include "Chemistry/ShapeInfo.hpp"
 #include "Support/core/JSONDecoder.hpp"
 #include "Support/core/JSONEncoder.hpp"
 
@@ -99,7 +100,7 @@ TEST(LineShapeModel, KeyedForm) {
     EXPECT_FALSE(LineShapeModelError::failedProfileFit("x") == LineShapeModelError::failedParameterSearch("x"));
     EXPECT_STREQ(LineShapeModelError::failedParameterSearch("no root").what(), "no root");
     EXPECT_THROW(LineShapeModel().amplitudeIndex(), LineShapeModelError);
-    EXPECT_THROW(LineShapeModel::user(id).tofIndex(), LineShapeModelError);
+    EXPECT_THROW(LineShapeModel().tofIndex(), LineShapeModelError);
     EXPECT_EQ(LineShapeModel(Kind::hemg33).amplitudeIndex(), 15);
 }
 
@@ -161,4 +162,103 @@ TEST(LineShapeModel, LinesWeightsAndDegenerateInputs) {
     EXPECT_EQ(ringing.profile(std::vector<double>{1e-5, 0.9e-5}, parameters), std::vector<double>(2, 0.0));
     EXPECT_EQ(ringing.profile(times, P{1e-5, 1e-8, 0.05, 2.5e7, 1e-20}), std::vector<double>(3, 0.0));
     EXPECT_NEAR(ringing.value(1e-5, parameters), 0.05, 1e-15); // its Gaussian part
+}
+
+TEST(LineShapeModel, ParameterVocabularyAndStartValues) {
+    const LineShapeModel gs(Kind::gs);
+    const auto infos = gs.getParameterInfo(1e-5, std::vector<double>{9e-6, 1.1e-5}, -0.02).value();
+    ASSERT_EQ(infos.size(), 3u);
+    EXPECT_NE(std::dynamic_pointer_cast<Chemistry::ShapeInfo>(infos[2]), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<Chemistry::ShapeInfo>(infos[2]->copy()), nullptr);
+    EXPECT_EQ(infos[2]->value(), -0.02);
+    EXPECT_EQ(infos[2]->limits(), (std::array<double, 2>{0, 0.2}));
+    EXPECT_EQ(infos[2]->limited(), (std::array<bool, 2>{true, false}));
+    EXPECT_EQ(infos[0]->limits(), (std::array<double, 2>{9e-6, 1.1e-5}));
+    EXPECT_FALSE(gs.getParameterInfo(1e-5, std::vector<double>{9e-6, 1.1e-5}, std::nullopt));
+    EXPECT_TRUE(LineShapeModel().getParameterInfo(1e-5, std::vector<double>{0, 1}, 1.0)->empty());
+    const Support::UUID id;
+    EXPECT_TRUE(LineShapeModel::user(id).getParameterInfo(1e-5, std::vector<double>{0, 1}, 1.0)->empty());
+    EXPECT_THROW(LineShapeModel::user(id).getParameterInfoForInternalModels(1e-5, std::vector<double>{0, 1}, 1.0),
+                 LineShapeModelError);
+    EXPECT_EQ(LineShapeModel::user(id).tofIndex(), 0);
+    EXPECT_EQ(LineShapeModel::user(id).amplitudeIndex(), 1);
+
+    const auto ringing = LineShapeModel(Kind::gsRinging).getParameterInfo(1e-5, std::vector<double>{0, 1}, 1.0).value();
+    EXPECT_TRUE(ringing[3]->fixed());
+    EXPECT_EQ(ringing[3]->value(), 15'625'000);
+    EXPECT_EQ(LineShapeModel(Kind::emg3).shapeParameterIndices(), (std::vector<int64_t>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(LineShapeModel(Kind::gsRinging).shapeParameterIndices(), (std::vector<int64_t>{1, 3, 4}));
+    for (const auto& model : LineShapeModel::builtInModels()) {
+        EXPECT_EQ(int64_t(model.parameterSymbols().size()), model.parameterCount()) << model.description();
+        EXPECT_EQ(int64_t(model.parameterFormatters().size()), model.parameterCount()) << model.description();
+        if (model.parameterCount() > 0) {
+            EXPECT_EQ(model.parameterNames()[size_t(model.amplitudeIndex())], "Peak Amplitude");
+        }
+    }
+    EXPECT_EQ(gs.parameterDescription(std::vector<double>{1e-5, 1e-8, 0.05}), "G: TOF = 10000 ns σ = 10 ns y = 50 mV");
+    EXPECT_FALSE(gs.parameterDescription(std::vector<double>{1e-5, 1e-8, 0.05, 1}));
+    EXPECT_EQ(LineShapeModel(Kind::fs).shapeParameterDescription(std::vector<double>{1e-5, 2e-8, 0.25, 0.05}),
+              "σ = 20 ns  α = 0.25");
+    EXPECT_EQ(LineShapeModel(Kind::gsRinging).parameterFormatters()[3]->string(15'625'000), "16 MHz");
+    EXPECT_TRUE(LineShapeModel(Kind::emg2).isExponentiallyModified());
+    EXPECT_FALSE(LineShapeModel(Kind::gs).isExponentiallyModified());
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(LineShapeModel::random() == LineShapeModel());
+
+    // Placement and labels.
+    gs.setTimeOfFlight(2e-5, infos);
+    EXPECT_EQ(infos[0]->value(), 2e-5);
+    gs.setAmplitude(0.07, infos);
+    EXPECT_EQ(infos[2]->value(), 0.07);
+    gs.applyParameterLabels(infos);
+    EXPECT_EQ(infos[1]->name(), "σ");
+    auto parameter = Chemistry::ShapeInfo::make({.value = 5, .limited = {true, true}, .limits = {0, 10}});
+    LineShapeModel::updateLimits(*parameter, {20, 30});
+    EXPECT_EQ(parameter->limits(), (std::array<double, 2>{0, 10}));
+    parameter->setValue(12);
+    LineShapeModel::updateLimits(*parameter, {20, 30});
+    EXPECT_EQ(parameter->limits(), (std::array<double, 2>{20, 30}));
+    EXPECT_EQ(parameter->value(), 25);
+}
+
+TEST(LineShapeModel, PeaksAreasAndTemperature) {
+    const std::vector<double> gaussian{1e-5, 1e-8, 0.05};
+    EXPECT_EQ(LineShapeModel(Kind::gs).peakTime(gaussian, 1e-3), 1e-5);
+    EXPECT_EQ(LineShapeModel(Kind::gs).peakAmplitude(gaussian, 1e-15), 0.05);
+    EXPECT_EQ(LineShapeModel(Kind::poisson).peak(std::vector<double>{1e-5, 2e-8, 3.0, 0.04}, 1e-15),
+              (std::pair<double, double>{1e-5, 0.04}));
+    EXPECT_FALSE(LineShapeModel().peak(gaussian, 1e-15));
+    const auto flat = [](double) { return 1.0; };
+    EXPECT_FALSE(LineShapeModel::goldenSectionMaximum(std::vector<double>{1e-5, 0}, 1e-15, flat));
+    EXPECT_FALSE(LineShapeModel::goldenSectionMaximum(std::vector<double>{1e-5, -1e-8}, 1e-15, flat));
+    EXPECT_FALSE(LineShapeModel::goldenSectionMaximum(std::vector<double>{1e-5, 1e-8}, 0.62 * 6e-8, flat));
+
+    // The searched maxima are maxima: nothing higher a little to either side.
+    const std::vector<std::pair<Kind, std::vector<double>>> skewed{
+        {Kind::emg, {1e-5, 1e-8, 2e-8, 0.05}},
+        {Kind::nsemg, {1e-5, 1e-8, 2e-8, 0.05}},
+        {Kind::hemg11, {1e-5, 1e-8, 2e-8, 1e-8, 0.3, 0.05}},
+    };
+    for (const auto& [kind, p] : skewed) {
+        const LineShapeModel model(kind);
+        const auto found = model.peak(p, 1e-15);
+        ASSERT_TRUE(found) << model.description();
+        for (double step : {-1e-10, 1e-10}) EXPECT_GE(found->second, model.value(found->first + step, p));
+    }
+
+    EXPECT_EQ(LineShapeModel(Kind::gs).area(gaussian, std::nullopt),
+              (std::array<double, 2>{0.05 * 1e-8 * 2.5066282746310002, 0}));
+    const auto withErrors = LineShapeModel(Kind::gs).area(gaussian, std::vector<double>{0, 1e-9, 0.005}).value();
+    EXPECT_NEAR(withErrors[1], withErrors[0] * std::sqrt(0.01 + 0.01), 1e-20);
+    EXPECT_FALSE(LineShapeModel(Kind::fs).area(std::vector<double>{1e-5, 1e-8, 0.1, 0.05}, std::nullopt));
+    const std::vector<double> thermal{1e-5, 100, 0.02};
+    EXPECT_EQ((*LineShapeModel(Kind::lte).area(thermal, std::vector<double>{0, 1}))[1], 0);
+
+    const double expected = 2 * 1000 * 1.602176e-19 / (100.0 * 100.0 * 1.38065e-23);
+    const auto hot = LineShapeModel(Kind::lte).temperature(thermal, -1000, 56);
+    ASSERT_TRUE(hot);
+    EXPECT_NEAR(*hot, expected, 1e-9 * expected);
+    EXPECT_NEAR(*hot, 2321, 1);
+    EXPECT_EQ(hot, LineShapeModel(Kind::lte).temperature(thermal, 1000, 56));
+    EXPECT_FALSE(LineShapeModel(Kind::lte).temperature(thermal, 1000, 0));
+    EXPECT_FALSE(LineShapeModel(Kind::gs).temperature(gaussian, 1000, 56));
 }

@@ -42,7 +42,7 @@ NumberFormatter::NumberFormatter(const NumberFormatter& other)
       maximumSignificantDigits_(other.maximumSignificantDigits_),
       minimumIntegerDigits_(other.minimumIntegerDigits_),
       minimumFractionDigits_(other.minimumFractionDigits_),
-      maximumFractionDigits_(other.maximumFractionDigits_) {
+      maximumFractionDigits_(other.maximumFractionDigits_), multiplier_(other.multiplier_), suffix_(other.suffix_) {
     rebuild();
 }
 
@@ -55,6 +55,8 @@ NumberFormatter& NumberFormatter::operator=(const NumberFormatter& other) {
         maximumSignificantDigits_ = copy.maximumSignificantDigits_;
         minimumIntegerDigits_ = copy.minimumIntegerDigits_;
         minimumFractionDigits_ = copy.minimumFractionDigits_;
+        multiplier_ = copy.multiplier_;
+        suffix_ = copy.suffix_;
         maximumFractionDigits_ = copy.maximumFractionDigits_;
         std::swap(compiled_, copy.compiled_);
     }
@@ -123,16 +125,18 @@ void NumberFormatter::rebuild() {
 std::optional<std::string> NumberFormatter::string(double value) const {
     // A NaN's sign bit would show as "-NaN".
     if (std::isnan(value)) value = std::numeric_limits<double>::quiet_NaN();
+    value *= multiplier_;
     UErrorCode status = U_ZERO_ERROR;
     auto formatted = compiled_->formatter.formatDouble(value, status);
     icu::UnicodeString text = formatted.toString(status);
     if (U_FAILURE(status)) return std::nullopt;
     std::string result;
     text.toUTF8String(result);
-    return result;
+    return result + suffix_;
 }
 
 std::optional<double> NumberFormatter::number(std::string_view text) const {
+    if (!suffix_.empty() && text.ends_with(suffix_)) text.remove_suffix(suffix_.size());
     const icu::NumberFormat* parser = compiled_->numberParser();
     if (!parser || text.empty()) return std::nullopt;
     const auto unicode = icu::UnicodeString::fromUTF8(
@@ -144,7 +148,7 @@ std::optional<double> NumberFormatter::number(std::string_view text) const {
     UErrorCode status = U_ZERO_ERROR;
     const double value = result.getDouble(status);
     if (U_FAILURE(status)) return std::nullopt;
-    return value;
+    return multiplier_ == 1 ? value : value / multiplier_;
 }
 
 } // namespace Support

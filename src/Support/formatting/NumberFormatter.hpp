@@ -40,6 +40,13 @@ public:
     std::optional<int> maximumFractionDigits() const { return maximumFractionDigits_; }
     void setMaximumFractionDigits(std::optional<int> digits);
 
+    // A factor applied before writing (and undone after reading) and a text
+    // written after the number: 1e9 and " ns" write 1e-8 as "10 ns".
+    double multiplier() const { return multiplier_; }
+    void setMultiplier(double multiplier) { multiplier_ = multiplier; }
+    const std::string& suffix() const { return suffix_; }
+    void setSuffix(std::string suffix) { suffix_ = std::move(suffix); }
+
     // The text of the number; nothing when ICU cannot write it.
     std::optional<std::string> string(double value) const;
     // The number the whole text stands for; nothing when it is no number.
@@ -55,6 +62,8 @@ private:
     int minimumIntegerDigits_ = 1;
     int minimumFractionDigits_ = 0;
     std::optional<int> maximumFractionDigits_;
+    double multiplier_ = 1;
+    std::string suffix_;
     struct Compiled;
     std::unique_ptr<Compiled> compiled_;
 };
