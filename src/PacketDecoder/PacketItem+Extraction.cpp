@@ -2,28 +2,10 @@
 
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketDecoder/PacketDecoderLogger.hpp"
-#include "Shardmill/ruma/RumaAdcChannel.hpp"
-#include "Shardmill/tavo/TavoAdcChannel.hpp"
+#include "Shardmill/packet/InstrumentAdcChannel.hpp"
+#include "Shardmill/packet/InstrumentType.hpp"
 
 namespace PacketDecoder {
-
-namespace {
-
-std::optional<Shardmill::InstrumentAdcChannel> adcChannel(Shardmill::InstrumentType instrument,
-                                                          std::string_view name) {
-    using namespace Shardmill;
-    switch (instrument) {
-    case InstrumentType::tavo:
-        if (auto channel = AdcChannels::fromMnemonic<TavoAdcChannel>(name)) return InstrumentAdcChannel(*channel);
-        return std::nullopt;
-    case InstrumentType::ruma:
-        if (auto channel = AdcChannels::fromMnemonic<RumaAdcChannel>(name)) return InstrumentAdcChannel(*channel);
-        return std::nullopt;
-    default: return std::nullopt;
-    }
-}
-
-} // namespace
 
 PacketDataElement PacketItem::error(const std::string& message) const {
     PacketDecoderLogger::logger()->error("PacketItem: {}", message);
@@ -100,7 +82,7 @@ PacketDataElement PacketItem::extract(std::span<const uint8_t> data, const Packe
                 return element;
             }
         }
-        if (auto channel = adcChannel(instrument, element.name)) {
+        if (auto channel = Shardmill::adcChannelNamed(instrument, element.name)) {
             element.physicalValue = channel->value(element.rawValue);
             element.adcChannel = std::move(channel);
         }

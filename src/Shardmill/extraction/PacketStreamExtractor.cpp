@@ -9,6 +9,7 @@
 #include "Shardmill/qor/QORPacketType.hpp"
 #include "Shardmill/ruma/RumaPacketType.hpp"
 #include "Shardmill/framing/SFDUError.hpp"
+#include "Shardmill/packet/InstrumentProfile.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
 #include "Shardmill/packet/ShardmillLogger.hpp"
 #include "Shardmill/tavo/TavoPacketType.hpp"
@@ -101,28 +102,20 @@ int64_t PacketStreamExtractor::startPosition(const std::optional<std::filesystem
     for (const auto& type : firstPacket) words.push_back(type.startWord());
 
     // The first start word at or after `from` (an even offset), counted from the head's end.
+    // Without start words of the caller's a stream is searched for the
+    // instrument's own, or not searched at all.
+    const auto defaultWords = instrumentProfile(instrument_).startWords;
+    if (words.empty() && !defaultWords) return 0;
     auto search = [&](int64_t from) -> std::optional<int64_t> {
-        switch (instrument_) {
-        case InstrumentType::tavo:
-        case InstrumentType::hek:
-        case InstrumentType::ruma: {
-            const auto& list = !words.empty() ? words
-                               : instrument_ == InstrumentType::ruma ? RumaPacketTypes::startWords()
-                                                                     : TavoPacketTypes::startWords();
+        if (defaultWords) {
+            const auto& list = !words.empty() ? words : defaultWords();
             auto found = CCSDS::searchForPacket(list, url, numberOfBytesToSkip + from);
             return found ? std::optional(*found + from) : std::nullopt;
         }
-        case InstrumentType::qor:
-        case InstrumentType::unknown:
-            for (uint16_t word : words)
-                if (auto found = CCSDS::searchForPacket(word, url, numberOfBytesToSkip + from))
-                    return *found + from;
-            return std::nullopt;
-        }
+        for (uint16_t word : words)
+            if (auto found = CCSDS::searchForPacket(word, url, numberOfBytesToSkip + from)) return *found + from;
         return std::nullopt;
     };
-
-    if ((instrument_ == InstrumentType::qor || instrument_ == InstrumentType::unknown) && words.empty()) return 0;
 
     auto found = search(0);
     if (found && isSFDU_ && url) {

@@ -20,6 +20,7 @@
 
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/framing/PacketTimeCode.hpp"
+#include "Shardmill/packet/InstrumentProfile.hpp"
 #include "Shardmill/packet/InstrumentTime.hpp"
 #include "Shardmill/packet/Packet.hpp"
 #include "Shardmill/packet/PacketType.hpp"
@@ -69,6 +70,12 @@ public:
     bool isHousekeeping() const override { return FamilyPacketDetail::housekeeping(packetType_); }
     bool isMemory() const override { return FamilyPacketDetail::memory(packetType_); }
     bool isLog() const override { return FamilyPacketDetail::log(packetType_); }
+    // seconds + sub-seconds in the instrument's unit (`InstrumentProfile::subSecondsPerSecond`).
+    double packetGenerationTime() const override {
+        return static_cast<double>(seconds_) +
+               static_cast<double>(subSeconds_) /
+                   instrumentProfile(FamilyPacketDetail::instrumentOf(packetType_)).subSecondsPerSecond;
+    }
     uint32_t packetGenerationTimeSeconds() const override { return seconds_; }
     void setPacketGenerationTimeSeconds(uint32_t seconds) override { seconds_ = seconds; }
     uint16_t packetGenerationTimeSubSeconds() const override { return subSeconds_; }
@@ -204,10 +211,6 @@ public:
         this->setGenerationTime(*parts);
     }
 
-    // seconds + sub-seconds / 65535.
-    double packetGenerationTime() const override {
-        return PacketTimeCode::time(this->packetGenerationTimeSeconds(), this->packetGenerationTimeSubSeconds());
-    }
     std::string sclkString() const override {
         return PacketTimeCode::sclkString(this->packetGenerationTimeSeconds(),
                                           this->packetGenerationTimeSubSeconds());

@@ -1,11 +1,11 @@
 #include <string>
 
+#include "Shardmill/packet/InstrumentAdcChannel.hpp"
+#include "Shardmill/packet/InstrumentProfile.hpp"
 #include "Shardmill/packet/InstrumentType.hpp"
 #include "Shardmill/qor/QorFSW.hpp"
-#include "Shardmill/ruma/RumaAdcChannel.hpp"
 #include "Shardmill/ruma/RumaFSW.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
-#include "Shardmill/tavo/TavoAdcChannel.hpp"
 #include "Shardmill/tavo/TavoFSW.hpp"
 
 namespace Shardmill {
@@ -62,45 +62,22 @@ std::string defaultFSWDescription(InstrumentType instrument) {
 }
 
 std::optional<std::string_view> housekeepingPacketName(InstrumentType instrument) {
-    switch (instrument) {
-    case InstrumentType::tavo: return "Health & Status";
-    case InstrumentType::qor: return "HK";
-    case InstrumentType::ruma: return "Analog HK";
-    case InstrumentType::hek:
-    case InstrumentType::unknown:
-        break;
-    }
-    return std::nullopt; // "HEK has no packets yet", "Unknown has no packets yet"
+    // none: "HEK has no packets yet", "Unknown has no packets yet"
+    return instrumentProfile(instrument).housekeepingPacketName;
 }
 
 std::optional<std::string_view> eventMessagePacketName(InstrumentType instrument) {
-    switch (instrument) {
-    case InstrumentType::tavo: return "Event Message";
-    case InstrumentType::qor: return "HK";
-    case InstrumentType::ruma: return "Event Message";
-    case InstrumentType::hek:
-    case InstrumentType::unknown:
-        break;
-    }
-    return std::nullopt;
+    return instrumentProfile(instrument).eventMessagePacketName;
 }
 
 std::optional<InstrumentAdcChannel> adcChannel(InstrumentType instrument, int64_t rawValue) {
-    if (instrument == InstrumentType::tavo) {
-        if (auto channel = AdcChannels::fromRawValue<TavoAdcChannel>(rawValue)) return InstrumentAdcChannel(*channel);
-    } else if (instrument == InstrumentType::ruma) {
-        if (auto channel = AdcChannels::fromRawValue<RumaAdcChannel>(rawValue)) return InstrumentAdcChannel(*channel);
-    }
-    return std::nullopt;
+    const auto& profile = instrumentProfile(instrument);
+    return profile.adcChannel ? profile.adcChannel(rawValue) : std::nullopt;
 }
 
 std::optional<InstrumentAdcChannel> adcChannelNamed(InstrumentType instrument, std::string_view name) {
-    if (instrument == InstrumentType::tavo) {
-        if (auto channel = AdcChannels::fromMnemonic<TavoAdcChannel>(name)) return InstrumentAdcChannel(*channel);
-    } else if (instrument == InstrumentType::ruma) {
-        if (auto channel = AdcChannels::fromMnemonic<RumaAdcChannel>(name)) return InstrumentAdcChannel(*channel);
-    }
-    return std::nullopt;
+    const auto& profile = instrumentProfile(instrument);
+    return profile.adcChannelNamed ? profile.adcChannelNamed(name) : std::nullopt;
 }
 
 } // namespace Shardmill

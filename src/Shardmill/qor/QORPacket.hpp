@@ -60,10 +60,6 @@ public:
                                              double packetGenerationTime, int64_t packetCount);
 
     // Packet
-    // seconds + thousandths / 1000.
-    double packetGenerationTime() const override {
-        return packetGenerationTimeSeconds() + packetGenerationTimeSubSeconds() / 1000.0;
-    }
     // "1/" + seconds + ".000": the thousandths never appear.
     std::string sclkString() const override;
 
