@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "Support/core/Logging.hpp"
+#include "Waveforms/WaveformsLog.hpp"
 #include "Support/core/StreamReader.hpp"
 #include "Waveforms/ConversionTable.hpp"
 
@@ -67,7 +67,7 @@ std::string_view valueOf(std::string_view line) {
 bool ConversionTable::importTable(const std::filesystem::path& file) {
     auto reader = Support::StreamReader::fromPath(file, "\n", Support::StreamReader::Encoding::ascii, 4096);
     if (!reader) return false;
-    auto log = Support::logger("Waveforms");
+    auto log = moduleLog();
     std::string model, channel;
     int64_t expectedRanges = 0;
     std::vector<Row> rows;

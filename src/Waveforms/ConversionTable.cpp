@@ -9,7 +9,7 @@
 #include "Support/core/Coding.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
-#include "Support/core/Logging.hpp"
+#include "Waveforms/WaveformsLog.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
 #include "Support/documents/PropertyListEncoder.hpp"
 
@@ -48,7 +48,7 @@ Support::Synchronized<std::optional<std::filesystem::path>>& directoryStore() {
     return store;
 }
 
-std::shared_ptr<spdlog::logger> log() { return Support::logger("Waveforms"); }
+std::shared_ptr<spdlog::logger> log() { return moduleLog(); }
 
 constexpr size_t rowLength = 256;
 

@@ -9,7 +9,7 @@
 
 #include "NumericalMethods/MPFit.hpp"
 #include "NumericalMethods/Numerics.hpp"
-#include "Support/core/Logging.hpp"
+#include "Waveforms/WaveformsLog.hpp"
 
 namespace Waveforms {
 
@@ -187,7 +187,7 @@ std::optional<std::vector<float>> fitTrend(TrendingModel model, const std::vecto
                                            const std::optional<std::vector<double>>&) {
         return trendCurve(model, t, p);
     });
-    auto log = Support::logger("Waveforms");
+    auto log = moduleLog();
     NumericalMethods::MPFitResult result;
     try {
         result = fitter.fitData(x, y, errors, std::nullopt, *parameters, std::nullopt, true, 1, 1e-10, 1e-10, 1e-10);

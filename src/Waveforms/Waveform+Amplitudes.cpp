@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Support/core/Logging.hpp"
+#include "Waveforms/WaveformsLog.hpp"
 #include "Waveforms/DataProcessingError.hpp"
 #include "Waveforms/Waveform.hpp"
 
@@ -239,7 +239,7 @@ std::optional<std::pair<int64_t, int64_t>> Waveform::indexRange(const Interval& 
         const auto start = locateSample(interval[0]), end = locateSample(interval[1]);
         const int64_t n = samplingPoints();
         if (!start || !end || start->index >= n || end->index >= n) {
-            Support::logger("Waveforms")->error("start or end index is invalid");
+            moduleLog()->error("start or end index is invalid");
             return std::nullopt;
         }
         if (start->index == end->index) return std::pair{start->index, start->index};

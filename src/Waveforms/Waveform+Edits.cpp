@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "NumericalMethods/Numerics.hpp"
-#include "Support/core/Logging.hpp"
+#include "Waveforms/WaveformsLog.hpp"
 #include "Waveforms/DataProcessingError.hpp"
 #include "Waveforms/Waveform.hpp"
 
@@ -186,7 +186,7 @@ void Waveform::differentiate(const Interval& between, NumericalMethods::TvRegDif
         v.diffT0 = 0;
         v.diffDt = 0;
     });
-    auto log = Support::logger("Waveforms");
+    auto log = moduleLog();
     if (between.size() != 2) {
         log->error("between must have 2 elements!");
         return;
@@ -226,7 +226,7 @@ std::optional<std::pair<std::vector<double>, std::vector<float>>> Waveform::deri
     const auto j = derivativeSample(between[1]).first;
     const int64_t n = int64_t(samples.size());
     if (i >= n || j >= n) {
-        Support::logger("Waveforms")->error("start or end index is invalid");
+        moduleLog()->error("start or end index is invalid");
         return std::nullopt;
     }
     if (i == j) return std::pair{std::vector<double>{tau}, std::vector<float>{samples[size_t(i)]}};

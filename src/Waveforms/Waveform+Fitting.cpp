@@ -10,7 +10,7 @@
 #include <fmt/ranges.h>
 
 #include "NumericalMethods/MPFitError.hpp"
-#include "Support/core/Logging.hpp"
+#include "Waveforms/WaveformsLog.hpp"
 #include "Waveforms/DataProcessingError.hpp"
 #include "Waveforms/Waveform.hpp"
 
@@ -18,7 +18,7 @@ namespace Waveforms {
 
 namespace {
 
-std::shared_ptr<spdlog::logger> log() { return Support::logger("Waveforms"); }
+std::shared_ptr<spdlog::logger> log() { return moduleLog(); }
 
 bool allFinite(const std::vector<double>& values) {
     for (double v : values)

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Support/core/Logging.hpp"
+#include "Waveforms/WaveformsLog.hpp"
 #include "Waveforms/Waveform.hpp"
 
 namespace Waveforms {
@@ -101,7 +101,7 @@ std::optional<std::vector<double>> Waveform::times(const Interval& interval) con
     const auto first = locateSample(start), last = locateSample(end);
     const int64_t n = samplingPoints();
     if (!first || !last || first->index >= n || last->index >= n || first->index < 0 || last->index < 0) {
-        Support::logger("Waveforms")->error("start or end index is invalid");
+        moduleLog()->error("start or end index is invalid");
         return std::nullopt;
     }
     if (first->index == last->index) return std::vector<double>{first->time};

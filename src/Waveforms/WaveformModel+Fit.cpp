@@ -4,7 +4,7 @@
 #include <fmt/ranges.h>
 
 #include "NumericalMethods/MPFit.hpp"
-#include "Support/core/Logging.hpp"
+#include "Waveforms/WaveformsLog.hpp"
 #include "Support/core/Progress.hpp"
 #include "Waveforms/WaveformModel.hpp"
 
@@ -25,7 +25,7 @@ NumericalMethods::MPFitResult WaveformModel::fit(const std::vector<double>& time
         fitter.progress = Support::Progress::make();
         progress->addChild(fitter.progress, 10);
     }
-    auto log = Support::logger("Waveforms");
+    auto log = moduleLog();
     auto complete = [&] {
         if (progress) progress->setCompletedUnitCount(progress->totalUnitCount());
     };

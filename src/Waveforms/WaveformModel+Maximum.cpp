@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "NumericalMethods/Zbrent.hpp"
-#include "Support/core/Logging.hpp"
+#include "Waveforms/WaveformsLog.hpp"
 #include "Waveforms/WaveformModel.hpp"
 
 namespace Waveforms {
@@ -30,7 +30,7 @@ std::optional<std::pair<double, double>> shieldingMaximum(const std::vector<doub
 
 std::optional<std::pair<double, double>> logged(const std::optional<std::pair<double, double>>& m,
                                                 const std::string& name) {
-    Support::logger("Waveforms")->info("{} tmax: {:f}µs ymax: {:f}mV", name, m->first * 1e6, m->second * 1e3);
+    moduleLog()->info("{} tmax: {:f}µs ymax: {:f}mV", name, m->first * 1e6, m->second * 1e3);
     if (!std::isfinite(m->first) || !std::isfinite(m->second)) return std::nullopt;
     return m;
 }
@@ -116,7 +116,7 @@ std::optional<std::pair<double, double>>
 WaveformModel::levelCrossingTimes(std::pair<double, double> levels, std::pair<double, double> bracket,
                                   const std::vector<double>& parameters,
                                   const std::function<double(double, const std::vector<double>&)>& curve) const {
-    auto log = Support::logger("Waveforms");
+    auto log = moduleLog();
     auto crossing = [&](double level, const char* which) -> std::optional<double> {
         std::vector<double> withLevel = parameters;
         withLevel.push_back(level);
@@ -171,7 +171,7 @@ std::optional<double> WaveformModel::timeOfImpact(const std::optional<std::vecto
     case C::onePulseDiffuse:
     case C::twoPulsesDiffuse:
     case C::threePulsesDiffuse:
-        Support::logger("Waveforms")->info("{} time of impact: {:f}µs", name(), (*parameters)[4] * 1e6);
+        moduleLog()->info("{} time of impact: {:f}µs", name(), (*parameters)[4] * 1e6);
         return (*parameters)[4];
     default: return std::nullopt;
     }
@@ -188,7 +188,7 @@ std::optional<double> WaveformModel::baseline(const std::optional<std::vector<do
     case C::onePulseDiffuse:
     case C::twoPulsesDiffuse:
     case C::threePulsesDiffuse:
-        Support::logger("Waveforms")->info("{} baseline: {:f}mV", name(), (*parameters)[3] * 1e3);
+        moduleLog()->info("{} baseline: {:f}mV", name(), (*parameters)[3] * 1e3);
         return (*parameters)[3];
     default: return std::nullopt;
     }

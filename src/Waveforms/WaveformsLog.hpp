@@ -1,0 +1,16 @@
+#pragma once
+// The waveform module's logger, looked up once: the fits and sample lookups
+// log from many threads at once and must not meet in the logger registry.
+
+#include <memory>
+
+#include "Support/core/Logging.hpp"
+
+namespace Waveforms {
+
+inline const std::shared_ptr<spdlog::logger>& moduleLog() {
+    static const std::shared_ptr<spdlog::logger> logger = Support::logger("Waveforms");
+    return logger;
+}
+
+} // namespace Waveforms
