@@ -163,6 +163,18 @@ public:
     // The ions' temperature in kelvin from an `lte` fit, the accelerating voltage and the mass in u.
     std::optional<double> temperature(const std::optional<std::vector<double>>& parameters, double voltage,
                                       double mass) const;
+    // The two times at which the first line falls to half its maximum
+    // (absolute, or divided by the peak time); none when a search fails or
+    // the line is narrower than 1e-4 of its time.
+    std::optional<std::array<double, 2>> halfMaximumTimes(const std::optional<std::vector<double>>& parameters,
+                                                          double tolerance) const;
+    std::optional<std::array<double, 2>> relativeHalfMaximumTimes(const std::optional<std::vector<double>>& parameters,
+                                                                  double tolerance) const;
+    // The two times at which the first line equals `level` (Gaussian and EMG models).
+    std::optional<std::array<double, 2>> computeTime(double level, const std::optional<std::vector<double>>& parameters,
+                                                     double tolerance) const;
+    // Shifts the line so that its maximum lies at `time`.
+    void moveToTimeOfFlight(double time, std::optional<std::vector<double>>& parameters, double tolerance) const;
     // The maximum of f in p[0] ± 3·p[1] to the tolerance; none for an empty bracket or fewer than two steps.
     static std::optional<double> goldenSectionMaximum(std::span<const double> p, double tolerance,
                                                       const std::function<double(double)>& f);
@@ -174,6 +186,8 @@ public:
     double value(double time, std::span<const double> parameters, std::span<const double> privateData = {}) const;
 
 private:
+    std::optional<std::array<double, 2>> halfMaximum(const std::vector<double>& p, double tolerance, bool relative) const;
+
     Kind kind_ = Kind::none;
     std::optional<Support::UUID> userID_;
 };

@@ -262,3 +262,40 @@ TEST(LineShapeModel, PeaksAreasAndTemperature) {
     EXPECT_FALSE(LineShapeModel(Kind::lte).temperature(thermal, 1000, 0));
     EXPECT_FALSE(LineShapeModel(Kind::gs).temperature(gaussian, 1000, 56));
 }
+
+TEST(LineShapeModel, HalfMaximumTimesMatchBrentq) {
+    for (const auto& row : reference()["halfMaximum"]) {
+        const std::string key = row["model"];
+        SCOPED_TRACE(key);
+        const LineShapeModel model(*LineShapeModel::kindFromKeyText(key));
+        const auto parameters = row["parameters"].get<std::vector<double>>();
+        const auto expected = row["halfMaximum"].get<std::vector<double>>();
+        const auto times = model.halfMaximumTimes(parameters, 1e-15);
+        ASSERT_TRUE(times);
+        EXPECT_NEAR((*times)[0], expected[0], 1e-13);
+        EXPECT_NEAR((*times)[1], expected[1], 1e-13);
+        const auto peak = model.peakTime(parameters, 1e-15);
+        ASSERT_TRUE(peak);
+        EXPECT_NEAR(*peak, double(row["peak"]), 1e-12);
+        const auto relative = model.relativeHalfMaximumTimes(parameters, 1e-15);
+        ASSERT_TRUE(relative);
+        EXPECT_NEAR((*relative)[1], (*times)[1] / *peak, 1e-12);
+    }
+    const LineShapeModel gs(Kind::gs);
+    EXPECT_FALSE(gs.halfMaximumTimes(std::vector<double>{1e-5, 1e-10, 0.05}, 1e-15)); // narrower than 1e-4 of its time
+    EXPECT_EQ(gs.computeTime(0.05, std::vector<double>{1e-5, 1e-8, 0.05}, 1e-15), (std::array<double, 2>{1e-5, 1e-5}));
+    EXPECT_FALSE(gs.computeTime(0.06, std::vector<double>{1e-5, 1e-8, 0.05}, 1e-15));
+    EXPECT_FALSE(gs.computeTime(0, std::vector<double>{1e-5, 1e-8, 0.05}, 1e-15));
+    EXPECT_FALSE(LineShapeModel(Kind::lte).computeTime(0.01, std::vector<double>{1e-5, 100, 0.02}, 1e-15));
+    const std::vector<double> emg{1e-5, 1e-8, 1.5e-8, 0.05};
+    const auto crossing = LineShapeModel(Kind::emg).computeTime(0.01, emg, 1e-15);
+    ASSERT_TRUE(crossing);
+    for (double t : *crossing) EXPECT_NEAR(LineShapeModel(Kind::emg).value(t, emg), 0.01, 1e-9);
+
+    std::optional<std::vector<double>> moved = emg;
+    LineShapeModel(Kind::emg).moveToTimeOfFlight(2e-5, moved, 1e-15);
+    EXPECT_NEAR(*LineShapeModel(Kind::emg).peakTime(moved, 1e-15), 2e-5, 1e-12);
+    std::optional<std::vector<double>> gaussian = std::vector<double>{1e-5, 1e-8, 0.05};
+    gs.moveToTimeOfFlight(3e-5, gaussian, 1e-15);
+    EXPECT_EQ((*gaussian)[0], 3e-5);
+}

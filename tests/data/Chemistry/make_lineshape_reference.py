@@ -2,7 +2,8 @@
 """Writes lineshape-reference.json: the profiles of the built-in line-shape
 models at dozens of times each, computed independently with scipy (exponnorm,
 erfc), numpy closed forms (Gaussian, Fraser-Suzuki, LTE, Poisson) and
-np.convolve for the ringing kernel.
+np.convolve for the ringing kernel; and the half-maximum times of several
+models by scipy.optimize.brentq.
 
 E(x; mu, sigma, tau, A) = A*sqrt(2*pi)*sigma*exponnorm.pdf(x, tau/sigma, mu, sigma)
 Run: /usr/bin/python3 tests/data/Chemistry/make_lineshape_reference.py
@@ -12,6 +13,7 @@ import math
 import os
 
 import numpy as np
+from scipy.optimize import brentq, minimize_scalar
 from scipy.stats import exponnorm
 
 
@@ -95,6 +97,30 @@ add("hemg33", [mu, sigma, 3e-9, 20e-9, 60e-9, 1.0, 1.0, 2.0, 4e-9, 10e-9, 30e-9,
 ring_times = np.arange(0, 400) * ns + 9.8e-6
 add("gsRinging", [mu, 10e-9, 0.05, 25e6, 50e-9], ringing(ring_times, mu, 10e-9, 0.05, 25e6, 50e-9), ring_times)
 
+
+# Half-maximum times: the maximum by a bounded scalar search, then brentq on
+# each side of it for half its height.
+def scalar(f):
+    return lambda x: float(f(np.array([x]))[0])
+
+
+half = []
+for model, parameters, f, bracket in (
+        ("gs", [mu, sigma, 0.05], scalar(lambda x: 0.05 * gauss(x, mu, sigma)), 1e-7),
+        ("fs", [mu, 20e-9, 0.3, 0.04], scalar(lambda x: fraser_suzuki(x, mu, 20e-9, 0.3, 0.04)), 2e-7),
+        ("poisson", [mu, 2e-6, 400.0, 0.03], scalar(lambda x: poisson(x - mu + 2e-6, 2e-6, 400.0, 0.03)), 1e-6),
+        ("lte", [mu, 120.0, 0.02], scalar(lambda x: lte(x, mu, 120.0, 0.02)), 1e-6),
+        ("emg", [mu, sigma, 15e-9, 0.05], scalar(lambda x: emg(x, mu, sigma, 15e-9, 0.05)), 2e-7),
+        ("nsemg", [mu, sigma, 12e-9, 0.05], scalar(lambda x: emg_left(x, mu, sigma, 12e-9, 0.05)), 2e-7),
+        ("emg2", [mu, sigma, 5e-9, 40e-9, 0.7, 0.05],
+         scalar(lambda x: 0.05 * (0.7 * emg(x, mu, sigma, 5e-9, 1) + 0.3 * emg(x, mu, sigma, 40e-9, 1))), 3e-7)):
+    best = minimize_scalar(lambda x: -f(x), bounds=(mu - 5e-8, mu + 5e-8), method="bounded",
+                           options={"xatol": 1e-16})
+    tp, hp = best.x, f(best.x)
+    left = brentq(lambda x: f(x) - hp / 2, tp - bracket, tp, xtol=1e-18)
+    right = brentq(lambda x: f(x) - hp / 2, tp, tp + bracket, xtol=1e-18)
+    half.append({"model": model, "parameters": parameters, "peak": tp, "halfMaximum": [left, right]})
+
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lineshape-reference.json")
 with open(out, "w") as f:
-    json.dump({"models": models}, f)
+    json.dump({"models": models, "halfMaximum": half}, f)
