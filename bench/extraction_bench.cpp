@@ -116,10 +116,9 @@ void BM_Extract(benchmark::State& state) {
         const int64_t start = extractor->startPosition(path, 0, {});
         std::promise<void> ended;
         int64_t count = 0;
-        extractor->read(PacketObserver{[&count](const PacketPointer&) { ++count; },
-                                       [&ended](std::exception_ptr) { ended.set_value(); },
-                                       [&ended] { ended.set_value(); }},
-                        path, 0, start);
+        auto reading = extractor->read(PacketSubscriber{[&count](const PacketPointer&) { ++count; },
+                                                        [&ended](const Support::Completion&) { ended.set_value(); }},
+                                       path, 0, start);
         ended.get_future().wait();
         while (extractor->isRunning()) std::this_thread::yield();
         packets = count;

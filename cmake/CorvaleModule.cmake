@@ -44,7 +44,7 @@ function(corvale_module_tests module)
     CORVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   target_link_libraries(${module}Tests PRIVATE ${module} ${ARG_LINKS} GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${module}Tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "CORVALE_LOG_LEVEL=warn")
+    PROPERTIES ENVIRONMENT "CORVALE_LOG_LEVEL=warn" LABELS ${module})
 endfunction()
 
 # corvale_qt_module(<Name> [LINKS ...])

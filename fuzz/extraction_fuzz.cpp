@@ -87,20 +87,20 @@ void extractFile(uint8_t selector, const uint8_t* data, size_t size) {
     std::promise<void> ended;
     auto future = ended.get_future();
     std::vector<PacketPointer> packets;
-    extractor->read(PacketObserver{[&packets](const PacketPointer& packet) {
-                                       if (!packet->description().empty()) packets.push_back(packet);
-                                   },
-                                   [&ended](std::exception_ptr) { ended.set_value(); },
-                                   [&ended] { ended.set_value(); }},
-                    scratchFile(), head, start);
+    auto reading = extractor->read(PacketSubscriber{[&packets](const PacketPointer& packet) {
+                                                        if (!packet->description().empty()) packets.push_back(packet);
+                                                    },
+                                                    [&ended](const Support::Completion&) { ended.set_value(); }},
+                                   scratchFile(), head, start);
     future.wait();
     while (extractor->isRunning()) usleep(10);
 
     // The event stage over what was read, decoded and as raw flash-RAM records.
     const EventStreamExtractor stage([](const std::string&) {});
-    for (const bool raw : {false, true})
-        stage.eventStream(packets, raw)(Observer<InstrumentEventContentPointer>{
-            [](const InstrumentEventContentPointer&) {}, [](std::exception_ptr) {}, [] {}});
+    for (const bool raw : {false, true}) {
+        auto subscription = stage.eventStream(packets, raw)(Support::Subscriber<InstrumentEventContentPointer>{
+            [](const InstrumentEventContentPointer&) {}, [](const Support::Completion&) {}});
+    }
 }
 
 } // namespace

@@ -10,14 +10,16 @@ namespace Shardmill {
 namespace {
 
 // The contents, then the end, of an event stream into a subject.
-Observer<InstrumentEventContentPointer>
+Support::Subscriber<InstrumentEventContentPointer>
 into(const std::shared_ptr<Support::Subject<InstrumentEventContentPointer>>& subject) {
-    return Observer<InstrumentEventContentPointer>{
+    return Support::Subscriber<InstrumentEventContentPointer>{
         [subject](const InstrumentEventContentPointer& content) { subject->send(content); },
-        [subject](std::exception_ptr error) {
-            subject->send(Support::Completion::failure(ShardmillError::from(error)));
+        [subject](const Support::Completion& completion) {
+            if (completion.isFailure())
+                subject->send(Support::Completion::failure(ShardmillError::from(completion.error())));
+            else
+                subject->send(completion);
         },
-        [subject] { subject->send(Support::Completion::finished()); },
     };
 }
 
@@ -35,10 +37,9 @@ std::vector<InstrumentEventContentPointer> EventExtractor::extractEvents(const s
     std::vector<InstrumentEventContentPointer> contents;
     std::exception_ptr failure;
     DisposeBag bag;
-    bag.insert(stage.eventStream(packets, false)(Observer<InstrumentEventContentPointer>{
+    bag.insert(stage.eventStream(packets, false)(Support::Subscriber<InstrumentEventContentPointer>{
         [&contents](const InstrumentEventContentPointer& content) { contents.push_back(content); },
-        [&failure](std::exception_ptr error) { failure = error; },
-        nullptr,
+        [&failure](const Support::Completion& completion) { failure = completion.error(); },
     }));
     disposeBag = std::move(bag);
     if (failure) {
@@ -50,12 +51,11 @@ std::vector<InstrumentEventContentPointer> EventExtractor::extractEvents(const s
 }
 
 void EventExtractor::extract(Support::Subject<PacketPointer>& publisher) {
-    // A relay in front of the event stage: attached first, so that no packet of
-    // the publisher is lost.
-    auto relay = std::make_shared<Observer<PacketPointer>>();
-    Observable<PacketPointer> relayed = [relay](Observer<PacketPointer> observer) -> Disposal {
-        *relay = std::move(observer);
-        return [relay] { *relay = {}; };
+    // A relay (a subject) in front of the event stage: attached first, so that
+    // no packet of the publisher is lost.
+    auto relay = std::make_shared<Support::Subject<PacketPointer>>();
+    Support::Publisher<PacketPointer> relayed = [relay](Support::Subscriber<PacketPointer> subscriber) {
+        return relay->sink(std::move(subscriber.receiveValue), std::move(subscriber.receiveCompletion));
     };
     const EventStreamExtractor stage;
     DisposeBag bag;
@@ -64,12 +64,10 @@ void EventExtractor::extract(Support::Subject<PacketPointer>& publisher) {
 
     const auto subject = eventSubject;
     subscription = publisher.sink(
-        [relay](const PacketPointer& packet) {
-            if (relay->next) relay->next(packet);
-        },
+        [relay](const PacketPointer& packet) { relay->send(packet); },
         [relay, subject](const Support::Completion& completion) {
             if (!completion.isFailure()) {
-                if (relay->completed) relay->completed();
+                relay->send(completion);
             } else {
                 // The relay is not ended: no incomplete event is let out.
                 subject->send(Support::Completion::failure(ShardmillError::from(completion.error())));

@@ -25,7 +25,7 @@ public:
     // How many emitted event numbers the relay form remembers.
     static constexpr std::size_t relayClosedKeys = 4096;
 
-    Gathering(Observer<InstrumentEventContentPointer> downstream, std::shared_ptr<std::atomic<int64_t>> counter,
+    Gathering(Support::Subscriber<InstrumentEventContentPointer> downstream, std::shared_ptr<std::atomic<int64_t>> counter,
               EventStreamExtractor::Assembly assembly, EventReportHandler report, bool rawFlashData,
               bool byEventNumber)
         : downstream_(std::move(downstream)), counter_(std::move(counter)), assembly_(std::move(assembly)),
@@ -65,13 +65,13 @@ public:
             if (ended_) return;
         }
         ended_ = true;
-        if (downstream_.completed) downstream_.completed();
+        downstream_.send(Support::Completion::finished());
     }
 
     void error(std::exception_ptr failure) {
         if (ended_) return;
         ended_ = true;
-        if (downstream_.error) downstream_.error(failure);
+        downstream_.send(Support::Completion::failure(failure));
     }
 
 private:
@@ -97,13 +97,13 @@ private:
         try {
             if (packets.empty()) throw ShardmillError::unknownInstrument();
             auto content = assembly_(packets, count, report_, rawFlashData_);
-            if (content && downstream_.next) downstream_.next(content);
+            if (content) downstream_.send(content);
         } catch (...) {
             error(std::current_exception());
         }
     }
 
-    Observer<InstrumentEventContentPointer> downstream_;
+    Support::Subscriber<InstrumentEventContentPointer> downstream_;
     std::shared_ptr<std::atomic<int64_t>> counter_;
     EventStreamExtractor::Assembly assembly_;
     EventReportHandler report_;
@@ -123,32 +123,36 @@ EventStreamExtractor::EventStreamExtractor(EventReportHandler reportHandler)
       assembly_([](const std::vector<PacketPointer>& packets, int64_t count, const EventReportHandler& report,
                    bool rawFlashData) { return assemble(packets, count, report, rawFlashData); }) {}
 
-Observable<InstrumentEventContentPointer> EventStreamExtractor::eventStream(Observable<PacketPointer> source,
+Support::Publisher<InstrumentEventContentPointer> EventStreamExtractor::eventStream(Support::Publisher<PacketPointer> source,
                                                                             bool rawFlashData) const {
     return stream(std::move(source), rawFlashData, false);
 }
 
-Observable<InstrumentEventContentPointer> EventStreamExtractor::eventStream(std::vector<PacketPointer> packets,
+Support::Publisher<InstrumentEventContentPointer> EventStreamExtractor::eventStream(std::vector<PacketPointer> packets,
                                                                             bool rawFlashData) const {
-    return stream(observableOf(std::move(packets)), rawFlashData, false);
+    return stream(Support::publisherOf(std::move(packets)), rawFlashData, false);
 }
 
-Observable<InstrumentEventContentPointer> EventStreamExtractor::eventStreamFromRelay(Observable<PacketPointer> relay,
+Support::Publisher<InstrumentEventContentPointer> EventStreamExtractor::eventStreamFromRelay(Support::Publisher<PacketPointer> relay,
                                                                                      bool rawFlashData) const {
     return stream(std::move(relay), rawFlashData, true);
 }
 
-Observable<InstrumentEventContentPointer> EventStreamExtractor::stream(Observable<PacketPointer> source,
+Support::Publisher<InstrumentEventContentPointer> EventStreamExtractor::stream(Support::Publisher<PacketPointer> source,
                                                                        bool rawFlashData, bool byEventNumber) const {
     auto counter = std::make_shared<std::atomic<int64_t>>(0);
     return [source = std::move(source), counter, assembly = assembly_, report = reportHandler, rawFlashData,
-            byEventNumber](Observer<InstrumentEventContentPointer> downstream) -> Disposal {
+            byEventNumber](Support::Subscriber<InstrumentEventContentPointer> downstream) -> Support::Cancellable {
         auto gathering =
             std::make_shared<Gathering>(std::move(downstream), counter, assembly, report, rawFlashData, byEventNumber);
-        return source(Observer<PacketPointer>{
+        return source(Support::Subscriber<PacketPointer>{
             [gathering](const PacketPointer& packet) { gathering->next(packet); },
-            [gathering](std::exception_ptr failure) { gathering->error(failure); },
-            [gathering] { gathering->completed(); },
+            [gathering](const Support::Completion& completion) {
+                if (completion.isFailure())
+                    gathering->error(completion.error());
+                else
+                    gathering->completed();
+            },
         });
     };
 }

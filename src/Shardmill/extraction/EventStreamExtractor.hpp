@@ -14,8 +14,8 @@
 
 #include "Shardmill/event/InstrumentEvent.hpp"
 #include "Shardmill/event/InstrumentEventContent.hpp"
-#include "Shardmill/packet/Observer.hpp"
 #include "Shardmill/packet/Packet.hpp"
+#include "Support/core/Subject.hpp"
 
 namespace Shardmill {
 
@@ -38,14 +38,16 @@ public:
     // `EventPacket::eventIdentifier`. Nothing happens until the result is
     // subscribed; subscribing subscribes to the source. With `rawFlashData`,
     // Tavo events are taken as raw flash-RAM records.
-    Observable<InstrumentEventContentPointer> eventStream(Observable<PacketPointer> source, bool rawFlashData) const;
+    Support::Publisher<InstrumentEventContentPointer> eventStream(Support::Publisher<PacketPointer> source,
+                                                                  bool rawFlashData) const;
     // The same over a list of packets, fed synchronously on the subscribing thread.
-    Observable<InstrumentEventContentPointer> eventStream(std::vector<PacketPointer> packets, bool rawFlashData) const;
+    Support::Publisher<InstrumentEventContentPointer> eventStream(std::vector<PacketPointer> packets,
+                                                                  bool rawFlashData) const;
     // The same over a source that may run for ever, grouping by event number
     // alone; only the latest 4096 emitted numbers stay taken, so the numbers
     // may wrap.
-    Observable<InstrumentEventContentPointer> eventStreamFromRelay(Observable<PacketPointer> relay,
-                                                                   bool rawFlashData) const;
+    Support::Publisher<InstrumentEventContentPointer> eventStreamFromRelay(Support::Publisher<PacketPointer> relay,
+                                                                           bool rawFlashData) const;
 
     // The instruments' event assembly (Tavo and Ruma; none for Qor lists).
     static InstrumentEventContentPointer assemble(const std::vector<PacketPointer>& packets, int64_t count,
@@ -61,8 +63,8 @@ public:
     void setAssembly(Assembly assembly) { assembly_ = std::move(assembly); }
 
 private:
-    Observable<InstrumentEventContentPointer> stream(Observable<PacketPointer> source, bool rawFlashData,
-                                                     bool byEventNumber) const;
+    Support::Publisher<InstrumentEventContentPointer> stream(Support::Publisher<PacketPointer> source,
+                                                             bool rawFlashData, bool byEventNumber) const;
     Assembly assembly_;
 };
 

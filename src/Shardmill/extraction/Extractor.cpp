@@ -17,6 +17,11 @@ struct ExtractionCall {
     std::weak_ptr<PacketStreamExtractor> extractor;
     ExtractionResult collected;
     std::atomic<bool> delivered{false};
+    // The call's two subscriptions, held until the call ends (dropping them
+    // would end the read) and released then, which breaks the call's cycle
+    // through the stream's consumer list.
+    std::mutex mutex;
+    std::vector<Support::Cancellable> subscriptions;
 
     ExtractionResult snapshot() const {
         ExtractionResult result = collected;
@@ -26,10 +31,23 @@ struct ExtractionCall {
     void finish() {
         if (delivered.exchange(true)) return;
         promise.set_value(snapshot());
+        release();
     }
     void fail(std::exception_ptr error) {
         if (delivered.exchange(true)) return;
         promise.set_exception(std::make_exception_ptr(ExtractionFailure(ShardmillError::from(error), snapshot())));
+        release();
+    }
+    void hold(Support::Cancellable subscription) {
+        std::scoped_lock lock(mutex);
+        subscriptions.push_back(std::move(subscription));
+    }
+    void release() {
+        std::vector<Support::Cancellable> ended;
+        {
+            std::scoped_lock lock(mutex);
+            ended.swap(subscriptions);
+        }
     }
 };
 
@@ -61,23 +79,28 @@ std::future<ExtractionResult> Extractor::extract(const std::optional<std::filesy
 
     // The packet collector attaches first, so that the packet list is whole
     // when the end reaches the event stage.
-    stream->observable()(Observer<PacketPointer>{
+    call->hold(stream->publisher()(Support::Subscriber<PacketPointer>{
         [call, onPacket = packetHandler, keep = keepsPackets](const PacketPointer& packet) {
             if (onPacket) onPacket(packet);
             if (keep) call->collected.packets.push_back(packet);
         },
-        [call](std::exception_ptr error) { call->fail(error); },
-        nullptr,
-    });
-    stage.eventStream(stream->observable(), false)(Observer<InstrumentEventContentPointer>{
+        [call](const Support::Completion& completion) {
+            if (completion.isFailure()) call->fail(completion.error());
+        },
+    }));
+    call->hold(stage.eventStream(stream->publisher(), false)(Support::Subscriber<InstrumentEventContentPointer>{
         [call, onEvent = eventHandler, keep = keepsEvents](const InstrumentEventContentPointer& content) {
             if (call->delivered) return;
             if (onEvent) onEvent(content);
             if (keep) call->collected.events.push_back(content);
         },
-        [call](std::exception_ptr error) { call->fail(error); },
-        [call] { call->finish(); },
-    });
+        [call](const Support::Completion& completion) {
+            if (completion.isFailure())
+                call->fail(completion.error());
+            else
+                call->finish();
+        },
+    }));
     stream->connect();
     return future;
 }

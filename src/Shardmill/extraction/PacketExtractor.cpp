@@ -15,12 +15,14 @@ void PacketExtractor::extract(const std::optional<std::filesystem::path>& from, 
                                            progressObserver_);
     latest_ = stream->extractor();
     const auto subject = packetSubject;
-    Disposal subscription = stream->observable()(Observer<PacketPointer>{
+    Support::Cancellable subscription = stream->publisher()(Support::Subscriber<PacketPointer>{
         [subject](const PacketPointer& packet) { subject->send(packet); },
-        [subject](std::exception_ptr error) {
-            subject->send(Support::Completion::failure(ShardmillError::from(error)));
+        [subject](const Support::Completion& completion) {
+            if (completion.isFailure())
+                subject->send(Support::Completion::failure(ShardmillError::from(completion.error())));
+            else
+                subject->send(completion);
         },
-        [subject] { subject->send(Support::Completion::finished()); },
     });
     DisposeBag bag;
     bag.insert(std::move(subscription));
@@ -38,6 +40,8 @@ std::future<ExtractionResult> PacketExtractor::extractAsync(const std::optional<
         std::weak_ptr<PacketStreamExtractor> extractor;
         ExtractionResult collected;
         std::atomic<bool> delivered{false};
+        // The call's subscription, held until the read ends (dropping it would end the read).
+        Support::Cancellable subscription;
         ExtractionResult snapshot() {
             if (auto reader = extractor.lock()) collected.warnings = reader->warnings();
             return std::move(collected);
@@ -56,16 +60,18 @@ std::future<ExtractionResult> PacketExtractor::extractAsync(const std::optional<
         return future;
     }
     call->extractor = stream->extractor();
-    stream->observable()(Observer<PacketPointer>{
+    call->subscription = stream->publisher()(Support::Subscriber<PacketPointer>{
         [call](const PacketPointer& packet) { call->collected.packets.push_back(packet); },
-        [call](std::exception_ptr error) {
+        [call](const Support::Completion& completion) {
             if (call->delivered.exchange(true)) return;
-            call->promise.set_exception(
-                std::make_exception_ptr(ExtractionFailure(ShardmillError::from(error), call->snapshot())));
-        },
-        [call] {
-            if (call->delivered.exchange(true)) return;
-            call->promise.set_value(call->snapshot());
+            // The subscription ends with the read; releasing it here breaks the
+            // call's cycle through the stream's consumer list.
+            auto ended = std::move(call->subscription);
+            if (completion.isFailure())
+                call->promise.set_exception(std::make_exception_ptr(
+                    ExtractionFailure(ShardmillError::from(completion.error()), call->snapshot())));
+            else
+                call->promise.set_value(call->snapshot());
         },
     });
     stream->connect();

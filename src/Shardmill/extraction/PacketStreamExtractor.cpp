@@ -158,13 +158,12 @@ std::vector<std::string> PacketStreamExtractor::warnings() const {
     return warnings_;
 }
 
-PacketStreamExtractor::Disposal PacketStreamExtractor::read(PacketObserver observer,
+Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
                                                             const std::optional<std::filesystem::path>& url,
                                                             int64_t numberOfBytesToSkip, int64_t startPosition) {
     auto failNow = [&observer](std::exception_ptr error) {
-        if (observer.error) observer.error(error);
-        if (observer.completed) observer.completed();
-        return Disposal([] {});
+        observer.send(Support::Completion::failure(error));
+        return Support::Cancellable();
     };
     std::function<void(double)> progressHandler;
     std::shared_ptr<Support::Progress> progress;
@@ -228,19 +227,19 @@ PacketStreamExtractor::Disposal PacketStreamExtractor::read(PacketObserver obser
         self.reset();
     });
     release.owner = nullptr; // the worker releases it now
-    // The disposal holds its own read's token, not the extractor: it cannot
+    // The Cancellable holds its own read's token, not the extractor: it cannot
     // reach a later read. Taking the delivery lock waits for a callback that
     // is running on another thread.
-    return [token] {
+    return Support::Cancellable([token] {
         std::scoped_lock lock(token->delivery);
         token->cancelled = true;
-    };
+    });
 }
 
-Observable<PacketPointer> PacketStreamExtractor::packets(const std::optional<std::filesystem::path>& url,
+Support::Publisher<PacketPointer> PacketStreamExtractor::packets(const std::optional<std::filesystem::path>& url,
                                                          int64_t numberOfBytesToSkip, int64_t startPosition) {
     setProgress(Support::Progress::make());
-    return [self = shared_from_this(), url, numberOfBytesToSkip, startPosition](PacketObserver observer) {
+    return [self = shared_from_this(), url, numberOfBytesToSkip, startPosition](PacketSubscriber observer) {
         return self->read(std::move(observer), url, numberOfBytesToSkip, startPosition);
     };
 }
@@ -266,7 +265,7 @@ void PacketStreamExtractor::run(std::stop_token stop) {
     }
     readProgressHandler_ = nullptr;
     readProgress_.reset();
-    PacketObserver released;
+    PacketSubscriber released;
     {
         std::scoped_lock lock(mutex_);
         released = std::move(subscriber_);
@@ -431,26 +430,26 @@ void PacketStreamExtractor::finishProgress() {
 }
 
 // The observer's callbacks run under the read's delivery lock, so that a
-// disposal on another thread waits for them; the worker alone changes
+// cancellation on another thread waits for them; the worker alone changes
 // `ended_` and the observer while the read runs.
 void PacketStreamExtractor::sendPacket(const std::shared_ptr<Packet>& packet) {
     std::scoped_lock lock(token_->delivery);
     if (ended_ || disposed()) return;
-    if (subscriber_.next) subscriber_.next(packet);
+    subscriber_.send(packet);
 }
 
 void PacketStreamExtractor::sendError(std::exception_ptr error) {
     std::scoped_lock lock(token_->delivery);
     if (ended_ || disposed()) return;
     ended_ = true;
-    if (subscriber_.error) subscriber_.error(error);
+    subscriber_.send(Support::Completion::failure(error));
 }
 
 void PacketStreamExtractor::sendCompleted() {
     std::scoped_lock lock(token_->delivery);
     if (ended_ || disposed()) return;
     ended_ = true;
-    if (subscriber_.completed) subscriber_.completed();
+    subscriber_.send(Support::Completion::finished());
 }
 
 } // namespace Shardmill

@@ -4,17 +4,18 @@
 // moves to the first packet start, takes off the framing around each packet
 // (an SFDU record with its CHDOs, a 4-byte UMS prefix, or the BDS emulator's
 // form), reads the CCSDS packets, has each one made into the typed packet of
-// its instrument, and hands them in file order to its one observer, with
+// its instrument, and hands them in file order to its one subscriber, with
 // progress and report lines. One extractor serves one reading call at a
 // time; the extractor front ends make one per call.
 //
-// Callbacks: the observer, the progress handler and the report handler run on
-// the worker thread, outside the extractor's lock. A read's disposal ends that
-// read only: once it returns, the observer is not running and is not called
-// again (disposed from inside the observer's own callback, that callback
-// finishes first), and a disposal kept after its read ended does nothing to a
-// later read. An exception thrown by a callback ends the read: the observer
-// receives it as the error, unless the read had already ended.
+// Callbacks: the subscriber, the progress handler and the report handler run on
+// the worker thread, outside the extractor's lock. Cancelling a read (or
+// dropping its Cancellable) ends that read only: once cancel() returns, the
+// subscriber is not running and is not called again (cancelled from inside
+// the subscriber's own callback, that callback finishes first), and a
+// Cancellable kept after its read ended does nothing to a later read. An
+// exception thrown by a callback ends the read: the subscriber receives it as
+// the failure, unless the read had already ended.
 
 #include <atomic>
 #include <cstdint>
@@ -31,9 +32,9 @@
 
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/packet/InstrumentType.hpp"
-#include "Shardmill/packet/Observer.hpp"
 #include "Shardmill/packet/PacketType.hpp"
 #include "Support/core/Progress.hpp"
+#include "Support/core/Subject.hpp"
 
 namespace Shardmill {
 
@@ -41,9 +42,9 @@ class Packet;
 
 using ReportHandler = std::function<void(const std::string&)>;
 
-// The observer of a packet sequence: values, then one end (an error or the
-// completion). After the end it is sent nothing more.
-using PacketObserver = Observer<std::shared_ptr<Packet>>;
+// The subscriber of a packet sequence: values, then one completion (failed
+// or finished). After it, it is sent nothing more.
+using PacketSubscriber = Support::Subscriber<std::shared_ptr<Packet>>;
 
 class PacketStreamExtractor : public std::enable_shared_from_this<PacketStreamExtractor> {
 public:
@@ -53,8 +54,6 @@ public:
     enum class StreamEvent { openCompleted = 1, hasBytesAvailable = 2, hasSpaceAvailable = 4, errorOccurred = 8,
                              endEncountered = 16 };
 
-    // Ends a running read: the worker closes the stream and ends.
-    using Disposal = Shardmill::Disposal;
 
     static std::shared_ptr<PacketStreamExtractor> make(InstrumentType instrument, bool isSFDU, bool hasUMS,
                                                        bool isBDSEmulator, ReportHandler reportHandler = nullptr);
@@ -73,14 +72,17 @@ public:
 
     // Starts reading on the worker thread and returns at once. The failures
     // found before reading starts (already running, no stream, no file size,
-    // a stream error on opening) reach the observer on the calling thread.
-    Disposal read(PacketObserver observer, const std::optional<std::filesystem::path>& url,
-                  int64_t numberOfBytesToSkip, int64_t startPosition);
+    // a stream error on opening) reach the subscriber on the calling thread;
+    // the Cancellable is then empty. Hold the Cancellable while the read runs:
+    // dropping it ends the read.
+    [[nodiscard]] Support::Cancellable read(PacketSubscriber subscriber,
+                                            const std::optional<std::filesystem::path>& url,
+                                            int64_t numberOfBytesToSkip, int64_t startPosition);
 
-    // The packets of the file as an observable: a new progress object is set,
-    // and each subscription runs `read` with its observer.
-    Observable<std::shared_ptr<Packet>> packets(const std::optional<std::filesystem::path>& url,
-                                                int64_t numberOfBytesToSkip, int64_t startPosition);
+    // The packets of the file as a publisher: a new progress object is set,
+    // and each subscription runs `read` with its subscriber.
+    Support::Publisher<std::shared_ptr<Packet>> packets(const std::optional<std::filesystem::path>& url,
+                                                        int64_t numberOfBytesToSkip, int64_t startPosition);
 
     // The typed packet of the extractor's instrument for one CCSDS packet, or
     // none for packets that are dropped without a word; throws ShardmillError.
@@ -112,7 +114,7 @@ private:
     PacketStreamExtractor(InstrumentType instrument, bool isSFDU, bool hasUMS, bool isBDSEmulator,
                           ReportHandler reportHandler);
 
-    // One read's cancellation: the disposal sets it while no observer
+    // One read's cancellation: cancelling sets it while no subscriber
     // callback of that read runs.
     struct ReadToken {
         std::recursive_mutex delivery;
@@ -143,13 +145,13 @@ private:
     std::atomic<int64_t> totalUnitCount_{0};
     std::atomic<int64_t> completedUnitCount_{0};
 
-    // Guards the running state, the progress settings, the observer and the
+    // Guards the running state, the progress settings, the subscriber and the
     // warnings against a disposal or a second read from another thread.
     mutable std::mutex mutex_;
     bool running_ = false;
     std::function<void(double)> progressHandler_;
     std::shared_ptr<Support::Progress> progress_;
-    PacketObserver subscriber_;
+    PacketSubscriber subscriber_;
     bool ended_ = false;
     std::vector<std::string> warnings_;
     std::jthread thread_;

@@ -33,34 +33,36 @@ std::shared_ptr<SharedPacketStream> SharedPacketStream::open(
     return make(std::move(extractor), *from, numberOfBytesToSkip, start);
 }
 
-Observable<PacketPointer> SharedPacketStream::observable() {
-    return [self = shared_from_this()](Observer<PacketPointer> observer) { return self->attach(std::move(observer)); };
+Support::Publisher<PacketPointer> SharedPacketStream::publisher() {
+    return [self = shared_from_this()](Support::Subscriber<PacketPointer> subscriber) {
+        return self->attach(std::move(subscriber));
+    };
 }
 
-Disposal SharedPacketStream::attach(Observer<PacketPointer> observer) {
+Support::Cancellable SharedPacketStream::attach(Support::Subscriber<PacketPointer> subscriber) {
     auto consumer = std::make_shared<Consumer>();
-    consumer->observer = std::move(observer);
+    consumer->subscriber = std::move(subscriber);
     {
         std::scoped_lock lock(mutex_);
-        if (connected_) return [] {}; // a consumer attached later receives nothing
+        if (connected_) return Support::Cancellable(); // a consumer attached later receives nothing
         consumers_.push_back(consumer);
     }
     std::weak_ptr<SharedPacketStream> weak = weak_from_this();
-    return [weak, consumer] {
+    return Support::Cancellable([weak, consumer] {
         if (auto self = weak.lock()) self->detach(consumer);
-    };
+    });
 }
 
 void SharedPacketStream::detach(const std::shared_ptr<Consumer>& consumer) {
     if (!consumer->attached.exchange(false)) return;
-    Disposal read;
+    Support::Cancellable read;
     {
         std::scoped_lock lock(mutex_);
         for (const auto& other : consumers_)
             if (other->attached) return;
-        read = readDisposal_;
+        read = std::move(reading_);
     }
-    if (read) read(); // the last consumer has left
+    read.cancel(); // the last consumer has left
 }
 
 void SharedPacketStream::connect() {
@@ -71,23 +73,26 @@ void SharedPacketStream::connect() {
     }
     // The consumer list no longer changes, so the worker reads it without a lock.
     auto self = shared_from_this();
-    Observer<PacketPointer> fanOut{
+    Support::Subscriber<PacketPointer> fanOut{
         [self](const PacketPointer& packet) {
             for (const auto& consumer : self->consumers_)
-                if (consumer->attached && consumer->observer.next) consumer->observer.next(packet);
+                if (consumer->attached) consumer->subscriber.send(packet);
         },
-        [self](std::exception_ptr error) {
+        [self](const Support::Completion& completion) {
             for (const auto& consumer : self->consumers_)
-                if (consumer->attached.exchange(false) && consumer->observer.error) consumer->observer.error(error);
-        },
-        [self] {
-            for (const auto& consumer : self->consumers_)
-                if (consumer->attached.exchange(false) && consumer->observer.completed) consumer->observer.completed();
+                if (consumer->attached.exchange(false)) consumer->subscriber.send(completion);
         },
     };
-    Disposal read = extractor_->read(std::move(fanOut), url_, numberOfBytesToSkip_, startPosition_);
-    std::scoped_lock lock(mutex_);
-    readDisposal_ = std::move(read);
+    Support::Cancellable read = extractor_->read(std::move(fanOut), url_, numberOfBytesToSkip_, startPosition_);
+    std::unique_lock lock(mutex_);
+    // Every consumer may have left while the read started.
+    for (const auto& consumer : consumers_)
+        if (consumer->attached) {
+            reading_ = std::move(read);
+            return;
+        }
+    lock.unlock();
+    read.cancel();
 }
 
 } // namespace Shardmill

@@ -13,7 +13,6 @@
 #include <optional>
 #include <vector>
 
-#include "Shardmill/packet/Observer.hpp"
 #include "Shardmill/packet/Packet.hpp"
 #include "Shardmill/extraction/PacketStreamExtractor.hpp"
 #include "Support/core/Cancellable.hpp"
@@ -39,9 +38,10 @@ public:
                                                     std::shared_ptr<Support::CurrentValueSubject<double>> progress,
                                                     Support::Cancellable& progressObserver);
 
-    // The stream as an observable: subscribing attaches a consumer (before
-    // `connect`); its disposal detaches it.
-    Observable<PacketPointer> observable();
+    // The stream as a publisher: subscribing attaches a consumer (before
+    // `connect`; a later one receives nothing); cancelling its Cancellable
+    // detaches it, and when the last consumer has left the read is cancelled.
+    Support::Publisher<PacketPointer> publisher();
 
     // Starts the read, once.
     void connect();
@@ -50,13 +50,13 @@ public:
 
 private:
     struct Consumer {
-        Observer<PacketPointer> observer;
+        Support::Subscriber<PacketPointer> subscriber;
         std::atomic<bool> attached{true};
     };
 
     SharedPacketStream(std::shared_ptr<PacketStreamExtractor> extractor, std::filesystem::path url,
                        int64_t numberOfBytesToSkip, int64_t startPosition);
-    Disposal attach(Observer<PacketPointer> observer);
+    Support::Cancellable attach(Support::Subscriber<PacketPointer> subscriber);
     void detach(const std::shared_ptr<Consumer>& consumer);
 
     std::shared_ptr<PacketStreamExtractor> extractor_;
@@ -67,7 +67,7 @@ private:
     // Fixed once the read starts; consumers that leave are only marked.
     std::vector<std::shared_ptr<Consumer>> consumers_;
     bool connected_ = false;
-    Disposal readDisposal_;
+    Support::Cancellable reading_;
 };
 
 } // namespace Shardmill

@@ -1,10 +1,11 @@
 #pragma once
-// Holds subscriptions and ends all of them when it is released.
+// Holds subscriptions and ends all of them when it is released (or
+// disposed): the front ends keep the subscriptions of their latest call in one.
 
 #include <utility>
 #include <vector>
 
-#include "Shardmill/packet/Observer.hpp"
+#include "Support/core/Cancellable.hpp"
 
 namespace Shardmill {
 
@@ -17,23 +18,23 @@ public:
     DisposeBag& operator=(DisposeBag&& other) noexcept {
         if (this != &other) {
             dispose();
-            disposals_ = std::move(other.disposals_);
+            subscriptions_ = std::move(other.subscriptions_);
         }
         return *this;
     }
     ~DisposeBag() { dispose(); }
 
-    void insert(Disposal disposal) {
-        if (disposal) disposals_.push_back(std::move(disposal));
+    void insert(Support::Cancellable subscription) {
+        if (subscription.isActive()) subscriptions_.push_back(std::move(subscription));
     }
     void dispose() {
-        auto disposals = std::move(disposals_);
-        disposals_.clear();
-        for (auto& disposal : disposals) disposal();
+        auto subscriptions = std::move(subscriptions_);
+        subscriptions_.clear();
+        for (auto& subscription : subscriptions) subscription.cancel();
     }
 
 private:
-    std::vector<Disposal> disposals_;
+    std::vector<Support::Cancellable> subscriptions_;
 };
 
 } // namespace Shardmill

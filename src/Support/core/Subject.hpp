@@ -61,43 +61,43 @@ public:
     Subject& operator=(const Subject&) = delete;
 
     Cancellable sink(ValueHandler receiveValue, CompletionHandler receiveCompletion = {}) {
-        auto subscriber = std::make_shared<Subscriber>(std::move(receiveValue), std::move(receiveCompletion));
+        auto entry = std::make_shared<Entry>(std::move(receiveValue), std::move(receiveCompletion));
         std::optional<Completion> ended;
         {
             std::lock_guard lock(state_->mutex);
             if (state_->completion)
                 ended = state_->completion;
             else
-                state_->subscribers.push_back(subscriber);
+                state_->entries.push_back(entry);
         }
-        if (ended) subscriber->complete(*ended);
+        if (ended) entry->complete(*ended);
         std::weak_ptr<State> weakState = state_;
-        std::weak_ptr<Subscriber> weakSubscriber = subscriber;
-        return Cancellable([weakState, weakSubscriber] {
-            auto subscriber = weakSubscriber.lock();
-            if (!subscriber) return;
-            subscriber->cancel();
+        std::weak_ptr<Entry> weakEntry = entry;
+        return Cancellable([weakState, weakEntry] {
+            auto entry = weakEntry.lock();
+            if (!entry) return;
+            entry->cancel();
             if (auto state = weakState.lock()) {
                 std::lock_guard lock(state->mutex);
-                std::erase(state->subscribers, subscriber);
+                std::erase(state->entries, entry);
             }
         });
     }
 
     void send(const T& value) const {
-        for (const auto& subscriber : snapshot()) subscriber->receive(value);
+        for (const auto& entry : snapshot()) entry->receive(value);
     }
 
     // The first completion counts; later ones and values after it are dropped.
     void send(const Completion& completion) const {
-        std::vector<std::shared_ptr<Subscriber>> subscribers;
+        std::vector<std::shared_ptr<Entry>> entries;
         {
             std::lock_guard lock(state_->mutex);
             if (state_->completion) return;
             state_->completion = completion;
-            subscribers.swap(state_->subscribers);
+            entries.swap(state_->entries);
         }
-        for (const auto& subscriber : subscribers) subscriber->complete(completion);
+        for (const auto& entry : entries) entry->complete(completion);
     }
 
     bool isCompleted() const {
@@ -106,13 +106,13 @@ public:
     }
     size_t subscriberCount() const {
         std::lock_guard lock(state_->mutex);
-        return state_->subscribers.size();
+        return state_->entries.size();
     }
 
 private:
-    class Subscriber {
+    class Entry {
     public:
-        Subscriber(ValueHandler value, CompletionHandler completion)
+        Entry(ValueHandler value, CompletionHandler completion)
             : value_(std::move(value)), completion_(std::move(completion)) {}
 
         void receive(const T& value) {
@@ -140,13 +140,13 @@ private:
 
     struct State {
         std::mutex mutex;
-        std::vector<std::shared_ptr<Subscriber>> subscribers;
+        std::vector<std::shared_ptr<Entry>> entries;
         std::optional<Completion> completion;
     };
 
-    std::vector<std::shared_ptr<Subscriber>> snapshot() const {
+    std::vector<std::shared_ptr<Entry>> snapshot() const {
         std::lock_guard lock(state_->mutex);
-        return state_->subscribers;
+        return state_->entries;
     }
 
     std::shared_ptr<State> state_;
@@ -248,5 +248,42 @@ private:
     bool completed_ = false;
     Subject<Stamped> subject_;
 };
+
+// A publisher (a cold stream): a source that starts when it is subscribed
+// and sends to that one subscriber its values, then one completion (finished
+// or failed), and nothing after. Subscribing returns the subscription's
+// Cancellable; cancelling or dropping it ends the subscription (what a
+// publisher does with a cancellation, and on which thread it calls back, it
+// documents itself). The stream extractor, the shared packet stream and the
+// event stage are built from these; a Subject feeds one through `sink`.
+//
+//   Support::Publisher<int> numbers = Support::publisherOf(std::vector{1, 2, 3});
+//   auto subscription = numbers({[](const int& n) { ... }, [](const Support::Completion& end) { ... }});
+template <typename T>
+struct Subscriber {
+    std::function<void(const T&)> receiveValue;
+    std::function<void(const Completion&)> receiveCompletion;
+
+    void send(const T& value) const {
+        if (receiveValue) receiveValue(value);
+    }
+    void send(const Completion& completion) const {
+        if (receiveCompletion) receiveCompletion(completion);
+    }
+};
+
+template <typename T>
+using Publisher = std::function<Cancellable(Subscriber<T>)>;
+
+// The publisher that sends `values` one after another, synchronously on the
+// subscribing thread, then finishes.
+template <typename T>
+Publisher<T> publisherOf(std::vector<T> values) {
+    return [values = std::move(values)](Subscriber<T> subscriber) {
+        for (const auto& value : values) subscriber.send(value);
+        subscriber.send(Completion::finished());
+        return Cancellable();
+    };
+}
 
 } // namespace Support

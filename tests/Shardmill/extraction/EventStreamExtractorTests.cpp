@@ -63,14 +63,18 @@ EventStreamExtractor recordingStage(std::function<void(const std::vector<PacketP
     return stage;
 }
 
-StageRun run(const Observable<InstrumentEventContentPointer>& events) {
+StageRun run(const Support::Publisher<InstrumentEventContentPointer>& events) {
     StageRun result;
-    events(Observer<InstrumentEventContentPointer>{
+    auto subscription = events(Support::Subscriber<InstrumentEventContentPointer>{
         [&](const InstrumentEventContentPointer& content) {
             result.events.push_back(std::dynamic_pointer_cast<const GatheredEvent>(content));
         },
-        [&](std::exception_ptr error) { result.error = ShardmillError::from(error); },
-        [&] { result.completed = true; },
+        [&](const Support::Completion& completion) {
+            if (completion.isFailure())
+                result.error = ShardmillError::from(completion.error());
+            else
+                result.completed = true;
+        },
     });
     return result;
 }
@@ -104,11 +108,11 @@ TEST(EventStreamExtractor, IncompleteEventsLeaveAtTheEndOnly) {
     EXPECT_EQ(result.events[1]->count, 2);
 
     // A failing source lets no incomplete event out.
-    Observable<PacketPointer> failing = [&](Observer<PacketPointer> observer) -> Disposal {
-        observer.next(packets[0]);
-        observer.next(packets[1]);
-        observer.error(std::make_exception_ptr(ShardmillError::wrongPacketCRC("Hardware")));
-        return [] {};
+    Support::Publisher<PacketPointer> failing = [&](Support::Subscriber<PacketPointer> subscriber) {
+        subscriber.send(packets[0]);
+        subscriber.send(packets[1]);
+        subscriber.send(Support::Completion::failure(ShardmillError::wrongPacketCRC("Hardware")));
+        return Support::Cancellable();
     };
     const auto failed = run(stage.eventStream(failing, false));
     ASSERT_EQ(failed.events.size(), 1u);
@@ -128,7 +132,7 @@ TEST(EventStreamExtractor, RelayGroupsByEventNumberAlone) {
     const std::vector<PacketPointer> packets{fragment(1, 9, 2, 1), fragment(2, 9, 2, 2)};
     const auto byIdentifier = run(stage.eventStream(packets, false));
     EXPECT_EQ(byIdentifier.events.size(), 2u);
-    const auto byNumber = run(stage.eventStreamFromRelay(observableOf(packets), false));
+    const auto byNumber = run(stage.eventStreamFromRelay(Support::publisherOf(packets), false));
     ASSERT_EQ(byNumber.events.size(), 1u);
     EXPECT_EQ(byNumber.events[0]->sequenceCounts, (std::vector<int64_t>{1, 2}));
 }
@@ -142,7 +146,7 @@ TEST(EventStreamExtractor, RelayTakesAnEventNumberAgainOnceItHasWrapped) {
     for (uint16_t number = 0; number <= 4096; ++number) packets.push_back(fragment(1, number, 1, number));
     packets.push_back(fragment(1, 4000, 1, 9000)); // recent: dropped
     packets.push_back(fragment(1, 0, 1, 9001));    // wrapped: a new event
-    const auto result = run(stage.eventStreamFromRelay(observableOf(packets), false));
+    const auto result = run(stage.eventStreamFromRelay(Support::publisherOf(packets), false));
     ASSERT_EQ(result.events.size(), 4098u);
     EXPECT_EQ(result.events.back()->sequenceCounts, (std::vector<int64_t>{9001}));
     EXPECT_EQ(result.events.back()->count, 4098);

@@ -44,6 +44,19 @@ std::vector<uint8_t> qor(uint16_t apid, uint16_t count) {
     return TelemetryWriter::qorPacket(spec);
 }
 
+// A subscriber from the three callbacks of a read: packet, failure, finish.
+PacketSubscriber subscriber(std::function<void(const PacketPointer&)> next, std::function<void(std::exception_ptr)> error,
+                            std::function<void()> completed) {
+    return {std::move(next), [error = std::move(error), completed = std::move(completed)](
+                                 const Support::Completion& completion) {
+        if (completion.isFailure()) {
+            if (error) error(completion.error());
+        } else if (completed) {
+            completed();
+        }
+    }};
+}
+
 struct Flags {
     bool isSFDU = false;
     bool hasUMS = false;
@@ -81,7 +94,7 @@ Run extract(InstrumentType instrument, const std::filesystem::path& path, Flags 
     const int64_t start = givenStart ? *givenStart : extractor->startPosition(path, skip, firstPacket);
     std::promise<void> ended;
     auto future = ended.get_future();
-    PacketObserver observer{
+    PacketSubscriber observer = subscriber(
         [run](const PacketPointer& packet) {
             run->packets.push_back(packet);
             run->deliveredOn = std::this_thread::get_id();
@@ -93,9 +106,8 @@ Run extract(InstrumentType instrument, const std::filesystem::path& path, Flags 
         [run, &ended] {
             ++run->completions;
             ended.set_value();
-        },
-    };
-    extractor->read(observer, path, skip, start);
+        });
+    auto reading1 = extractor->read(observer, path, skip, start);
     EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     for (int i = 0; i < 2000 && extractor->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     run->warnings = extractor->warnings();
@@ -134,7 +146,7 @@ TEST_F(ExtractorFixture, NumbersPacketsInFileOrderOnTheWorkerThread) {
     ASSERT_TRUE(extractor->progress());
     std::promise<void> ended;
     int count = 0;
-    packets(PacketObserver{[&count](const PacketPointer&) { ++count; }, nullptr, [&ended] { ended.set_value(); }});
+    auto subscription = packets(subscriber([&count](const PacketPointer&) { ++count; }, nullptr, [&ended] { ended.set_value(); }));
     ended.get_future().wait();
     for (int i = 0; i < 5000 && extractor->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(count, 3);
@@ -294,16 +306,17 @@ TEST_F(ExtractorFixture, FailuresBeforeReading) {
         int completed = 0;
     };
     auto observe = [](Seen& seen) {
-        return PacketObserver{nullptr,
+        return subscriber(nullptr,
                               [&seen](std::exception_ptr e) { seen.error = ShardmillError::from(e); },
-                              [&seen] { ++seen.completed; }};
+                              [&seen] { ++seen.completed; });
     };
     Seen noURL;
-    extractor->read(observe(noURL), std::nullopt, 0, 0);
+    auto reading2 = extractor->read(observe(noURL), std::nullopt, 0, 0);
     EXPECT_EQ(noURL.error->errorCase(), ShardmillError::Case::invalidURL);
-    EXPECT_EQ(noURL.completed, 1);
+    EXPECT_EQ(noURL.completed, 0); // the failure is the read's one end
+    EXPECT_FALSE(reading2.isActive());
     Seen missing;
-    extractor->read(observe(missing), directory / "missing.bin", 0, 0);
+    auto reading3 = extractor->read(observe(missing), directory / "missing.bin", 0, 0);
     EXPECT_EQ(missing.error->errorCase(), ShardmillError::Case::urlResourceError);
     EXPECT_FALSE(extractor->isRunning());
 
@@ -316,20 +329,20 @@ TEST_F(ExtractorFixture, FailuresBeforeReading) {
     auto tried = secondTried.get_future().share();
     std::promise<void> firstEnded;
     std::atomic<int> firstPackets{0};
-    extractor->read(PacketObserver{[&, tried](const PacketPointer&) {
+    auto reading4 = extractor->read(subscriber([&, tried](const PacketPointer&) {
                                        if (++firstPackets == 1) {
                                            firstStarted.set_value();
                                            tried.wait();
                                        }
                                    },
-                                   nullptr, [&] { firstEnded.set_value(); }},
+                                   nullptr, [&] { firstEnded.set_value(); }),
                     path, 0, 0);
     firstStarted.get_future().wait();
     Seen second;
-    extractor->read(observe(second), path, 0, 0);
+    auto reading5 = extractor->read(observe(second), path, 0, 0);
     secondTried.set_value();
     EXPECT_EQ(second.error->errorCase(), ShardmillError::Case::isAlreadyRunning);
-    EXPECT_EQ(second.completed, 1);
+    EXPECT_EQ(second.completed, 0);
     EXPECT_EQ(firstEnded.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(firstPackets, 20);
     for (int i = 0; i < 5000 && extractor->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -342,15 +355,15 @@ TEST_F(ExtractorFixture, DisposalStopsTheRead) {
     auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false);
     std::atomic<int> packets{0};
     std::atomic<int> ends{0};
-    PacketStreamExtractor::Disposal disposal;
+    Support::Cancellable disposal;
     std::promise<void> first;
-    disposal = extractor->read(PacketObserver{[&](const PacketPointer&) {
+    disposal = extractor->read(subscriber([&](const PacketPointer&) {
                                                   if (++packets == 1) first.set_value();
                                               },
-                                              [&](std::exception_ptr) { ++ends; }, [&] { ++ends; }},
+                                              [&](std::exception_ptr) { ++ends; }, [&] { ++ends; }),
                                path, 0, 0);
     first.get_future().wait();
-    disposal();
+    disposal.cancel();
     for (int i = 0; i < 5000 && extractor->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(extractor->isRunning());
     EXPECT_LT(packets, 3000);
@@ -367,9 +380,9 @@ void waitUntilIdle(const PacketStreamExtractor& extractor) {
 struct Ending {
     std::promise<std::exception_ptr> promise;
     std::future<std::exception_ptr> future = promise.get_future();
-    PacketObserver observer(std::function<void(const PacketPointer&)> next = nullptr) {
-        return PacketObserver{std::move(next), [this](std::exception_ptr error) { promise.set_value(error); },
-                              [this] { promise.set_value(nullptr); }};
+    PacketSubscriber observer(std::function<void(const PacketPointer&)> next = nullptr) {
+        return subscriber(std::move(next), [this](std::exception_ptr error) { promise.set_value(error); },
+                              [this] { promise.set_value(nullptr); });
     }
     std::string errorText() {
         EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
@@ -406,7 +419,7 @@ TEST_F(ExtractorFixture, ACallbackThatThrowsEndsTheReadWithItsError) {
         });
         extractor->setProgress(progress);
         Ending ending;
-        extractor->read(ending.observer(), path, 0, 0);
+        auto reading6 = extractor->read(ending.observer(), path, 0, 0);
         EXPECT_EQ(ending.errorText(), (std::array{"progress failed", "report failed", "observer failed"}[which]));
         waitUntilIdle(*extractor);
         EXPECT_FALSE(extractor->isRunning());
@@ -415,11 +428,11 @@ TEST_F(ExtractorFixture, ACallbackThatThrowsEndsTheReadWithItsError) {
     // A completion handler that throws has nobody left to tell: the read ends quietly.
     auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false);
     std::atomic<int> ends{0};
-    extractor->read(PacketObserver{nullptr, [&](std::exception_ptr) { ++ends; },
+    auto reading7 = extractor->read(subscriber(nullptr, [&](std::exception_ptr) { ++ends; },
                                    [&] {
                                        ++ends;
                                        throw std::runtime_error("completion failed");
-                                   }},
+                                   }),
                     path, 0, 0);
     for (int i = 0; i < 5000 && ends == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     waitUntilIdle(*extractor);
@@ -435,11 +448,11 @@ TEST_F(ExtractorFixture, AFailureWhileStartingReleasesTheExtractor) {
     auto observation = progress->observe([](const Support::Progress&) { throw std::runtime_error("no progress"); });
     extractor->setProgress(progress);
     Ending refused;
-    EXPECT_THROW(extractor->read(refused.observer(), path, 0, 0), std::runtime_error);
+    EXPECT_THROW((void)extractor->read(refused.observer(), path, 0, 0), std::runtime_error);
     EXPECT_FALSE(extractor->isRunning());
     extractor->setProgress(nullptr);
     Ending second;
-    extractor->read(second.observer(), path, 0, 0);
+    auto reading8 = extractor->read(second.observer(), path, 0, 0);
     EXPECT_EQ(second.errorText(), "");
 }
 
@@ -456,8 +469,8 @@ TEST_F(ExtractorFixture, DisposingAnEndedReadLeavesTheNextReadAlone) {
     // The first read's disposal, run while the second read delivers its first packet.
     std::atomic<int> packets{0};
     Ending second;
-    extractor->read(second.observer([&](const PacketPointer&) {
-                        if (++packets == 1) firstDisposal();
+    auto reading9 = extractor->read(second.observer([&](const PacketPointer&) {
+                        if (++packets == 1) firstDisposal.cancel();
                     }),
                     path, 0, 0);
     EXPECT_EQ(second.errorText(), "");
@@ -473,12 +486,12 @@ TEST_F(ExtractorFixture, DisposalWaitsForTheRunningCallbackAndEndsDelivery) {
     std::atomic<bool> disposed{false};
     std::atomic<int> lateCalls{0};
     std::promise<void> first;
-    auto disposal = extractor->read(PacketObserver{[&](const PacketPointer&) {
+    auto disposal = extractor->read(subscriber([&](const PacketPointer&) {
                                                        if (disposed) ++lateCalls;
                                                        if (++packets == 1) first.set_value();
                                                        std::this_thread::sleep_for(std::chrono::microseconds(50));
                                                    },
-                                                   nullptr, nullptr},
+                                                   nullptr, nullptr),
                                     path, 0, 0);
     first.get_future().wait();
     // Progress settings change while the worker publishes progress.
@@ -488,7 +501,7 @@ TEST_F(ExtractorFixture, DisposalWaitsForTheRunningCallbackAndEndsDelivery) {
             extractor->setProgress(Support::Progress::make());
         }
     });
-    disposal();
+    disposal.cancel();
     disposed = true;
     settings.join();
     waitUntilIdle(*extractor);

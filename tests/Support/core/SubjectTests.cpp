@@ -177,3 +177,30 @@ TEST(CurrentValueSubject, ASubscriberJoiningDuringSendsSeesEachValueOnceInOrder)
     state.send(last + 1);
     EXPECT_EQ(seen[0].values.size(), before);
 }
+
+TEST(Publisher, StartsForEachSubscriberAndEndsOnce) {
+    const Support::Publisher<int> numbers = Support::publisherOf(std::vector{1, 2, 3});
+    for (int round = 0; round < 2; ++round) {
+        std::vector<int> values;
+        int ends = 0;
+        auto subscription = numbers({[&](const int& n) { values.push_back(n); },
+                                     [&](const Completion& end) {
+                                         EXPECT_FALSE(end.isFailure());
+                                         ++ends;
+                                     }});
+        EXPECT_EQ(values, (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(ends, 1);
+    }
+    // A subject seen as a publisher: subscribing sinks.
+    Support::Subject<int> subject;
+    Support::Publisher<int> live = [&subject](Support::Subscriber<int> subscriber) {
+        return subject.sink(std::move(subscriber.receiveValue), std::move(subscriber.receiveCompletion));
+    };
+    int received = 0;
+    {
+        auto subscription = live({[&](const int&) { ++received; }, nullptr});
+        subject.send(1);
+    }
+    subject.send(2); // the dropped Cancellable ended the subscription
+    EXPECT_EQ(received, 1);
+}

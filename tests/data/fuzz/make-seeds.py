@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Writes the stored fuzz inputs: small valid inputs for each fuzz target, and
+the inputs that once made a reader crash. Each file is replayed through the
+target's LLVMFuzzerTestOneInput in the normal test run (fuzz/ReplayMain.cpp).
+
+Run from the repository root: python3 tests/data/fuzz/make-seeds.py
+Inputs found by fuzzing are added by hand as crash-<what>.bin beside these and
+are kept for ever."""
+
+import os
+import plistlib
+import random
+import struct
+
+ROOT = os.path.dirname(os.path.abspath(__file__))
+RESOURCES = os.path.join(ROOT, "..", "..", "..", "resources")
+
+
+def write(target, name, data):
+    folder = os.path.join(ROOT, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(data)
+
+
+def archive(objects, root=1):
+    return plistlib.dumps({"$version": 100000, "$archiver": "NSKeyedArchiver",
+                           "$top": {"root": plistlib.UID(root)}, "$objects": objects},
+                          fmt=plistlib.FMT_BINARY)
+
+
+def coding():
+    # First byte 0: JSON, 1: property list, 2: keyed archive.
+    write("coding_fuzz", "json-record.bin", b"\x00" + b'{"name":"Fe","mass":55.845,"tags":["a",null,true],"n":-3}')
+    write("coding_fuzz", "plist-xml.bin", b"\x01" + plistlib.dumps({"a": [1, 2.5, "x"], "b": b"\x00\x01", "c": True}))
+    write("coding_fuzz", "plist-binary.bin",
+          b"\x01" + plistlib.dumps({"a": [1, 2.5, "x"], "d": {"e": "f"}}, fmt=plistlib.FMT_BINARY))
+    data_class = {"$classname": "NSData", "$classes": ["NSData", "NSObject"]}
+    array_class = {"$classname": "NSArray", "$classes": ["NSArray", "NSObject"]}
+    write("coding_fuzz", "archive-data.bin", b"\x02" + archive(["$null", b"\x01\x02\x03"]))
+    write("coding_fuzz", "archive-array.bin", b"\x02" + archive(
+        ["$null", {"NS.objects": [plistlib.UID(2), plistlib.UID(3)], "$class": plistlib.UID(4)}, "text", 2.5,
+         array_class]))
+    # Once overflowed the stack: "NS.data" of a data object that refers to itself.
+    write("coding_fuzz", "crash-self-referring-data.bin", b"\x02" + archive(
+        ["$null", {"NS.data": plistlib.UID(1), "$class": plistlib.UID(2)}, data_class]))
+    write("coding_fuzz", "crash-mutually-referring-data.bin", b"\x02" + archive(
+        ["$null", {"NS.data": plistlib.UID(3), "$class": plistlib.UID(2)}, data_class,
+         {"NS.data": plistlib.UID(1), "$class": plistlib.UID(2)}]))
+
+
+def rice():
+    generator = random.Random(7)
+    for index, (k, size, block) in enumerate([(0, 11, 1), (1, 13, 0), (3, 15, 64), (4, 7, 200)]):
+        words = bytes(generator.randrange(256) for _ in range(64))
+        write("rice_fuzz", f"stream-{index}.bin", bytes([k, size, block]) + words)
+
+
+def lecroy():
+    # A descriptor block in each byte order, followed by a few samples.
+    for order, name in ((b"<", "little"), (b">", "big")):
+        head = bytearray(346)
+        head[0:8] = b"WAVEDESC"
+        head[16:24] = b"LECROY_2"
+        head[32:34] = struct.pack(order.decode() + "h", 1 if order == b"<" else 0)  # word: 16-bit
+        head[34:36] = struct.pack(order.decode() + "h", 1 if order == b"<" else 0)  # byte order
+        struct.pack_into(order.decode() + "i", head, 36, 346)  # descriptor length
+        struct.pack_into(order.decode() + "i", head, 60, 16)  # wave array 1 length
+        struct.pack_into(order.decode() + "i", head, 116, 8)  # number of points
+        struct.pack_into(order.decode() + "f", head, 156, 0.01)  # vertical gain
+        struct.pack_into(order.decode() + "f", head, 176, 1e-9)  # horizontal interval
+        samples = struct.pack(order.decode() + "8h", *range(-4, 4))
+        write("lecroy_fuzz", f"trace-{name}.bin", bytes(head) + samples)
+
+
+def extraction():
+    # First byte: instrument (bits 0-1), framing (bits 2-3), head length (bits 4-7).
+    with open(os.path.join(RESOURCES, "samples", "tavo-fsw9-sample.tlm"), "rb") as sample:
+        telemetry = sample.read(6000)
+    write("extraction_fuzz", "tavo-plain.bin", b"\x00" + telemetry)
+    write("extraction_fuzz", "tavo-as-ruma.bin", b"\x01" + telemetry[:2000])
+    write("extraction_fuzz", "tavo-bds.bin", b"\x0c" + telemetry[:2000])
+    write("extraction_fuzz", "tavo-head-cut.bin", b"\x30" + telemetry[:1000])
+
+
+def definitions():
+    folder = os.path.join(RESOURCES, "PacketDecoder", "RUMA Packet XMLs", "FSW 9")
+    for name in ("states.xml", "default_types.xml", "ruma_hwpkt.xml"):
+        with open(os.path.join(folder, name), "rb") as source:
+            write("definitions_fuzz", name.replace(".xml", ".bin"), source.read(40000))
+
+
+def conversion_tables():
+    block = "".join(f"{dn} {dn * 0.01:.4f} {dn * 0.014:.4f}\n" for dn in range(256))
+    write("conversion_table_fuzz", "two-ranges.bin", ("author = Lab\nversion = 2.5\nmodel = M1\nchannel = C2\n"
+                                                      "range = 2\nbaseline = 12\nbaseline = 14\nbegin_data\n" +
+                                                      block + "end_data\n").encode())
+    write("conversion_table_fuzz", "anonymous.bin", b"begin_data\n0 1\n\n----\n")
+
+
+def remote_model():
+    event = (b'{"id":7,"sclk":123456,"baseline":0.5,"model":"m","isNoiseEvent":0,"mpLength":3,"amplitude":"1 2",'
+             b'"time":"0 1","lateTrigger":false,"backgroundModelAmplitudes":[],"backgroundModelTimes":[],'
+             b'"clusterLength":[],"auxiliary":[],"lines":[]}')
+    write("remote_model_fuzz", "event.bin", b"\x00" + event)
+    write("remote_model_fuzz", "token.bin", b"\x01" + b'{"accessToken":"t","issuer":"halden","expiresAt":1700000000000}')
+    write("remote_model_fuzz", "page.bin", b"\x03" + b'{"items":[{"amplitude":0.1,"timeAtPeak":0.1}],"total":1}')
+
+
+def chemistry():
+    # First byte 0: descriptive string, 1: structural formula, 2: display token, 3: periodic-table entries.
+    write("chemistry_fuzz", "descriptive.bin", b"\x00" + b"C2H5OH")
+    write("chemistry_fuzz", "structural.bin", b"\x01" + b"CH3(CH2)2COOH")
+    write("chemistry_fuzz", "token.bin", b"\x02" + b"56Fe")
+    write("chemistry_fuzz", "elements.bin", b"\x03" + plistlib.dumps(
+        [{"symbol": "H", "name": "Hydrogen", "atomicNumber": 1, "mass": 1.008},
+         {"symbol": "Fe", "name": "Iron", "atomicNumber": 26, "mass": 55.845}]))
+
+
+def spice():
+    folder = os.path.join(ROOT, "..", "spice")
+    for name in ("naif0012.tls", "de430sub.bsp", "mro_sclkscet_00100_65536.tsc"):
+        with open(os.path.join(folder, name), "rb") as source:
+            write("spice_kernel_fuzz", name.replace(".", "-") + ".bin", source.read())
+
+
+if __name__ == "__main__":
+    coding()
+    rice()
+    lecroy()
+    extraction()
+    definitions()
+    conversion_tables()
+    remote_model()
+    chemistry()
+    spice()
