@@ -1,8 +1,9 @@
 // Replays stored inputs through a fuzz target's LLVMFuzzerTestOneInput
 // without libFuzzer, so that the normal (sanitized) test run checks every
 // stored input: each argument is a file, or a folder whose files are replayed
-// in name order. Exits non-zero when an argument cannot be read or holds no
-// input; a crash of the target ends the program as it would under libFuzzer.
+// in name order; without arguments, the empty input alone. Exits non-zero when
+// an argument cannot be read or holds no input; a crash of the target ends the
+// program as it would under libFuzzer.
 
 #include <algorithm>
 #include <cstddef>
@@ -31,6 +32,11 @@ bool replay(const std::filesystem::path& file) {
 
 int main(int argc, char** argv) {
     if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+    if (argc < 2) {
+        LLVMFuzzerTestOneInput(nullptr, 0);
+        std::fprintf(stderr, "the empty input replayed\n");
+        return 0;
+    }
     size_t replayed = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path argument(argv[i]);

@@ -122,6 +122,9 @@ def spice():
     for name in ("naif0012.tls", "de430sub.bsp", "mro_sclkscet_00100_65536.tsc"):
         with open(os.path.join(folder, name), "rb") as source:
             write("spice_kernel_fuzz", name.replace(".", "-") + ".bin", source.read())
+    for name in ("naif0012.tls", "gm_de440.tpc"):
+        with open(os.path.join(folder, name), "rb") as source:
+            write("spice_text_fuzz", name.replace(".", "-") + ".bin", source.read())
 
 
 if __name__ == "__main__":
