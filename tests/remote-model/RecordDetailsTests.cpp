@@ -10,6 +10,7 @@
 #include "remote-model/HaldenLineTypeDTO.hpp"
 #include "remote-model/HaldenPacketDTO.hpp"
 #include "remote-model/HaldenStatisticsDTO.hpp"
+#include "remote-model/HaldenWaveformDTO.hpp"
 
 using namespace HaldenModels;
 using namespace HaldenModelsTesting;
@@ -153,4 +154,25 @@ TEST(RecordDetails, LineTypeIsItsOwnContent) {
     EXPECT_FALSE(source.smiles);
     EXPECT_EQ(encode(source.content()), encode(source));
     EXPECT_EQ(*source.molecule, R"({"string":"H2O"})");
+}
+
+TEST(RecordDetails, WaveformBlocksAndMapsTravelAsGiven) {
+    const std::string minimal =
+        R"({"eventID":"0A0B0C0D-0000-4000-8000-000000000005","definitionID":"0A0B0C0D-0000-4000-8000-000000000006",)"
+        R"("compression":3,"amplitudes":"","baselineTrendModel":0,"fitModel":7,"gridFeatureParameters":{},"issues":129})";
+    const auto waveform = decode<HaldenWaveformDTO>(minimal);
+    EXPECT_TRUE(waveform.amplitudes.empty());
+    ASSERT_TRUE(waveform.gridFeatureParameters);
+    EXPECT_TRUE(waveform.gridFeatureParameters->empty());
+    EXPECT_TRUE(waveform.issues->contains(WaveformIssues::clipped));
+    const auto written = encode(waveform);
+    EXPECT_NE(written.find(R"("amplitudes":"")"), std::string::npos);
+    EXPECT_NE(written.find(R"("gridFeatureParameters":{})"), std::string::npos);
+    EXPECT_NE(written.find(R"("issues":129)"), std::string::npos);
+    // The record carries its blocks as given: writing never compresses or checks them.
+    auto record = waveform;
+    record.amplitudes = Support::Data(std::vector<uint8_t>{'n', 'o', 't', ' ', 'l', 'z', '4'});
+    EXPECT_NE(encode(record).find(R"("amplitudes":"bm90IGx6NA==")"), std::string::npos);
+    EXPECT_EQ(decodingError<HaldenWaveformDTO>(with(minimal, "fitModel", "6"))->kind(), Kind::dataCorrupted);
+    EXPECT_EQ(decodingError<HaldenWaveformDTO>(with(minimal, "amplitudes", R"("%%%")"))->kind(), Kind::dataCorrupted);
 }
