@@ -28,6 +28,8 @@
 #include <utility>
 #include <vector>
 
+#include "CustomUnits/UnitDuration.hpp"
+#include "CustomUnits/Measurement.hpp"
 #include "NumericalMethods/ParameterInfo.hpp"
 #include "NumericalMethods/TvRegDiff.hpp"
 #include "Support/core/Coding.hpp"
@@ -430,6 +432,38 @@ public:
     std::optional<std::pair<std::vector<double>, std::vector<float>>>
     timesAndPhysicalAmplitudesBetween(const std::optional<Interval>& between) const;
     std::optional<std::vector<float>> trend(const Interval& between) const;
+    // The same with times given as duration measurements: only their values
+    // are used, unconverted.
+    using Duration = CustomUnits::Measurement<CustomUnits::UnitDuration>;
+    using DurationInterval = std::vector<Duration>;
+    double samplingInterval(const Duration& time) const { return samplingInterval(time.value); }
+    void trimBefore(const Duration& time) { trimBefore(time.value); }
+    void trimAfter(const Duration& time) { trimAfter(time.value); }
+    void trim(const DurationInterval& interval) { trim(measurementValues(interval)); }
+    std::optional<std::vector<double>> timesBetween(const DurationInterval& between) const {
+        return timesBetween(std::optional<Interval>(measurementValues(between)));
+    }
+    std::optional<std::vector<float>> rawAmplitudesBetween(const DurationInterval& between) const {
+        return rawAmplitudes(std::optional<Interval>(measurementValues(between)));
+    }
+    std::optional<std::vector<float>> physicalAmplitudesBetween(const DurationInterval& between) const {
+        return physicalAmplitudesBetween(std::optional<Interval>(measurementValues(between)));
+    }
+    std::optional<std::pair<std::vector<double>, std::vector<float>>>
+    timesAndRawAmplitudesBetween(const std::optional<DurationInterval>& between) const {
+        if (!between) return std::nullopt;
+        return timesAndRawAmplitudes(measurementValues(*between));
+    }
+    std::optional<std::pair<std::vector<double>, std::vector<float>>>
+    timesAndPhysicalAmplitudesBetween(const std::optional<DurationInterval>& between) const {
+        if (!between) return std::nullopt;
+        return timesAndPhysicalAmplitudesBetween(std::optional<Interval>(measurementValues(*between)));
+    }
+    static Interval measurementValues(const DurationInterval& interval) {
+        Interval result;
+        for (const auto& m : interval) result.push_back(m.value);
+        return result;
+    }
 
     // ---- edits, statistics and derivative (+Edits) ----
     void shiftTimes(double offset);

@@ -271,3 +271,16 @@ TEST(WaveformEdits, StatisticsAndDerivative) {
     EXPECT_EQ(d->first, (std::vector<double>{2, 3, 4, 5}));
     EXPECT_EQ(w->derivativeSample(2.7), (std::pair<int64_t, double>{2, 2.0}));
 }
+
+#include "CustomUnits/Measurement+Constructors.hpp"
+
+TEST(WaveformTrimming, DurationMeasurementsUseTheirValues) {
+    const auto w = equidistant(ramp(10), {0}, {1});
+    using CustomUnits::seconds;
+    EXPECT_EQ(w->timesBetween(Waveform::DurationInterval{seconds(1), seconds(3)}), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(w->rawAmplitudesBetween(Waveform::DurationInterval{seconds(1), seconds(2)}), (std::vector<float>{1, 2}));
+    EXPECT_EQ(w->timesAndPhysicalAmplitudesBetween(std::optional<Waveform::DurationInterval>()), std::nullopt);
+    EXPECT_EQ(w->samplingInterval(seconds(4)), 1.0);
+    w->trim(Waveform::DurationInterval{seconds(1), seconds(3)});
+    EXPECT_EQ(w->times(), (std::vector<double>{1, 2, 3}));
+}
