@@ -24,6 +24,7 @@
 #include "Shardmill/packet/InstrumentTime.hpp"
 #include "Shardmill/packet/Packet.hpp"
 #include "Shardmill/packet/PacketType.hpp"
+#include "Shardmill/packet/PacketTypeTable.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
 #include "Support/core/Coding.hpp"
 #include "Support/core/UUID.hpp"
@@ -191,9 +192,11 @@ private:
 };
 
 // A family whose packets begin with the 6-byte time code and end with a sync
-// word and a CRC-16 (Ruma, Tavo): the two trailer words, the time code, and
-// their part of equality and of the keyed form.
-template <PacketTypeEnumeration E>
+// word and a CRC-16 (Ruma, Tavo): the two trailer words and their checks
+// against the packet-type table (expected sync word, record name, and the
+// family's `logSource` for the log lines), the time code, and their part of
+// equality and of the keyed form.
+template <TabledPacketType E>
 class TrailedPacket : public FamilyPacket<E> {
 public:
     // Sync word and CRC found in the packet trailer; 0 for records not made
@@ -202,6 +205,23 @@ public:
     void setSync(uint16_t sync) { sync_ = sync; }
     uint16_t crc() const { return crc_; }
     void setCrc(uint16_t crc) { crc_ = crc; }
+
+    // The record kind's own name ("TavoHwPacket"), which opens the check log lines.
+    virtual std::string_view typeName() const { return recordName(this->packetType()); }
+
+    // Stores the trailer's sync word in `sync` and answers whether it is the
+    // word the record's packet type expects; logs a warning when not.
+    bool verifySync(const CCSDS& ccsds) {
+        // Named by the packet type: the science records check their trailer
+        // while their base is being built, before the record's own name exists.
+        return Packet::checkTrailerSync(ccsds, syncWord(this->packetType()), sync_, crc_,
+                                        recordName(this->packetType()), PacketTypeRows<E>::logSource);
+    }
+    // Stores the trailer's CRC in `crc` and answers whether it matches the
+    // CRC-16 over primary header and data field; logs an error when not.
+    bool verifyCRC(const CCSDS& ccsds) {
+        return Packet::checkTrailerCRC(ccsds, crc_, recordName(this->packetType()), PacketTypeRows<E>::logSource);
+    }
 
     // Sets the generation time from data-field bytes 0 to 5; throws
     // `ShardmillError.incompletePacket` for a data field shorter than 6 bytes.
@@ -220,15 +240,6 @@ protected:
     using FamilyPacket<E>::FamilyPacket;
     TrailedPacket(const TrailedPacket&) = default;
     TrailedPacket& operator=(const TrailedPacket&) = default;
-
-    // Checks the trailer's sync word against `expected`, storing it in `sync`;
-    // a wrong word is logged for the record kind `typeName` from `source`.
-    bool checkSync(const CCSDS& ccsds, uint16_t expected, std::string_view typeName, const char* source) {
-        return Packet::checkTrailerSync(ccsds, expected, sync_, crc_, typeName, source);
-    }
-    bool checkCRC(const CCSDS& ccsds, std::string_view typeName, const char* source) {
-        return Packet::checkTrailerCRC(ccsds, crc_, typeName, source);
-    }
 
     // The family's fields, then sync and crc.
     bool equalFields(const TrailedPacket& other) const {

@@ -32,6 +32,7 @@ struct PacketTypeRow {
     PacketKind kind;
     uint16_t startWord; // first 16-bit word of such a packet
     uint16_t sync = 0;  // the trailer's sync word (families with a trailer)
+    std::string_view recordName = {}; // the record kind's own name ("TavoHwPacket"), where it has one
 };
 
 // Specialised per family: `instrument` and `rows`, one per case in declaration order.
@@ -94,6 +95,11 @@ constexpr uint16_t startWord(E type) {
 template <TabledPacketType E>
 constexpr uint16_t syncWord(E type) {
     return packetTypeRow(type).sync;
+}
+// The name of the record kind that holds such packets ("TavoHwPacket").
+template <TabledPacketType E>
+constexpr std::string_view recordName(E type) {
+    return packetTypeRow(type).recordName;
 }
 template <TabledPacketType E>
 constexpr bool isScience(E type) {

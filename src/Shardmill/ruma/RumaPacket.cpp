@@ -20,14 +20,6 @@ RumaPacket::RumaPacket(RumaPacketType type, const Support::UUID& uuid, CCSDSSequ
                                          : ClockParts{packetGenerationTimeSeconds, packetGenerationTimeSubSeconds},
                     packetCount) {}
 
-bool RumaPacket::verifySync(const CCSDS& ccsds) {
-    return checkSync(ccsds, syncPattern(packetType()), rumaRecordTypeName(packetType()), "Shardmill/RumaPacket");
-}
-
-bool RumaPacket::verifyCRC(const CCSDS& ccsds) {
-    return checkCRC(ccsds, rumaRecordTypeName(packetType()), "Shardmill/RumaPacket");
-}
-
 void RumaPacket::parse(const CCSDS& ccsds, std::optional<size_t> payloadStart) {
     setHeader(ccsds);
     if (checksSync() && !verifySync(ccsds))

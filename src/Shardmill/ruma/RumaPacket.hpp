@@ -28,15 +28,6 @@ namespace Shardmill {
 
 class RumaPacket : public TrailedPacket<RumaPacketType> {
 public:
-    // Stores the trailer's sync word in `sync` and answers whether it is the
-    // one the packet type expects; logs a warning when not.
-    bool verifySync(const CCSDS& ccsds);
-    // Stores the trailer's CRC in `crc` and answers whether it matches the CRC
-    // computed over the packet; logs an error when not.
-    bool verifyCRC(const CCSDS& ccsds);
-
-    // The record kind's own name ("RumaHwPacket"), the first part of the check log lines.
-    virtual std::string_view typeName() const = 0;
     // Whether building from a CCSDS packet runs the sync and the CRC check.
     virtual bool checksSync() const = 0;
     virtual bool checksCRC() const = 0;

@@ -17,26 +17,7 @@
 namespace Shardmill {
 
 // The record kind's own name for a packet type ("RumaHwPacket").
-inline constexpr std::array<std::string_view, 14> rumaRecordTypeNames{
-    "",
-    "RumaAutonomyPacket",
-    "RumaAnalogHKPacket",
-    "RumaEvtlogPacket",
-    "RumaPmlogPacket",
-    "RumaCmdlogPacket",
-    "RumaHwPacket",
-    "RumaSwPacket",
-    "RumaDumpPacket",
-    "RumaTablePacket",
-    "RumaDwellPacket",
-    "RumaEvtMsgPacket",
-    "RumaAdcRegPacket",
-    "RumaSciDataPacket",
-};
-
-constexpr std::string_view rumaRecordTypeName(RumaPacketType type) {
-    return rumaRecordTypeNames[static_cast<size_t>(type)];
-}
+constexpr std::string_view rumaRecordTypeName(RumaPacketType type) { return recordName(type); }
 
 template <RumaPacketType Kind>
 class RumaPacketRecord final : public RumaPacket {
@@ -87,7 +68,6 @@ public:
     void encode(Support::Encoder& encoder) const override { encodeRecord(encoder, shape); }
 
     std::unique_ptr<Packet> clone() const override { return std::make_unique<RumaPacketRecord>(*this); }
-    std::string_view typeName() const override { return rumaRecordTypeName(Kind); }
     bool checksSync() const override { return checksTrailer; }
     bool checksCRC() const override { return checksTrailer; }
 

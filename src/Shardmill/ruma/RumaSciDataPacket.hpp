@@ -64,7 +64,6 @@ public:
     std::string description() const override;
 
     // RumaPacket
-    std::string_view typeName() const override { return "RumaSciDataPacket"; }
     bool checksSync() const override { return true; }
     bool checksCRC() const override { return true; }
 

@@ -37,16 +37,6 @@ ClockParts TAVOPacket::splitGenerationTime(double time) {
     return PacketTimeCode::splitOrThrow(time);
 }
 
-bool TAVOPacket::verifySync(const CCSDS& ccsds) {
-    // Named by the packet type: the science records check their trailer while
-    // their base is being built, before the record's own name exists.
-    return checkSync(ccsds, expectedSync(packetType()), tavoRecordTypeName(packetType()), "Shardmill/TAVOPacket");
-}
-
-bool TAVOPacket::verifyCRC(const CCSDS& ccsds) {
-    return checkCRC(ccsds, tavoRecordTypeName(packetType()), "Shardmill/TAVOPacket");
-}
-
 void TAVOPacket::construct(const CCSDS& ccsds, size_t skip) {
     const auto& field = ccsds.data();
     const size_t trailer = hasSyncWord() ? 4 : 2;

@@ -27,15 +27,6 @@ namespace Shardmill {
 
 class TAVOPacket : public TrailedPacket<TavoPacketType> {
 public:
-    // Stores the trailer's sync word in `sync` and answers whether it is the
-    // word the record's packet type expects; logs a warning when not.
-    bool verifySync(const CCSDS& ccsds);
-    // Stores the trailer's CRC in `crc` and answers whether it matches the
-    // CRC-16 over primary header and data field; logs an error when not.
-    bool verifyCRC(const CCSDS& ccsds);
-
-    // The record kind's own name ("TavoHwPacket"), which opens the check log lines.
-    virtual std::string_view typeName() const = 0;
     // Whether the trailer carries a sync word (every kind but the ADP).
     bool hasSyncWord() const { return packetType() != TavoPacketType::adp; }
 

@@ -19,29 +19,7 @@
 namespace Shardmill {
 
 // The record kind's own name for a packet type ("TavoHwPacket").
-inline constexpr std::array<std::string_view, 17> tavoRecordTypeNames{
-    "",
-    "TavoStatusPacket",
-    "TavoAdpPacket",
-    "TavoEvtlogPacket",
-    "TavoPmlogPacket",
-    "TavoCmdlogPacket",
-    "TavoHwPacket",
-    "TavoSwPacket",
-    "TavoDumpPacket",
-    "TavoTablePacket",
-    "TavoDwellPacket",
-    "TavoEvtMsgPacket",
-    "TavoCatalogListPacket",
-    "TavoAdcRegPacket",
-    "TavoSciDataPacket",
-    "TavoSciFetchPacket",
-    "TavoSciCatalogPacket",
-};
-
-constexpr std::string_view tavoRecordTypeName(TavoPacketType type) {
-    return tavoRecordTypeNames[static_cast<size_t>(type)];
-}
+constexpr std::string_view tavoRecordTypeName(TavoPacketType type) { return recordName(type); }
 
 template <TavoPacketType Kind>
 class TavoPacketRecord final : public TAVOPacket {
@@ -68,7 +46,6 @@ public:
     explicit TavoPacketRecord(const Support::Decoder& decoder) : TAVOPacket(Kind, decoder.keyedContainer()) {}
 
     std::unique_ptr<Packet> clone() const override { return std::make_unique<TavoPacketRecord>(*this); }
-    std::string_view typeName() const override { return tavoRecordTypeName(Kind); }
 
     // Compares packet count, uuid, apid, sequence flag and count, length, the
     // two time fields, sync and crc; the data takes no part.

@@ -76,7 +76,6 @@ public:
 
     // Packet, TAVOPacket
     std::unique_ptr<Packet> clone() const override { return std::make_unique<TavoSciCatalogPacket>(*this); }
-    std::string_view typeName() const override { return "TavoSciCatalogPacket"; }
 
     // The common equality: the catalog fields take no part.
     friend bool operator==(const TavoSciCatalogPacket& a, const TavoSciCatalogPacket& b) { return a.equalFields(b); }

@@ -32,9 +32,6 @@ public:
     explicit TavoSciencePacket(const Support::Decoder& decoder) : TavoEventPacket(Kind, decoder) {}
 
     std::unique_ptr<Packet> clone() const override { return std::make_unique<TavoSciencePacket>(*this); }
-    std::string_view typeName() const override {
-        return Kind == TavoPacketType::sciData ? "TavoSciDataPacket" : "TavoSciFetchPacket";
-    }
 
     // Equality of the family: header, metadata and data take no part.
     friend bool operator==(const TavoSciencePacket& a, const TavoSciencePacket& b) { return a.equalFields(b); }
