@@ -1,5 +1,7 @@
-// Ruma packet speed: the table-driven CRC-16 beside the bitwise register the
-// instrument describes, and whole science packets built from CCSDS packets
+// Ruma packet speed: the CRC-16 (folded where the processor can, and the
+// sliced table alone) beside the bitwise register the instrument describes
+// and beside a plain pass over the same bytes, in whole megabytes and in
+// packet-sized runs, and whole science packets built from CCSDS packets
 // (metadata, trailer checks, payload copy) beside a plain copy of their bytes.
 
 #include <benchmark/benchmark.h>
@@ -42,6 +44,13 @@ void report(const Bench::BenchReporter& reporter) {
     const double bitwiseRate = reporter.counter("BM_BitwiseCRC", "bytes_per_s");
     const double packetRate = reporter.counter("BM_SciencePacketRecords", "packets_per_s");
     const double copyRate = reporter.counter("BM_PlainCopyOfPackets", "packets_per_s");
+    const double passRate = reporter.counter("BM_PlainPass", "bytes_per_s");
+    const double crcRate = reporter.counter("BM_CRC/0", "bytes_per_s");
+    const double packetCrcRate = reporter.counter("BM_CRC/200", "bytes_per_s");
+    if (crcRate > 0 && passRate > 0)
+        std::printf("CRC runs at %.2f of a plain pass over the same bytes (%.3g vs %.3g bytes/s); "
+                    "in 200-byte runs at %.2f (%.3g bytes/s)\n",
+                    crcRate / passRate, crcRate, passRate, packetCrcRate / passRate, packetCrcRate);
     if (tableRate > 0 && bitwiseRate > 0)
         std::printf("table CRC runs at %.2f times the bitwise register (%.3g vs %.3g bytes/s)\n",
                     tableRate / bitwiseRate, tableRate, bitwiseRate);
@@ -59,7 +68,36 @@ void BM_BitwiseCRC(benchmark::State& state) {
 
 void BM_TableCRC(benchmark::State& state) {
     const auto& bytes = buffer();
-    for (auto _ : state) benchmark::DoNotOptimize(Shardmill::CRC16::checksum(bytes));
+    for (auto _ : state) benchmark::DoNotOptimize(Shardmill::CRC16::tableUpdate(0xFFFF, bytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    state.counters["bytes_per_s"] = benchmark::Counter(double(bytes.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The CRC as packets use it: whole megabytes (range 0) or runs of 200 bytes,
+// a housekeeping packet's size (range 200).
+void BM_CRC(benchmark::State& state) {
+    const auto& bytes = buffer();
+    const size_t run = state.range(0) ? size_t(state.range(0)) : bytes.size();
+    for (auto _ : state)
+        for (size_t at = 0; at + run <= bytes.size(); at += run)
+            benchmark::DoNotOptimize(Shardmill::CRC16::checksum({bytes.data() + at, run}));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size() / run * run));
+    state.counters["bytes_per_s"] =
+        benchmark::Counter(double(bytes.size() / run * run), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Baseline: reading every byte once, summed as 64-bit words.
+void BM_PlainPass(benchmark::State& state) {
+    const auto& bytes = buffer();
+    for (auto _ : state) {
+        uint64_t sum = 0;
+        for (size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes.data() + at, 8);
+            sum += word;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
     state.counters["bytes_per_s"] = benchmark::Counter(double(bytes.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -108,6 +146,8 @@ void BM_PlainCopyOfPackets(benchmark::State& state) {
 
 BENCHMARK(BM_BitwiseCRC);
 BENCHMARK(BM_TableCRC);
+BENCHMARK(BM_CRC)->Arg(0)->Arg(200);
+BENCHMARK(BM_PlainPass);
 BENCHMARK(BM_PlainCopyOfPackets);
 BENCHMARK(BM_SciencePacketRecords);
 

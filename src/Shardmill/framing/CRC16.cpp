@@ -1,21 +1,29 @@
 #include "Shardmill/framing/CRC16.hpp"
 
 #include <array>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define CORVALE_CRC16_CLMUL 1
+#endif
 
 namespace Shardmill {
 
 namespace {
 
+constexpr uint16_t polynomial = 0x1021;
+
 // tables[0][b]: the register change that byte b (XORed into the register's top
 // byte) leaves after its eight shift steps; tables[k][b]: the same followed by
-// k zero bytes. Eight bytes then fold into the register with eight independent
-// lookups instead of a chain of eight dependent ones.
-constexpr std::array<std::array<uint16_t, 256>, 8> makeTables() {
-    std::array<std::array<uint16_t, 256>, 8> tables{};
+// k zero bytes. Sixteen bytes then fold into the register with sixteen
+// independent lookups instead of a chain of sixteen dependent ones.
+constexpr std::array<std::array<uint16_t, 256>, 16> makeTables() {
+    std::array<std::array<uint16_t, 256>, 16> tables{};
     for (unsigned index = 0; index < 256; ++index) {
         uint16_t crc = static_cast<uint16_t>(index << 8);
         for (int bit = 0; bit < 8; ++bit)
-            crc = static_cast<uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+            crc = static_cast<uint16_t>((crc & 0x8000) ? (crc << 1) ^ polynomial : crc << 1);
         tables[0][index] = crc;
     }
     for (size_t k = 1; k < tables.size(); ++k)
@@ -28,18 +36,114 @@ constexpr std::array<std::array<uint16_t, 256>, 8> makeTables() {
 
 constexpr auto tables = makeTables();
 
-} // namespace
-
-uint16_t CRC16::update(uint16_t crc, std::span<const uint8_t> bytes) noexcept {
-    const uint8_t* p = bytes.data();
-    size_t n = bytes.size();
-    for (; n >= 8; n -= 8, p += 8) {
-        crc = static_cast<uint16_t>(tables[7][p[0] ^ (crc >> 8)] ^ tables[6][p[1] ^ (crc & 0xFF)] ^
-                                    tables[5][p[2]] ^ tables[4][p[3]] ^ tables[3][p[4]] ^ tables[2][p[5]] ^
-                                    tables[1][p[6]] ^ tables[0][p[7]]);
+uint16_t slicedUpdate(uint16_t crc, const uint8_t* p, size_t n) noexcept {
+    for (; n >= 16; n -= 16, p += 16) {
+        crc = static_cast<uint16_t>(
+            tables[15][p[0] ^ (crc >> 8)] ^ tables[14][p[1] ^ (crc & 0xFF)] ^ tables[13][p[2]] ^ tables[12][p[3]] ^
+            tables[11][p[4]] ^ tables[10][p[5]] ^ tables[9][p[6]] ^ tables[8][p[7]] ^ tables[7][p[8]] ^
+            tables[6][p[9]] ^ tables[5][p[10]] ^ tables[4][p[11]] ^ tables[3][p[12]] ^ tables[2][p[13]] ^
+            tables[1][p[14]] ^ tables[0][p[15]]);
     }
     for (; n > 0; --n, ++p) crc = static_cast<uint16_t>((crc << 8) ^ tables[0][((crc >> 8) ^ *p) & 0xFF]);
     return crc;
+}
+
+#ifdef CORVALE_CRC16_CLMUL
+
+// x^power modulo the generator (the x^16 term included), as a polynomial of
+// degree below 16.
+constexpr uint64_t powerModulo(unsigned power) {
+    uint32_t value = 1;
+    for (unsigned i = 0; i < power; ++i) {
+        value <<= 1;
+        if (value & 0x10000) value ^= 0x10000 | polynomial;
+    }
+    return value;
+}
+
+// Carry-less multiplication folding. The data is read as 128-bit blocks, the
+// first byte the most significant, so that bit i of a block is the
+// coefficient of x^i. An accumulator A followed by a block B stands for
+// A·x^128 + B, which is congruent to hi(A)·(x^192 mod G) + lo(A)·(x^128 mod G)
+// + B: two multiplications keep the accumulator within 128 bits without
+// changing its remainder. Four accumulators run side by side over long data
+// (folding across 512 bits) and are folded into one at the end; the last
+// accumulator's 16 bytes then go through the table register, which yields
+// the remainder of the whole message.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i fold(__m128i accumulator, __m128i constants, __m128i block) {
+    const __m128i high = _mm_clmulepi64_si128(accumulator, constants, 0x11);
+    const __m128i low = _mm_clmulepi64_si128(accumulator, constants, 0x00);
+    return _mm_xor_si128(_mm_xor_si128(high, low), block);
+}
+
+__attribute__((target("pclmul,sse4.1"))) inline __m128i loadBlock(const uint8_t* p) {
+    const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), reverse);
+}
+
+__attribute__((target("pclmul,sse4.1"))) uint16_t clmulUpdate(uint16_t crc, const uint8_t* p, size_t n) noexcept {
+    static constexpr long long x128 = powerModulo(128), x192 = powerModulo(192);
+    static constexpr long long x512 = powerModulo(512), x576 = powerModulo(576);
+    const __m128i by128 = _mm_set_epi64x(x192, x128);
+    const __m128i by512 = _mm_set_epi64x(x576, x512);
+
+    // Leading zero bytes leave a register of zero unchanged, so the message
+    // is taken as padded at its front to whole blocks; the register's start
+    // value is XORed into the first two message bytes, which is the same as
+    // starting from it.
+    const size_t head = n % 16;
+    alignas(16) uint8_t first[32] = {};
+    std::memcpy(first + 16 - head, p, head);
+    first[16 - head] ^= static_cast<uint8_t>(crc >> 8);
+    first[17 - head] ^= static_cast<uint8_t>(crc);
+    __m128i accumulator = loadBlock(first);
+    accumulator = fold(accumulator, by128, _mm_xor_si128(loadBlock(p + head), loadBlock(first + 16)));
+    p += head + 16;
+    n -= head + 16;
+
+    if (n >= 64) {
+        // The accumulator takes in the first of four blocks; the other three
+        // start the other lanes.
+        __m128i lanes[4] = {fold(accumulator, by128, loadBlock(p)), loadBlock(p + 16), loadBlock(p + 32),
+                            loadBlock(p + 48)};
+        p += 64;
+        n -= 64;
+        for (; n >= 64; n -= 64, p += 64) {
+            lanes[0] = fold(lanes[0], by512, loadBlock(p));
+            lanes[1] = fold(lanes[1], by512, loadBlock(p + 16));
+            lanes[2] = fold(lanes[2], by512, loadBlock(p + 32));
+            lanes[3] = fold(lanes[3], by512, loadBlock(p + 48));
+        }
+        accumulator = fold(lanes[0], by128, lanes[1]);
+        accumulator = fold(accumulator, by128, lanes[2]);
+        accumulator = fold(accumulator, by128, lanes[3]);
+    }
+    for (; n >= 16; n -= 16, p += 16) accumulator = fold(accumulator, by128, loadBlock(p));
+
+    alignas(16) uint8_t last[16];
+    const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    _mm_store_si128(reinterpret_cast<__m128i*>(last), _mm_shuffle_epi8(accumulator, reverse));
+    return slicedUpdate(0, last, sizeof last);
+}
+
+bool hasClmul() noexcept {
+    static const bool available = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return available;
+}
+
+#endif
+
+} // namespace
+
+uint16_t CRC16::update(uint16_t crc, std::span<const uint8_t> bytes) noexcept {
+#ifdef CORVALE_CRC16_CLMUL
+    if (bytes.size() >= 32 && hasClmul()) return clmulUpdate(crc, bytes.data(), bytes.size());
+#endif
+    return slicedUpdate(crc, bytes.data(), bytes.size());
+}
+
+uint16_t CRC16::tableUpdate(uint16_t crc, std::span<const uint8_t> bytes) noexcept {
+    return slicedUpdate(crc, bytes.data(), bytes.size());
 }
 
 } // namespace Shardmill

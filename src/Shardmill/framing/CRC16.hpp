@@ -3,6 +3,9 @@
 // no final XOR), the checksum in the trailer of every Ruma and Tavo packet. The
 // register can be run over several byte runs in turn (primary header, then the
 // data field), and the telemetry writer uses the same code to seal packets.
+// Runs of 32 bytes or more are folded with carry-less multiplication where the
+// processor has it (checked at run time); the rest goes through a 16-way
+// sliced table.
 
 #include <cstdint>
 #include <span>
@@ -14,6 +17,9 @@ struct CRC16 {
 
     // The register after folding in `bytes`, starting from `crc`.
     static uint16_t update(uint16_t crc, std::span<const uint8_t> bytes) noexcept;
+
+    // `update` through the sliced table alone, whatever the processor offers.
+    static uint16_t tableUpdate(uint16_t crc, std::span<const uint8_t> bytes) noexcept;
 
     // The CRC of `bytes` alone.
     static uint16_t checksum(std::span<const uint8_t> bytes) noexcept { return update(initialValue, bytes); }

@@ -97,6 +97,68 @@ int64_t Rice::residual(int64_t k, bool& overflowed) {
     return residualOf(q, bits_.readBits(int(k) + 1), k, overflowed);
 }
 
+// Codes in a row from the bit reader's fast path, each residual added to the
+// prediction of the given order (1: the previous sample; 2: twice the
+// previous less the one before). Stops at the block's end, at a code the fast
+// path cannot read, or at a sample out of range (yielding true, with `out`
+// at that sample). The residual arithmetic is that of `residualOf`, for
+// quotients below 64 as the fast path gives them, with no branch per code.
+template <int order>
+[[gnu::always_inline]] inline bool Rice::predictRun(int k, int64_t limit, uint32_t*& out, uint32_t* end, int64_t& p,
+                                                    int64_t& pp) {
+    if (k + 1 >= 32) {
+        bool failed = false;
+        bits_.readRiceCodes(k + 1, escapeRun, end - out, [&](uint64_t q, uint32_t r) {
+            bool overflowed = false;
+            const int64_t x = residualOf(q, r, k, overflowed) + (order == 1 ? p : 2 * p - pp);
+            if (overflowed || x < 0 || x > limit) return !(failed = true);
+            *out++ = uint32_t(x);
+            pp = p;
+            p = x;
+            return true;
+        });
+        return failed;
+    }
+    const int shift = k + 1;
+    int64_t previous = p, beforePrevious = pp;
+    uint32_t* o = out;
+    bool failed = false;
+    // With a parameter of 24 or less, a residual (below 33 times 2^25 in size)
+    // cannot leave 32 bits, and only the sample's range is checked.
+    const auto run = [&]<bool wide>() {
+        bits_.readRiceCodes(shift, escapeRun, end - o, [&](uint64_t q, uint32_t r) {
+            const int64_t residual = int64_t(r) + ((int64_t(q >> 1) ^ -int64_t(q & 1)) * (int64_t(1) << shift));
+            const int64_t x = residual + (order == 1 ? previous : 2 * previous - beforePrevious);
+            // A residual outside 32 bits or a sample outside [0, limit] ends the run.
+            const bool outside = wide ? ((uint64_t(residual + (int64_t(1) << 31)) >> 32) | (uint64_t(x) > uint64_t(limit)))
+                                      : uint64_t(x) > uint64_t(limit);
+            if (outside) return !(failed = true);
+            *o++ = uint32_t(x);
+            if constexpr (order == 2) beforePrevious = previous;
+            previous = x;
+            return true;
+        });
+    };
+    if (shift <= 25)
+        run.template operator()<false>();
+    else
+        run.template operator()<true>();
+    out = o;
+    p = previous;
+    // The first-order prediction never reads the sample before the previous one.
+    if constexpr (order == 2) pp = beforePrevious;
+    return failed;
+}
+
+// The runs of codes, built once for any x86-64 and once for processors with
+// single-step bit counts and shifts (chosen when the program loads).
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+#endif
+bool Rice::predictRuns(int order, int k, int64_t limit, uint32_t*& out, uint32_t* end, int64_t& p, int64_t& pp) {
+    return order == 1 ? predictRun<1>(k, limit, out, end, p, pp) : predictRun<2>(k, limit, out, end, p, pp);
+}
+
 void Rice::decode(std::vector<uint32_t>& samples) {
     const size_t first = samples.size();
     const int64_t blockStart = bits_.bytePointer();
@@ -144,19 +206,7 @@ void Rice::decode(std::vector<uint32_t>& samples) {
         if (selector >= 2) {
             // Whole codes in a row; whatever they cannot read (an escape, a
             // code across the end of the data) goes through the reads below.
-            bool failed = false;
-            int64_t previous = p, beforePrevious = pp;
-            bits_.readRiceCodes(int(k) + 1, escapeRun, end - out, [&, k, selector, limit](uint64_t q, uint32_t r) {
-                bool overflowed = false;
-                const int64_t x = residualOf(q, r, k, overflowed) +
-                                  (selector == 2 ? previous : 2 * previous - beforePrevious);
-                if (overflowed || x < 0 || x > limit) return !(failed = true);
-                *out++ = uint32_t(x);
-                beforePrevious = previous;
-                previous = x;
-                return true;
-            });
-            p = previous, pp = beforePrevious;
+            const bool failed = predictRuns(int(selector) - 1, int(k), limit, out, end, p, pp);
             if (failed) fail();
             if (out == end) break;
         }

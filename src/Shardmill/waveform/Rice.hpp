@@ -69,6 +69,9 @@ public:
 private:
     // One residual with parameter k; sets `overflow` when it leaves 32 bits.
     int64_t residual(int64_t k, bool& overflow);
+    bool predictRuns(int order, int k, int64_t limit, uint32_t*& out, uint32_t* end, int64_t& p, int64_t& pp);
+    template <int order>
+    bool predictRun(int k, int64_t limit, uint32_t*& out, uint32_t* end, int64_t& p, int64_t& pp);
     void record(int64_t blockStart, uint32_t selector);
     [[noreturn]] void overflow();
 

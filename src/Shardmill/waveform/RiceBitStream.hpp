@@ -93,26 +93,30 @@ public:
         if (endOfBits_) return 0;
         int64_t read = 0;
         uint64_t position = position_;
+        const uint64_t tail = 1 + uint64_t(bits);
         while (read < count && position < totalBits_) {
             uint64_t w = windowAt(position);
             const uint64_t remaining = totalBits_ - position;
             const uint64_t inWindow = 64 - position % 8;
-            uint64_t available = remaining < inWindow ? remaining : inWindow;
+            const uint64_t available = remaining < inWindow ? remaining : inWindow;
+            uint64_t used = 0;
             const int64_t before = read;
-            while (read < count && w != 0) {
+            while (read < count) {
+                // An empty window counts 64 zeros, which never fit.
                 const uint64_t leading = uint64_t(std::countl_zero(w));
-                const uint64_t length = leading + 1 + uint64_t(bits);
-                if (leading == excludedRun || length > available) break;
-                const uint32_t remainder = uint32_t((w << (leading + 1)) >> (64 - bits));
-                w = length < 64 ? w << length : 0;
-                available -= length;
-                position += length;
+                const uint64_t length = leading + tail;
+                if (leading == excludedRun || used + length > available) break;
+                const uint64_t shifted = w << leading;
+                const uint32_t remainder = uint32_t((shifted << 1) >> (64 - bits));
+                w = shifted << tail;
+                used += length;
                 ++read;
                 if (!take(leading, remainder)) {
-                    position_ = position;
+                    position_ = position + used;
                     return read;
                 }
             }
+            position += used;
             if (read == before) break;  // the next code needs the piecewise reads
         }
         position_ = position;

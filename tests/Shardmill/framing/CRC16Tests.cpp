@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string_view>
+#include <vector>
 
 #include "Shardmill/framing/CRC16.hpp"
 
@@ -34,4 +36,22 @@ TEST(CRC16, AgreesWithTheBitwiseRegisterOnEveryByteValue) {
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
     for (size_t length : {size_t{1}, size_t{2}, size_t{255}, size_t{256}, bytes.size()})
         EXPECT_EQ(CRC16::checksum({bytes.data(), length}), bitwise(0xFFFF, {bytes.data(), length})) << length;
+}
+
+// Long runs go through carry-less folding where the processor has it, short
+// ones and the remainder through the table: every start value, length and
+// alignment must give the bitwise register's result on either path.
+TEST(CRC16, AgreesWithTheBitwiseRegisterOnRandomLengthsAndAlignments) {
+    std::mt19937 random(18);
+    std::vector<uint8_t> bytes(4200);
+    for (auto& byte : bytes) byte = static_cast<uint8_t>(random());
+    for (int trial = 0; trial < 3000; ++trial) {
+        const size_t offset = random() % 64;
+        const size_t length = random() % (trial < 2000 ? 300 : bytes.size() - 64);
+        const auto start = static_cast<uint16_t>(random());
+        const std::span<const uint8_t> run{bytes.data() + offset, length};
+        const uint16_t expected = bitwise(start, run);
+        ASSERT_EQ(CRC16::update(start, run), expected) << "offset " << offset << ", length " << length;
+        ASSERT_EQ(CRC16::tableUpdate(start, run), expected) << "offset " << offset << ", length " << length;
+    }
 }
