@@ -298,3 +298,35 @@ TEST(WaveformDescription, SummarisesSamplesAndFeatures) {
     w->setSampleTimes(std::vector<double>{0, 1});
     EXPECT_NE(w->description().find(" not equidistant"), std::string::npos);
 }
+
+#include <random>
+
+TEST(WaveformStoredForm, DamagedRecordsThrowAndNeverCrash) {
+    const auto original = fullWaveform();
+    const auto plist = Support::PropertyListEncoder().encode(original);
+    std::mt19937 generator(3);
+    int decoded = 0, refused = 0;
+    auto attempt = [&](const std::vector<uint8_t>& bytes) {
+        try {
+            const auto w = Support::PropertyListDecoder().decode<std::shared_ptr<Waveform>>(bytes);
+            (void)w->description();
+            (void)w->times();
+            ++decoded;
+        } catch (const std::exception&) {
+            ++refused;
+        }
+        try {
+            (void)Waveform::fromArchivedObject(Support::KeyedUnarchiver(bytes).rootObject());
+        } catch (const std::exception&) {
+        }
+    };
+    for (size_t cut = 0; cut < plist.size(); cut += std::max<size_t>(1, plist.size() / 64))
+        attempt(std::vector<uint8_t>(plist.begin(), plist.begin() + long(cut)));
+    for (int i = 0; i < 300; ++i) {
+        auto bytes = plist;
+        for (int k = 0; k < 3; ++k) bytes[generator() % bytes.size()] = uint8_t(generator());
+        attempt(bytes);
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GE(decoded + refused, 300);
+}
