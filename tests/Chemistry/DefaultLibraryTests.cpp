@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Chemistry/ChemistryInfo.hpp"
+#include "Chemistry/LineType.hpp"
 #include "Chemistry/Molecule.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 
@@ -30,6 +31,10 @@ TEST(DefaultLibrary, ShippedEntriesReadWithTheirAbundances) {
         EXPECT_NEAR(Molecule::ofDescriptiveString(formula, 0).abundance, weight, 1e-12 * weight);
         EXPECT_EQ(entry.find("ionisationDegree")->integer(), 1);
         anions += entry.find("polarity")->string() == "anion";
+        const auto lineType = LineType::fromDefaultLibraryEntry(entry.dictionary(), 0.5);
+        ASSERT_TRUE(lineType);
+        EXPECT_EQ(lineType->weight, weight);
+        EXPECT_GT(lineType->mass, 0);
     }
     EXPECT_EQ(anions, 1u); // the hydrogen anion
 }

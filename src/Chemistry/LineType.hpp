@@ -1,0 +1,143 @@
+#pragma once
+// One spectral line type: an ionised species (its molecule, or a descriptive
+// text when its structure is unknown), its charge, its place and window on the
+// mass scale (u per elementary charge), names and identifiers, isotopologue
+// relations and the material properties of the substance. A value: every
+// holder keeps its own copy (the atoms of its molecule are shared).
+//
+// Keyed form (catalog archives, ratios, drag and drop as JSON under
+// "com.tarvik.Chemistry.lineType"): every key is written, absent optionals as
+// null; "iuapacName" and "cristalStructure" are spelled so. Reading derives a
+// missing mass and abundance from the molecule and repairs a mass window of
+// fewer than three values to [0, 0, 0]. The cluster-ion membership is kept
+// as its stored keyed form until the cluster types read it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Chemistry/ElementEnumerations.hpp"
+#include "Chemistry/Molecule.hpp"
+#include "Chemistry/MoleculeCategory.hpp"
+#include "Support/core/Coding.hpp"
+#include "Support/core/Date.hpp"
+#include "Support/core/IonType.hpp"
+
+namespace Chemistry {
+
+// Where a line type is used; set by the code that gathers line types, never coded.
+struct LineTypeInfo {
+    Support::Date lastChanged;
+    int64_t buildNumber = 0;
+    std::vector<std::string> libraries, libraryIdentifiers, templates, templateIdentifiers;
+};
+
+class LineType {
+public:
+    template <typename U>
+    using M = CustomUnits::Measurement<U>;
+    static constexpr std::string_view transferType = "com.tarvik.Chemistry.lineType";
+
+    // A fresh record with the given identifier (a new one without).
+    explicit LineType(std::optional<Support::UUID> uuid = std::nullopt);
+
+    Support::UUID uuid;
+    std::string createdOn;
+    Molecule molecule;
+    MoleculeCategory moleculeCategory = MoleculeCategory::undefined;
+    std::string descriptiveName;
+    std::optional<std::vector<Molecule>> alternatives;
+    std::string iuapacName, pubChem;
+    std::optional<std::string> smiles, inChI;
+    std::string shortName, note, source;
+    Support::IonType ionType = Support::IonType::cation;
+    int64_t degreeOfIonisation = 1;
+    std::optional<Support::CodingValue> clusterIon;
+    bool unknownStructure = false;
+    double mass = 0;
+    std::optional<double> storedMass; // the mass last set through setMass
+    std::vector<double> massRange{0, 0, 0};
+    bool isotopologue = false;
+    std::optional<bool> isMainIsotopologue;
+    std::optional<Support::UUID> mainIsotopologue;
+    double abundance = 0;
+    M<CustomUnits::UnitTemperature> meltingPoint{0, CustomUnits::UnitTemperature::kelvin()};
+    M<CustomUnits::UnitTemperature> boilingPoint{0, CustomUnits::UnitTemperature::kelvin()};
+    M<CustomUnits::UnitMolarHeatCapacity> heatCapacity{0, CustomUnits::UnitMolarHeatCapacity::kilojoulesPerMoleKelvin()};
+    M<CustomUnits::UnitElectricalResistivity> resistivity{0, CustomUnits::UnitElectricalResistivity::ohmMeters()};
+    M<CustomUnits::UnitMolarMagneticSusceptibility> susceptibility{
+        0, CustomUnits::UnitMolarMagneticSusceptibility::cubicMetersPerMole()};
+    MagneticOrdering magneticOrdering = MagneticOrdering::undefined;
+    M<CustomUnits::UnitDensity> density{0, CustomUnits::UnitDensity::kilogramsPerCubicMeter()};
+    M<CustomUnits::UnitSpeed> speedOfSound{0, CustomUnits::UnitSpeed::kilometersPerSecond()};
+    M<CustomUnits::UnitPressure> youngModulus{0, CustomUnits::UnitPressure::megapascals()};
+    M<CustomUnits::UnitPressure> bulkModulus{0, CustomUnits::UnitPressure::megapascals()};
+    M<CustomUnits::UnitPressure> shearModulus{0, CustomUnits::UnitPressure::megapascals()};
+    M<CustomUnits::UnitNumber> poissonRatio{0, CustomUnits::UnitNumber::count()};
+    M<CustomUnits::UnitNumber> mohsHardness{0, CustomUnits::UnitNumber::count()};
+    std::optional<std::vector<M<CustomUnits::UnitPressure>>> brinellHardness, vickersHardness;
+    CrystalStructure cristalStructure = CrystalStructure::undefined;
+    double weight = 0;
+    bool canTrigger = false;
+    std::string descriptiveString;
+    bool privateAccess = false;
+    bool isDefault = false;
+    std::optional<LineTypeInfo> info;
+
+    // Sets the mass, remembers it and moves the window's centre to it.
+    void setMass(double value);
+    // The molecule's mass per charge; for an unknown structure the centre of a
+    // three-value window, else 0.
+    double massPerCharge() const;
+    std::optional<double> moleculeAbundance() const;
+    std::string moleculeString() const { return unknownStructure ? descriptiveString : molecule.string; }
+
+    // Notation and mass (the formula texts carry one sign per elementary charge).
+    std::string chargeSuperscript() const; // empty for degree 1
+    std::string chargeSigns() const;
+    std::string formula() const;
+    // Stores the text as the descriptive string and re-reads it.
+    void setFormula(std::string text);
+    std::string formulaIDL() const;
+    std::string formulaWithCharge() const;
+    std::string elementalFormula() const;
+    std::string displayName() const { return shortName.empty() ? formula() : shortName; }
+    int64_t nominalMass() const { return unknownStructure ? 0 : molecule.nominalMass(); }
+    bool isSingleAtom() const { return !unknownStructure && molecule.atoms.size() == 1; }
+    // Abundance, mass, window centre and, for a single atom, its element's names and material properties.
+    void updateMassAndProperties(bool resetProperties, double minimumAbundance);
+    void resetProperties();
+    // Brings the window around the mass, never wider than mass ± margin.
+    void adjustMassRange(double margin);
+    void applyDescriptiveString(bool resetProperties, std::optional<double> mass, double massMargin);
+    void setAtoms(const AtomList& atoms, bool resetProperties, double massMargin);
+    int64_t isotopologueCount() const { return molecule.numberOfIsotopologues(); }
+    double massRangeLower() const { return massRange.size() == 3 ? massRange[0] : 0; }
+    double massRangeCentre() const { return massRange.size() == 3 ? massRange[1] : 0; }
+    double massRangeUpper() const { return massRange.size() == 3 ? massRange[2] : 0; }
+    void setMassRangeLower(double value) { setMassRangeValue(0, value); }
+    void setMassRangeCentre(double value) { setMassRangeValue(1, value); }
+    void setMassRangeUpper(double value) { setMassRangeValue(2, value); }
+
+    // One entry of the default line library ({"molecule", "weight",
+    // "ionisationDegree", "polarity"}); none for an unusable entry.
+    static std::optional<LineType> fromDefaultLibraryEntry(const Support::CodingValue::Dictionary& entry,
+                                                           double massMargin);
+
+    // Ordered by mass alone; identified by uuid.
+    friend bool operator<(const LineType& a, const LineType& b) { return a.mass < b.mass; }
+
+    void encode(Support::Encoder& encoder) const;
+    static LineType decode(const Support::Decoder& decoder);
+
+private:
+    void setMassRangeValue(size_t position, double value);
+};
+
+// The first line type of the list with that identifier, and its position.
+const LineType* firstLineType(const std::vector<LineType>& lineTypes, const std::optional<Support::UUID>& uuid);
+std::optional<size_t> firstIndex(const std::vector<LineType>& lineTypes, const std::optional<Support::UUID>& uuid);
+
+} // namespace Chemistry

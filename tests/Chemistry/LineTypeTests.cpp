@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Chemistry/ChemistryInfo.hpp"
+#include "Chemistry/LineType.hpp"
+#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/JSONEncoder.hpp"
+
+using namespace Chemistry;
+
+namespace {
+
+LineType sodium() {
+    LineType t;
+    t.molecule = Molecule::ofDescriptiveString("!U23!NNa", 0);
+    t.descriptiveString = "!U23!NNa";
+    t.mass = t.massPerCharge();
+    t.massRange = {t.mass - 0.5, t.mass, t.mass + 0.5};
+    t.abundance = 1;
+    t.smiles = "[Na+]";
+    t.isMainIsotopologue = true;
+    t.mainIsotopologue = t.uuid;
+    t.brinellHardness = std::vector<LineType::M<CustomUnits::UnitPressure>>{{0.69, CustomUnits::UnitPressure::megapascals()}};
+    t.cristalStructure = CrystalStructure::bcc;
+    t.magneticOrdering = MagneticOrdering::paramagnetic;
+    t.clusterIon = Support::CodingValue(Support::CodingValue::Dictionary{});
+    return t;
+}
+
+nlohmann::json json(const LineType& t) { return nlohmann::json::parse(Support::JSONEncoder().encode(t)); }
+
+LineType read(const nlohmann::json& j) { return Support::JSONDecoder().decode<LineType>(j.dump()); }
+
+} // namespace
+
+TEST(LineType, KeyedFormRoundTripsWithEveryKey) {
+    const LineType written = sodium();
+    const auto j = json(written);
+    EXPECT_EQ(j.size(), 44u);
+    EXPECT_TRUE(j.contains("iuapacName") && j.contains("cristalStructure"));
+    EXPECT_TRUE(j["inChI"].is_null());
+    EXPECT_EQ(j["cristalStructure"], 3);
+    EXPECT_EQ(j["ionType"], 0);
+    const LineType back = read(j);
+    EXPECT_EQ(json(back), j);
+    EXPECT_EQ(back.uuid, written.uuid);
+    EXPECT_EQ(back.molecule, written.molecule);
+    EXPECT_FALSE(back.storedMass);
+    EXPECT_FALSE(back.info);
+}
+
+TEST(LineType, ReadingDerivesWhatIsMissing) {
+    auto j = json(sodium());
+    j.erase("uuid");
+    j.erase("createdOn");
+    j.erase("privateAccess");
+    j["isDefault"] = nullptr;
+    j.erase("moleculeCategory");
+    j.erase("meltingPoint");
+    EXPECT_NE(read(j).uuid, read(j).uuid);
+    EXPECT_EQ(read(j).createdOn, ChemistryInfo::id());
+    EXPECT_FALSE(read(j).privateAccess || read(j).isDefault);
+    EXPECT_EQ(read(j).moleculeCategory, MoleculeCategory::undefined);
+    EXPECT_EQ(read(j).meltingPoint.value, 0);
+
+    // Mass per charge from the molecule, or from a three-value window of an unknown structure.
+    j.erase("mass");
+    j.erase("abundance");
+    j["degreeOfIonisation"] = 2;
+    const double sodiumMass = Molecule::ofDescriptiveString("!U23!NNa", 0).mass();
+    EXPECT_DOUBLE_EQ(read(j).mass, sodiumMass / 2);
+    EXPECT_EQ(read(j).abundance, 1.0);
+    j["unknownStructure"] = true;
+    j["massRange"] = {10.5, 11.0, 11.5};
+    EXPECT_EQ(read(j).mass, 11.0);
+    EXPECT_EQ(read(j).abundance, 0.0);
+    j["massRange"] = {10.0, 11.0};
+    EXPECT_EQ(read(j).mass, 0.0);
+    EXPECT_EQ(read(j).massRange, (std::vector<double>{0, 0, 0}));
+    j["massRange"] = {1.0, 2.0, 3.0, 4.0};
+    EXPECT_EQ(read(j).mass, 0.0);
+    EXPECT_EQ(read(j).massRange.size(), 4u);
+
+    // Required keys and raw values.
+    auto missing = json(sodium());
+    missing.erase("magneticOrdering");
+    EXPECT_THROW(read(missing), Support::DecodingError);
+    auto corrupt = json(sodium());
+    corrupt["moleculeCategory"] = 13;
+    EXPECT_THROW(read(corrupt), Support::DecodingError);
+}
+
+TEST(LineType, MassSetterAndListLookups) {
+    LineType t = sodium();
+    t.setMass(30);
+    EXPECT_EQ(t.massRange[1], 30);
+    EXPECT_EQ(t.storedMass, 30);
+    const std::vector<LineType> list{sodium(), t};
+    EXPECT_EQ(firstIndex(list, t.uuid), 1u);
+    EXPECT_EQ(firstLineType(list, std::nullopt), nullptr);
+    EXPECT_TRUE(list[0] < list[1]);
+}
+
+TEST(LineType, FormulaTextsCarryTheCharge) {
+    struct Case {
+        Support::IonType ion;
+        int64_t degree;
+        const char *formula, *signs, *withCharge;
+    };
+    const Case cases[] = {
+        {Support::IonType::cation, 1, "NaOH", "⁺", "NaOH⁺"},
+        {Support::IonType::cation, 2, "NaOH⁺⁺", "⁺⁺", "NaOH⁺⁺"},
+        {Support::IonType::anion, 2, "NaOH⁻⁻", "⁻⁻", "NaOH⁻⁻"},
+        {Support::IonType::undefined, 1, "NaOH", "⁻", "NaOH⁻"},
+    };
+    for (const auto& c : cases) {
+        LineType t;
+        t.molecule = Molecule::ofDescriptiveString("NaOH", 0);
+        t.ionType = c.ion;
+        t.degreeOfIonisation = c.degree;
+        EXPECT_EQ(t.formula(), c.formula);
+        EXPECT_EQ(t.formulaIDL(), c.formula);
+        EXPECT_EQ(t.chargeSigns(), c.signs);
+        EXPECT_EQ(t.formulaWithCharge(), c.withCharge);
+    }
+    LineType unknown;
+    unknown.unknownStructure = true;
+    unknown.descriptiveString = "NaOH";
+    unknown.degreeOfIonisation = 2;
+    EXPECT_EQ(unknown.formula(), "NaOH");
+    EXPECT_EQ(unknown.formulaWithCharge(), "NaOH⁺⁺");
+    LineType isotope;
+    isotope.setFormula("!U23!NNa");
+    EXPECT_EQ(isotope.formula(), "²³Na");
+    EXPECT_EQ(isotope.elementalFormula(), "Na");
+}
+
+TEST(LineType, MassWindowAndProperties) {
+    struct Case {
+        std::vector<double> range;
+        double mass;
+        std::vector<double> adjusted;
+    };
+    const Case cases[] = {
+        {{}, 100, {99.5, 100, 100.5}},
+        {{99, 100, 101}, 100.2, {99.7, 100, 100.7}},
+        {{99.9, 100, 100.1}, 100, {99.9, 100, 100.1}},
+    };
+    for (const auto& c : cases) {
+        LineType t;
+        t.massRange = c.range;
+        t.mass = c.mass;
+        t.adjustMassRange(0.5);
+        EXPECT_EQ(t.massRange, c.adjusted);
+    }
+    LineType empty;
+    empty.massRange.clear();
+    empty.mass = 100;
+    empty.setMassRangeLower(99);
+    EXPECT_EQ(empty.massRange, (std::vector<double>{99, 100, 100.5}));
+
+    // A single atom takes its element's names and properties; a reset clears them.
+    LineType iron;
+    iron.setFormula("Fe");
+    EXPECT_EQ(iron.descriptiveName, "Iron");
+    EXPECT_EQ(iron.density.value, 7874);
+    EXPECT_EQ(iron.cristalStructure, CrystalStructure::bcc);
+    EXPECT_EQ(iron.massRange, (std::vector<double>{iron.mass - 0.5, iron.mass, iron.mass + 0.5}));
+    iron.moleculeCategory = MoleculeCategory::metal;
+    iron.setFormula("FeO");
+    EXPECT_EQ(iron.descriptiveName, "Iron"); // several atoms: names stay
+    iron.updateMassAndProperties(true, 0);
+    EXPECT_EQ(iron.descriptiveName, "");
+    EXPECT_EQ(iron.moleculeCategory, MoleculeCategory::undefined);
+    // A text that does not read: an unknown structure around the given mass.
+    LineType rejected;
+    rejected.descriptiveString = "H2O";
+    rejected.applyDescriptiveString(false, 100.0, 0.5);
+    EXPECT_TRUE(rejected.unknownStructure);
+    EXPECT_EQ(rejected.massRange, (std::vector<double>{99.5, 100, 100.5}));
+    EXPECT_EQ(LineType().nominalMass(), 0);
+}
+
+TEST(LineType, DefaultLibraryEntries) {
+    using Support::CodingValue;
+    const auto entry = [](std::initializer_list<std::pair<const char*, CodingValue>> items) {
+        CodingValue::Dictionary d;
+        for (const auto& [key, value] : items) d.insertOrAssign(key, value);
+        return d;
+    };
+    const auto plain = LineType::fromDefaultLibraryEntry(entry({{"molecule", "!U23!NNa"}}), 0.5).value();
+    EXPECT_EQ(plain.ionType, Support::IonType::cation);
+    EXPECT_EQ(plain.weight, 0);
+    EXPECT_EQ(plain.degreeOfIonisation, 1);
+    EXPECT_EQ(LineType::fromDefaultLibraryEntry(entry({{"molecule", "Na"}, {"polarity", "Cation"}}), 0.5)->ionType,
+              Support::IonType::anion);
+    const auto doubly = LineType::fromDefaultLibraryEntry(entry({{"molecule", "Fe"}, {"ionisationDegree", 2}}), 0.5).value();
+    EXPECT_DOUBLE_EQ(doubly.mass, Molecule::ofDescriptiveString("Fe", 0).mass() / 2);
+    EXPECT_EQ(doubly.massRange[1], doubly.mass);
+    EXPECT_EQ(LineType::fromDefaultLibraryEntry(entry({{"molecule", "Fe"}, {"ionisationDegree", "2"}}), 0.5)
+                  ->degreeOfIonisation,
+              1);
+    EXPECT_FALSE(LineType::fromDefaultLibraryEntry(entry({{"weight", 1.0}}), 0.5));
+    EXPECT_FALSE(LineType::fromDefaultLibraryEntry(entry({{"molecule", "H2O"}}), 0.5));
+    EXPECT_FALSE(LineType::fromDefaultLibraryEntry({}, 0.5));
+}
