@@ -24,6 +24,7 @@
 namespace Chemistry {
 
 using MoleculeList = std::vector<Molecule>;
+class LineType;
 
 class Isotopologue {
 public:
@@ -53,6 +54,11 @@ public:
     static std::optional<MoleculeList> moleculesAsync(bool isotopesOnly, bool logging,
                                                       const std::optional<AtomList>& atoms, double threshold,
                                                       std::stop_token stop = {});
+
+    // One line type per isotopologue of `brother` (mass and abundance as of
+    // degree 1), taking names, ion type and degree from the template when given.
+    std::optional<std::vector<LineType>> lineTypes(const LineType* templateType, bool isotopesOnly, bool logging,
+                                                   double threshold) const;
 
     // The isotopes an expansion keeps: abundance above the threshold, list order.
     static std::vector<Isotope> keptIsotopes(const Element& element, double threshold);

@@ -10,7 +10,7 @@ LineType::LineType(std::optional<Support::UUID> id) : uuid(id.value_or(Support::
 void LineType::setMass(double value) {
     mass = value;
     storedMass = value;
-    if (massRange.size() >= 3) massRange[1] = value;
+    setMassRangeCentre(value);
 }
 
 double LineType::massPerCharge() const {

@@ -86,6 +86,40 @@ public:
     bool isDefault = false;
     std::optional<LineTypeInfo> info;
 
+    // Built from a molecule (recomputed, window adjusted to the margin), from
+    // atoms, or from a descriptive string.
+    static LineType fromMolecule(Molecule molecule, Support::IonType ionType, std::optional<Support::UUID> uuid,
+                                 std::optional<Support::UUID> mainIsotopologue, std::optional<bool> isMainIsotopologue,
+                                 double massMargin);
+    static LineType fromAtoms(const AtomList& atoms, Support::IonType ionType, std::optional<Support::UUID> uuid,
+                              std::optional<Support::UUID> mainIsotopologue, std::optional<bool> isMainIsotopologue,
+                              double massMargin);
+    static LineType fromDescriptiveString(std::string text, std::optional<double> mass, Support::IonType ionType,
+                                          std::optional<Support::UUID> uuid, std::optional<bool> isMainIsotopologue,
+                                          double massMargin);
+
+    // The built-in line types, made once; their identifiers are persisted data.
+    static const LineType& hydrogenCation();
+    static const LineType& hydrogenAnion();
+    static const LineType& water();
+    static const LineType& sodiumHydroxide();
+    static const LineType& hydroxyl();
+    static const LineType& carbon12();
+    static const LineType& oxygen16();
+    static const LineType& sodium23();
+    static const LineType& potassium39();
+    static const LineType& rhodium103();
+
+    std::string ionLabel() const;
+    bool hasIsotopeAtoms() const;
+    // The molecule's atoms; for an unknown structure one new unknown atom holding the descriptive string.
+    AtomList atoms() const;
+    // "UUID:  ²³Na mass=22.99u abundance=100.00%"
+    std::string description() const;
+    PlatformColor categoryColor() const;
+    // The isotopologue line types of the molecule, each taking this line type's names and charge.
+    std::optional<std::vector<LineType>> isotopologues(double threshold) const;
+
     // Sets the mass, remembers it and moves the window's centre to it.
     void setMass(double value);
     // The molecule's mass per charge; for an unknown structure the centre of a

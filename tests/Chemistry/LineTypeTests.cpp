@@ -205,3 +205,57 @@ TEST(LineType, DefaultLibraryEntries) {
     EXPECT_FALSE(LineType::fromDefaultLibraryEntry(entry({{"molecule", "H2O"}}), 0.5));
     EXPECT_FALSE(LineType::fromDefaultLibraryEntry({}, 0.5));
 }
+
+TEST(LineType, BuiltInLineTypesAndLabels) {
+    const auto& water = LineType::water();
+    EXPECT_EQ(water.uuid.uuidString(), "6A3E2450-645E-4746-B6C2-E7E0AA7A9D14");
+    EXPECT_EQ(water.mainIsotopologue, water.uuid);
+    EXPECT_EQ(water.isMainIsotopologue, true);
+    EXPECT_EQ(water.formula(), "¹H₂¹⁶O");
+    EXPECT_NEAR(water.abundance, 0.9973405720928633, 1e-12);
+    EXPECT_EQ(LineType::hydrogenCation().uuid.uuidString(), "C88B62E2-D0EC-4714-83E4-FDE4D05B6611");
+    EXPECT_EQ(LineType::hydrogenAnion().ionType, Support::IonType::anion);
+    EXPECT_EQ(LineType::sodium23().descriptiveName, "Sodium");
+    EXPECT_FALSE(LineType::hydroxyl().isMainIsotopologue);
+    EXPECT_NE(LineType::sodiumHydroxide().uuid, LineType::hydroxyl().uuid);
+    EXPECT_TRUE(LineType::sodium23().description().ends_with("²³Na mass=22.99u abundance=100.00%"));
+
+    LineType doubly = LineType::fromMolecule(Molecule::ofDescriptiveString("NaOH", 0), Support::IonType::cation,
+                                             std::nullopt, std::nullopt, std::nullopt, 0.5);
+    doubly.degreeOfIonisation = 2;
+    EXPECT_EQ(doubly.ionLabel(), "NaOH⁺⁺");
+    doubly.shortName = "lye";
+    EXPECT_EQ(doubly.ionLabel(), "lye⁺⁺");
+    const auto empty = LineType::fromMolecule(Molecule(), Support::IonType::cation, std::nullopt, std::nullopt,
+                                              std::nullopt, 0.5);
+    EXPECT_TRUE(empty.unknownStructure);
+    EXPECT_EQ(empty.massRange, (std::vector<double>{0, 0, 0}));
+    const auto unknownAtom = LineType::fromAtoms({Atom::fromDisplayToken("Xx")}, Support::IonType::cation,
+                                                 std::nullopt, std::nullopt, std::nullopt, 0.5);
+    EXPECT_EQ(unknownAtom.descriptiveString, "Xx");
+    EXPECT_FALSE(unknownAtom.unknownStructure);
+    LineType unknown;
+    unknown.unknownStructure = true;
+    unknown.descriptiveString = "?";
+    EXPECT_EQ(unknown.atoms().front()->type(), AtomType::unknown);
+    EXPECT_NE(unknown.atoms().front(), unknown.atoms().front());
+    EXPECT_EQ(LineType().categoryColor(), labelColor());
+}
+
+TEST(LineType, IsotopologueLineTypesTakeTheTemplateNames) {
+    LineType chlorine = LineType::fromDescriptiveString("!U35!NCl!L2!N", std::nullopt, Support::IonType::anion,
+                                                        std::nullopt, std::nullopt, 0.5);
+    chlorine.shortName = "Cl2";
+    chlorine.degreeOfIonisation = 2;
+    const auto list = chlorine.isotopologues(0).value();
+    ASSERT_EQ(list.size(), 3u);
+    double total = 0;
+    for (const auto& t : list) {
+        total += t.abundance;
+        EXPECT_EQ(t.shortName, "Cl2");
+        EXPECT_EQ(t.ionType, Support::IonType::anion);
+        EXPECT_EQ(t.degreeOfIonisation, 2);
+        EXPECT_DOUBLE_EQ(t.mass, t.molecule.mass()); // computed with degree 1
+    }
+    EXPECT_NEAR(total, 1.0, 1e-12);
+}
