@@ -75,8 +75,24 @@ struct HousekeepingAdcChannels {
     };
 };
 
+// The instrument whose channel enumeration E is: every instrument that
+// carries the shared channel table names its row here.
 template <typename E>
-struct AdcChannelFamily; // specialised by RumaAdcChannel and TavoAdcChannel
+struct AdcChannelFamily;
+
+template <typename E>
+    requires std::same_as<E, HousekeepingAdcChannels<InstrumentType::ruma>::Channel>
+struct AdcChannelFamily<E> {
+    static constexpr InstrumentType instrument = InstrumentType::ruma;
+    static constexpr std::string_view typeName = "RumaAdcChannel";
+};
+
+template <typename E>
+    requires std::same_as<E, HousekeepingAdcChannels<InstrumentType::tavo>::Channel>
+struct AdcChannelFamily<E> {
+    static constexpr InstrumentType instrument = InstrumentType::tavo;
+    static constexpr std::string_view typeName = "TavoAdcChannel";
+};
 
 template <typename E>
 concept AdcChannelEnumeration = std::is_enum_v<E> && requires { AdcChannelFamily<E>::instrument; };
@@ -173,3 +189,11 @@ InstrumentAdcChannel noneChannel() {
 } // namespace AdcChannels
 
 } // namespace Shardmill
+
+// Every instrument's channel enumeration: named by its type, raw value and
+// display name from the shared table.
+template <Shardmill::AdcChannelEnumeration E>
+struct Support::EnumTable<E> {
+    static constexpr std::string_view name = Shardmill::AdcChannelFamily<E>::typeName;
+    static constexpr auto entries = Shardmill::AdcChannelTable::enumEntries<E>();
+};
