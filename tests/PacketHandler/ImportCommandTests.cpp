@@ -220,3 +220,30 @@ TEST(ImportCommand, RumaEventsAreAssembledAndExported) {
     EXPECT_NE(json.find("\"qtHighGainWaveform\""), std::string::npos);
     EXPECT_EQ(json.back(), ']');
 }
+
+TEST(ImportCommand, AWrongFramingOrInstrumentIsNamedWithTheOptionThatReadsIt) {
+    TelemetryWriter::TemporaryDirectory directory;
+    struct Case {
+        const char* name;
+        std::function<void(TelemetryWriter::TelemetryFile&, const std::vector<uint8_t>&)> frame;
+        size_t head;
+        const char* error;
+        const char* hint;
+    };
+    const auto plain = [](auto& file, const auto& packet) { file.packet(packet); };
+    const Case cases[] = {
+        {"ums", [](auto& file, const auto& packet) { file.umsPacket(packet); }, 0,
+         "Undefined packet APID: Tavo packet APID 718 is undefined!", "--ums"},
+        {"sfdu", [](auto& file, const auto& packet) { file.sfduPacket(packet); }, 0, "APID 835", "--sfdu"},
+        {"skipped", plain, 7, "", "--skip 7"},
+    };
+    for (const auto& c : cases) {
+        TelemetryWriter::TelemetryFile file;
+        file.head(c.head);
+        for (uint16_t i = 0; i < 5; ++i) c.frame(file, statusPacket(i));
+        const auto run = import(file.write(directory / (std::string(c.name) + ".tlm")));
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.error), std::string::npos) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.hint), std::string::npos) << c.name << "\n" << run.output;
+    }
+}

@@ -25,7 +25,11 @@ struct ExtractionCall {
 
     ExtractionResult snapshot() const {
         ExtractionResult result = collected;
-        if (auto reader = extractor.lock()) result.warnings = reader->warnings();
+        if (auto reader = extractor.lock()) {
+            result.warnings = reader->warnings();
+            result.notices = reader->notices();
+            result.failedAt = reader->failurePosition();
+        }
         return result;
     }
     void finish() {

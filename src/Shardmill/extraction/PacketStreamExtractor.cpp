@@ -158,6 +158,16 @@ std::vector<std::string> PacketStreamExtractor::warnings() const {
     return warnings_;
 }
 
+std::vector<std::string> PacketStreamExtractor::notices() const {
+    std::scoped_lock lock(mutex_);
+    return notices_;
+}
+
+std::optional<PacketPosition> PacketStreamExtractor::failurePosition() const {
+    std::scoped_lock lock(mutex_);
+    return failurePosition_;
+}
+
 Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
                                                             const std::optional<std::filesystem::path>& url,
                                                             int64_t numberOfBytesToSkip, int64_t startPosition) {
@@ -323,7 +333,7 @@ void PacketStreamExtractor::readPackets() {
             const int64_t count = stream.read(scratch.data(), wanted);
             if (count > 0) numberOfSkippedBytes_ += count;
             if (numberOfSkippedBytes_ == numberOfBytesToSkip_)
-                report(fmt::format("Skipped the first {} bytes", numberOfSkippedBytes_));
+                notice(fmt::format("Skipped the first {} bytes", numberOfSkippedBytes_));
             continue;
         }
         // The way to the first framed packet, in steps of at most two bytes.
@@ -333,7 +343,7 @@ void PacketStreamExtractor::readPackets() {
             if (count > 0) numberOfImportedBytes_ += count;
             if (numberOfImportedBytes_ == bytesUntilStart_) {
                 reachedStart_ = true;
-                report(fmt::format("Moved to packet start at #{}", bytesUntilStart_));
+                notice(fmt::format("Moved to packet start at #{}", bytesUntilStart_));
             }
             continue;
         }
@@ -345,6 +355,8 @@ void PacketStreamExtractor::readPackets() {
 // One framed packet; false when the sequence has ended with an error.
 bool PacketStreamExtractor::readOnePacket() {
     Support::InputStream& stream = *stream_;
+    // Where this packet (with its framing) starts in the file.
+    const int64_t at = numberOfSkippedBytes_ + numberOfImportedBytes_ + passedOverBytes_;
     std::optional<CCSDS> ccsds;
     try {
         if (isSFDU_) {
@@ -352,15 +364,18 @@ bool PacketStreamExtractor::readOnePacket() {
             ccsds = record.read(stream);
             if (!ccsds) {
                 numberOfImportedBytes_ += record.readBytes;
-                warn(fmt::format("SFDU record after #{} does not hold exactly one packet ({} bytes)", packetCounter_,
-                                 record.quaternary.length));
+                warn(fmt::format("SFDU record after #{} does not hold exactly one packet ({} bytes, at byte {})",
+                                 packetCounter_, record.quaternary.length, at));
                 return true;
             }
         } else if (isBDSEmulator_) {
             bool foundStart = false;
-            ccsds = CCSDS::searchForPacketStart(stream, &foundStart);
+            int64_t passed = 0;
+            ccsds = CCSDS::searchForPacketStart(stream, &foundStart, &passed);
+            passedOverBytes_ += passed;
             if (!ccsds) {
-                if (foundStart) warn(fmt::format("Incomplete packet after #{} at the end of the file", packetCounter_));
+                if (foundStart)
+                    warn(fmt::format("Incomplete packet after #{} at the end of the file (byte {})", packetCounter_, at));
                 return true;
             }
         } else {
@@ -369,14 +384,14 @@ bool PacketStreamExtractor::readOnePacket() {
                 uint8_t prefix[4];
                 const int64_t count = stream.read(prefix, 4);
                 if (count != 4) {
-                    warn(fmt::format("Incomplete UMS prefix after #{} at the end of the file", packetCounter_));
+                    warn(fmt::format("Incomplete UMS prefix after #{} at the end of the file (byte {})", packetCounter_, at));
                     return true;
                 }
                 preceding = 4;
             }
             ccsds = CCSDS::read(stream, preceding);
             if (!ccsds) {
-                warn(fmt::format("Incomplete packet after #{} at the end of the file", packetCounter_));
+                warn(fmt::format("Incomplete packet after #{} at the end of the file (byte {})", packetCounter_, at));
                 return true;
             }
         }
@@ -399,6 +414,10 @@ bool PacketStreamExtractor::readOnePacket() {
         return true;
     } catch (...) {
         auto error = std::current_exception();
+        {
+            std::scoped_lock lock(mutex_);
+            failurePosition_ = PacketPosition{packetCounter_ + 1, at};
+        }
         logError(runtimeName, handleSignature, __LINE__, fmt::format(" {}", errorText(error)));
         finishProgress();
         sendError(error);
@@ -410,6 +429,14 @@ void PacketStreamExtractor::warn(const std::string& text) {
     {
         std::scoped_lock lock(mutex_);
         warnings_.push_back(text);
+    }
+    report(text);
+}
+
+void PacketStreamExtractor::notice(const std::string& text) {
+    {
+        std::scoped_lock lock(mutex_);
+        notices_.push_back(text);
     }
     report(text);
 }

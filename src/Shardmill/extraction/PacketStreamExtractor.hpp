@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "Shardmill/extraction/PacketPosition.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/packet/InstrumentType.hpp"
 #include "Shardmill/packet/PacketType.hpp"
@@ -109,6 +110,11 @@ public:
     // file, a UMS prefix not read whole, an SFDU record that does not hold one
     // packet. Each is also a report line. Read once the sequence has ended.
     std::vector<std::string> warnings() const;
+    // The lines of the way to the first packet ("Skipped the first 10 bytes",
+    // "Moved to packet start at #6"), and the packet a failed read stopped at.
+    // Read once the sequence has ended.
+    std::vector<std::string> notices() const;
+    std::optional<PacketPosition> failurePosition() const;
 
 private:
     PacketStreamExtractor(InstrumentType instrument, bool isSFDU, bool hasUMS, bool isBDSEmulator,
@@ -127,6 +133,7 @@ private:
     void readPackets();
     bool readOnePacket();
     void warn(const std::string& text);
+    void notice(const std::string& text);
     void report(const std::string& text) const;
     void finishProgress();
     void setFraction(double fraction);
@@ -154,6 +161,8 @@ private:
     PacketSubscriber subscriber_;
     bool ended_ = false;
     std::vector<std::string> warnings_;
+    std::vector<std::string> notices_;
+    std::optional<PacketPosition> failurePosition_;
     std::jthread thread_;
 
     // Worker-thread state of the running read, set before the worker starts.
@@ -162,6 +171,9 @@ private:
     std::shared_ptr<Support::Progress> readProgress_;
     std::unique_ptr<Support::InputStream> stream_;
     int64_t numberOfImportedBytes_ = 0;
+    // Framing words the BDS emulator's search passed over, which no packet
+    // counts: only the file positions of packets need them.
+    int64_t passedOverBytes_ = 0;
     // The bytes at the last published progress: the progress object and the
     // handler hear of every step of a thousandth of the file, not of every packet.
     int64_t publishedBytes_ = 0;

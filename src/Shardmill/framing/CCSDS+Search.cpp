@@ -85,8 +85,10 @@ std::optional<int64_t> CCSDS::searchForPacket(std::span<const uint16_t> startWor
     return searchFile(url, numberOfBytesToSkip, [&wanted](uint16_t word) { return wanted[word]; });
 }
 
-std::optional<CCSDS> CCSDS::searchForPacketStart(Support::InputStream& stream, bool* foundStartWord) {
+std::optional<CCSDS> CCSDS::searchForPacketStart(Support::InputStream& stream, bool* foundStartWord,
+                                                 int64_t* passedBytes) {
     if (foundStartWord) *foundStartWord = false;
+    if (passedBytes) *passedBytes = 0;
     uint16_t word = 0;
     while (!isTavoStartWord(word)) {
         if (!stream.hasBytesAvailable()) {
@@ -97,9 +99,11 @@ std::optional<CCSDS> CCSDS::searchForPacketStart(Support::InputStream& stream, b
         }
         uint8_t octets[2] = {};
         if (stream.read(octets, 2) != 2) return std::nullopt;
+        if (passedBytes) *passedBytes += 2;
         word = static_cast<uint16_t>((octets[0] << 8) | octets[1]);
     }
     if (foundStartWord) *foundStartWord = true;
+    if (passedBytes) *passedBytes -= 2; // the start word belongs to the packet
     return read(stream, word, 0);
 }
 

@@ -53,8 +53,10 @@ public:
     // Reads 16-bit words from the stream until one is a Tavo start word, then
     // the packet that begins with it. The words passed over are not counted in
     // the packet's `readBytes`. `foundStartWord`, when given, tells whether a
-    // start word was met (so a packet cut off can be told from trailing bytes).
-    static std::optional<CCSDS> searchForPacketStart(Support::InputStream& stream, bool* foundStartWord = nullptr);
+    // start word was met (so a packet cut off can be told from trailing bytes);
+    // `passedBytes`, when given, counts the bytes passed over before it.
+    static std::optional<CCSDS> searchForPacketStart(Support::InputStream& stream, bool* foundStartWord = nullptr,
+                                                     int64_t* passedBytes = nullptr);
 
     int64_t versionNumber() const noexcept { return versionNumber_; }
     CCSDSPacketType packetType() const noexcept { return packetType_; }

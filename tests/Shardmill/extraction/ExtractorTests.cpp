@@ -90,8 +90,13 @@ TEST_F(FrontEndFixture, ExtractorReturnsPacketsEventsAndWarnings) {
     EXPECT_EQ(result.packets[2]->packetCount(), 3);
     EXPECT_TRUE(result.events.empty());
     ASSERT_EQ(result.warnings.size(), 1u);
-    EXPECT_EQ(result.warnings[0], "Incomplete packet after #3 at the end of the file");
+    // The cut-off packet starts after the head and the three whole packets.
+    const int64_t cutOffAt = int64_t(6 + ruma(0x585, 1).size() + ruma(0x561, 2).size() + ruma(0x586, 3).size());
+    EXPECT_EQ(result.warnings[0], "Incomplete packet after #3 at the end of the file (byte " +
+                                      std::to_string(cutOffAt) + ")");
     EXPECT_EQ(reports.front(), "Skipped the first 6 bytes");
+    EXPECT_EQ(result.notices, std::vector<std::string>{"Skipped the first 6 bytes"});
+    EXPECT_FALSE(result.failedAt);
     ASSERT_GE(progress.size(), 2u);
     EXPECT_DOUBLE_EQ(progress.front(), 0.0);
     EXPECT_DOUBLE_EQ(progress.back(), 1.0);
@@ -106,6 +111,9 @@ TEST_F(FrontEndFixture, AReadFailureHandsBackWhatCameBeforeIt) {
     EXPECT_EQ(failure.errorCase(), ShardmillError::Case::wrongPacketCRC);
     ASSERT_EQ(failure.partial().packets.size(), 2u);
     EXPECT_EQ(failure.partial().packets[1]->sequenceCount(), 2);
+    // The read names the packet it failed on and where it starts in the file.
+    const PacketPosition third{3, int64_t(ruma(0x585, 1).size() + ruma(0x590 - 0xB, 2).size())};
+    EXPECT_EQ(failure.partial().failedAt, third);
 
     PacketExtractor packets(InstrumentType::ruma);
     auto packetFuture = packets.extractAsync(directory / "telemetry.bin", 0, {}, false, false, false);

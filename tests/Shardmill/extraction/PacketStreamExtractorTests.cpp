@@ -239,21 +239,22 @@ TEST_F(ExtractorFixture, CutOffEndsAreReportedAndTheCompletePacketsKept) {
         Flags flags;
         std::function<void(TelemetryFile&, const std::vector<uint8_t>&)> append;
         const char* warning;
+        size_t framing; // bytes around the first packet: the cut-off one starts after them
     };
     const auto cut = ruma(0x586, 9);
     const std::vector<uint8_t> half(cut.begin(), cut.begin() + 9);
     const CutCase cases[] = {
-        {{}, [&](TelemetryFile& f, auto& p) { f.packet(p).bytes(half); }, "Incomplete packet after #1"},
-        {{.hasUMS = true}, [&](TelemetryFile& f, auto& p) { f.umsPacket(p).umsPacket(half); }, "Incomplete packet after #1"},
+        {{}, [&](TelemetryFile& f, auto& p) { f.packet(p).bytes(half); }, "Incomplete packet after #1", 0},
+        {{.hasUMS = true}, [&](TelemetryFile& f, auto& p) { f.umsPacket(p).umsPacket(half); }, "Incomplete packet after #1", 4},
         {{.hasUMS = true}, [&](TelemetryFile& f, auto& p) { f.umsPacket(p).bytes(std::vector<uint8_t>{0x55, 0x4D}); },
-         "Incomplete UMS prefix after #1"},
+         "Incomplete UMS prefix after #1", 4},
         {{.isBDSEmulator = true}, [&](TelemetryFile& f, auto& p) { f.bdsPacket(p).bdsPacket(half); },
-         "Incomplete packet after #1"},
+         "Incomplete packet after #1", 4},
         {{.isSFDU = true}, [&](TelemetryFile& f, auto& p) {
              auto longer = ruma(0x586, 2);
              longer.push_back(0);
              f.sfduPacket(p).sfduPacket(longer).sfduPacket(ruma(0x587, 3));
-         }, "SFDU record after #1 does not hold exactly one packet"},
+         }, "SFDU record after #1 does not hold exactly one packet", 150},
     };
     for (const auto& c : cases) {
         TelemetryFile file;
@@ -265,6 +266,7 @@ TEST_F(ExtractorFixture, CutOffEndsAreReportedAndTheCompletePacketsKept) {
         EXPECT_EQ(run.packets[0]->sequenceCount(), 1);
         ASSERT_EQ(run.warnings.size(), 1u) << c.warning;
         EXPECT_THAT(run.warnings[0], HasSubstr(c.warning));
+        EXPECT_THAT(run.warnings[0], HasSubstr("byte " + std::to_string(c.framing + ruma(0x585, 1).size()) + ")")) << c.framing << c.warning;
         EXPECT_NE(std::find(run.reports.begin(), run.reports.end(), run.warnings[0]), run.reports.end());
         EXPECT_DOUBLE_EQ(run.fractions.back(), 1.0);
     }
