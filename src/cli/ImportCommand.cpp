@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +24,8 @@
 #include "Shardmill/framing/AccountabilityDataProduct.hpp"
 #include "Shardmill/extraction/ExtractionFailure.hpp"
 #include "Shardmill/extraction/Extractor.hpp"
+#include "Shardmill/extraction/PacketPosition.hpp"
+#include "Shardmill/extraction/PacketStreamExtractor.hpp"
 #include "Shardmill/packet/Packet.hpp"
 #include "Shardmill/qor/QorFSW.hpp"
 #include "Shardmill/event/RumaEventContent.hpp"
@@ -50,8 +54,10 @@ struct ImportResult {
     size_t incompleteEvents = 0;
     std::vector<Shardmill::PacketPointer> catalogPackets;
     std::vector<std::string> warnings;
+    std::vector<std::string> notices;
     std::vector<std::string> issues;
     std::optional<std::string> error;
+    std::optional<Shardmill::PacketPosition> failedAt;
     // Why the science-event export stopped, when it did.
     std::optional<std::string> eventExportError;
 };
@@ -164,7 +170,139 @@ ImportResult extract(const ImportOptions& options, InstrumentType instrument, in
     progress.cancel();
     std::scoped_lock lock(mutex);
     result.warnings = std::move(extracted.warnings);
+    result.notices = std::move(extracted.notices);
+    result.failedAt = extracted.failedAt;
     return result;
+}
+
+// The metadata line of an accountability data product, as one summary line.
+std::string productSummary(const Shardmill::AccountabilityDataProduct& product) {
+    auto clock = [](const std::map<std::string, std::string>& sclk) {
+        std::vector<std::string> parts;
+        for (const auto& [key, value] : sclk) parts.push_back(key + " " + value);
+        return fmt::format("{}", fmt::join(parts, ", "));
+    };
+    std::string text = fmt::format("AID {} ({}), version {}, {}, created {}", product.aid, product.aidHex,
+                                   product.version, Support::rawValue(product.status), product.created);
+    if (!product.startSclk.empty() || !product.endSclk.empty())
+        text += fmt::format(", clock from {} to {}", clock(product.startSclk), clock(product.endSclk));
+    if (product.comment) text += ", " + *product.comment;
+    return text;
+}
+
+// A read that stops within its first packets most often met a framing or an
+// instrument the options do not name. The other readings are tried on the
+// start of the file; the one that reads clearly more packets is named, with
+// what the file looks like.
+std::optional<std::string> framingHint(const ImportOptions& options, InstrumentType instrument, int64_t skipBytes,
+                                       const ImportResult& failed) {
+    // The start of the file, so that every trial is quick whatever the file's size.
+    std::ifstream in(options.file, std::ios::binary);
+    std::vector<char> head(256 * 1024);
+    in.read(head.data(), std::streamsize(head.size()));
+    head.resize(size_t(in.gcount()));
+    if (head.empty()) return std::nullopt;
+    const auto at = size_t(std::clamp<int64_t>(skipBytes, 0, int64_t(head.size())));
+    const std::string_view start(head.data() + at, head.size() - at);
+
+    // The packet-start search passes over an accountability data product's
+    // metadata line, so such a file reads without --adp; only --adp shows it.
+    const std::string adpHint = "the file starts with a line of JSON, the metadata of an accountability data "
+                                "product: read it with --adp";
+    if (!options.adp && start.starts_with("{") && start.find('\n') != std::string_view::npos) {
+        try {
+            Shardmill::AccountabilityDataProduct::read(fs::path(options.file));
+            if (!failed.error) return adpHint;
+        } catch (...) {
+            // Not such a line.
+        }
+    }
+
+    constexpr size_t handful = 10;
+    if (failed.packetCount >= handful || (!failed.error && failed.warnings.empty())) return std::nullopt;
+    std::error_code error;
+    const auto sample = fs::temp_directory_path(error) / fmt::format("corvale-hint-{}.tlm", getpid());
+    {
+        std::ofstream out(sample, std::ios::binary | std::ios::trunc);
+        out.write(head.data(), std::streamsize(head.size()));
+        if (!out) return std::nullopt;
+    }
+    struct Removal {
+        fs::path path;
+        ~Removal() {
+            std::error_code ignored;
+            fs::remove(path, ignored);
+        }
+    } removal{sample};
+
+    // Packets read from the sample without an error (a packet cut off at the
+    // sample's end is expected).
+    auto packetsRead = [&](ImportOptions trial, InstrumentType trialInstrument, int64_t trialSkip) -> size_t {
+        trial.file = sample.string();
+        trial.quiet = true;
+        const auto result = extract(trial, trialInstrument, trialSkip, nullptr, {});
+        return result.error ? 0 : result.packetCount;
+    };
+    const size_t baseline = packetsRead(options, instrument, skipBytes);
+
+    struct Reading {
+        std::string text;
+        size_t packets = 0;
+    };
+    std::vector<Reading> readings;
+    auto tryReading = [&](ImportOptions trial, InstrumentType trialInstrument, int64_t trialSkip, std::string text) {
+        readings.push_back({std::move(text), packetsRead(std::move(trial), trialInstrument, trialSkip)});
+    };
+    if (!options.adp && start.starts_with("{") && start.find('\n') != std::string_view::npos) {
+        auto trial = options;
+        trial.adp = true;
+        tryReading(trial, instrument, skipBytes + int64_t(start.find('\n')) + 1, adpHint);
+    }
+    if (!options.sfdu) {
+        auto trial = options;
+        trial.sfdu = true;
+        const auto label = start.substr(0, 4);
+        const bool printable = label.size() == 4 && std::all_of(label.begin(), label.end(), [](char c) {
+                                   return std::isupper(static_cast<unsigned char>(c));
+                               });
+        tryReading(trial, instrument, skipBytes,
+                   printable ? fmt::format("the file starts with an SFDU label (\"{}\"): read it with --sfdu", label)
+                             : std::string("the packets seem wrapped in SFDU records: read it with --sfdu"));
+    }
+    if (!options.ums) {
+        auto trial = options;
+        trial.ums = true;
+        tryReading(trial, instrument, skipBytes, "each packet seems to follow a 4-byte UMS prefix: read it with --ums");
+    }
+    if (!options.bdsEmulator) {
+        auto trial = options;
+        trial.bdsEmulator = true;
+        tryReading(trial, instrument, skipBytes,
+                   "the packets seem framed by the BDS emulator: read it with --bds");
+    }
+    for (const auto other : {InstrumentType::tavo, InstrumentType::ruma}) {
+        if (other == instrument) continue;
+        std::string name(Shardmill::description(other));
+        for (auto& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        tryReading(options, other, skipBytes,
+                   fmt::format("its packet APIDs are those of {}: read it with --instrument {}",
+                               Shardmill::description(other), name));
+    }
+    // A head of odd length: the packet-start search steps over even offsets.
+    try {
+        auto reader = Shardmill::PacketStreamExtractor::make(instrument, options.sfdu, options.ums,
+                                                             options.bdsEmulator, nullptr);
+        const int64_t start = skipBytes + 1 + reader->startPosition(sample, skipBytes + 1, {});
+        tryReading(options, instrument, start,
+                   fmt::format("its first packet starts at byte {}: read it with --skip {}", start, start));
+    } catch (...) {
+        // No packet start at an odd offset either.
+    }
+
+    const auto best = std::max_element(readings.begin(), readings.end(),
+                                       [](const Reading& a, const Reading& b) { return a.packets < b.packets; });
+    if (best == readings.end() || best->packets < std::max<size_t>(2, baseline + 2)) return std::nullopt;
+    return best->text;
 }
 
 // The display name of the flight-software version asked for ("9", "9.2",
@@ -211,22 +349,38 @@ bool canCreate(const std::string& path) {
 } // namespace
 
 CLI::App* addImportCommand(CLI::App& app, ImportOptions& options) {
-    auto* command = app.add_subcommand("import", "Read a telemetry file and show what it holds");
-    command->add_option("file", options.file, "Telemetry file")->required();
-    command->add_option("-i,--instrument", options.instrument, "Instrument: tavo, ruma or qor")
+    auto* command = app.add_subcommand(
+        "import", "Read a telemetry file and show what it holds: packets by kind, events, catalogs, every warning and "
+                  "issue. Library log lines are shown with CORVALE_LOG_LEVEL (trace ... off).");
+    command->add_option("file", options.file, "Telemetry file of CCSDS space packets")->required();
+    command->add_option("-i,--instrument", options.instrument,
+                        "Instrument whose packets the file holds: tavo, ruma or qor; use ruma for Ruma files")
         ->capture_default_str()
         ->transform(CLI::IsMember({"tavo", "ruma", "qor"}, CLI::ignore_case));
     command->add_option("--fsw", options.fsw,
-                        "Flight-software version, by number or name: 9, 9.2, \"FSW 9\" (default: the instrument's)");
-    command->add_option("--skip", options.skipBytes, "Head bytes to skip before the first packet")
+                        "Flight-software version that wrote the file, by number or name: 9, 9.2, \"FSW 9\" "
+                        "(default: the instrument's newest); it chooses the catalog definitions");
+    command->add_option("--skip", options.skipBytes,
+                        "Bytes of a file head to skip before looking for the first packet; use it when a header "
+                        "of odd length precedes the packets")
+        ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
-    command->add_flag("--sfdu", options.sfdu, "Packets are wrapped in SFDU records with CHDOs");
-    command->add_flag("--ums", options.ums, "Packets carry a 4-byte UMS prefix");
-    command->add_flag("--bds", options.bdsEmulator, "The file is written by the BDS emulator");
-    command->add_flag("--adp", options.adp, "The file is an accountability data product (JSON line first)");
-    command->add_flag("-q,--quiet", options.quiet, "No progress bar");
-    command->add_option("--packets-json", options.packetsJSON, "Write every packet as JSON to this file");
-    command->add_option("--events-json", options.eventsJSON, "Write the science events as a JSON array to this file");
+    command->add_flag("--sfdu", options.sfdu,
+                      "Each packet is wrapped in an SFDU record with CHDOs (files from a ground station's data "
+                      "delivery, starting with a label such as \"NJPL\" or \"CCSD\"); default off");
+    command->add_flag("--ums", options.ums, "Each packet follows a 4-byte UMS prefix; default off");
+    command->add_flag("--bds", options.bdsEmulator,
+                      "The file was recorded from the BDS emulator, with its framing words between packets; "
+                      "default off");
+    command->add_flag("--adp", options.adp,
+                      "The file is an accountability data product: a line of JSON metadata, then the "
+                      "telemetry; default off");
+    command->add_flag("-q,--quiet", options.quiet, "No progress bar (it shows on a terminal for long reads)");
+    command->add_option("--packets-json", options.packetsJSON,
+                        "Write every packet as JSON to this file while reading (default: no export)");
+    command->add_option("--events-json", options.eventsJSON,
+                        "Write the science events as a JSON array to this file (default: no export; no file "
+                        "when there are no events)");
     return command;
 }
 
@@ -250,9 +404,11 @@ int runImport(const ImportOptions& options) {
     const auto size = fs::file_size(options.file, error);
 
     int64_t skipBytes = options.skipBytes;
+    std::optional<Shardmill::AccountabilityDataProduct> product;
     if (options.adp) {
         try {
             skipBytes += Shardmill::AccountabilityDataProduct::metadataLength(fs::path(options.file)) + 1;
+            product = Shardmill::AccountabilityDataProduct::read(fs::path(options.file));
         } catch (...) {
             std::cerr << "corvale: " << Shardmill::ShardmillError::from(std::current_exception()).what() << "\n";
             return 1;
@@ -296,6 +452,8 @@ int runImport(const ImportOptions& options) {
     std::cout << "File: " << options.file << " (" << size << " bytes)\n"
               << "Instrument: " << Shardmill::description(instrument) << "\n";
     if (fsw) std::cout << "Flight software: " << *fsw << "\n";
+    if (product) std::cout << "Accountability data product: " << productSummary(*product) << "\n";
+    for (const auto& notice : result.notices) std::cout << "Note: " << notice << "\n";
     std::cout << "Packets: " << result.packetCount << "\n";
     for (const auto& [kind, count] : result.kinds)
         std::cout << fmt::format("  {:<24} {:>8}\n", kindName(kind.first, kind.second), count);
@@ -310,11 +468,21 @@ int runImport(const ImportOptions& options) {
         std::cout << "Warning: " << *leftOut << "\n";
     for (const auto& issue : result.issues) std::cout << "Issue: " << issue << "\n";
     for (const auto& issue : catalogs.issues) std::cout << "Issue: " << issue << "\n";
-    if (result.error) std::cout << "Error: " << *result.error << "\n";
+    if (result.error) {
+        std::cout << "Error: " << *result.error << "\n";
+        if (result.failedAt)
+            std::cout << fmt::format("  at packet #{}, byte {} of the file\n", result.failedAt->packetNumber,
+                                     result.failedAt->byteOffset);
+    }
+    if (auto hint = framingHint(options, instrument, skipBytes, result)) std::cout << "Hint: " << *hint << "\n";
 
     int status = result.error ? 1 : 0;
     try {
-        if (options.packetsJSON && !packetsFile.flush()) throw std::runtime_error("cannot write " + *options.packetsJSON);
+        if (options.packetsJSON) {
+            if (!packetsFile.flush()) throw std::runtime_error("cannot write " + *options.packetsJSON);
+            std::cout << fmt::format("Packets written to {}: {} packets\n", *options.packetsJSON,
+                                     int64_t(result.packetCount) - result.packetsLeftOut);
+        }
         if (options.eventsJSON) {
             // No events, or an instrument without event records: no file, as the project's export does.
             if (!exportsEvents) {
@@ -331,6 +499,8 @@ int runImport(const ImportOptions& options) {
             } else {
                 eventsWriter->finish();
                 if (!eventsFile.flush()) throw std::runtime_error("cannot write " + *options.eventsJSON);
+                std::cout << fmt::format("Science events written to {}: {} events\n", *options.eventsJSON,
+                                         result.eventCount);
             }
         }
     } catch (const std::exception& failure) {

@@ -10,8 +10,9 @@
 #include "cli/ImportCommand.hpp"
 
 int main(int argc, char** argv) {
-    // Progress lines of the libraries stay quiet unless asked for.
-    setenv("CORVALE_LOG_LEVEL", "warn", 0);
+    // The libraries' log lines stay quiet unless asked for: the command's own
+    // summary lists every warning, issue and error of a read once.
+    setenv("CORVALE_LOG_LEVEL", "off", 0);
     CLI::App app{"Corvale: telemetry of cosmic-dust analysers", "corvale"};
     app.set_version_flag("--version", std::string(Support::applicationVersion));
 

@@ -10,6 +10,7 @@
 
 #include "Support/core/Paths.hpp"
 #include "TelemetryWriter/RumaEventWriter.hpp"
+#include "TelemetryWriter/RumaPacketWriter.hpp"
 #include "TelemetryWriter/TavoEventWriter.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 #include "TelemetryWriter/TavoSampleMission.hpp"
@@ -61,11 +62,18 @@ TEST(ImportCommand, SummaryAndBadInput) {
     EXPECT_NE(ok.output.find("Health & Status"), std::string::npos);
     std::ifstream exported(directory / "p.json");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(exported), {}).substr(0, 15), "{\"packetCount\":");
+    EXPECT_NE(ok.output.find("Packets written to " + (directory / "p.json").string() + ": 5 packets\n"),
+              std::string::npos)
+        << ok.output;
 
     const auto crc = import(damaged.write(directory / "crc.tlm"),
                             "--packets-json '" + (directory / "before.json").string() + "'");
     EXPECT_EQ(crc.status, 1);
     EXPECT_NE(crc.output.find("Packets: 3"), std::string::npos) << crc.output; // what came before is kept
+    // The error names the packet it stopped at and where that packet starts.
+    EXPECT_NE(crc.output.find("\n  at packet #4, byte " + std::to_string(3 * statusPacket(0).size()) + " of the file\n"),
+              std::string::npos)
+        << crc.output;
     std::ifstream before(directory / "before.json");
     const std::string beforeText{std::istreambuf_iterator<char>(before), {}};
     size_t exportedPackets = 0;
@@ -121,6 +129,10 @@ TEST(ImportCommand, TheShippedSampleIsWhatTheWriterMakesAndImportsWhole) {
     EXPECT_NE(run.output.find("Catalogs: 1\n  AID 4711: 57 events"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Issue:"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Warning:"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Science events written to " + events.string() + ": " +
+                              std::to_string(mission.eventsWritten()) + " events\n"),
+              std::string::npos)
+        << run.output;
     std::ifstream exported(events);
     const std::string json{std::istreambuf_iterator<char>(exported), {}};
     EXPECT_EQ(json.front(), '[');
@@ -222,28 +234,61 @@ TEST(ImportCommand, RumaEventsAreAssembledAndExported) {
 }
 
 TEST(ImportCommand, AWrongFramingOrInstrumentIsNamedWithTheOptionThatReadsIt) {
+    // Files of five status packets in each framing, read without options:
+    // the system's own text first, then the hint naming the option that reads it.
     TelemetryWriter::TemporaryDirectory directory;
+    using File = TelemetryWriter::TelemetryFile;
+    using Packet = std::vector<uint8_t>;
     struct Case {
         const char* name;
-        std::function<void(TelemetryWriter::TelemetryFile&, const std::vector<uint8_t>&)> frame;
+        std::function<void(File&, const Packet&)> frame;
         size_t head;
-        const char* error;
+        const char* system;
         const char* hint;
     };
-    const auto plain = [](auto& file, const auto& packet) { file.packet(packet); };
     const Case cases[] = {
-        {"ums", [](auto& file, const auto& packet) { file.umsPacket(packet); }, 0,
-         "Undefined packet APID: Tavo packet APID 718 is undefined!", "--ums"},
-        {"sfdu", [](auto& file, const auto& packet) { file.sfduPacket(packet); }, 0, "APID 835", "--sfdu"},
-        {"skipped", plain, 7, "", "--skip 7"},
+        {"ums", [](File& file, const Packet& packet) { file.umsPacket(packet); }, 0,
+         "Warning: Incomplete packet after #1 at the end of the file (byte 60)",
+         "Hint: each packet seems to follow a 4-byte UMS prefix: read it with --ums"},
+        {"sfdu", [](File& file, const Packet& packet) { file.sfduPacket(packet); }, 0,
+         "Error: Undefined packet APID: Tavo packet APID", "Hint: the file starts with an SFDU label (\"NJPL\")"},
+        {"bds", [](File& file, const Packet& packet) { file.bdsPacket(packet, 2); }, 0, "",
+         "read it with --bds"},
+        {"skipped", [](File& file, const Packet& packet) { file.packet(packet); }, 7,
+         "Error: Did not found start package", "Hint: its first packet starts at byte 7: read it with --skip 7"},
     };
     for (const auto& c : cases) {
-        TelemetryWriter::TelemetryFile file;
+        File file;
         file.head(c.head);
         for (uint16_t i = 0; i < 5; ++i) c.frame(file, statusPacket(i));
         const auto run = import(file.write(directory / (std::string(c.name) + ".tlm")));
-        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.output;
-        EXPECT_NE(run.output.find(c.error), std::string::npos) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.system), std::string::npos) << c.name << "\n" << run.output;
         EXPECT_NE(run.output.find(c.hint), std::string::npos) << c.name << "\n" << run.output;
     }
+
+    // An accountability data product read without --adp, and a Ruma file read as Tavo.
+    File telemetry;
+    for (uint16_t i = 0; i < 5; ++i) telemetry.packet(statusPacket(i));
+    const auto adp = directory / "product.adp";
+    TelemetryWriter::writeFile(adp, TelemetryWriter::adpFile(TelemetryWriter::adpMetadataLine(), telemetry.contents()));
+    auto run = import(adp.string());
+    EXPECT_NE(run.output.find("the metadata of an accountability data product: read it with --adp"), std::string::npos)
+        << run.output;
+    File ruma;
+    for (uint16_t i = 0; i < 5; ++i) {
+        TelemetryWriter::RumaPacketSpec spec;
+        spec.apid = 0x561; // a Ruma kind Tavo does not have
+        spec.sequenceCount = i;
+        spec.body.assign(40, 3);
+        ruma.packet(TelemetryWriter::rumaPacket(spec));
+    }
+    run = import(ruma.write(directory / "ruma.tlm"));
+    EXPECT_NE(run.output.find("Error: Did not found start package []\nHint: its packet APIDs are those of RUMA: "
+                              "read it with --instrument ruma"),
+              std::string::npos)
+        << run.output;
+    run = import(adp.string(), "--adp");
+    EXPECT_NE(run.output.find("Accountability data product: AID 42 (0x2A), version 1.0"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Hint:"), std::string::npos) << run.output;
 }
