@@ -30,6 +30,7 @@
 #include "Support/core/Error.hpp"
 
 class QCustomPlot;
+class QCPAxis;
 class QCPAxisRect;
 
 namespace DataPlot {
@@ -87,6 +88,36 @@ public:
     // top, bottom) and plot area (left, top, right, bottom).
     QCPAxisRect* makeGraph(QCustomPlot* hostingView, std::array<double, 4> graphPaddings = {0, 0, 0, 0},
                            std::array<double, 4> plotAreaPaddings = {0, 0, 0, 0}, bool plotAreaOnlyTheme = false);
+    struct XAxisOptions {
+        std::optional<QString> title;
+        std::optional<double> titleOffset;
+        std::optional<double> majorInterval; // plot coordinates; computed when absent
+        bool gridLines = true;
+        bool hideLabels = false;
+        bool ticks = true;
+        std::optional<std::vector<double>> tickLocations;
+        std::optional<std::vector<std::pair<double, QString>>> customLabels;
+        bool timeAxis = false; // values are Julian dates
+        bool newAxis = false;  // a further axis on the other side
+    };
+    struct YAxisOptions {
+        std::optional<QString> title;
+        std::optional<double> titleOffset;
+        std::optional<double> majorInterval;
+        bool gridLines = true;
+        bool minorGridLines = false;
+        bool ticks = true;
+        std::optional<int> minorTicks; // 3 when absent
+        bool hideLabels = false;
+        std::optional<std::vector<std::pair<double, QString>>> customLabels;
+        bool newAxis = false;
+    };
+    // Ranges (data units times `scale`), ticks, grid, labels and title of a
+    // graph's x or y axis in the theme's colours. A span without a usable
+    // tick step (empty, reversed or not finite) keeps automatic ticks.
+    QCPAxis* setupXAxis(QCPAxisRect* graph, double from, double to, double scale, const XAxisOptions& options);
+    QCPAxis* setupYAxis(QCPAxisRect* graph, double from, double to, double scale, const YAxisOptions& options);
+
     // "red", "green", ... "verylightgray", "black"; nothing for other names.
     static std::optional<QColor> plotColor(const std::optional<QString>& name);
 

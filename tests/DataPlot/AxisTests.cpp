@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <qcustomplot.h>
+
+#include "DataPlot/DataPlot.hpp"
+#include "DataPlot/TimeAxisLabels.hpp"
+#include "Support/core/Calendar.hpp"
+
+using namespace DataPlot;
+
+namespace {
+
+// Julian dates of UT instants, computed with Python's datetime:
+// (datetime(...) - datetime(2000, 1, 1, 12)).total_seconds() / 86400 + 2451545.0
+constexpr double march1Noon = 2460371.0;        // 2024-03-01 12:00
+constexpr double march3Noon = 2460373.0;        // 2024-03-03 12:00
+constexpr double march1At1300 = 2460371.0416666665;
+constexpr double march1At1900 = 2460371.2916666665;
+constexpr double march1At1000 = 2460370.9166666665;
+constexpr double march1At1130 = 2460370.9791666665;
+constexpr double march1At1004 = 2460370.9194444446;
+constexpr double dec28At0600 = 2460306.75;      // 2023-12-28 06:00
+constexpr double jan5At0600 = 2460314.75;       // 2024-01-05 06:00
+constexpr double mid2020 = 2459015.5;           // 2020-06-15 00:00
+constexpr double mid2023 = 2460110.5;           // 2023-06-15 00:00
+constexpr double newYear2024 = 2460310.5;       // 2024-01-01 00:00
+constexpr double march1Midnight = 2460370.5;    // 2024-03-01 00:00
+
+QStringList texts(const TimeAxisLabels& l) {
+    QStringList out;
+    for (const auto& [at, text] : l.labels) out << text;
+    return out;
+}
+
+class AxisPlot : public DataPlot::DataPlot {
+public:
+    explicit AxisPlot(PlotTheme theme) { setTheme(theme); }
+    void updatePlot(double, double) override {}
+    void reloadPlot() override {
+        embedHostingViews(1, 0, 0);
+        makeGraph(plotViews()[0]);
+    }
+};
+
+using XOptions = DataPlot::DataPlot::XAxisOptions;
+using YOptions = DataPlot::DataPlot::YAxisOptions;
+
+template <typename Options, typename F>
+Options options(F&& set) {
+    Options o;
+    set(o);
+    return o;
+}
+
+} // namespace
+
+TEST(Calendar, JulianDates) {
+    const auto c = Support::julianDayComponents(march1At1130);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->year, 2024);
+    EXPECT_EQ(c->month, 3);
+    EXPECT_EQ(c->day, 1);
+    EXPECT_EQ(c->hour, 11);
+    EXPECT_EQ(c->minute, 30);
+    EXPECT_EQ(Support::julianDayNumber(2024, 3, 1) - 0.5, march1Midnight);
+    EXPECT_EQ(Support::dayOfYear(1, 3, 2024), 61);
+    EXPECT_EQ(Support::monthAndDay(32, 2023), std::make_pair(int64_t(1), int64_t(2)));
+    EXPECT_EQ(Support::monthAndDay(60, 2024), std::make_pair(int64_t(29), int64_t(2)));
+    EXPECT_FALSE(Support::julianDayComponents(NAN));
+    EXPECT_FALSE(Support::julianDayComponents(1e300));
+    EXPECT_TRUE(Support::isLeapYear(2000));
+    EXPECT_FALSE(Support::isLeapYear(1900));
+}
+
+TEST(TimeAxisLabels, Cases) {
+    const struct {
+        double from, to;
+        QString title;
+        QStringList labels;
+    } cases[] = {
+        {march1Noon, march3Noon, "Days of 2024", {"061", "062", "063"}},
+        {march1At1300, march1At1900, "Hours 2024-061", {"13:00", "14:00", "15:00", "16:00", "17:00", "18:00", "19:00"}},
+        {march1At1000, march1At1130, "2024-061", {"10:00", "10:15", "10:30", "10:45", "11:00", "11:15", "11:30"}},
+        {march1At1000, march1At1004, "2024-061", {}},
+        {dec28At0600, jan5At0600, "Days of 2023-2024", {"363", "364", "365", "001", "002", "003", "004", "005"}},
+        {mid2020, mid2023, "2020-2023", {"2020", "2021", "2022", "2023"}},
+        {march3Noon, march1Noon, "", {}},
+        {NAN, march1Noon, "", {}},
+    };
+    for (const auto& c : cases) {
+        const auto labels = timeAxisLabels(c.from, c.to);
+        EXPECT_EQ(labels.title, c.title) << c.title.toStdString();
+        EXPECT_EQ(texts(labels), c.labels) << c.title.toStdString();
+        EXPECT_EQ(labels.ticks.size(), size_t(c.labels.size()));
+    }
+    const auto days = timeAxisLabels(march1Noon, march3Noon);
+    EXPECT_NEAR(days.ticks[0], march1Midnight, 1e-5); // before `from`
+    EXPECT_NEAR(timeAxisLabels(mid2020, mid2023).ticks[3], newYear2024 - 365, 1e-9);
+
+    // Hour steps: 30 hours → 3 → 4; 200 hours → 12. Minute steps: 40 → 15, 39 → 10, 10 → 1.
+    const auto hourStep = [](double hours) {
+        const auto t = hourTickLocations(march1Noon, march1Noon + hours / 24);
+        return std::lround((t[1] - t[0]) * 24);
+    };
+    EXPECT_EQ(hourStep(30), 4);
+    EXPECT_EQ(hourStep(200), 12);
+    EXPECT_EQ(hourStep(6), 1);
+    const auto minuteStep = [](double minutes) {
+        const auto t = minuteTickLocations(march1Noon, march1Noon + minutes / 1440 + 1e-9);
+        return std::lround((t[1] - t[0]) * 1440);
+    };
+    EXPECT_EQ(minuteStep(40), 15);
+    EXPECT_EQ(minuteStep(39), 10);
+    EXPECT_EQ(minuteStep(10), 1);
+}
+
+TEST(Axes, ThemedAndBoundedForEmptySpans) {
+    QWidget container;
+    container.resize(300, 200);
+    AxisPlot plot(PlotTheme::white);
+    plot.setPlotView(&container);
+    QCPAxisRect* graph = plot.plotGraphs()[0];
+    QCPAxis* x = plot.setupXAxis(graph, 0, 0.01, 1, XOptions{});
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->numberPrecision(), 3);
+    EXPECT_EQ(x->basePen().color(), QColor(Qt::black));
+    EXPECT_EQ(x->grid()->pen().color(), qColor(Colours::Color(Colours::ColorCase::macOsLightGray)));
+    EXPECT_EQ(plot.setupXAxis(graph, 0, 1, 1, options<XOptions>([](auto& o) { o.majorInterval = 0.5; }))->numberPrecision(), 1);
+    EXPECT_EQ(plot.setupXAxis(graph, 0, 10, 1, options<XOptions>([](auto& o) { o.majorInterval = 2.0; }))->numberPrecision(), 0);
+    EXPECT_EQ(plot.setupXAxis(graph, 0, 1000, 0.001, options<XOptions>([](auto& o) { o.title = QString("Time"); }))->range(), QCPRange(0, 1));
+    EXPECT_EQ(x->label(), "Time");
+    plot.setupXAxis(graph, 0, 1, 1, XOptions{});
+    EXPECT_EQ(x->label(), ""); // no title clears it
+    QCPAxis* y = plot.setupYAxis(graph, -1, 1, 1, options<YOptions>([](auto& o) { o.title = QString("Charge"); }));
+    plot.setupYAxis(graph, -1, 1, 1, YOptions{});
+    EXPECT_EQ(y->label(), "Charge"); // kept
+    EXPECT_EQ(plot.setupXAxis(nullptr, 0, 1, 1, XOptions{}), nullptr);
+
+    // Empty, reversed and non-finite spans render in bounded time with automatic ticks.
+    for (const auto& [from, to] : std::vector<std::pair<double, double>>{{5, 5}, {5, 1}, {0, INFINITY}, {NAN, 1}}) {
+        plot.setupXAxis(graph, from, to, 1, XOptions{});
+        plot.setupYAxis(graph, from, to, 1, YOptions{});
+        QElapsedTimer timer;
+        timer.start();
+        plot.plotViews()[0]->toPixmap(300, 200);
+        EXPECT_LT(timer.elapsed(), 2000);
+    }
+    // A time axis takes its ticks and title from the calendar.
+    QCPAxis* time = plot.setupXAxis(graph, march1Noon, march3Noon, 1, options<XOptions>([](auto& o) { o.timeAxis = true; }));
+    EXPECT_EQ(time->label(), "Days of 2024");
+    EXPECT_EQ(time->ticker().dynamicCast<QCPAxisTickerText>()->ticks().size(), 3);
+}
