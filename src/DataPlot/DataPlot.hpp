@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <array>
@@ -30,8 +31,11 @@
 #include "Support/core/Error.hpp"
 
 class QCustomPlot;
+class QCPAbstractPlottable;
 class QCPAxis;
 class QCPAxisRect;
+class QCPBars;
+class QCPGraph;
 
 namespace DataPlot {
 
@@ -55,6 +59,26 @@ template <typename Identifier>
 QString plotIdentifier(Identifier id) { return QString::number(int(id)); }
 template <typename Identifier, int count>
 std::optional<Identifier> identifierFrom(const QVariant& object);
+
+// Styles of a series added to a graph (DataPlot::addScatterPlot, addBarPlot).
+struct ScatterOptions {
+    std::optional<std::vector<double>> dashPattern;
+    bool symbols = false; // ellipse symbols without a line
+    bool labels = false;  // data labels; a plot with labels draws no line
+    double lineWidth = 1;
+    double symbolSize = 6;
+    double labelOffset = 5;
+    double labelRotation = 0;
+};
+struct BarOptions {
+    bool basesVary = false; // widths in data coordinates, barWidth unused
+    bool horizontal = false;
+    bool labels = false;
+    double barWidth = 10;
+    double lineWidth = 1;
+    double labelOffset = 0;
+    double labelRotation = 0;
+};
 
 class DataPlot {
 public:
@@ -117,6 +141,36 @@ public:
     // tick step (empty, reversed or not finite) keeps automatic ticks.
     QCPAxis* setupXAxis(QCPAxisRect* graph, double from, double to, double scale, const XAxisOptions& options);
     QCPAxis* setupYAxis(QCPAxisRect* graph, double from, double to, double scale, const YAxisOptions& options);
+
+    // The data source of every series: records of a plot by its identifier;
+    // field 0 is x, field 1 is y; an absent number is a gap.
+    virtual int numberOfRecords(const QVariant& identifier) const { (void)identifier; return 0; }
+    virtual std::optional<double> number(const QVariant& identifier, int field, int index) const {
+        (void)identifier; (void)field; (void)index;
+        return std::nullopt;
+    }
+    // Fills a series from the data source again.
+    void reloadData(QCPAbstractPlottable* plot) const;
+    static QVariant identifierOf(const QCPAbstractPlottable* plot);
+    static QCPAbstractPlottable* plotWithIdentifier(const QCPAxisRect* graph, const QVariant& identifier);
+
+    using ScatterOptions = ::DataPlot::ScatterOptions;
+    using BarOptions = ::DataPlot::BarOptions;
+    // A line (in `color`, else the theme's foreground) or symbols (outlined in
+    // `color` only, filled with `fillColor`) on a graph; nothing without a graph.
+    QCPGraph* makeScatterPlot(QCPAxisRect* graph, std::optional<QColor> color, std::optional<QColor> fillColor,
+                              const ScatterOptions& options);
+    QCPBars* makeBarPlot(QCPAxisRect* graph, QColor fillColor, QColor lineColor, const BarOptions& options);
+    // Identified series: an Identifier's raw value (a number) or a name (a string).
+    QCPGraph* addScatterPlot(QCPAxisRect* graph, const QVariant& identifier, std::optional<QColor> color,
+                             std::optional<QColor> fillColor = std::nullopt, const ScatterOptions& options = {});
+    QCPGraph* addScatterPlot(QCPAxisRect* graph, const QVariant& identifier, const std::optional<Colours::Color>& color,
+                             const std::optional<Colours::Color>& fillColor, const ScatterOptions& options = {});
+    QCPGraph* addThemedScatterPlot(QCPAxisRect* graph, const QString& name, std::optional<QColor> fillColor = std::nullopt,
+                                   const ScatterOptions& options = {});
+    // Bars in the theme's fill and foreground colours unless given.
+    QCPBars* addBarPlot(QCPAxisRect* graph, const QVariant& identifier, std::optional<QColor> fillColor = std::nullopt,
+                        std::optional<QColor> lineColor = std::nullopt, const BarOptions& options = {});
 
     // "red", "green", ... "verylightgray", "black"; nothing for other names.
     static std::optional<QColor> plotColor(const std::optional<QString>& name);

@@ -1,0 +1,126 @@
+#include "DataPlot/DataPlot.hpp"
+
+#include <cmath>
+
+#include <qcustomplot.h>
+
+namespace DataPlot {
+namespace {
+
+const char* const identifierProperty = "plotIdentifier";
+
+QCPAxis* keyAxis(QCPAxisRect* graph) { return graph->axis(QCPAxis::atBottom); }
+QCPAxis* valueAxis(QCPAxisRect* graph) { return graph->axis(QCPAxis::atLeft); }
+
+} // namespace
+
+QCPGraph* DataPlot::makeScatterPlot(QCPAxisRect* graph, std::optional<QColor> color, std::optional<QColor> fillColor,
+                                    const ScatterOptions& o) {
+    if (!graph) return nullptr;
+    auto* plot = new QCPGraph(keyAxis(graph), valueAxis(graph));
+    if (o.symbols) {
+        // Ellipse symbols, outlined in the given colour only (no theme colour), no line.
+        QCPScatterStyle symbol(QCPScatterStyle::ssCircle, o.symbolSize);
+        symbol.setPen(color ? QPen(*color, o.lineWidth) : QPen(Qt::NoPen));
+        if (fillColor) symbol.setBrush(*fillColor);
+        plot->setScatterStyle(symbol);
+        plot->setLineStyle(QCPGraph::lsNone);
+    } else {
+        QPen pen(color.value_or(qColor(themeForegroundColor())), o.lineWidth);
+        if (o.dashPattern && !o.dashPattern->empty()) {
+            QVector<qreal> dashes;
+            // Qt counts dash lengths in pen widths, the pattern is in points.
+            const double width = o.lineWidth > 0 ? o.lineWidth : 1;
+            for (double d : *o.dashPattern) dashes << d / width;
+            pen.setDashPattern(dashes);
+        }
+        plot->setPen(pen);
+        plot->setLineStyle(QCPGraph::lsLine);
+    }
+    if (o.labels) {
+        plot->setLineStyle(QCPGraph::lsNone);
+        plot->setProperty("labelOffset", o.labelOffset);
+        plot->setProperty("labelRotation", o.labelRotation);
+        plot->setProperty("labels", true);
+    }
+    return plot;
+}
+
+QCPBars* DataPlot::makeBarPlot(QCPAxisRect* graph, QColor fillColor, QColor lineColor, const BarOptions& o) {
+    if (!graph) return nullptr;
+    auto* bars = o.horizontal ? new QCPBars(valueAxis(graph), keyAxis(graph)) : new QCPBars(keyAxis(graph), valueAxis(graph));
+    bars->setPen(QPen(lineColor, o.lineWidth));
+    bars->setBrush(fillColor);
+    if (o.basesVary) {
+        bars->setWidthType(QCPBars::wtPlotCoords); // widths in data coordinates, the default width
+    } else {
+        bars->setWidthType(QCPBars::wtAbsolute);
+        bars->setWidth(o.barWidth);
+    }
+    if (o.labels) {
+        bars->setProperty("labels", true);
+        bars->setProperty("labelOffset", o.labelOffset);
+        bars->setProperty("labelRotation", o.labelRotation);
+    }
+    return bars;
+}
+
+QCPGraph* DataPlot::addScatterPlot(QCPAxisRect* graph, const QVariant& identifier, std::optional<QColor> color,
+                                   std::optional<QColor> fillColor, const ScatterOptions& options) {
+    QCPGraph* plot = makeScatterPlot(graph, color, fillColor, options);
+    if (!plot) return nullptr;
+    plot->setProperty(identifierProperty, identifier);
+    plot->setName(identifier.toString());
+    reloadData(plot);
+    return plot;
+}
+
+QCPGraph* DataPlot::addScatterPlot(QCPAxisRect* graph, const QVariant& identifier,
+                                   const std::optional<Colours::Color>& color,
+                                   const std::optional<Colours::Color>& fillColor, const ScatterOptions& options) {
+    return addScatterPlot(graph, identifier, color ? std::optional(qColor(*color)) : std::nullopt,
+                          fillColor ? std::optional(qColor(*fillColor)) : std::nullopt, options);
+}
+
+QCPGraph* DataPlot::addThemedScatterPlot(QCPAxisRect* graph, const QString& name, std::optional<QColor> fillColor,
+                                         const ScatterOptions& options) {
+    return addScatterPlot(graph, QVariant(name), std::optional(qColor(themeForegroundColor())), fillColor, options);
+}
+
+QCPBars* DataPlot::addBarPlot(QCPAxisRect* graph, const QVariant& identifier, std::optional<QColor> fillColor,
+                              std::optional<QColor> lineColor, const BarOptions& options) {
+    QCPBars* bars = makeBarPlot(graph, fillColor.value_or(qColor(themeFillColor())),
+                                lineColor.value_or(qColor(themeForegroundColor())), options);
+    if (!bars) return nullptr;
+    bars->setProperty(identifierProperty, identifier);
+    bars->setName(identifier.toString());
+    reloadData(bars);
+    return bars;
+}
+
+QVariant DataPlot::identifierOf(const QCPAbstractPlottable* plot) {
+    return plot ? plot->property(identifierProperty) : QVariant();
+}
+
+QCPAbstractPlottable* DataPlot::plotWithIdentifier(const QCPAxisRect* graph, const QVariant& identifier) {
+    if (!graph) return nullptr;
+    for (QCPAbstractPlottable* plot : graph->plottables())
+        if (identifierOf(plot) == identifier) return plot;
+    return nullptr;
+}
+
+void DataPlot::reloadData(QCPAbstractPlottable* plot) const {
+    if (!plot) return;
+    const QVariant identifier = identifierOf(plot);
+    const int count = std::max(0, numberOfRecords(identifier));
+    QVector<double> keys(count), values(count);
+    for (int i = 0; i < count; ++i) {
+        // An absent number is a gap in the series.
+        keys[i] = number(identifier, 0, i).value_or(std::nan(""));
+        values[i] = number(identifier, 1, i).value_or(std::nan(""));
+    }
+    if (auto* graph = qobject_cast<QCPGraph*>(plot)) graph->setData(keys, values, true);
+    else if (auto* bars = qobject_cast<QCPBars*>(plot)) bars->setData(keys, values, true);
+}
+
+} // namespace DataPlot
