@@ -82,8 +82,7 @@ LineType LineType::decode(const Support::Decoder& decoder) {
     t.alternatives = c.decodeIfPresent<std::vector<Molecule>>("alternatives");
     c.decode("descriptiveName", t.descriptiveName);
     c.decodeIfPresent("moleculeCategory", t.moleculeCategory);
-    if (c.contains("clusterIon") && !c.decodeNil("clusterIon"))
-        t.clusterIon = c.decode<Support::CodingValue>("clusterIon");
+    t.clusterIon = c.decodeIfPresent<ClusterIon>("clusterIon");
     c.decode("unknownStructure", t.unknownStructure);
     const auto mass = c.decodeIfPresent<double>("mass");
     c.decode("massRange", t.massRange);

@@ -9,8 +9,7 @@
 // "com.tarvik.Chemistry.lineType"): every key is written, absent optionals as
 // null; "iuapacName" and "cristalStructure" are spelled so. Reading derives a
 // missing mass and abundance from the molecule and repairs a mass window of
-// fewer than three values to [0, 0, 0]. The cluster-ion membership is kept
-// as its stored keyed form until the cluster types read it.
+// fewer than three values to [0, 0, 0].
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Chemistry/ClusterIon.hpp"
 #include "Chemistry/ElementEnumerations.hpp"
 #include "Chemistry/Molecule.hpp"
 #include "Chemistry/MoleculeCategory.hpp"
@@ -54,7 +54,7 @@ public:
     std::string shortName, note, source;
     Support::IonType ionType = Support::IonType::cation;
     int64_t degreeOfIonisation = 1;
-    std::optional<Support::CodingValue> clusterIon;
+    std::optional<ClusterIon> clusterIon;
     bool unknownStructure = false;
     double mass = 0;
     std::optional<double> storedMass; // the mass last set through setMass
@@ -159,6 +159,27 @@ public:
     // "ionisationDegree", "polarity"}); none for an unusable entry.
     static std::optional<LineType> fromDefaultLibraryEntry(const Support::CodingValue::Dictionary& entry,
                                                            double massMargin);
+
+    // The same spectral line (not field by field; see LineType+Equality.cpp).
+    // Not consistent with a hash: containers key line types by uuid.
+    friend bool operator==(const LineType& a, const LineType& b);
+
+    bool isCation() const { return ionType == Support::IonType::cation; }
+    bool isAnion() const { return ionType == Support::IonType::anion; }
+    bool isCompound() const;
+    bool isMassless() const { return mass <= 0; }
+    bool isCluster() const { return clusterIon.has_value(); }
+    // On: a new cluster ion of length 1 unless there is one; off: none.
+    void setIsCluster(bool on);
+    int64_t clusterLength() const { return clusterIon ? clusterIon->length : 0; }
+    // Written only when there is a cluster ion.
+    void setClusterLength(int64_t length);
+    int64_t atomCount() const;
+    int64_t massNumber() const;
+    int64_t neutronNumber() const;
+    int64_t atomicNumber() const;
+    // The element of a single atom entry of a known structure.
+    ElementRef element() const;
 
     // Ordered by mass alone; identified by uuid.
     friend bool operator<(const LineType& a, const LineType& b) { return a.mass < b.mass; }

@@ -24,7 +24,7 @@ LineType sodium() {
     t.brinellHardness = std::vector<LineType::M<CustomUnits::UnitPressure>>{{0.69, CustomUnits::UnitPressure::megapascals()}};
     t.cristalStructure = CrystalStructure::bcc;
     t.magneticOrdering = MagneticOrdering::paramagnetic;
-    t.clusterIon = Support::CodingValue(Support::CodingValue::Dictionary{});
+    t.clusterIon = ClusterIon{Support::UUID(), 3, Support::UUID()};
     return t;
 }
 
@@ -45,6 +45,7 @@ TEST(LineType, KeyedFormRoundTripsWithEveryKey) {
     const LineType back = read(j);
     EXPECT_EQ(json(back), j);
     EXPECT_EQ(back.uuid, written.uuid);
+    EXPECT_EQ(back.clusterIon, written.clusterIon);
     EXPECT_EQ(back.molecule, written.molecule);
     EXPECT_FALSE(back.storedMass);
     EXPECT_FALSE(back.info);
@@ -258,4 +259,65 @@ TEST(LineType, IsotopologueLineTypesTakeTheTemplateNames) {
         EXPECT_DOUBLE_EQ(t.mass, t.molecule.mass()); // computed with degree 1
     }
     EXPECT_NEAR(total, 1.0, 1e-12);
+}
+
+TEST(LineType, EqualityIsTheSameSpectralLine) {
+    const auto make = [](const char* formula, const char* shortName) {
+        LineType t = LineType::fromDescriptiveString(formula, std::nullopt, Support::IonType::cation, std::nullopt,
+                                                     std::nullopt, 0.5);
+        t.descriptiveString = "";
+        t.shortName = shortName;
+        return t;
+    };
+    LineType a = make("CO", ""), b = make("CO", "");
+    b.descriptiveName = "other";
+    b.mass = 99;
+    EXPECT_TRUE(a == b);
+    b.degreeOfIonisation = 2;
+    EXPECT_FALSE(a == b);
+    b = a;
+    b.setIsCluster(true);
+    EXPECT_FALSE(a == b);
+
+    LineType copy = make("CO", "Copy of CO");
+    EXPECT_FALSE(copy == copy);
+    copy.alternatives = std::vector<Molecule>{Molecule::ofDescriptiveString("N!L2!N", 0)};
+    EXPECT_TRUE(copy == copy);
+
+    LineType co = make("CO", "m28"), nitrogen = make("N!L2!N", "m28");
+    nitrogen.descriptiveName = co.descriptiveName;
+    nitrogen.iuapacName = co.iuapacName; // N₂ is one atom entry: it took its element's names
+    co.alternatives = std::vector<Molecule>{Molecule::ofDescriptiveString("N!L2!N", 0)};
+    EXPECT_TRUE(co == nitrogen);
+    EXPECT_TRUE(nitrogen == co);
+    nitrogen.alternatives = std::vector<Molecule>{Molecule::ofDescriptiveString("CH!L4!N", 0)};
+    EXPECT_TRUE(co == nitrogen);
+    EXPECT_FALSE(nitrogen == co); // not symmetric when both list alternatives
+    co.shortName = nitrogen.shortName = "";
+    nitrogen.alternatives.reset();
+    EXPECT_FALSE(co == nitrogen); // display names are the differing formulas
+}
+
+TEST(LineType, DerivedAccessors) {
+    LineType oxygen = LineType::fromDescriptiveString("O!L2!N", std::nullopt, Support::IonType::undefined, std::nullopt,
+                                                      std::nullopt, 0.5);
+    EXPECT_FALSE(oxygen.isCation() || oxygen.isAnion());
+    EXPECT_FALSE(oxygen.isCompound());
+    EXPECT_EQ(oxygen.element()->symbol, "O");
+    EXPECT_EQ(oxygen.atomCount(), 2);
+    oxygen.unknownStructure = true;
+    EXPECT_EQ(oxygen.element(), nullptr);
+    EXPECT_EQ(oxygen.atomicNumber(), 8);
+    EXPECT_EQ(LineType::carbon12().neutronNumber(), 6);
+    LineType t;
+    t.setClusterLength(3);
+    EXPECT_EQ(t.clusterLength(), 0);
+    t.setIsCluster(true);
+    EXPECT_EQ(t.clusterLength(), 1);
+    const auto first = t.clusterIon;
+    t.setIsCluster(true);
+    EXPECT_EQ(t.clusterIon, first);
+    t.setIsCluster(false);
+    EXPECT_FALSE(t.isCluster());
+    EXPECT_TRUE(LineType().isMassless());
 }
