@@ -1,0 +1,26 @@
+#include "Chemistry/DoubleArray.hpp"
+
+#include "Chemistry/ArrayBlob.hpp"
+#include "Support/core/DecodingError.hpp"
+
+namespace Chemistry {
+
+std::vector<uint8_t> DoubleArray::blobValue() const {
+    Support::CodingValue::Array list(array.begin(), array.end());
+    return ArrayBlob::encode("array", std::move(list));
+}
+
+std::optional<DoubleArray> DoubleArray::fromBlob(std::span<const uint8_t> blob) {
+    auto list = ArrayBlob::decode("array", blob);
+    if (!list) return std::nullopt;
+    DoubleArray value;
+    value.array.reserve(list->size());
+    for (const auto& element : *list) {
+        if (element.kind() != Support::CodingValue::Kind::real)
+            throw Support::DecodingError::dataCorrupted({{}, "A DoubleArray blob holds an element that is no real."});
+        value.array.push_back(element.real());
+    }
+    return value;
+}
+
+} // namespace Chemistry
