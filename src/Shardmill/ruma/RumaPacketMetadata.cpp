@@ -55,22 +55,9 @@ RumaPacketMetadata::RumaPacketMetadata(std::span<const uint8_t> metaData) {
 
 void RumaPacketMetadata::encode(Support::Encoder& encoder) const {
     auto c = encoder.keyedContainer();
-    c.encode("aid", aid);
-    c.encode("eventNumber", eventNumber);
-    c.encode("fswVersion", fswVersion);
-    if (rawData)
-        c.encode("rawData", Support::Data(*rawData));
-    else
-        c.encodeNil("rawData");
-    c.encode("dataType", dataType);
-    c.encode("dataContent", dataContent);
-    c.encode("isFragmented", isFragmented);
-    c.encode("isCompressed", isCompressed);
-    c.encode("fragmentOffset", fragmentOffset);
-    c.encode("isPacked", isPacked);
-    c.encode("category", category);
-    c.encode("quality", quality);
-    c.encode("eventTime", eventTime);
+    encodeIdentity(c);
+    encodeFragment(c);
+    encodeProcessing(c);
 }
 
 RumaPacketMetadata RumaPacketMetadata::decode(const Support::Decoder& decoder) {
@@ -83,16 +70,9 @@ RumaPacketMetadata RumaPacketMetadata::decode(const Support::Decoder& decoder) {
     } else {
         c.decode("fswVersion", meta.fswVersion);
     }
-    c.decodeIfPresent("dataType", meta.dataType);
-    c.decodeIfPresent("dataContent", meta.dataContent);
-    c.decodeIfPresent("isFragmented", meta.isFragmented);
-    c.decodeIfPresent("isCompressed", meta.isCompressed);
-    c.decodeIfPresent("fragmentOffset", meta.fragmentOffset);
-    c.decodeIfPresent("isPacked", meta.isPacked);
-    c.decodeIfPresent("category", meta.category);
-    c.decodeIfPresent("quality", meta.quality);
-    c.decodeIfPresent("eventTime", meta.eventTime);
-    if (const auto raw = c.decodeIfPresent<Support::Data>("rawData")) meta.rawData = std::vector<uint8_t>(*raw);
+    meta.decodeFragment(c);
+    meta.decodeProcessing(c);
+    meta.decodeRawData(c);
     return meta;
 }
 

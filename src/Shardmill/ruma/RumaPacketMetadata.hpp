@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "Shardmill/packet/SciencePacketMetadataFields.hpp"
 #include "Shardmill/ruma/RumaFSW.hpp"
 #include "Shardmill/ruma/RumaSciDataType.hpp"
 #include "Shardmill/ruma/RumaSciPacketContent.hpp"
@@ -22,24 +23,9 @@ class Encoder;
 
 namespace Shardmill {
 
-struct RumaPacketMetadata {
+struct RumaPacketMetadata
+    : SciencePacketMetadataFields<RumaSciDataType, RumaSciPacketContent, RumaFSW, RumaFSW::version9> {
     static constexpr size_t blockLength = 32;
-
-    uint32_t aid = 0;
-    RumaSciDataType dataType = RumaSciDataType::undefined;
-    RumaSciPacketContent dataContent;
-    bool isFragmented = false;
-    bool isCompressed = false;
-    bool isPacked = false;
-    uint32_t category = 0;
-    uint32_t quality = 0;
-    uint16_t eventNumber = 0;
-    uint32_t eventTime = 0;
-    // Where this packet's data starts within its channel, in 32-bit words.
-    uint32_t fragmentOffset = 0;
-    RumaFSW fswVersion = RumaFSW::version9;
-    // The block exactly as given; absent only when decoded from a document without it.
-    std::optional<std::vector<uint8_t>> rawData;
 
     RumaPacketMetadata() = default;
 

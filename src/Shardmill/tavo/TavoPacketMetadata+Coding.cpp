@@ -7,31 +7,14 @@ void TavoPacketMetadata::encode(Support::Encoder& encoder) const {
     const auto kind = layout(fswVersion);
     if (!kind) encoder.throwInvalidValue("version7", "Version 7 not implemented yet");
     auto c = encoder.keyedContainer();
-    c.encode("aid", aid);
-    c.encode("eventNumber", eventNumber);
-    c.encode("fswVersion", fswVersion);
-    if (rawData)
-        c.encode("rawData", Support::Data(*rawData));
-    else
-        c.encodeNil("rawData");
+    encodeIdentity(c);
     switch (*kind) {
     case Layout::current:
-        c.encode("dataType", dataType);
-        c.encode("dataContent", dataContent);
-        c.encode("isFragmented", isFragmented);
-        c.encode("isCompressed", isCompressed);
-        c.encode("fragmentOffset", fragmentOffset);
-        c.encode("isPacked", isPacked);
-        c.encode("category", category);
-        c.encode("quality", quality);
-        c.encode("eventTime", eventTime);
+        encodeFragment(c);
+        encodeProcessing(c);
         break;
     case Layout::middle:
-        c.encode("dataType", dataType);
-        c.encode("dataContent", dataContent);
-        c.encode("isFragmented", isFragmented);
-        c.encode("isCompressed", isCompressed);
-        c.encode("fragmentOffset", fragmentOffset);
+        encodeFragment(c);
         c.encode("timestamp1", timestamp1);
         c.encode("timestamp2", timestamp2);
         break;
@@ -57,18 +40,11 @@ TavoPacketMetadata TavoPacketMetadata::decode(const Support::Decoder& decoder) {
     } else {
         c.decode("fswVersion", m.fswVersion);
     }
-    c.decodeIfPresent("dataType", m.dataType);
-    c.decodeIfPresent("dataContent", m.dataContent);
-    c.decodeIfPresent("isFragmented", m.isFragmented);
-    c.decodeIfPresent("isCompressed", m.isCompressed);
-    c.decodeIfPresent("fragmentOffset", m.fragmentOffset);
+    m.decodeFragment(c);
     c.decodeIfPresent("timestamp1", m.timestamp1);
     c.decodeIfPresent("timestamp2", m.timestamp2);
-    c.decodeIfPresent("isPacked", m.isPacked);
-    c.decodeIfPresent("category", m.category);
-    c.decodeIfPresent("quality", m.quality);
-    c.decodeIfPresent("eventTime", m.eventTime);
-    if (auto raw = c.decodeIfPresent<Support::Data>("rawData")) m.rawData = std::vector<uint8_t>(raw->begin(), raw->end());
+    m.decodeProcessing(c);
+    m.decodeRawData(c);
     return m;
 }
 

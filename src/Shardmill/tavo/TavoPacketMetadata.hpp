@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "Shardmill/packet/SciencePacketMetadataFields.hpp"
 #include "Shardmill/tavo/TavoFSW.hpp"
 #include "Shardmill/tavo/TavoSciDataType.hpp"
 #include "Shardmill/tavo/TavoSciPacketContent.hpp"
@@ -18,23 +19,11 @@
 
 namespace Shardmill {
 
-struct TavoPacketMetadata {
+struct TavoPacketMetadata
+    : SciencePacketMetadataFields<TavoSciDataType, TavoSciPacketContent, TavoFSW, TavoFSW::version1> {
     // The three layouts of the block.
     enum class Layout { early, middle, current };
 
-    uint32_t aid = 0;
-    TavoSciDataType dataType = TavoSciDataType::undefined;
-    TavoSciPacketContent dataContent;
-    bool isFragmented = false;
-    bool isCompressed = false;
-    bool isPacked = false;
-    uint32_t category = 0;
-    uint32_t quality = 0;
-    uint16_t eventNumber = 0;
-    uint32_t eventTime = 0;
-    uint32_t fragmentOffset = 0;
-    TavoFSW fswVersion = TavoFSW::version1;
-    std::optional<std::vector<uint8_t>> rawData;
     std::optional<uint32_t> apid;
     std::optional<uint32_t> pktCount;
     uint32_t timestamp1 = 0;
