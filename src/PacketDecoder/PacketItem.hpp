@@ -39,6 +39,8 @@ struct PacketItem {
                               const PacketItemStates& states, const PacketItemConverters& converters) const;
     // The error element for a message, logged at error level.
     PacketDataElement error(const std::string& message) const;
+    // The same element, not logged.
+    PacketDataElement errorElement(const std::string& message) const;
 
     // "<name>: <type> start: (<byte>.<bit>) size: <size>"
     std::string description() const;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "PacketDecoder/DecoderPacket.hpp"
+#include "PacketDecoder/FrameDecoder.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketDecoder/PacketStore.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
@@ -40,6 +41,16 @@ struct TavoDefinitions : ::testing::Test {
     static inline PacketItemStates* states;
     static inline PacketItemConverters* converters;
 };
+
+// The packets of a sample mission with `count` status packets, extracted from its file.
+Shardmill::ExtractionResult sampleMission(int count) {
+    TelemetryWriter::TelemetryFile file;
+    TelemetryWriter::TavoSampleMission mission;
+    mission.append(file, count);
+    TelemetryWriter::TemporaryDirectory directory;
+    Shardmill::Extractor extractor(InstrumentType::tavo);
+    return extractor.extract(file.write(directory / "sample.tlm"), 0, {}, false, false, false).get();
+}
 
 const PacketDataElement& named(const std::vector<PacketDataElement>& elements, const std::string& name) {
     for (const auto& element : elements)
@@ -98,15 +109,12 @@ TEST_F(TavoDefinitions, EmptyDataAndUnreadableItems) {
     (*types)[wide.type].size = 8;
     EXPECT_THROW(DecoderPacket::decode(status, list, *types, *states, *converters), PacketDecoderError);
     EXPECT_THROW(DecoderPacket::decodeConcurrently(status, list, *types, *states, *converters), PacketDecoderError);
+    std::vector<DecodedItem> decoded;
+    EXPECT_THROW(FrameDecoder(list, *types, *states, *converters).decode(status.data(), decoded), PacketDecoderError);
 }
 
 TEST_F(TavoDefinitions, EveryHousekeepingPacketOfTheSampleMissionDecodes) {
-    TelemetryWriter::TelemetryFile file;
-    TelemetryWriter::TavoSampleMission mission;
-    mission.append(file, 40);
-    TelemetryWriter::TemporaryDirectory directory;
-    Shardmill::Extractor extractor(InstrumentType::tavo);
-    const auto result = extractor.extract(file.write(directory / "sample.tlm"), 0, {}, false, false, false).get();
+    const auto result = sampleMission(40);
     ASSERT_EQ(result.packets.size(), 44u);  // 40 status, 3 hardware, 1 event message
     std::set<std::string> seen;
     for (const auto& packet : result.packets) {
@@ -128,4 +136,42 @@ TEST_F(TavoDefinitions, EveryHousekeepingPacketOfTheSampleMissionDecodes) {
         }
     }
     EXPECT_EQ(seen.size(), 3u);
+}
+
+// The compiled frame gives, item by item, the elements of the item-by-item
+// decoding: on every packet kind of the sample mission, on data cut short
+// (items out of bound), with an undefined type, an array and a state item.
+TEST_F(TavoDefinitions, CompiledFrameAgreesWithItemByItemDecoding) {
+    const auto result = sampleMission(4);
+    ASSERT_FALSE(result.packets.empty());
+    std::vector<DecodedItem> decoded;
+    for (const auto& packet : result.packets) {
+        const auto* found = DecoderPacket::items(*packet, *dictionary);
+        ASSERT_TRUE(found);
+        PacketItems items = *found;
+        PacketItem undefined = items.front();
+        undefined.name = "UNDEFINED";
+        undefined.type = "NO_SUCH_TYPE";
+        PacketItem array = items.front();
+        array.name = "ARRAY";
+        array.size = 4;
+        array.numberOfElements = 5;
+        items.push_back(undefined);
+        items.push_back(array);
+        const FrameDecoder frame(items, *types, *states, *converters);
+        const auto& data = packet->data();
+        for (size_t length : {data.size(), data.size() / 2, size_t{3}}) {
+            const std::span<const uint8_t> cut{data.data(), length};
+            std::vector<PacketDataElement> expected;
+            for (const auto& item : items) expected.push_back(item.extract(cut, *types, *states, *converters));
+            EXPECT_EQ(frame.elements(cut), expected) << packet->apid() << " cut to " << length;
+            frame.decode(cut, decoded);
+            ASSERT_EQ(decoded.size(), expected.size());
+            for (size_t i = 0; i < decoded.size(); ++i)
+                EXPECT_EQ(decoded[i].item->element(decoded[i], cut), expected[i]) << items[i].name;
+        }
+    }
+    const FrameDecoder frame(*dictionary->find(Shardmill::TavoPacketType::status), *types, *states, *converters);
+    frame.decode({}, decoded);
+    EXPECT_TRUE(decoded.empty());
 }
