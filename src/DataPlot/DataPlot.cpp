@@ -93,13 +93,17 @@ void DataPlot::embedHostingViews(int count, double topInset, double bottomInset)
     if (!plotView_ || count < 1) return;
     topInset_ = topInset;
     bottomInset_ = bottomInset;
-    for (int i = 0; i < count; ++i) {
-        auto* view = new QCustomPlot(plotView_);
-        view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        view->show();
-        plotViews_.push_back(view);
-    }
+    for (int i = 0; i < count; ++i) addHostingView();
     layoutHostingViews();
+}
+
+QCustomPlot* DataPlot::addHostingView() {
+    if (!plotView_) return nullptr;
+    auto* view = new QCustomPlot(plotView_);
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    view->show();
+    plotViews_.push_back(view);
+    return view;
 }
 
 void DataPlot::layoutHostingViews() {

@@ -179,7 +179,7 @@ public:
     void embedHostingViews(int count, double topInset, double bottomInset);
     void removeHostingViews();
     // Lays the panels out again for the container's current size.
-    void layoutHostingViews();
+    virtual void layoutHostingViews();
 
     // The visible x range of a graph in data units (x values were stored times `scale`).
     static std::pair<double, double> visibleXRange(const QCPAxisRect* graph, double scale);
@@ -195,6 +195,8 @@ public:
 
 protected:
     void setTheme(PlotTheme theme) { theme_ = theme; }
+    // A new hosting view in the container, appended to plotViews (not laid out).
+    QCustomPlot* addHostingView();
 
 private:
     class LayoutWatcher;
