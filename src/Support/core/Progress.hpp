@@ -5,8 +5,12 @@
 // (its pending unit count): the child's fraction counts for that many units,
 // and when the child finishes those units join the parent's completed count.
 // Cancelling a parent cancels its children. Observers hear of every change of
-// counts, fraction or cancellation, on the thread that made it. Thread-safe;
-// held by std::shared_ptr.
+// counts, fraction or cancellation, on the thread that made it and outside the
+// progress's lock (they may read the progress; a child's change reaches the
+// parent's observers after the child's own), with the Subject's rules: once
+// the observation's Cancellable is cancelled, the observer is not called
+// again. The cancellation handler runs once, on the cancelling thread, also
+// outside the lock. Thread-safe; held by std::shared_ptr.
 //
 //   auto overall = Support::Progress::make(10);
 //   auto file = Support::Progress::make(200);
