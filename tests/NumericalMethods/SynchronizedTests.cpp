@@ -1,10 +1,8 @@
 #include "NumericalMethods/Synchronized.hpp"
 
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <type_traits>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +11,9 @@
 
 using namespace NumericalMethods;
 
+// The library's guarded cells are the system's one Synchronized (whose
+// atomic modify, copies out of withLock and shared reads are tested in
+// Support); the fit parameters use them through these names.
 TEST(Synchronized, TheLibrarysNamesAreTheSystemsOneType) {
     static_assert(std::is_same_v<Synchronized<int>, Support::Synchronized<int>>);
     static_assert(std::is_same_v<SyncedProperty<int>, Support::Synchronized<int>>);
@@ -22,22 +23,7 @@ TEST(Synchronized, TheLibrarysNamesAreTheSystemsOneType) {
     std::thread writer([&] { a.setWrappedValue("written elsewhere"); });
     writer.join();
     EXPECT_EQ(a.wrappedValue(), "written elsewhere");
-
-    // modify is one step: two threads adding through it lose nothing (it used
-    // to read, then write back, and lost increments in between).
-    SyncedProperty<int> p(0);
-    {
-        std::vector<std::jthread> threads;
-        for (int t = 0; t < 2; ++t)
-            threads.emplace_back([&] {
-                for (int i = 0; i < 5000; ++i) p.modify([](int& v) { v += 1; });
-            });
-    }
-    EXPECT_EQ(p.wrappedValue(), 10000);
-    EXPECT_THROW(p.modify([](int& v) {
-        v = 7;
-        throw std::runtime_error("stop");
-    }),
-                 std::runtime_error);
-    EXPECT_EQ(p.wrappedValue(), 7);
+    SyncedProperty<int> p(41);
+    p.modify([](int& v) { v += 1; });
+    EXPECT_EQ(p.wrappedValue(), 42);
 }
