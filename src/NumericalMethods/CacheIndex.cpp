@@ -19,15 +19,15 @@ CacheIndex::CacheIndex() : tables_(std::make_shared<const Tables>()) {}
 
 void CacheIndex::reserveTriangle(std::size_t entries) {
     std::lock_guard guard(growth_);
-    auto current = tables_.load();
+    auto current = tables_.read();
     if (current->triangle.capacity() >= entries) return;
     auto copy = std::make_shared<Tables>(*current);
     copy->triangle.reserve(entries);
-    tables_.store(std::move(copy));
+    tables_.write(std::move(copy));
 }
 
-std::size_t CacheIndex::triangleEntries() const { return tables_.load()->triangle.size(); }
-std::size_t CacheIndex::tierOffsetEntries() const { return tables_.load()->tierOffsets.size(); }
+std::size_t CacheIndex::triangleEntries() const { return tables_.read()->triangle.size(); }
+std::size_t CacheIndex::tierOffsetEntries() const { return tables_.read()->tierOffsets.size(); }
 
 void CacheIndex::extendCounts(Tables& tables, int n) {
     const std::size_t rowStart = static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2;
@@ -45,14 +45,14 @@ void CacheIndex::extendCounts(Tables& tables, int n) {
 }
 
 std::shared_ptr<const CacheIndex::Tables> CacheIndex::tablesThrough(int n) {
-    auto current = tables_.load();
+    auto current = tables_.read();
     if (static_cast<int>(current->tierOffsets.size()) > n) return current;
     std::lock_guard guard(growth_);
-    current = tables_.load();
+    current = tables_.read();
     if (static_cast<int>(current->tierOffsets.size()) > n) return current;
     auto copy = std::make_shared<Tables>(*current);
     extendCounts(*copy, n);
-    tables_.store(copy);
+    tables_.write(copy);
     return copy;
 }
 

@@ -4,13 +4,14 @@
 // largest part at most k) and the tier offsets (partitions of all totals below
 // m). Multinomial and MultinomialAsync each have their own tables.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 #include "NumericalMethods/Value.hpp"
+#include "Support/core/Synchronized.hpp"
 
 namespace NumericalMethods {
 
@@ -43,7 +44,9 @@ private:
     std::shared_ptr<const Tables> tablesThrough(int n);
     static void extendCounts(Tables& tables, int n);
 
-    std::atomic<std::shared_ptr<const Tables>> tables_;
+    // The current tables, replaced whole when they grow: readers copy the
+    // pointer under a shared lock and then read the tables without one.
+    Support::Synchronized<std::shared_ptr<const Tables>, std::shared_mutex> tables_;
     std::mutex growth_;
 };
 

@@ -422,9 +422,11 @@ TEST_F(ExtractorFixture, ACallbackThatThrowsEndsTheReadWithItsError) {
         extractor->setProgress(progress);
         Ending ending;
         auto reading6 = extractor->read(ending.observer(), path, 0, 0);
-        EXPECT_EQ(ending.errorText(), (std::array{"progress failed", "report failed", "observer failed"}[which]));
+        EXPECT_EQ(ending.future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        // Idle first: the worker has let go of the exception before it is read here.
         waitUntilIdle(*extractor);
         EXPECT_FALSE(extractor->isRunning());
+        EXPECT_EQ(ending.errorText(), (std::array{"progress failed", "report failed", "observer failed"}[which]));
     }
 
     // A completion handler that throws has nobody left to tell: the read ends quietly.
