@@ -79,6 +79,21 @@ TrendingModel randomTrendingModel() {
     return allTrendingModels()[std::uniform_int_distribution<size_t>(0, 5)(generator)];
 }
 
+const std::vector<TrendingModel>& trendingModelCases() {
+    static const std::vector<TrendingModel> cases = allTrendingModels();
+    return cases;
+}
+
+Support::Synchronized<std::vector<TrendingModel>>& emptyTrendingModelList() {
+    static Support::Synchronized<std::vector<TrendingModel>> list;
+    return list;
+}
+
+Support::Synchronized<std::vector<TrendingModel>>& trendingModelList() {
+    static Support::Synchronized<std::vector<TrendingModel>> list(allTrendingModels());
+    return list;
+}
+
 int numberOfParameters(TrendingModel model) {
     switch (model) {
     case TrendingModel::none: return 0;

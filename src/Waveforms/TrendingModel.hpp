@@ -15,6 +15,7 @@
 #include "NumericalMethods/ParameterInfo.hpp"
 #include "Support/core/DatabaseValue.hpp"
 #include "Support/core/Enumeration.hpp"
+#include "Support/core/Synchronized.hpp"
 #include "Waveforms/ParameterFormatter.hpp"
 
 namespace Waveforms {
@@ -30,6 +31,13 @@ std::vector<std::string> trendingModelDisplayNames();
 // The case whose display text is exactly `name`.
 std::optional<TrendingModel> trendingModel(std::string_view name);
 TrendingModel randomTrendingModel();
+
+// The module's process-wide lists of trend models: the six cases made once on
+// first use, a guarded list that starts empty and one that starts with the
+// six cases.
+const std::vector<TrendingModel>& trendingModelCases();
+Support::Synchronized<std::vector<TrendingModel>>& emptyTrendingModelList();
+Support::Synchronized<std::vector<TrendingModel>>& trendingModelList();
 
 // Parameters the curve reads: sine 4, sine + linear 6, power law 3
 // (baseline, factor, exponent), linear 2, Tavo CSA 5.

@@ -19,6 +19,11 @@ constexpr std::array<std::pair<int64_t, const char*>, 7> options{{
 }};
 } // namespace
 
+Support::Synchronized<bool>& waveformIssuesFlag() {
+    static Support::Synchronized<bool> flag(false);
+    return flag;
+}
+
 std::vector<WaveformIssues> WaveformIssues::allCases() {
     std::vector<WaveformIssues> cases;
     for (const auto& [raw, text] : options) cases.emplace_back(raw);

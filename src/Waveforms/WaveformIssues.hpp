@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Support/core/Synchronized.hpp"
+
 namespace Support {
 class Encoder;
 class Decoder;
@@ -55,5 +57,8 @@ private:
 inline constexpr WaveformIssues WaveformIssues::clipped(1), WaveformIssues::notIncludesMaximum(2),
     WaveformIssues::notIncludesT90(4), WaveformIssues::lateTrigger(8), WaveformIssues::nonMonotonic(16),
     WaveformIssues::nonImpact(32), WaveformIssues::lowResolution(64);
+
+// The module's process-wide guarded Boolean, false at start.
+Support::Synchronized<bool>& waveformIssuesFlag();
 
 } // namespace Waveforms

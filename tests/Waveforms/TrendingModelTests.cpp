@@ -9,6 +9,7 @@
 #include "Support/core/JSONDecoder.hpp"
 #include "Support/core/JSONEncoder.hpp"
 #include "Waveforms/TrendingModel.hpp"
+#include "Waveforms/WaveformIssues.hpp"
 
 using namespace Waveforms;
 
@@ -105,4 +106,15 @@ TEST(TrendingModel, UnmeasuredNoiseStillFits) {
     const auto fit = fitTrend(TrendingModel::linear, times, flatThenRamp, 0.0);
     ASSERT_TRUE(fit);
     EXPECT_NEAR((*fit)[1], 0.0, 1e-6);
+}
+
+TEST(TrendingModel, ProcessWideListsAndFlagStartAsTheModuleKeepsThem) {
+    EXPECT_EQ(Waveforms::trendingModelCases(), Waveforms::allTrendingModels());
+    EXPECT_EQ(&Waveforms::trendingModelCases(), &Waveforms::trendingModelCases()); // made once
+    EXPECT_TRUE(Waveforms::emptyTrendingModelList().read().empty());
+    EXPECT_EQ(Waveforms::trendingModelList().read().size(), 6u);
+    EXPECT_FALSE(Waveforms::waveformIssuesFlag().read());
+    Waveforms::waveformIssuesFlag().modify([](bool& flag) { flag = !flag; });
+    EXPECT_TRUE(Waveforms::waveformIssuesFlag().read());
+    Waveforms::waveformIssuesFlag().write(false);
 }
