@@ -4,21 +4,17 @@
 // same name. Every byte is a valid content; bit 0x80 names no member. The
 // science record counts the members to announce an event's fragment count.
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <string>
-#include <vector>
+#include <string_view>
+#include <utility>
 
-namespace Support {
-class Decoder;
-class Encoder;
-} // namespace Support
+#include "Shardmill/packet/ContentOptionSet.hpp"
 
 namespace Shardmill {
 
-struct RumaSciPacketContent {
-    uint8_t rawValue = 0;
-
+struct RumaSciPacketContent : ContentOptionSet<RumaSciPacketContent> {
     static const RumaSciPacketContent header;
     static const RumaSciPacketContent highGainWaveform;
     static const RumaSciPacketContent midGainWaveform;
@@ -28,33 +24,19 @@ struct RumaSciPacketContent {
     static const RumaSciPacketContent ionGridWaveform;
 
     constexpr RumaSciPacketContent() = default;
-    constexpr explicit RumaSciPacketContent(uint8_t raw) : rawValue(raw) {}
-    RumaSciPacketContent(std::initializer_list<RumaSciPacketContent> members);
+    constexpr explicit RumaSciPacketContent(uint8_t raw) : ContentOptionSet(raw) {}
+    RumaSciPacketContent(std::initializer_list<RumaSciPacketContent> options) { insertAll(options); }
 
     // The seven members in this order: 0x01, 0x02, 0x08, 0x04, 0x10, 0x20, 0x40.
-    static const std::vector<RumaSciPacketContent>& allCases();
-
-    constexpr bool isEmpty() const { return rawValue == 0; }
-    constexpr bool contains(RumaSciPacketContent m) const { return (rawValue & m.rawValue) == m.rawValue; }
-    constexpr RumaSciPacketContent unionWith(RumaSciPacketContent o) const { return RumaSciPacketContent(rawValue | o.rawValue); }
-    constexpr RumaSciPacketContent intersection(RumaSciPacketContent o) const { return RumaSciPacketContent(rawValue & o.rawValue); }
-    constexpr RumaSciPacketContent symmetricDifference(RumaSciPacketContent o) const { return RumaSciPacketContent(rawValue ^ o.rawValue); }
-    constexpr RumaSciPacketContent subtracting(RumaSciPacketContent o) const { return RumaSciPacketContent(rawValue & ~o.rawValue); }
-    void insert(RumaSciPacketContent m) { rawValue |= m.rawValue; }
-    void remove(RumaSciPacketContent m) { rawValue &= static_cast<uint8_t>(~m.rawValue); }
-
-    // How many of the seven members the set holds (0 to 7).
-    int memberCount() const;
-
-    // The names of the members held, in `allCases` order, joined by ", "
-    // ("Header, highGainWaveform, midGainWaveform").
-    std::string description() const;
-
-    // Stored as its raw value, a single unsigned 8-bit number.
-    void encode(Support::Encoder& encoder) const;
-    static RumaSciPacketContent decode(const Support::Decoder& decoder);
-
-    friend constexpr bool operator==(RumaSciPacketContent, RumaSciPacketContent) = default;
+    static constexpr std::array<std::pair<uint8_t, std::string_view>, 7> optionNames{{
+        {0x01, "Header"},
+        {0x02, "highGainWaveform"},
+        {0x08, "midGainWaveform"},
+        {0x04, "lowGainWaveform"},
+        {0x10, "targetLowGainWaveform"},
+        {0x20, "targetHighGainWaveform"},
+        {0x40, "ionGridWaveform"},
+    }};
 };
 
 inline constexpr RumaSciPacketContent RumaSciPacketContent::header{0x01};

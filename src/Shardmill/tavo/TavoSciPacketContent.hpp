@@ -5,18 +5,17 @@
 // no option. The event assembly counts its options to know how many fragments
 // an event has.
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <string>
-#include <vector>
+#include <string_view>
+#include <utility>
 
-#include "Support/core/Coding.hpp"
+#include "Shardmill/packet/ContentOptionSet.hpp"
 
 namespace Shardmill {
 
-struct TavoSciPacketContent {
-    uint8_t rawValue = 0;
-
+struct TavoSciPacketContent : ContentOptionSet<TavoSciPacketContent> {
     static const TavoSciPacketContent header;
     static const TavoSciPacketContent highGainWaveform;
     static const TavoSciPacketContent lowGainWaveform;
@@ -26,34 +25,19 @@ struct TavoSciPacketContent {
     static const TavoSciPacketContent ionGridWaveform;
 
     constexpr TavoSciPacketContent() = default;
-    constexpr explicit TavoSciPacketContent(uint8_t raw) : rawValue(raw) {}
-    TavoSciPacketContent(std::initializer_list<TavoSciPacketContent> options);
+    constexpr explicit TavoSciPacketContent(uint8_t raw) : ContentOptionSet(raw) {}
+    TavoSciPacketContent(std::initializer_list<TavoSciPacketContent> options) { insertAll(options); }
 
     // The seven single-bit options: header, high, mid, low gain, QV, QT, QI.
-    static const std::vector<TavoSciPacketContent>& allCases();
-
-    constexpr bool isEmpty() const { return rawValue == 0; }
-    constexpr bool contains(TavoSciPacketContent other) const { return (rawValue & other.rawValue) == other.rawValue; }
-    constexpr bool isSubset(TavoSciPacketContent of) const { return (rawValue & of.rawValue) == rawValue; }
-    constexpr bool isSuperset(TavoSciPacketContent of) const { return of.isSubset(*this); }
-    constexpr TavoSciPacketContent unionWith(TavoSciPacketContent o) const { return TavoSciPacketContent(rawValue | o.rawValue); }
-    constexpr TavoSciPacketContent intersection(TavoSciPacketContent o) const { return TavoSciPacketContent(rawValue & o.rawValue); }
-    constexpr TavoSciPacketContent symmetricDifference(TavoSciPacketContent o) const { return TavoSciPacketContent(rawValue ^ o.rawValue); }
-    constexpr TavoSciPacketContent subtracting(TavoSciPacketContent o) const { return TavoSciPacketContent(rawValue & ~o.rawValue); }
-    void insert(TavoSciPacketContent o) { rawValue |= o.rawValue; }
-    void remove(TavoSciPacketContent o) { rawValue &= static_cast<uint8_t>(~o.rawValue); }
-    void update(TavoSciPacketContent o) { insert(o); }
-
-    // The names of the options held, in `allCases` order, joined by ", ".
-    std::string description() const;
-
-    // Coded as its raw value; every number from 0 to 255 decodes.
-    void encode(Support::Encoder& encoder) const { encoder.encode(rawValue); }
-    static TavoSciPacketContent decode(const Support::Decoder& decoder) {
-        return TavoSciPacketContent(decoder.decode<uint8_t>());
-    }
-
-    friend constexpr bool operator==(TavoSciPacketContent, TavoSciPacketContent) = default;
+    static constexpr std::array<std::pair<uint8_t, std::string_view>, 7> optionNames{{
+        {0x01, "Header"},
+        {0x02, "highGainWaveform"},
+        {0x08, "midGainWaveform"},
+        {0x04, "lowGainWaveform"},
+        {0x10, "velocityGridWaveform"},
+        {0x20, "targetWaveform"},
+        {0x40, "ionGridWaveform"},
+    }};
 };
 
 inline constexpr TavoSciPacketContent TavoSciPacketContent::header{0x01};
