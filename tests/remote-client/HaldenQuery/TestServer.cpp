@@ -1,0 +1,114 @@
+#include "TestServer.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "Support/core/CodingBase64.hpp"
+
+namespace HaldenQueryTests {
+
+ServerCertificate makeCertificate(const std::string& name) {
+    char pattern[] = "/tmp/halden-tls-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (!dir)
+        throw std::runtime_error("mkdtemp failed");
+    ServerCertificate certificate{dir, std::string(dir) + "/cert.pem", std::string(dir) + "/key.pem"};
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=" + name +
+                                " -addext subjectAltName=DNS:" + name + " -keyout " + certificate.keyFile +
+                                " -out " + certificate.certFile + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("openssl could not make the test certificate");
+    return certificate;
+}
+
+TestServer::TestServer(const ServerCertificate* certificate) {
+    if (certificate)
+        server_ = std::make_unique<httplib::SSLServer>(certificate->certFile.c_str(), certificate->keyFile.c_str());
+    else
+        server_ = std::make_unique<httplib::Server>();
+    server_->Get("/api/user/token", [this](const auto& q, auto& r) { handleToken(q, r); });
+    server_->Get(R"(/status/(\d+))", [this](const httplib::Request& q, httplib::Response& r) {
+        ++requests_;
+        const int code = std::stoi(q.matches[1]);
+        r.status = code;
+        const std::string body = q.has_param("body") ? q.get_param_value("body") : std::string();
+        if (!body.empty())
+            r.set_content(body, "application/json");
+        if (code == 302)
+            r.set_header("Location", "http://127.0.0.1:1/elsewhere");
+    });
+    server_->Get(R"(/api/.*)", [this](const auto& q, auto& r) { echo(q, r); });
+    server_->Post(R"(/api/.*)", [this](const auto& q, auto& r) { echo(q, r); });
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0)
+        throw std::runtime_error("test server could not bind");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TestServer::~TestServer() {
+    server_->stop();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+std::string TestServer::lastAuthorization() const {
+    std::lock_guard lock(mutex_);
+    return lastAuthorization_;
+}
+
+void TestServer::handleToken(const httplib::Request& request, httplib::Response& response) {
+    ++tokenRequests_;
+    ++requests_;
+    const std::string authorization = request.get_header_value("authorization");
+    {
+        std::lock_guard lock(mutex_);
+        lastAuthorization_ = authorization;
+    }
+    if (tokenDelayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(tokenDelayMs.load()));
+    const std::string credentials = user + ":" + password;
+    const std::string expected =
+        "Basic " + Support::base64Encode(std::span<const uint8_t>(
+                       reinterpret_cast<const uint8_t*>(credentials.data()), credentials.size()));
+    if (authorization != expected) {
+        response.status = 401;
+        response.set_content(R"({"reason":"Unauthorized"})", "application/json");
+        return;
+    }
+    nlohmann::json body{{"accessToken", tokenText}, {"expiresAt", expiresAtMs.load()}, {"issuer", "halden"}};
+    response.set_content(body.dump(), "application/json");
+}
+
+void TestServer::echo(const httplib::Request& request, httplib::Response& response) {
+    ++requests_;
+    nlohmann::json items = nlohmann::json::array();
+    // The raw query in arrival order, split by "&" only, each part decoded.
+    const auto question = request.target.find('?');
+    if (question != std::string::npos) {
+        const std::string query = request.target.substr(question + 1);
+        size_t start = 0;
+        while (start <= query.size()) {
+            size_t end = query.find('&', start);
+            if (end == std::string::npos)
+                end = query.size();
+            const std::string part = query.substr(start, end - start);
+            const auto eq = part.find('=');
+            items.push_back({httplib::detail::decode_url(part.substr(0, eq), true),
+                             eq == std::string::npos ? "" : httplib::detail::decode_url(part.substr(eq + 1), true)});
+            start = end + 1;
+        }
+    }
+    nlohmann::json headers = nlohmann::json::object();
+    for (const auto& [name, value] : request.headers)
+        headers[name] = value;
+    nlohmann::json body{{"method", request.method}, {"path", request.path}, {"items", items},
+                        {"headers", headers}, {"body", request.body}};
+    response.set_content(body.dump(), "application/json");
+}
+
+} // namespace HaldenQueryTests
