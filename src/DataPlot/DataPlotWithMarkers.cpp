@@ -73,16 +73,27 @@ std::optional<double> DataPlotWithMarkers::coordinate(QPoint position, const QCP
     return v;
 }
 
-void DataPlotWithMarkers::setPermanentVerticalMarker(QPoint position, QCPAxisRect* graph, PlotRange range, double scale) {
+void DataPlotWithMarkers::placeMarker(double& property, std::optional<double> value, QCPAxisRect* graph,
+                                      DataPlotMarker marker, PlotRange range, double scale) {
     if (!graph) return;
-    if (const auto x = coordinate(position, graph, true)) xPermanentMarker = clampToAxis(*x, range, scale);
-    addMarkerLine(graph, DataPlotMarker::permantentVertical);
+    if (value) property = clampToAxis(*value, range, scale);
+    addMarkerLine(graph, marker);
+}
+
+void DataPlotWithMarkers::moveMarker(double& property, std::optional<double> value, QCPAxisRect* graph,
+                                     DataPlotMarker marker, PlotRange range, double scale) {
+    if (!graph) return;
+    if (value) property = clampToAxis(*value, range, scale);
+    reloadMarkerLine(graph, marker);
+}
+
+void DataPlotWithMarkers::setPermanentVerticalMarker(QPoint position, QCPAxisRect* graph, PlotRange range, double scale) {
+    placeMarker(xPermanentMarker, graph ? coordinate(position, graph, true) : std::nullopt, graph,
+                DataPlotMarker::permantentVertical, range, scale);
 }
 
 void DataPlotWithMarkers::setPermanentVerticalMarker(double x, QCPAxisRect* graph, PlotRange range, double scale) {
-    if (!graph) return;
-    xPermanentMarker = clampToAxis(x, range, scale);
-    addMarkerLine(graph, DataPlotMarker::permantentVertical);
+    placeMarker(xPermanentMarker, x, graph, DataPlotMarker::permantentVertical, range, scale);
 }
 
 void DataPlotWithMarkers::removePermanentVerticalMarkers(QCPAxisRect* graph) {
@@ -90,29 +101,23 @@ void DataPlotWithMarkers::removePermanentVerticalMarkers(QCPAxisRect* graph) {
 }
 
 void DataPlotWithMarkers::setVerticalMarker(QPoint position, QCPAxisRect* graph, PlotRange range, double scale) {
-    if (!graph) return;
-    if (const auto x = coordinate(position, graph, true)) xMarker = clampToAxis(*x, range, scale);
-    addMarkerLine(graph, DataPlotMarker::vertical);
+    placeMarker(xMarker, graph ? coordinate(position, graph, true) : std::nullopt, graph, DataPlotMarker::vertical,
+                range, scale);
 }
 
 void DataPlotWithMarkers::setVerticalMarker(double x, QCPAxisRect* graph, PlotRange range, double scale) {
-    if (!graph) return;
-    xMarker = clampToAxis(x, range, scale);
-    addMarkerLine(graph, DataPlotMarker::vertical);
+    placeMarker(xMarker, x, graph, DataPlotMarker::vertical, range, scale);
 }
 
 void DataPlotWithMarkers::moveVerticalMarker(QPoint position, QCPAxisRect* graph, PlotRange range, double scale) {
-    if (!graph) return;
-    if (const auto x = coordinate(position, graph, true)) xMarker = clampToAxis(*x, range, scale);
-    reloadMarkerLine(graph, DataPlotMarker::vertical);
+    moveMarker(xMarker, graph ? coordinate(position, graph, true) : std::nullopt, graph, DataPlotMarker::vertical,
+               range, scale);
 }
 
 void DataPlotWithMarkers::removeVerticalMarker(QCPAxisRect* graph) { removeMarkerLine(graph, DataPlotMarker::vertical); }
 
 void DataPlotWithMarkers::setPermanentHorizontalMarker(double y, QCPAxisRect* graph, PlotRange range, double scale) {
-    if (!graph) return;
-    yPermanentMarker = clampToAxis(y, range, scale);
-    addMarkerLine(graph, DataPlotMarker::permanentHorizontal);
+    placeMarker(yPermanentMarker, y, graph, DataPlotMarker::permanentHorizontal, range, scale);
 }
 
 void DataPlotWithMarkers::removePermanentHorizontalMarkers(QCPAxisRect* graph) {
@@ -120,21 +125,17 @@ void DataPlotWithMarkers::removePermanentHorizontalMarkers(QCPAxisRect* graph) {
 }
 
 void DataPlotWithMarkers::setHorizontalMarker(double y, QCPAxisRect* graph, PlotRange range, double scale) {
-    if (!graph) return;
-    yMarker = clampToAxis(y, range, scale);
-    addMarkerLine(graph, DataPlotMarker::horizontal);
+    placeMarker(yMarker, y, graph, DataPlotMarker::horizontal, range, scale);
 }
 
 void DataPlotWithMarkers::setHorizontalMarker(QPoint position, QCPAxisRect* graph, PlotRange range, double scale) {
-    if (!graph) return;
-    if (const auto y = coordinate(position, graph, false)) yMarker = clampToAxis(*y, range, scale);
-    addMarkerLine(graph, DataPlotMarker::horizontal);
+    placeMarker(yMarker, graph ? coordinate(position, graph, false) : std::nullopt, graph, DataPlotMarker::horizontal,
+                range, scale);
 }
 
 void DataPlotWithMarkers::moveHorizontalMarker(QPoint position, QCPAxisRect* graph, PlotRange range, double scale) {
-    if (!graph) return;
-    if (const auto y = coordinate(position, graph, false)) yMarker = clampToAxis(*y, range, scale);
-    reloadMarkerLine(graph, DataPlotMarker::horizontal);
+    moveMarker(yMarker, graph ? coordinate(position, graph, false) : std::nullopt, graph, DataPlotMarker::horizontal,
+               range, scale);
 }
 
 void DataPlotWithMarkers::removeHorizontalMarker(QCPAxisRect* graph) {

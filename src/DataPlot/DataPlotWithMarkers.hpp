@@ -59,6 +59,12 @@ protected:
     }
 
 private:
+    // Stores the clamped value (when there is one) and shows the marker's line.
+    void placeMarker(double& property, std::optional<double> value, QCPAxisRect* graph, DataPlotMarker marker,
+                     PlotRange range, double scale);
+    // Stores the clamped value (when there is one) and redraws the marker's line if shown.
+    void moveMarker(double& property, std::optional<double> value, QCPAxisRect* graph, DataPlotMarker marker,
+                    PlotRange range, double scale);
     void addMarkerLine(QCPAxisRect* graph, DataPlotMarker marker);
     void removeMarkerLine(QCPAxisRect* graph, DataPlotMarker marker);
     void reloadMarkerLine(QCPAxisRect* graph, DataPlotMarker marker);

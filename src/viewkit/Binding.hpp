@@ -21,31 +21,12 @@
 #include <utility>
 #include <vector>
 
+#include "Support/core/Cancellable.hpp"
+
 namespace ViewKit {
 
-// Ends a change-notice subscription when destroyed.
-class Observation {
-public:
-    Observation() = default;
-    explicit Observation(std::function<void()> end) : end_(std::move(end)) {}
-    Observation(Observation&& other) noexcept : end_(std::exchange(other.end_, nullptr)) {}
-    Observation& operator=(Observation&& other) noexcept {
-        if (this != &other) {
-            reset();
-            end_ = std::exchange(other.end_, nullptr);
-        }
-        return *this;
-    }
-    Observation(const Observation&) = delete;
-    Observation& operator=(const Observation&) = delete;
-    ~Observation() { reset(); }
-    void reset() {
-        if (auto end = std::exchange(end_, nullptr)) end();
-    }
-
-private:
-    std::function<void()> end_;
-};
+// Ends a change-notice subscription when destroyed (or cancelled).
+using Observation = Support::Cancellable;
 
 template <typename T>
 class Binding {
