@@ -29,6 +29,7 @@
 #include "Waveforms/ArtefactDefinition.hpp"
 #include "spice/SpiceItem.hpp"
 #include "spice/SpiceObject.hpp"
+#include "remote-model/HaldenInstrumentDTO.hpp"
 
 namespace Instruments {
 
@@ -153,6 +154,14 @@ public:
 
     // The gains its gain stages offer (none for fewer than two stages).
     std::vector<Gain> availableGains() const { return Instruments::availableGains(numberOfGainStages()); }
+
+    // The instrument record of the remote research database (see
+    // Spectrometer+Remote.hpp); throws the encoder's error for a part that
+    // cannot be written as JSON.
+    using Content = HaldenModels::HaldenInstrumentDTO;
+    HaldenModels::HaldenInstrumentDTO dto() const;
+    Content content() const { return dto(); }
+    static std::string_view contentName() { return "Instrument DTO"; }
 
     // Keyed form: 48 keys, absent optionals written as null.
     void encode(Support::Encoder& encoder) const;
