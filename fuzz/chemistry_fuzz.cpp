@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the chemistry library's readers of outside text:
 // the descriptive-string reader, the structural-formula reader, the display
-// token reader and the periodic-table entry reader (through the property-list
-// reader). The first byte chooses the reader. Bad input may be logged and
-// give no result, or fail with the property-list reader's error; nothing
-// else.
+// token reader, the periodic-table entry reader (through the property-list
+// reader), and the readers of colour and cluster-ion blobs. The first byte
+// chooses the reader. Bad input may be logged and give no result, or fail
+// with the readers' DecodingError; nothing else.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include <span>
 #include <string_view>
 
+#include "Chemistry/ClusterIon.hpp"
+#include "Chemistry/Color.hpp"
 #include "Chemistry/Element.hpp"
 #include "Chemistry/Molecule.hpp"
 #include "Chemistry/StructFormula.hpp"
@@ -23,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     if (size == 0) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-    switch (data[0] % 4) {
+    switch (data[0] % 6) {
     case 0: {
         const auto [atoms, degree] = Chemistry::Molecule::parseDescriptiveString(text);
         if (atoms) {
@@ -51,6 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)atom->checkMassNumber(true);
         break;
     }
+    case 4:
+        try {
+            if (const auto color = Chemistry::Color::fromBlob(std::span(data + 1, size - 1)))
+                (void)color->platformColor();
+        } catch (const Support::DecodingError&) {
+        }
+        break;
+    case 5:
+        try {
+            if (const auto ion = Chemistry::ClusterIon::fromBlob(std::span(data + 1, size - 1))) (void)ion->length;
+        } catch (const Support::DecodingError&) {
+        }
+        break;
     default:
         try {
             const auto root = Support::PropertyListSerialization::value(std::span(data + 1, size - 1));

@@ -29,9 +29,13 @@ class ParameterInfo;
 }
 namespace Support {
 class NumberFormatter;
+class Progress;
 }
 
 namespace Chemistry {
+
+enum class LineShapeNoiseModel;
+struct LineShapeFitResult;
 
 // The error of the line-shape fits and searches; its description is its message.
 class LineShapeModelError : public Support::Error {
@@ -178,6 +182,18 @@ public:
     // The maximum of f in p[0] ± 3·p[1] to the tolerance; none for an empty bracket or fewer than two steps.
     static std::optional<double> goldenSectionMaximum(std::span<const double> p, double tolerance,
                                                       const std::function<double(double)>& f);
+
+    // Fits the lines described by `infos` (one block of parameterCount per
+    // line; the number of lines is the first element of `privateData`) to
+    // the amplitudes under the noise model, writes the fitted values into the
+    // descriptions and logs a summary. A wrong number of descriptions throws
+    // inproperProfileFitParameters; a failed fit, or one giving a value or an
+    // uncertainty that is not finite (hemg33 tail weights summing to 0
+    // included), throws failedProfileFit and leaves the descriptions alone.
+    LineShapeFitResult fit(const std::vector<double>& times, const std::vector<double>& amplitudes,
+                           LineShapeNoiseModel noiseModel, double noiseLevel, double countsPerUnit,
+                           const ParameterInfos& infos, const std::optional<std::vector<double>>& privateData,
+                           bool verbose, const std::shared_ptr<Support::Progress>& progress) const;
 
     // The summed profile of the lines in `parameters` (one block per line; the
     // number of lines is the first element of `privateData`, 1 without it).

@@ -126,16 +126,4 @@ LineType LineType::decode(const Support::Decoder& decoder) {
     return t;
 }
 
-const LineType* firstLineType(const std::vector<LineType>& lineTypes, const std::optional<Support::UUID>& uuid) {
-    const auto index = firstIndex(lineTypes, uuid);
-    return index ? &lineTypes[*index] : nullptr;
-}
-
-std::optional<size_t> firstIndex(const std::vector<LineType>& lineTypes, const std::optional<Support::UUID>& uuid) {
-    if (!uuid) return std::nullopt;
-    for (size_t i = 0; i < lineTypes.size(); ++i)
-        if (lineTypes[i].uuid == *uuid) return i;
-    return std::nullopt;
-}
-
 } // namespace Chemistry

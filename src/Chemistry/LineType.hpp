@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "Chemistry/ClusterIon.hpp"
+#include "Chemistry/Color.hpp"
 #include "Chemistry/ElementEnumerations.hpp"
 #include "Chemistry/Molecule.hpp"
 #include "Chemistry/MoleculeCategory.hpp"
+#include "Chemistry/RecordLookup.hpp"
 #include "Support/core/Coding.hpp"
 #include "Support/core/Date.hpp"
 #include "Support/core/IonType.hpp"
@@ -32,6 +34,11 @@ struct LineTypeInfo {
     Support::Date lastChanged;
     int64_t buildNumber = 0;
     std::vector<std::string> libraries, libraryIdentifiers, templates, templateIdentifiers;
+
+    // A record of use in one catalog, stamped now.
+    static LineTypeInfo inCatalog(const std::string& name, const std::string& identifier) {
+        return {Support::Date::now(), 1, {name}, {identifier}, {}, {}};
+    }
 };
 
 class LineType {
@@ -160,6 +167,39 @@ public:
     static std::optional<LineType> fromDefaultLibraryEntry(const Support::CodingValue::Dictionary& entry,
                                                            double massMargin);
 
+    // The formula of the merged atoms, without charge signs.
+    std::string sumFormula() const { return sumFormula(molecule); }
+    static std::string sumFormula(const Molecule& molecule);
+    // The cluster ion's cluster type: its identifier (a new one is kept only
+    // when there is a cluster ion), name and colour (none, none and the label
+    // colour without a cluster ion or a cluster type found).
+    std::optional<Support::UUID> clusterTypeUUID() const {
+        return clusterIon ? clusterIon->clusterTypeUUID : std::nullopt;
+    }
+    void setClusterTypeUUID(const std::optional<Support::UUID>& value) {
+        if (clusterIon) clusterIon->clusterTypeUUID = value;
+    }
+    std::optional<std::string> clusterTypeName() const;
+    Color clusterTypeColor() const;
+
+    // Look-up by identifier: the process-wide cache of line types already
+    // fetched (a hit is one look-up under a shared lock), then the reference
+    // database, whose find is cached under the identifier asked for. Without
+    // a database's line-type table only cached line types are found.
+    static std::optional<LineType> lineType(const Support::UUID& uuid);
+    static std::optional<LineType> databaseLineType(const std::optional<Support::UUID>& uuid);
+    // Among the cached line types: the first whose molecule, else one of whose
+    // alternatives, has the molecule's sum formula.
+    static std::optional<LineType> preloadedLineType(const Molecule& molecule, Support::IonType ionType,
+                                                     bool anyIonType);
+    static void resetPreloadedLineTypes();
+    // Stores the line type (in the database when attached) and caches it.
+    void save() const;
+    // A copy stamped with the library it was taken from, remembered by uuid.
+    static LineType libraryLineType(const LineType& lineType, const std::string& libraryName,
+                                    const std::string& libraryIdentifier);
+    static std::optional<LineType> libraryLineTypeNamed(const Support::UUID& uuid);
+
     // The same spectral line (not field by field; see LineType+Equality.cpp).
     // Not consistent with a hash: containers key line types by uuid.
     friend bool operator==(const LineType& a, const LineType& b);
@@ -191,8 +231,9 @@ private:
     void setMassRangeValue(size_t position, double value);
 };
 
-// The first line type of the list with that identifier, and its position.
-const LineType* firstLineType(const std::vector<LineType>& lineTypes, const std::optional<Support::UUID>& uuid);
-std::optional<size_t> firstIndex(const std::vector<LineType>& lineTypes, const std::optional<Support::UUID>& uuid);
+// The first line type of the list with that identifier.
+inline const LineType* firstLineType(const std::vector<LineType>& lineTypes, const std::optional<Support::UUID>& uuid) {
+    return firstRecord(lineTypes, uuid);
+}
 
 } // namespace Chemistry

@@ -16,8 +16,13 @@
 //   void encode(Support::Encoder&) const; static std::shared_ptr<Kind> decode(const Support::Decoder&);
 //   void copyFrom(const Kind&); void loadDefault(); void upgrade();
 // and may provide `static constexpr bool keepsDefaultUnsaved` (the default
-// catalog is never saved), `saveToDatabase()`, `deleteFromDatabase()` and
-// `static std::map<std::string, Support::UUID> databaseCatalogs()`.
+// catalog is never saved or deleted), `saveToDatabase()`,
+// `deleteFromDatabase()`, `static std::map<std::string, Support::UUID>
+// databaseCatalogs()`, the reader's failure text `readerPrefix`, the name of
+// the archiving operation `saveOperation`, the failure text of a save's
+// archive (`saveArchiveSite`, `saveArchivePhrase`), and the texts of its deletion
+// (`deletedLine`, `deleteFailedLine`, `nilDeleteText` with `nilDeleteSite`,
+// `missingDeletePhrase` with `missingDeleteSite`).
 //
 // Archive files: one per catalog in the kind's directory, named by the
 // catalog's identifier, holding a keyed archive whose root is one data object
@@ -213,7 +218,11 @@ public:
             const Support::Data plist = root.data();
             return Support::PropertyListDecoder().decode<std::shared_ptr<Kind>>(plist);
         } catch (const std::exception&) {
-            throw TypeCatalogError::unarchiveError(fmt::format("Failed to unarchive {} at {}", Kind::typeName, path.string()));
+            if constexpr (requires { Kind::readerPrefix; })
+                throw TypeCatalogError::unarchiveError(std::string(Kind::readerPrefix) + path.string());
+            else
+                throw TypeCatalogError::unarchiveError(
+                    fmt::format("Failed to unarchive {} at {}", Kind::typeName, path.string()));
         }
     }
 
@@ -300,12 +309,24 @@ public:
             return;
         }
         const auto directory = Kind::state().directory.read();
+        std::string_view operation = "save(producer:archive:)";
+        if constexpr (requires { Kind::saveOperation; }) operation = Kind::saveOperation;
         if (!directory)
-            throw TypeCatalogError::directoryDoesNotExist(prefix("save(producer:archive:)", Kind::saveSite) +
+            throw TypeCatalogError::directoryDoesNotExist(prefix(operation, Kind::saveSite) +
                                                           " Project's directory for " + std::string(Kind::typeName) +
                                                           std::string(Kind::directoryPhrase));
         const CatalogPath path = *directory / receiver.identifier();
-        archive(receiver, path);
+        if constexpr (requires { Kind::saveArchiveSite; }) {
+            try {
+                archive(receiver, path);
+            } catch (const TypeCatalogError&) {
+                throw TypeCatalogError::archiveError(prefix(operation, Kind::saveArchiveSite) + " Failed to archive " +
+                                                     std::string(Kind::typeName) + std::string(Kind::saveArchivePhrase) +
+                                                     receiver.name() + " (" + receiver.identifier() + ")");
+            }
+        } else {
+            archive(receiver, path);
+        }
         log->info(fmt::runtime(Kind::savedLine), receiver.name(), receiver.identifier());
         sweep(path);
     }
@@ -328,6 +349,13 @@ public:
         return entries;
     }
 
+    // The name of the archived catalog with that UUID (the first in name order).
+    static std::optional<std::string> archivedName(const Support::UUID& uuid) {
+        for (const auto& [name, id] : uniqueCatalogs())
+            if (id == uuid) return name;
+        return std::nullopt;
+    }
+
     static std::vector<CatalogEntry> catalogList(bool fromArchive) {
         std::vector<CatalogEntry> entries;
         if (fromArchive) {
@@ -343,32 +371,64 @@ public:
     }
 
     // Deletes the catalog's archive file (a file already gone counts as
-    // deleted) or its database rows.
-    static void deleteCatalog(const Kind* catalog, bool fromArchive, std::string_view nilMessage) {
+    // deleted) or its database rows; a removal that fails is logged and then
+    // reported. The default catalog of a kind that keeps it unsaved stays.
+    static void deleteCatalog(const Kind* catalog, bool fromArchive, std::string_view nilMessage = {}) {
+        int nilSite = 0, missingSite = 0;
+        std::string_view missingPhrase = " catalog ";
+        if constexpr (requires { Kind::nilDeleteText; }) {
+            nilMessage = Kind::nilDeleteText;
+            nilSite = Kind::nilDeleteSite;
+            missingSite = Kind::missingDeleteSite;
+            missingPhrase = Kind::missingDeletePhrase;
+        }
         if (!catalog)
-            throw TypeCatalogError::archiveIsUndefined(prefix("delete(catalog:archive:)", 0) + std::string(nilMessage));
+            throw TypeCatalogError::archiveIsUndefined(prefix("delete(catalog:archive:)", nilSite) +
+                                                       std::string(nilMessage));
+        if constexpr (requires { Kind::keepsDefaultUnsaved; }) {
+            if (Kind::keepsDefaultUnsaved && catalog->uuid() == Kind::defaultUUID()) return;
+        }
         const auto log = Support::logger("Chemistry");
+        const std::string name = catalog->name();
+        const auto deleted = [&] {
+            if constexpr (requires { Kind::deletedLine; })
+                log->info(fmt::runtime(Kind::deletedLine), name);
+            else
+                log->info("Deleted {} catalog {}", Kind::typeName, name);
+        };
+        const auto failed = [&] {
+            if constexpr (requires { Kind::deleteFailedLine; })
+                log->error(fmt::runtime(Kind::deleteFailedLine), name);
+            else
+                log->error("Failed to delete {} catalog {}", Kind::typeName, name);
+        };
         if (!fromArchive) {
-            if constexpr (requires { catalog->deleteFromDatabase(); }) catalog->deleteFromDatabase();
+            if constexpr (requires { catalog->deleteFromDatabase(); }) {
+                try {
+                    catalog->deleteFromDatabase();
+                } catch (const TypeCatalogError&) {
+                    failed();
+                    throw;
+                }
+            }
+            deleted();
             return;
         }
-        const std::string name = catalog->name();
         const auto index = Kind::state().archivesByName.read();
         const auto found = index.find(name);
         if (found == index.end())
-            throw TypeCatalogError::fileDoesNotExist(prefix("delete(catalog:archive:)", 0) + " catalog " + name +
-                                                     " does not exist!");
+            throw TypeCatalogError::fileDoesNotExist(prefix("delete(catalog:archive:)", missingSite) +
+                                                     std::string(missingPhrase) + name + " does not exist!");
         std::error_code error;
         std::filesystem::remove(found->second, error);
         Kind::state().archivesByName.withLock([&](auto& map) { map.erase(name); });
         Kind::state().uuidsByName.withLock([&](auto& map) { map.erase(name); });
         if (error) {
-            log->error("Failed to remove {} catalog {} at {}: {}", Kind::typeName, name, found->second.string(),
-                       error.message());
-            throw TypeCatalogError::archiveError(prefix("delete(catalog:archive:)", 0) + " Failed to remove " +
-                                                 found->second.string());
+            failed();
+            throw TypeCatalogError::archiveError(prefix("delete(catalog:archive:)", missingSite) + " Failed to remove " +
+                                                 found->second.string() + ": " + error.message());
         }
-        log->info("Removed {} catalog {} at {}", Kind::typeName, name, found->second.string());
+        deleted();
     }
 
     // Rebuilds the index by IDL name, repairing IDL names stored with the extension.
@@ -448,6 +508,29 @@ private:
         }
     }
 };
+
+// The first catalog of the list with that identifier.
+template <typename Kind>
+std::shared_ptr<Kind> catalogWithUUID(const std::vector<std::shared_ptr<Kind>>& catalogs,
+                                      const std::optional<Support::UUID>& uuid) {
+    if (!uuid) return nullptr;
+    for (const auto& catalog : catalogs)
+        if (catalog && catalog->uuid() == *uuid) return catalog;
+    return nullptr;
+}
+
+// Replaces the first catalog with that identifier; never appends.
+template <typename Kind>
+void replaceCatalog(std::vector<std::shared_ptr<Kind>>& catalogs, const std::optional<Support::UUID>& uuid,
+                    std::shared_ptr<Kind> value) {
+    if (!uuid || !value) return;
+    for (auto& catalog : catalogs) {
+        if (catalog && catalog->uuid() == *uuid) {
+            catalog = std::move(value);
+            return;
+        }
+    }
+}
 
 template <typename Kind>
 std::vector<uint8_t> TypeCatalog<Kind>::readAll(const CatalogPath& path) {

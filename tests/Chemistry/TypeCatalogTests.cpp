@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "CatalogDirectory.hpp"
 #include "LogCapture.hpp"
 #include "TestCatalog.hpp"
 #include "Support/core/JSONDecoder.hpp"
@@ -18,29 +19,7 @@ using Ops = TestCatalog::Operations;
 
 namespace {
 
-// A fresh catalog directory for one test, set as the test kind's directory.
-struct CatalogDirectory {
-    fs::path path;
-    explicit CatalogDirectory(const std::string& name)
-        : path(fs::temp_directory_path() / ("catalogs-" + name + "-" + std::to_string(::getpid()))) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-        TestCatalog::state().directory.write(path);
-        TestCatalog::state().archivesByName.write({});
-        TestCatalog::state().uuidsByName.write({});
-        TestCatalog::state().archivesByNameIDL.write({});
-    }
-    ~CatalogDirectory() {
-        TestCatalog::state().directory.write(std::nullopt);
-        fs::remove_all(path);
-    }
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-};
+using Directory = CatalogDirectory<TestCatalog>;
 
 std::shared_ptr<TestCatalog> catalog(const std::string& name, std::vector<std::string> items = {}) {
     auto made = std::make_shared<TestCatalog>();
@@ -64,7 +43,7 @@ const fs::path testData = fs::path(CORVALE_TEST_DATA) / "Chemistry";
 } // namespace
 
 TEST(TypeCatalog, ArchivesAreKeyedArchivesOfABinaryPropertyList) {
-    CatalogDirectory directory("format");
+    Directory directory("format");
     auto ices = catalog("Ices", {"H!L2!NO", "CO"});
     Ops::save(*ices, "tester", true);
     EXPECT_EQ(ices->revision(), 1);
@@ -131,7 +110,7 @@ TEST(TypeCatalog, SweepKeepsOneArchivePerNameAndDeletesOnlyOlderCopies) {
 }
 
 TEST(TypeCatalog, SavingSweepsTheDirectory) {
-    CatalogDirectory directory("sweep");
+    Directory directory("sweep");
     auto first = catalog("Ices");
     Ops::save(*first, std::nullopt, true);
     const std::string firstFile = first->identifier();
@@ -187,7 +166,7 @@ TEST(TypeCatalog, SavingSweepsTheDirectory) {
 }
 
 TEST(TypeCatalog, LoadingByNameIdentifierAndIDLName) {
-    CatalogDirectory directory("load");
+    Directory directory("load");
     fs::copy_file(testData / "test-catalog.archive", directory.path / "from-python");
     auto beta = catalog("beta", {"C"});
     Ops::save(*beta, std::nullopt, true);
@@ -253,7 +232,7 @@ TEST(TypeCatalog, LoadingByNameIdentifierAndIDLName) {
 }
 
 TEST(TypeCatalog, ListsDeletionAndCopies) {
-    CatalogDirectory directory("delete");
+    Directory directory("delete");
     EXPECT_EQ(Ops::catalogList(false).size(), 1u); // "Default" first, nothing in a database
     EXPECT_EQ(Ops::catalogList(false).front().first, "Default");
     auto gone = catalog("Gone");

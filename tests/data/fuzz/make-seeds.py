@@ -112,6 +112,14 @@ def chemistry():
     write("chemistry_fuzz", "descriptive.bin", b"\x00" + b"C2H5OH")
     write("chemistry_fuzz", "structural.bin", b"\x01" + b"CH3(CH2)2COOH")
     write("chemistry_fuzz", "token.bin", b"\x02" + b"56Fe")
+    # 4: a colour blob, 5: a cluster-ion blob (keyed archives of one object).
+    with open(os.path.join(ROOT, "..", "Chemistry", "color-named.blob"), "rb") as source:
+        write("chemistry_fuzz", "color.bin", b"\x04" + source.read())
+    ion = plistlib.dumps({"uuid": "5E4D1C2B-3A49-4F8E-9D7C-6B5A4E3D2C1B", "length": 3},
+                         fmt=plistlib.FMT_BINARY)
+    write("chemistry_fuzz", "cluster-ion.bin", b"\x05" + plistlib.dumps(
+        {"$version": 100000, "$archiver": "NSKeyedArchiver", "$top": {"root": plistlib.UID(1)},
+         "$objects": ["$null", ion]}, fmt=plistlib.FMT_BINARY))
     write("chemistry_fuzz", "elements.bin", b"\x03" + plistlib.dumps(
         [{"symbol": "H", "name": "Hydrogen", "atomicNumber": 1, "mass": 1.008},
          {"symbol": "Fe", "name": "Iron", "atomicNumber": 26, "mass": 55.845}]))
