@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the chemistry library's readers of outside text:
 // the descriptive-string reader, the structural-formula reader, the display
 // token reader, the periodic-table entry reader (through the property-list
-// reader), and the readers of colour and cluster-ion blobs. The first byte
+// reader), the readers of colour and cluster-ion blobs, and the readers of
+// line types and ratios in old object-graph archives. The first byte
 // chooses the reader. Bad input may be logged and give no result, or fail
 // with the readers' DecodingError; nothing else.
 
@@ -15,6 +16,7 @@
 #include "Chemistry/ClusterIon.hpp"
 #include "Chemistry/Color.hpp"
 #include "Chemistry/Element.hpp"
+#include "Chemistry/LegacyArchives.hpp"
 #include "Chemistry/Molecule.hpp"
 #include "Chemistry/StructFormula.hpp"
 #include "Support/core/DecodingError.hpp"
@@ -25,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     if (size == 0) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-    switch (data[0] % 6) {
+    switch (data[0] % 7) {
     case 0: {
         const auto [atoms, degree] = Chemistry::Molecule::parseDescriptiveString(text);
         if (atoms) {
@@ -63,6 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 5:
         try {
             if (const auto ion = Chemistry::ClusterIon::fromBlob(std::span(data + 1, size - 1))) (void)ion->length;
+        } catch (const Support::DecodingError&) {
+        }
+        break;
+    case 6:
+        try {
+            const auto root = Support::KeyedUnarchiver(std::span(data + 1, size - 1)).rootObject();
+            (void)Chemistry::LegacyArchive::lineType(root).description();
+            (void)Chemistry::LegacyArchive::ratio(root).description();
         } catch (const Support::DecodingError&) {
         }
         break;

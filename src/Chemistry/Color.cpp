@@ -105,7 +105,10 @@ Color::Read Color::fromArchiveData(std::span<const uint8_t> bytes) {
     } catch (const std::exception& error) {
         corrupted(error.what());
     }
-    const Support::KeyedArchiveObject& root = *read;
+    return fromArchiveObject(*read);
+}
+
+Color::Read Color::fromArchiveObject(const Support::KeyedArchiveObject& root) {
     if (root.isNull()) return {Reading::empty, label()};
     try {
         if (root.className() != "NSColor") corrupted("the archive's root is a " + root.className());

@@ -16,6 +16,7 @@
 
 #include "Support/core/Coding.hpp"
 #include "Support/core/DatabaseValue.hpp"
+#include "Support/documents/KeyedUnarchiver.hpp"
 #include "colours/PlatformColor.hpp"
 
 namespace Chemistry {
@@ -48,6 +49,8 @@ public:
     // Bytes that are no keyed archive, or whose root is of another class,
     // throw Support::DecodingError.
     static Read fromArchiveData(std::span<const uint8_t> bytes);
+    // The same for a colour object inside a larger archive.
+    static Read fromArchiveObject(const Support::KeyedArchiveObject& object);
 
     // The BLOB column: no colour for an empty root or a layout not read.
     std::vector<uint8_t> blobValue() const { return archiveData(); }

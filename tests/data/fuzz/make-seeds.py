@@ -120,6 +120,9 @@ def chemistry():
     write("chemistry_fuzz", "cluster-ion.bin", b"\x05" + plistlib.dumps(
         {"$version": 100000, "$archiver": "NSKeyedArchiver", "$top": {"root": plistlib.UID(1)},
          "$objects": ["$null", ion]}, fmt=plistlib.FMT_BINARY))
+    # 6: a line type in an old object-graph archive.
+    with open(os.path.join(ROOT, "..", "Chemistry", "legacy-line-type.archive"), "rb") as source:
+        write("chemistry_fuzz", "legacy-line-type.bin", b"\x06" + source.read())
     write("chemistry_fuzz", "elements.bin", b"\x03" + plistlib.dumps(
         [{"symbol": "H", "name": "Hydrogen", "atomicNumber": 1, "mass": 1.008},
          {"symbol": "Fe", "name": "Iron", "atomicNumber": 26, "mass": 55.845}]))
