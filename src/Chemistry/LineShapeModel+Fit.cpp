@@ -54,7 +54,15 @@ LineShapeFitResult LineShapeModel::fit(const std::vector<double>& times, const s
     } catch (const std::exception& error) {
         throw LineShapeModelError::failedProfileFit("Fit to " + name + " has failed: " + error.what());
     }
-    const auto infinite = LineShapeModelError::failedProfileFit("Fit to " + name + " returned infinite parameters.");
+    checkFit(result);
+    for (size_t i = 0; i < result.parameters.size() && i < infos.size(); ++i) infos[i]->setValue(result.parameters[i]);
+    logFit(result);
+    return result;
+}
+
+void LineShapeModel::checkFit(LineShapeFitResult& result) const {
+    const auto infinite =
+        LineShapeModelError::failedProfileFit("Fit to " + std::string(description()) + " returned infinite parameters.");
     if (!allFinite(result.parameterErrors) || !allFinite(result.parameters)) throw infinite;
     if (kind_ == Kind::hemg33) {
         for (size_t b = 0; b + 16 <= result.parameters.size(); b += 16)
@@ -62,8 +70,9 @@ LineShapeFitResult LineShapeModel::fit(const std::vector<double>& times, const s
                 !normalise(result.parameters, result.parameterErrors, b + 11))
                 throw infinite;
     }
-    for (size_t i = 0; i < result.parameters.size() && i < infos.size(); ++i) infos[i]->setValue(result.parameters[i]);
+}
 
+void LineShapeModel::logFit(const LineShapeFitResult& result) const {
     static const auto log = Support::logger("Chemistry");
     log->info("    {} DOF: {}  chi2: {:f}", abbreviation(), result.degreesOfFreedom, result.reducedChiSquare);
     const auto symbols = parameterFormulaSymbols();
@@ -74,7 +83,6 @@ LineShapeFitResult LineShapeModel::fit(const std::vector<double>& times, const s
         log->info("  --- {}: {} ± {}", symbols[k], formatter.string(result.parameters[k]).value_or("??"),
                   formatter.string(result.parameterErrors[k]).value_or("??"));
     }
-    return result;
 }
 
 } // namespace Chemistry

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <stop_token>
 #include <utility>
 #include <memory>
 #include <optional>
@@ -195,6 +197,16 @@ public:
                            const ParameterInfos& infos, const std::optional<std::vector<double>>& privateData,
                            bool verbose, const std::shared_ptr<Support::Progress>& progress) const;
 
+    // The same on its own thread: a wrong number of descriptions fails with
+    // the fitter's failedImproperInputParameters, and a triggered stop token
+    // ends the fit before the next fitter run (as failedProfileFit once the
+    // runs have begun, else with the fitter's cancellation error).
+    std::future<LineShapeFitResult> fitAsync(std::vector<double> times, std::vector<double> amplitudes,
+                                             LineShapeNoiseModel noiseModel, double noiseLevel, double countsPerUnit,
+                                             ParameterInfos infos, std::optional<std::vector<double>> privateData,
+                                             bool verbose, std::shared_ptr<Support::Progress> progress,
+                                             std::stop_token stop = {}) const;
+
     // The summed profile of the lines in `parameters` (one block per line; the
     // number of lines is the first element of `privateData`, 1 without it).
     std::vector<double> profile(std::span<const double> times, std::span<const double> parameters,
@@ -202,6 +214,10 @@ public:
     double value(double time, std::span<const double> parameters, std::span<const double> privateData = {}) const;
 
 private:
+    // A fit's values and uncertainties finite and hemg33's tail weights
+    // normalised, else failedProfileFit; the summary log lines.
+    void checkFit(LineShapeFitResult& result) const;
+    void logFit(const LineShapeFitResult& result) const;
     std::optional<std::array<double, 2>> halfMaximum(const std::vector<double>& p, double tolerance, bool relative) const;
 
     Kind kind_ = Kind::none;

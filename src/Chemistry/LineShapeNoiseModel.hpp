@@ -7,6 +7,8 @@
 // work on copies of the parameter descriptions. Coded as its raw value.
 
 #include <array>
+#include <future>
+#include <stop_token>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,6 +46,15 @@ LineShapeFitResult fit(LineShapeNoiseModel model, const NumericalMethods::MPFit:
                        const NumericalMethods::MPFit::ParameterList& parameterInfo,
                        const std::optional<std::vector<double>>& privateData, int64_t iterations, bool verbose,
                        double noiseLevel, double countsPerUnit, const std::shared_ptr<Support::Progress>& progress);
+
+// The same on its own thread, every fitter run on the asynchronous fitter
+// with the stop token checked before it; refit deviations also at most 1e8.
+std::future<LineShapeFitResult> fitAsync(LineShapeNoiseModel model, NumericalMethods::MPFit::ModelFunction function,
+                                         std::vector<double> times, std::vector<double> amplitudes,
+                                         NumericalMethods::MPFit::ParameterList parameterInfo,
+                                         std::optional<std::vector<double>> privateData, int64_t iterations,
+                                         bool verbose, double noiseLevel, double countsPerUnit,
+                                         std::shared_ptr<Support::Progress> progress, std::stop_token stop = {});
 
 } // namespace NoiseModel
 

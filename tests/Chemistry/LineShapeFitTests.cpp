@@ -7,6 +7,7 @@
 
 #include "Chemistry/LineShapeModel.hpp"
 #include "Chemistry/LineShapeNoiseModel.hpp"
+#include "NumericalMethods/AsyncMPFit.hpp"
 #include "NumericalMethods/ParameterInfo.hpp"
 #include "Support/core/JSONEncoder.hpp"
 
@@ -97,4 +98,42 @@ TEST(LineShapeModelFit, DimensionAndFailures) {
         EXPECT_TRUE(error.description().starts_with("Fit to Gaussian has failed: ")) << error.description();
     }
     EXPECT_EQ(infos[0]->value(), 2.0);
+}
+
+// The asynchronous fit gives the synchronous fit's result; a stopped task
+// fails before the first fitter run; a wrong dimension is the fitter's error.
+TEST(LineShapeModelFit, AsynchronousForm) {
+    std::ifstream in(std::string(CORVALE_TEST_DATA) + "/Chemistry/fit-reference.json");
+    const auto c = nlohmann::json::parse(in).at(1); // gs under Poisson noise
+    const LineShapeModel gs(Kind::gs);
+    const auto times = c["times"].get<std::vector<double>>();
+    const auto amplitudes = c["amplitudes"].get<std::vector<double>>();
+    const auto start = [&] {
+        return *gs.getParameterInfo(c["timeOfFlight"].get<double>(), std::vector<double>{times.front(), times.back()},
+                                    c["amplitude"].get<double>());
+    };
+    const auto infos = start();
+    const auto result = gs.fitAsync(times, amplitudes, LineShapeNoiseModel::poisson, c["noiseLevel"],
+                                    c["countsPerUnit"], infos, std::nullopt, false, Support::Progress::make(100))
+                            .get();
+    const auto expected = c["expected"].get<std::vector<double>>();
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(result.parameters[i], expected[i], 2e-4 * std::abs(expected[i])) << i;
+        EXPECT_EQ(infos[i]->value(), result.parameters[i]);
+    }
+
+    std::stop_source stopped;
+    stopped.request_stop();
+    const auto untouched = start();
+    EXPECT_THROW(gs.fitAsync(times, amplitudes, LineShapeNoiseModel::gaussian, 0.001, 1, untouched, std::nullopt, false,
+                             nullptr, stopped.get_token())
+                     .get(),
+                 NumericalMethods::AsyncMPFit::CancellationError);
+    EXPECT_EQ(untouched[0]->value(), c["timeOfFlight"].get<double>());
+    try {
+        gs.fitAsync(times, amplitudes, LineShapeNoiseModel::gaussian, 0.001, 1, {}, std::nullopt, false, nullptr).get();
+        FAIL();
+    } catch (const NumericalMethods::AsyncMPFit::MPFitError& error) {
+        EXPECT_EQ(error.message(), "Incorrect parameterInfo dimension: have 0, need: 3");
+    }
 }
