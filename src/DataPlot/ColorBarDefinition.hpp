@@ -7,11 +7,13 @@
 #include <QColor>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "DataPlot/PlotAnnotation.hpp"
 #include "DataPlot/PlotColorTable.hpp"
 #include "DataPlot/PlotRange.hpp"
 
@@ -36,6 +38,9 @@ struct ColorBarDefinition {
     bool isEmpty() const { return colors.empty(); }
     // A formatter whose every label is empty for `empty`; nothing for `none`.
     std::unique_ptr<Support::Formatter> numberFormatter() const;
+    // One label per item, in a column from `position` (normal coordinates)
+    // downwards, a twentieth of the plot's height apart; none without items.
+    std::vector<std::unique_ptr<PlotAnnotation>> itemAnnotations(std::array<double, 2> position) const;
 };
 
 } // namespace DataPlot

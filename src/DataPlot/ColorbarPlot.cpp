@@ -2,24 +2,9 @@
 
 #include <qcustomplot.h>
 
+#include "Support/formatting/Formatter.hpp"
+
 namespace DataPlot {
-namespace {
-
-// The top and right axes mirror the bottom and left ones on the rect's edges.
-void frameAxes(QCPAxisRect* graph) {
-    for (auto [primary, mirror] : {std::pair{QCPAxis::atBottom, QCPAxis::atTop}, std::pair{QCPAxis::atLeft, QCPAxis::atRight}}) {
-        QCPAxis* from = graph->axis(primary);
-        QCPAxis* to = graph->axis(mirror);
-        to->setVisible(true);
-        to->setScaleType(from->scaleType());
-        to->setRange(from->range());
-        to->setBasePen(from->basePen());
-        to->setTicks(false);
-        to->setTickLabels(false);
-    }
-}
-
-} // namespace
 
 void ColorbarPlot::removeColorBarViews() {
     removeHostingViews();
@@ -62,14 +47,20 @@ void ColorbarPlot::setupMainGraphAxes() {
     XAxisOptions bottom;
     bottom.title = QString();
     bottom.titleOffset = 18;
-    setupXAxis(mainGraph_, 0, 1, 1, bottom);
+    QCPAxis* bottomAxis = setupXAxis(mainGraph_, 0, 1, 1, bottom);
+    XAxisOptions top;
+    top.hideLabels = true;
+    top.ticks = false;
+    top.newAxis = true;
+    QCPAxis* topAxis = setupXAxis(mainGraph_, 0, 1, 1, top);
     YAxisOptions left;
-    setupYAxis(mainGraph_, 0, 100, 1, left);
-    // The right axis is set up last, so the y range is 0 to 10.
-    mainGraph_->axis(QCPAxis::atLeft)->setRange(0, 10);
-    mainGraph_->axis(QCPAxis::atBottom)->setScaleType(QCPAxis::stLinear);
-    mainGraph_->axis(QCPAxis::atLeft)->setScaleType(QCPAxis::stLinear);
-    frameAxes(mainGraph_);
+    QCPAxis* leftAxis = setupYAxis(mainGraph_, 0, 100, 1, left);
+    YAxisOptions right;
+    right.ticks = false;
+    right.newAxis = true;
+    // Set up last, so the y range is 0 to 10.
+    QCPAxis* rightAxis = setupYAxis(mainGraph_, 0, 10, 1, right);
+    positionFrameAxes(mainGraph_, {bottomAxis, topAxis, leftAxis, rightAxis}, ScaleType::linear, ScaleType::linear);
 }
 
 void ColorbarPlot::setupColorBar(const std::optional<ColorBarDefinition>& definition) {
@@ -78,21 +69,26 @@ void ColorbarPlot::setupColorBar(const std::optional<ColorBarDefinition>& defini
     XAxisOptions bottom;
     bottom.hideLabels = true;
     bottom.ticks = false;
-    setupXAxis(colorBarGraph_, 0, 1, 1, bottom);
+    QCPAxis* bottomAxis = setupXAxis(colorBarGraph_, 0, 1, 1, bottom);
+    XAxisOptions top = bottom;
+    top.newAxis = true;
+    QCPAxis* topAxis = setupXAxis(colorBarGraph_, 0, 1, 1, top);
     YAxisOptions left;
     left.title = definition->title;
     left.gridLines = false;
-    QCPAxis* y = colorBarGraph_->axis(QCPAxis::atLeft);
-    y->setScaleType(definition->type == ColorBarDefinition::AxisType::log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+    left.formatter = definition->numberFormatter();
+    const double from = definition->range.x0;
+    const double to = definition->range.x1;
+    QCPAxis* leftAxis = setupYAxis(colorBarGraph_, from, to, 1, left);
+    YAxisOptions right;
+    right.ticks = false;
+    right.newAxis = true;
+    QCPAxis* rightAxis = setupYAxis(colorBarGraph_, from, to, 1, right);
+    const FrameAxes axes{bottomAxis, topAxis, leftAxis, rightAxis};
+    positionFrameAxes(colorBarGraph_, axes, ScaleType::linear, ScaleType::linear);
     if (definition->type == ColorBarDefinition::AxisType::log)
-        y->setTicker(QSharedPointer<QCPAxisTickerLog>::create());
-    setupYAxis(colorBarGraph_, definition->range.x0, definition->range.x1, 1, left);
-    if (definition->type == ColorBarDefinition::AxisType::log) {
-        y->setScaleType(QCPAxis::stLogarithmic);
-        y->setTicker(QSharedPointer<QCPAxisTickerLog>::create());
-    }
-    if (definition->formatter == ColorBarDefinition::FormatterType::empty) y->setTickLabels(false);
-    frameAxes(colorBarGraph_);
+        positionFrameAxes(colorBarGraph_, axes, ScaleType::linear, ScaleType::logarithmic);
+    // The table as the plot area's picture, stretched over it once.
     const QImage bar = PlotColorTable(definition->colorTable).colorBarBitmap(false);
     if (!bar.isNull()) colorBarGraph_->setBackground(QPixmap::fromImage(bar), true, Qt::IgnoreAspectRatio);
 }

@@ -23,6 +23,8 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,7 +39,13 @@ class QCPAxisRect;
 class QCPBars;
 class QCPGraph;
 
+namespace Support {
+class Formatter;
+}
+
 namespace DataPlot {
+
+enum class ScaleType { linear, logarithmic };
 
 // Failures of the plotting layer that reach a caller (writing a PDF file).
 class PlotError : public Support::Error {
@@ -121,8 +129,10 @@ public:
         bool ticks = true;
         std::optional<std::vector<double>> tickLocations;
         std::optional<std::vector<std::pair<double, QString>>> customLabels;
-        bool timeAxis = false; // values are Julian dates
-        bool newAxis = false;  // a further axis on the other side
+        bool timeAxis = false;     // values are Julian dates
+        bool newAxis = false;      // a further axis on the other side
+        bool newPlotSpace = false; // a further axis keeps a range of its own
+        std::shared_ptr<const Support::Formatter> formatter; // label texts; a number format when absent
     };
     struct YAxisOptions {
         std::optional<QString> title;
@@ -135,12 +145,51 @@ public:
         bool hideLabels = false;
         std::optional<std::vector<std::pair<double, QString>>> customLabels;
         bool newAxis = false;
+        std::shared_ptr<const Support::Formatter> formatter;
     };
     // Ranges (data units times `scale`), ticks, grid, labels and title of a
     // graph's x or y axis in the theme's colours. A span without a usable
     // tick step (empty, reversed or not finite) keeps automatic ticks.
     QCPAxis* setupXAxis(QCPAxisRect* graph, double from, double to, double scale, const XAxisOptions& options);
     QCPAxis* setupYAxis(QCPAxisRect* graph, double from, double to, double scale, const YAxisOptions& options);
+
+    // A closed frame of four axes over 0...1: labelled bottom and left axes,
+    // a top axis without labels and a right axis without labels or ticks.
+    void addFrameAxes(QCPAxisRect* graph, const std::optional<QString>& xTitle, const std::optional<QString>& yTitle);
+    struct FrameAxes {
+        QCPAxis* bottom = nullptr;
+        QCPAxis* top = nullptr;
+        QCPAxis* left = nullptr;
+        QCPAxis* right = nullptr;
+    };
+    // Places the frame axes at the near ends and a hair (0.9999 of the
+    // length) inside the far ends of the ranges, sets the scale types and
+    // then calls `completion` with the bottom and left axes.
+    void positionFrameAxes(QCPAxisRect* graph, const FrameAxes& axes, ScaleType xScaleType, ScaleType yScaleType,
+                           const std::function<void(QCPAxis* bottom, QCPAxis* left)>& completion = {});
+    // Where positionFrameAxes placed an axis (in the other direction's plot coordinates).
+    static std::optional<double> orthogonalPosition(const QCPAxis* axis);
+    // The axis's title in the theme's foreground colour, with its displacement (x, y).
+    void setAxisTitle(const QString& title, QCPAxis* axis, std::array<int, 2> displacement);
+    static QPointF titleDisplacement(const QCPAxis* axis);
+
+    // A text pinned at a point of the graph: `location` in data units, else
+    // `relativeLocation` as fractions of the visible ranges (in decades on a
+    // logarithmic axis), else at the plot area's top-left corner. The text
+    // stands above and to the right of its point, in `color` or the theme's
+    // foreground colour.
+    struct TextAnnotationOptions {
+        std::optional<std::array<float, 2>> location;
+        std::optional<std::array<double, 2>> relativeLocation;
+        std::optional<QString> fontName;
+        float fontSize = 12;
+        std::optional<QColor> color;
+    };
+    void addTextAnnotation(const QString& text, QCPAxisRect* graph, const TextAnnotationOptions& options);
+    // The same for rich text (HTML), whose colours and fonts come with it;
+    // it hangs below and to the right of its point.
+    void addAttributedTextAnnotation(const QString& html, QCPAxisRect* graph, std::optional<std::array<float, 2>> location,
+                                     std::optional<std::array<double, 2>> relativeLocation);
 
     // The data source of every series: records of a plot by its identifier;
     // field 0 is x, field 1 is y; an absent number is a gap.
@@ -208,6 +257,13 @@ private:
     double bottomInset_ = 0;
     LayoutWatcher* watcher_ = nullptr;
 };
+
+// The axis range on which values[0] (or 0 when that is lower) sits at
+// fractions[0] and values[1] at fractions[1] of the axis; single precision.
+std::array<float, 2> linearRange(std::array<float, 2> values, std::array<float, 2> fractions);
+// The decimal logarithms of the bounds of a logarithmic axis on which `low`
+// sits at fractions[0] and `high` at fractions[1]; single precision.
+std::array<float, 2> logRange(std::array<float, 2> fractions, float low, float high);
 
 template <typename Identifier, int count>
 std::optional<Identifier> identifierFrom(const QVariant& object) {

@@ -1,12 +1,11 @@
 #include "DataPlot/PlotAnnotation.hpp"
 
-#include <QTextDocument>
-
 #include <cmath>
 
 #include <qcustomplot.h>
 
 #include "DataPlot/PlotTheme.hpp"
+#include "DataPlot/RichTextItem.hpp"
 
 namespace DataPlot {
 namespace {
@@ -62,7 +61,7 @@ void PlotAnnotation::add(QCPAxisRect* graph) {
     if (label)
         place(graph, *label, false, color, fontSize, alignment, *at);
     else if (attributedLabel)
-        place(graph, *attributedLabel, true, color, fontSize, alignment, *at);
+        addAttributedText(*attributedLabel, graph, alignment, at->x, at->y);
 }
 
 void PlotAnnotation::addText(const QString& text, QCPAxisRect* graph, Alignment align, QColor textColor, double x,
@@ -71,42 +70,51 @@ void PlotAnnotation::addText(const QString& text, QCPAxisRect* graph, Alignment 
     place(graph, text, false, textColor, size, align, {x, y});
 }
 
+void PlotAnnotation::addAttributedText(const QString& html, QCPAxisRect* graph, Alignment align, double x, double y) {
+    if (!graph) return;
+    place(graph, html, true, QColor(), 0, align, {x, y});
+}
+
 void PlotAnnotation::place(QCPAxisRect* graph, const QString& text, bool richText, QColor textColor, float size,
                            Alignment align, PlotPoint at) {
     remove(); // a label lives on one graph at a time
     QCustomPlot* plot = graph->parentPlot();
-    auto* item = new QCPItemText(plot);
-    item->setClipAxisRect(graph);
-    item->position->setAxes(graph->axis(QCPAxis::atBottom), graph->axis(QCPAxis::atLeft));
-    item->position->setType(QCPItemPosition::ptPlotCoords);
-    item->position->setCoords(at.x, at.y);
-    item->setPositionAlignment(positionAlignment(align));
-    item->setPadding(QMargins(2, 2, 2, 2));
     if (richText) {
-        QTextDocument document;
-        document.setHtml(text);
-        item->setText(document.toPlainText());
+        auto* item = new RichTextItem(plot);
+        item->setHtml(text);
+        item->setPositionAlignment(positionAlignment(align));
+        item->setPadding(QMargins(2, 2, 2, 2));
+        pinToData(item, item->position, graph, at.x, at.y);
+        item_ = item;
     } else {
-        item->setText(text);
+        auto* item = plainTextItem(plot, text, textColor, size);
+        item->setPositionAlignment(positionAlignment(align));
+        item->setPadding(QMargins(2, 2, 2, 2));
+        pinToData(item, item->position, graph, at.x, at.y);
+        item_ = item;
     }
-    QFont font = item->font();
-    if (size > 0) font.setPixelSize(int(std::lround(size)));
-    item->setFont(font);
-    item->setColor(textColor);
-    item->setTextAlignment(Qt::AlignRight);
-    item_ = item;
     plot_ = plot;
     graph_ = graph;
 }
 
+QCPItemText* PlotAnnotation::item() const { return qobject_cast<QCPItemText*>(item_.data()); }
+
+RichTextItem* PlotAnnotation::richTextItem() const { return dynamic_cast<RichTextItem*>(item_.data()); }
+
 void PlotAnnotation::setLabel(const QString& text) {
-    if (item_) item_->setText(text);
+    if (auto* plain = item()) plain->setText(text);
+}
+
+void PlotAnnotation::setAttributedLabel(const QString& html) {
+    if (auto* rich = richTextItem()) rich->setHtml(html);
 }
 
 void PlotAnnotation::updateLocation() {
     if (!item_ || !plot_) return;
     const auto at = coordinates == Coordinates::data ? std::optional(location) : dataPoint(location, graph_);
-    if (at) item_->position->setCoords(at->x, at->y);
+    if (!at) return;
+    if (auto* plain = item()) plain->position->setCoords(at->x, at->y);
+    else if (auto* rich = richTextItem()) rich->position->setCoords(at->x, at->y);
 }
 
 void PlotAnnotation::remove() {
@@ -122,6 +130,25 @@ PlotMarker PlotMarker::symbol(double x, double y, std::optional<Colours::Color> 
     m.x = x;
     m.y = y;
     m.color = color;
+    return m;
+}
+
+PlotMarker PlotMarker::labelledSymbol(double x, double y, QString label, std::optional<float> fontSize, bool rotate,
+                                      std::optional<Colours::Color> color, std::optional<QColor> nsColor) {
+    PlotMarker m = symbol(x, y, color);
+    m.label = std::move(label);
+    m.fontSize = fontSize;
+    m.rotate = rotate;
+    m.nsColor = nsColor;
+    return m;
+}
+
+PlotMarker PlotMarker::attributedSymbol(double x, double y, QString attributedLabel, bool rotate,
+                                        std::optional<Colours::Color> color, std::optional<QColor> nsColor) {
+    PlotMarker m = symbol(x, y, color);
+    m.attributedLabel = std::move(attributedLabel);
+    m.rotate = rotate;
+    m.nsColor = nsColor;
     return m;
 }
 
@@ -215,6 +242,30 @@ std::array<std::optional<double>, 6> PlotMarker::boxYValues() const {
 std::optional<QColor> PlotMarker::labelColor() const {
     if (color) return qColor(*color);
     return nsColor;
+}
+
+QCPAbstractItem* PlotMarker::addLabel(QCPAxisRect* graph) const {
+    if (!graph || (!label && !attributedLabel)) return nullptr;
+    const double at[2] = {number(0, 0).value_or(0), number(1, 0).value_or(0)};
+    if (attributedLabel) {
+        auto* item = new RichTextItem(graph->parentPlot());
+        item->setHtml(*attributedLabel);
+        pinToData(item, item->position, graph, at[0], at[1]);
+        return item;
+    }
+    auto* item = plainTextItem(graph->parentPlot(), *label, labelColor(), fontSize);
+    pinToData(item, item->position, graph, at[0], at[1]);
+    return item;
+}
+
+std::optional<PlotMarker::AxisLabel> PlotMarker::xAxisLabel() const {
+    if (!label) return std::nullopt;
+    return AxisLabel{x, *label, labelColor(), 3, rotate ? 1.5707962 : 0};
+}
+
+std::optional<PlotMarker::AxisLabel> PlotMarker::yAxisLabel() const {
+    if (!label) return std::nullopt;
+    return AxisLabel{y, *label, labelColor(), 3, rotate ? 1.5707962 : 0};
 }
 
 } // namespace DataPlot

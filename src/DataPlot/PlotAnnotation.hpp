@@ -16,6 +16,7 @@
 #include "DataPlot/PlotRange.hpp"
 #include "colours/Color.hpp"
 
+class QCPAbstractItem;
 class QCPAxisRect;
 class QCPItemText;
 class QCustomPlot;
@@ -40,7 +41,7 @@ public:
     QColor color;
     float fontSize;
     std::optional<QString> label;
-    std::optional<QString> attributedLabel; // rich text; shown when there is no plain label
+    std::optional<QString> attributedLabel; // rich text (HTML); shown when there is no plain label
     Alignment alignment;
     Coordinates coordinates;
 
@@ -48,12 +49,18 @@ public:
     void add(QCPAxisRect* graph);
     void addText(const QString& text, QCPAxisRect* graph, Alignment alignment, QColor color, double x, double y,
                  float fontSize);
+    // The same for rich text, which carries its own colours and fonts.
+    void addAttributedText(const QString& html, QCPAxisRect* graph, Alignment alignment, double x, double y);
+    // Replaces the shown text of a plain (respectively rich-text) label.
     void setLabel(const QString& text);
+    void setAttributedLabel(const QString& html);
     // Re-anchors the label at `location` (normal coordinates follow the axes' current ranges).
     void updateLocation();
     void remove();
     bool isOnGraph() const { return !item_.isNull(); }
-    QCPItemText* item() const { return item_.data(); }
+    // The plain label's item, or the rich-text label's (nothing for the other kind).
+    QCPItemText* item() const;
+    class RichTextItem* richTextItem() const;
 
     // A normal-coordinate point in the data units of a graph's visible ranges.
     static std::optional<PlotPoint> dataPoint(std::optional<PlotPoint> normal, const QCPAxisRect* graph);
@@ -61,7 +68,7 @@ public:
 private:
     void place(QCPAxisRect* graph, const QString& text, bool richText, QColor color, float size, Alignment alignment,
                PlotPoint at);
-    QPointer<QCPItemText> item_;
+    QPointer<QCPAbstractItem> item_;
     QPointer<QCustomPlot> plot_;
     QCPAxisRect* graph_ = nullptr;
 };
@@ -88,6 +95,10 @@ struct PlotMarker {
     std::optional<std::vector<double>> dashPattern;
 
     static PlotMarker symbol(double x, double y, std::optional<Colours::Color> color);
+    static PlotMarker labelledSymbol(double x, double y, QString label, std::optional<float> fontSize, bool rotate,
+                                     std::optional<Colours::Color> color, std::optional<QColor> nsColor = {});
+    static PlotMarker attributedSymbol(double x, double y, QString attributedLabel, bool rotate,
+                                       std::optional<Colours::Color> color, std::optional<QColor> nsColor = {});
     static PlotMarker verticalLine(PlotRange yRange, double x, std::optional<QString> label = {},
                                    std::optional<Colours::Color> color = {}, float lineWidth = 1);
     static PlotMarker horizontalLine(PlotRange xRange, double y, std::optional<QString> label = {},
@@ -105,6 +116,21 @@ struct PlotMarker {
     std::array<std::optional<double>, 6> boxYValues() const;
     // The label's colour: `color`, else `nsColor`, else none.
     std::optional<QColor> labelColor() const;
+    // The marker's label on a graph at its first record: the rich-text label
+    // as it is, else the plain label in its colour and size, right-aligned;
+    // nothing without a label or graph.
+    QCPAbstractItem* addLabel(QCPAxisRect* graph) const;
+    // The label as a tick label of an axis at `x` (respectively `y`), 3
+    // pixels off the axis, a quarter turn when rotated; nothing without a label.
+    struct AxisLabel {
+        double tickLocation = 0;
+        QString text;
+        std::optional<QColor> color;
+        double offset = 3;
+        double rotation = 0; // radians
+    };
+    std::optional<AxisLabel> xAxisLabel() const;
+    std::optional<AxisLabel> yAxisLabel() const;
 };
 
 } // namespace DataPlot

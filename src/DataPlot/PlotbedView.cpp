@@ -3,6 +3,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <qcustomplot.h>
+
 namespace DataPlot {
 
 PlotbedView::PlotbedView(std::shared_ptr<DataPlot> dataSource, Update update, QWidget* parent)
@@ -29,6 +31,16 @@ PlotView* PlotView::matchGeometry(const QWidget* view) {
 void PlotView::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (auto d = delegate.lock()) d->setFrameSize(e->size());
+}
+
+void syncSubviewFrames(QWidget* target, const QWidget* source) {
+    if (!target || !source) return;
+    const auto targets = target->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const auto sources = source->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (targets.size() != sources.size()) return;
+    for (qsizetype i = 0; i < targets.size(); ++i)
+        if (qobject_cast<QCustomPlot*>(targets[i]) && qobject_cast<QCustomPlot*>(sources[i]))
+            targets[i]->setGeometry(sources[i]->geometry());
 }
 
 } // namespace DataPlot

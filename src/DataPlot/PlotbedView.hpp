@@ -48,4 +48,10 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 };
 
+// Gives the plot panels among `target`'s children the geometry of the panels
+// at the same places among `source`'s children (an off-screen twin laid out
+// like the plot on screen); nothing when the two have different numbers of
+// children.
+void syncSubviewFrames(QWidget* target, const QWidget* source);
+
 } // namespace DataPlot

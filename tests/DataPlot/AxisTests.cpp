@@ -2,11 +2,15 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 #include <qcustomplot.h>
 
 #include "DataPlot/DataPlot.hpp"
 #include "DataPlot/TimeAxisLabels.hpp"
+#include "SinglePanelPlot.hpp"
 #include "Support/core/Calendar.hpp"
+#include "Support/formatting/EmptyFormatter.hpp"
 
 using namespace DataPlot;
 
@@ -34,15 +38,7 @@ QStringList texts(const TimeAxisLabels& l) {
     return out;
 }
 
-class AxisPlot : public DataPlot::DataPlot {
-public:
-    explicit AxisPlot(PlotTheme theme) { setTheme(theme); }
-    void updatePlot(double, double) override {}
-    void reloadPlot() override {
-        embedHostingViews(1, 0, 0);
-        makeGraph(plotViews()[0]);
-    }
-};
+using AxisPlot = SinglePanelPlot;
 
 using XOptions = DataPlot::DataPlot::XAxisOptions;
 using YOptions = DataPlot::DataPlot::YAxisOptions;
@@ -151,4 +147,122 @@ TEST(Axes, ThemedAndBoundedForEmptySpans) {
     QCPAxis* time = plot.setupXAxis(graph, march1Noon, march3Noon, 1, options<XOptions>([](auto& o) { o.timeAxis = true; }));
     EXPECT_EQ(time->label(), "Days of 2024");
     EXPECT_EQ(time->ticker().dynamicCast<QCPAxisTickerText>()->ticks().size(), 3);
+}
+
+TEST(Axes, MinorTicksFormattersAndFurtherAxes) {
+    QWidget container;
+    container.resize(300, 200);
+    AxisPlot plot(PlotTheme::black);
+    plot.setPlotView(&container);
+    QCPAxisRect* graph = plot.plotGraphs()[0];
+    // Four minor ticks per x interval; the y axis takes its count or 3.
+    QCPAxis* x = plot.setupXAxis(graph, 0, 10, 1, XOptions{});
+    QVector<double> ticks, subTicks;
+    QVector<QString> labels;
+    x->ticker()->generate(x->range(), QLocale::c(), 'f', 0, ticks, &subTicks, &labels);
+    ASSERT_GE(ticks.size(), 2);
+    EXPECT_EQ(subTicks.size(), (ticks.size() - 1) * 4);
+    QCPAxis* y = plot.setupYAxis(graph, 0, 10, 1, YOptions{});
+    subTicks.clear();
+    y->ticker()->generate(y->range(), QLocale::c(), 'f', 0, ticks, &subTicks, &labels);
+    EXPECT_EQ(subTicks.size(), (ticks.size() - 1) * 3);
+    plot.setupYAxis(graph, 0, 10, 1, options<YOptions>([](auto& o) { o.minorTicks = 1; }));
+    subTicks.clear();
+    y->ticker()->generate(y->range(), QLocale::c(), 'f', 0, ticks, &subTicks, &labels);
+    EXPECT_EQ(subTicks.size(), ticks.size() - 1);
+
+    // A formatter writes the labels (the empty one switches them off).
+    plot.setupYAxis(graph, 0, 10, 1, options<YOptions>([](auto& o) {
+        o.formatter = std::make_shared<Support::EmptyFormatter>();
+    }));
+    labels.clear();
+    y->ticker()->generate(y->range(), QLocale::c(), 'f', 0, ticks, nullptr, &labels);
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_TRUE(std::all_of(labels.begin(), labels.end(), [](const QString& l) { return l.isEmpty(); }));
+
+    // A further axis in the graph's plot space follows its range; one with a
+    // plot space of its own keeps its range.
+    QCPAxis* top = plot.setupXAxis(graph, 0, 5, 1, options<XOptions>([](auto& o) { o.newAxis = true; }));
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->axisType(), QCPAxis::atTop);
+    plot.setupXAxis(graph, 2, 4, 1, XOptions{});
+    EXPECT_EQ(top->range(), QCPRange(2, 4));
+    QCPAxis* own = plot.setupXAxis(graph, 100, 200, 1, options<XOptions>([](auto& o) {
+        o.newAxis = true;
+        o.newPlotSpace = true;
+    }));
+    EXPECT_NE(own, top); // every further axis is a new one
+    EXPECT_EQ(own->range(), QCPRange(100, 200));
+    EXPECT_EQ(x->range(), QCPRange(2, 4));
+    // Without ticks an axis shows no labels of its own.
+    EXPECT_FALSE(plot.setupXAxis(graph, 0, 1, 1, options<XOptions>([](auto& o) { o.ticks = false; }))->tickLabels());
+}
+
+TEST(Axes, FrameAxesAndTheirPlaces) {
+    QWidget container;
+    container.resize(300, 200);
+    AxisPlot plot(PlotTheme::white);
+    plot.setPlotView(&container);
+    QCPAxisRect* graph = plot.plotGraphs()[0];
+    graph->axis(QCPAxis::atBottom)->setRange(0, 10);
+    graph->axis(QCPAxis::atLeft)->setRange(0, 10);
+    plot.addFrameAxes(graph, QString("Time"), std::nullopt);
+    QCPAxis* bottom = graph->axis(QCPAxis::atBottom);
+    QCPAxis* top = graph->axis(QCPAxis::atTop);
+    QCPAxis* left = graph->axis(QCPAxis::atLeft);
+    QCPAxis* right = graph->axis(QCPAxis::atRight);
+    EXPECT_EQ(bottom->range(), QCPRange(0, 1));
+    EXPECT_EQ(left->range(), QCPRange(0, 1));
+    EXPECT_TRUE(top->visible());
+    EXPECT_TRUE(right->visible());
+    EXPECT_EQ(graph->axes().size(), 4);
+    EXPECT_EQ(DataPlot::DataPlot::orthogonalPosition(top), 0.9999);
+    EXPECT_EQ(DataPlot::DataPlot::orthogonalPosition(right), 0.9999);
+    EXPECT_EQ(DataPlot::DataPlot::orthogonalPosition(bottom), 0.0);
+    EXPECT_EQ(bottom->label(), "Time");
+    EXPECT_TRUE(bottom->tickLabels());
+    EXPECT_FALSE(top->tickLabels());
+    EXPECT_FALSE(right->tickLabels());
+    EXPECT_FALSE(right->ticks());
+    EXPECT_FALSE(top->grid()->visible());
+    EXPECT_EQ(top->tickLengthOut(), 10); // added axes tick the other way
+    EXPECT_EQ(left->label(), "");
+
+    // Places at the ranges' ends, scale types set, completion called even without far axes.
+    bottom->setRange(2, 4);
+    left->setRange(-1, 1);
+    plot.positionFrameAxes(graph, {bottom, top, left, right}, ScaleType::linear, ScaleType::linear);
+    EXPECT_DOUBLE_EQ(*DataPlot::DataPlot::orthogonalPosition(bottom), -1);
+    EXPECT_DOUBLE_EQ(*DataPlot::DataPlot::orthogonalPosition(top), 0.9998);
+    EXPECT_DOUBLE_EQ(*DataPlot::DataPlot::orthogonalPosition(left), 2);
+    EXPECT_DOUBLE_EQ(*DataPlot::DataPlot::orthogonalPosition(right), 3.9998);
+    QCPAxis* calledWith = nullptr;
+    left->setRange(1, 1000);
+    plot.positionFrameAxes(graph, {bottom, nullptr, left, nullptr}, ScaleType::linear, ScaleType::logarithmic,
+                           [&](QCPAxis* b, QCPAxis*) { calledWith = b; });
+    EXPECT_EQ(calledWith, bottom);
+    EXPECT_EQ(left->scaleType(), QCPAxis::stLogarithmic);
+    EXPECT_EQ(right->scaleType(), QCPAxis::stLogarithmic); // the far axis shares the plot space
+    EXPECT_TRUE(left->ticker().dynamicCast<QCPAxisTickerLog>());
+    plot.plotViews()[0]->toPixmap(300, 200);
+
+    // Titles in the theme's colour with their displacement.
+    plot.setAxisTitle("Counts", left, {3, -4});
+    EXPECT_EQ(left->label(), "Counts");
+    EXPECT_EQ(left->labelColor(), QColor(Qt::black));
+    EXPECT_EQ(DataPlot::DataPlot::titleDisplacement(left), QPointF(3, -4));
+    plot.addFrameAxes(nullptr, std::nullopt, std::nullopt);
+}
+
+TEST(Axes, RangesThatPlaceValuesAtFractions) {
+    const auto linear = linearRange({2, 10}, {0.1f, 0.9f});
+    EXPECT_FLOAT_EQ(linear[0], -1.25f); // from 0, not from 2
+    EXPECT_FLOAT_EQ(linear[1], 11.25f);
+    const auto negative = linearRange({-5, 5}, {0.25f, 0.75f});
+    EXPECT_FLOAT_EQ(negative[0], -10);
+    EXPECT_FLOAT_EQ(negative[1], 10);
+    // 1 at a quarter and 100 at three quarters of a logarithmic axis: 10^-1 ... 10^3.
+    const auto log = logRange({0.25f, 0.75f}, 1, 100);
+    EXPECT_NEAR(log[0], -1, 1e-5);
+    EXPECT_NEAR(log[1], 3, 1e-5);
 }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <qcustomplot.h>
+
 #include "DataPlot/PlotbedView.hpp"
 
 using namespace DataPlot;
@@ -54,4 +56,25 @@ TEST(PlotView, CopiesGeometryAndReportsSizes) {
     recorder.reset(); // a delegate that is gone is not called
     twin.resize(100, 100);
     QApplication::processEvents();
+}
+
+TEST(PlotView, SyncsPanelGeometryFromAnotherContainer) {
+    QWidget screen;
+    screen.resize(300, 300);
+    HostedPlot shown;
+    shown.setPlotView(&screen);
+    QWidget offscreen;
+    offscreen.resize(300, 300);
+    HostedPlot twin;
+    twin.setPlotView(&offscreen);
+    shown.plotViews()[0]->setGeometry(0, 200, 300, 100);
+    shown.plotViews()[1]->setGeometry(0, 0, 300, 199);
+    syncSubviewFrames(&offscreen, &screen);
+    EXPECT_EQ(twin.plotViews()[0]->geometry(), QRect(0, 200, 300, 100));
+    EXPECT_EQ(twin.plotViews()[1]->geometry(), QRect(0, 0, 300, 199));
+    // A different number of children: nothing changes.
+    new QWidget(&offscreen);
+    shown.plotViews()[0]->setGeometry(0, 250, 300, 50);
+    syncSubviewFrames(&offscreen, &screen);
+    EXPECT_EQ(twin.plotViews()[0]->geometry(), QRect(0, 200, 300, 100));
 }
