@@ -6,6 +6,9 @@
 
 namespace DataPlot {
 
+QCPAxisRect* ColorbarPlot::mainGraph() const { return mainGraph_.data(); }
+QCPAxisRect* ColorbarPlot::colorBarGraph() const { return colorBarGraph_.data(); }
+
 void ColorbarPlot::removeColorBarViews() {
     removeHostingViews();
     mainHostingView_ = nullptr;

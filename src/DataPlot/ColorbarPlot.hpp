@@ -4,6 +4,8 @@
 // bar 100 pixels wide on the right: `XYColorbarPlot` (symbol colour codes)
 // and `BarColorbarPlot` (bar colour codes).
 
+#include <QPointer>
+
 #include <optional>
 
 #include "DataPlot/BarColorCode.hpp"
@@ -19,8 +21,8 @@ public:
 
     QCustomPlot* mainHostingView() const { return mainHostingView_; }
     QCustomPlot* colorBarHostingView() const { return colorBarHostingView_; }
-    QCPAxisRect* mainGraph() const { return mainGraph_; }
-    QCPAxisRect* colorBarGraph() const { return colorBarGraph_; }
+    QCPAxisRect* mainGraph() const;
+    QCPAxisRect* colorBarGraph() const;
 
     void embedColorBarViews();
     void removeColorBarViews();
@@ -41,8 +43,9 @@ protected:
 private:
     QCustomPlot* mainHostingView_ = nullptr;
     QCustomPlot* colorBarHostingView_ = nullptr;
-    QCPAxisRect* mainGraph_ = nullptr;
-    QCPAxisRect* colorBarGraph_ = nullptr;
+    // Graphs go with their hosting views; a graph whose view was removed reads as none.
+    QPointer<QCPAxisRect> mainGraph_;
+    QPointer<QCPAxisRect> colorBarGraph_;
 };
 
 class XYColorbarPlot : public ColorbarPlot {

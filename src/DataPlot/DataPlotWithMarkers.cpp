@@ -30,7 +30,7 @@ double clampToAxis(double v, PlotRange range, double scale) {
     return v;
 }
 
-QVariant DataPlotWithMarkers::markerIdentifier(DataPlotMarker marker) {
+QVariant DataPlotWithMarkers::markerIdentifier(DataPlotMarker marker) const {
     switch (marker) {
     case DataPlotMarker::vertical: return QVariant(int(DefaultPlotWithMarkerIdentifier::verticalPlotMarker));
     case DataPlotMarker::horizontal: return QVariant(int(DefaultPlotWithMarkerIdentifier::horizontalPlotMarker));

@@ -48,8 +48,10 @@ public:
     int numberOfRecords(const QVariant& identifier) const override;
     std::optional<double> number(const QVariant& identifier, int field, int index) const override;
 
-    // The identifiers of the four marker lines.
-    static QVariant markerIdentifier(DataPlotMarker marker);
+    // The identifiers of the four marker lines: the marker cases of
+    // DefaultPlotWithMarkerIdentifier (3 to 6); a plot whose identifiers
+    // number them otherwise, or that names them by rawValue(), says so here.
+    virtual QVariant markerIdentifier(DataPlotMarker marker) const;
 
 protected:
     virtual int seriesRecords(const QVariant& identifier) const { (void)identifier; return 0; }

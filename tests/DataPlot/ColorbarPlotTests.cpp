@@ -61,6 +61,13 @@ TEST(ColorbarPlot, ViewsAndLayout) {
     rise.layoutColorBar(500, 300);
     EXPECT_EQ(rise.mainHostingView()->geometry(), QRect(0, 0, 400, 300));
     EXPECT_EQ(rise.colorBarHostingView()->geometry(), QRect(400, 0, 100, 300));
+
+    // Removing the views takes their graphs along: nothing is left to set up.
+    rise.removeColorBarViews();
+    EXPECT_TRUE(rise.plotViews().empty());
+    EXPECT_EQ(rise.mainGraph(), nullptr);
+    EXPECT_EQ(rise.colorBarGraph(), nullptr);
+    rise.setupColorBar(rise.colorCode().colorBar({1, 10}));
 }
 
 TEST(ColorbarPlot, ColourBarAxis) {

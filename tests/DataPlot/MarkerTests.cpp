@@ -20,6 +20,13 @@ public:
     }
 };
 
+// Names its marker lines by their short names.
+class NamedMarkerPlot : public MarkerPlot {
+public:
+    using MarkerPlot::MarkerPlot;
+    QVariant markerIdentifier(DataPlotMarker marker) const override { return rawValue(marker); }
+};
+
 int markerLines(const QCPAxisRect* graph) { return int(graph->plottables().size()); }
 
 } // namespace
@@ -86,4 +93,21 @@ TEST(PlotMarkers, SetTwiceRemoveOnceAndRender) {
     auto* horizontal = qobject_cast<QCPGraph*>(dark.plotGraphs()[0]->plottables()[0]);
     EXPECT_EQ(horizontal->pen().color(), QColor(Qt::white));
     EXPECT_EQ(horizontal->data()->size(), 0); // horizontal markers are not drawn
+}
+
+TEST(PlotMarkers, LinesNamedByTheirShortNames) {
+    QWidget container;
+    container.resize(200, 100);
+    NamedMarkerPlot plot(PlotTheme::white);
+    plot.setPlotView(&container);
+    QCPAxisRect* graph = plot.plotGraphs()[0];
+    plot.setPermanentVerticalMarker(40.0, graph, {0, 100}, 1);
+    plot.setVerticalMarker(60.0, graph, {0, 100}, 1);
+    ASSERT_EQ(markerLines(graph), 2);
+    auto* permanent = qobject_cast<QCPGraph*>(DataPlot::DataPlot::plotWithIdentifier(graph, QString("perVerti")));
+    ASSERT_TRUE(permanent);
+    EXPECT_EQ(permanent->data()->begin()->key, 40);
+    plot.removePermanentVerticalMarkers(graph);
+    EXPECT_EQ(markerLines(graph), 1);
+    EXPECT_TRUE(DataPlot::DataPlot::plotWithIdentifier(graph, QString("verti")));
 }
