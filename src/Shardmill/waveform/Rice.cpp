@@ -151,8 +151,10 @@ template <int order>
 }
 
 // The runs of codes, built once for any x86-64 and once for processors with
-// single-step bit counts and shifts (chosen when the program loads).
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+// single-step bit counts and shifts (chosen when the program loads). The
+// sanitizers' builds keep one version: the loader's resolver runs before
+// their runtimes are ready.
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 [[gnu::target_clones("arch=x86-64-v3", "default")]]
 #endif
 bool Rice::predictRuns(int order, int k, int64_t limit, uint32_t*& out, uint32_t* end, int64_t& p, int64_t& pp) {
