@@ -29,6 +29,9 @@
 
 namespace Chemistry {
 
+class LineTypeLibrary;
+class StructFormula;
+
 // Where a line type is used; set by the code that gathers line types, never coded.
 struct LineTypeInfo {
     Support::Date lastChanged;
@@ -104,6 +107,18 @@ public:
     static LineType fromDescriptiveString(std::string text, std::optional<double> mass, Support::IonType ionType,
                                           std::optional<Support::UUID> uuid, std::optional<bool> isMainIsotopologue,
                                           double massMargin);
+
+    // A cation from a structural formula (unknown structure without atoms),
+    // or from a text read as a descriptive string; either keeps the given text
+    // as its descriptive string.
+    static LineType fromStructFormula(const StructFormula& formula, std::string descriptiveString);
+    static LineType fromParsing(std::string_view text, std::string descriptiveString, std::optional<double> mass);
+    // The line type of an older line description: an element symbol or a
+    // formula text, the atomic and mass numbers and the line's mass, resolved
+    // against the library's line types (the one of that nominal mass nearest
+    // in mass); none without a library or for "?". Always a copy.
+    static std::optional<LineType> lineType(std::string_view symbol, int64_t atomicNumber, int64_t massNumber,
+                                            const LineTypeLibrary* library, double mass);
 
     // The built-in line types, made once; their identifiers are persisted data.
     static const LineType& hydrogenCation();

@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "Chemistry/LineTypeLibrary.hpp"
+#include "Chemistry/StructFormula.hpp"
+#include "Support/core/Logging.hpp"
 
 namespace Chemistry {
 
@@ -95,6 +97,48 @@ std::optional<LineType> LineTypeLibrary::closestLineType(double mass, Support::I
     return best(lineTypes(ionType, allIonTypes), mass, [mass](const LineType& candidate, const LineType& found) {
         return std::abs(candidate.mass - mass) < std::abs(found.mass - mass);
     });
+}
+
+LineType LineType::fromStructFormula(const StructFormula& formula, std::string descriptiveString) {
+    LineType t = fromMolecule(Molecule::ofStructFormula(formula, 0), Support::IonType::cation, std::nullopt,
+                              std::nullopt, std::nullopt, 0.5);
+    t.descriptiveString = std::move(descriptiveString);
+    return t;
+}
+
+LineType LineType::fromParsing(std::string_view text, std::string descriptiveString, std::optional<double> mass) {
+    LineType t = fromDescriptiveString(std::string(text), mass, Support::IonType::cation, std::nullopt, std::nullopt, 0.5);
+    t.descriptiveString = std::move(descriptiveString);
+    return t;
+}
+
+std::optional<LineType> LineType::lineType(std::string_view symbol, int64_t atomicNumber, int64_t massNumber,
+                                           const LineTypeLibrary* library, double mass) {
+    if (!library || symbol == "?") return std::nullopt;
+    const auto fromStructure = [&](int64_t z) {
+        StructFormula formula;
+        int64_t degree = 0;
+        formula.build(symbol, z, massNumber - z, true, degree);
+        return fromStructFormula(formula, std::string(symbol));
+    };
+    if (atomicNumber >= 1) return fromStructure(atomicNumber);
+    if (massNumber < 1) return fromParsing(symbol, std::string(symbol), mass);
+    if (const auto z = Element::atomicNumberOf(symbol)) return fromStructure(*z);
+    std::vector<LineType> candidates;
+    std::string found;
+    for (const auto& t : library->catalogItems()) {
+        if (t.unknownStructure || t.molecule.nominalMass() != massNumber) continue;
+        found += t.formula() + "(" + std::to_string(t.molecule.nominalMass()) + ") ";
+        candidates.push_back(t);
+    }
+    Support::logger("Chemistry")->debug("{} a: {} found: {}", symbol, massNumber, found);
+    if (candidates.empty()) return fromParsing(symbol, std::string(symbol), mass);
+    const LineType* nearest = &candidates.front();
+    for (const auto& t : candidates)
+        if (std::abs(t.mass - mass) < std::abs(nearest->mass - mass)) nearest = &t;
+    LineType result = *nearest;
+    result.descriptiveString = std::string(symbol);
+    return result;
 }
 
 std::vector<LineType> LineTypeLibrary::existingIsotopeLineTypes(const Element& element) const {

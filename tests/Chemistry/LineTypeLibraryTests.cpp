@@ -324,3 +324,28 @@ TEST(LineTypeLibrary, NaturalElementsFromIsotopeLineTypes) {
         EXPECT_NEAR(natural->front().mass, 15.999, 0.01);
     }
 }
+
+// Older line descriptions resolved against a library.
+TEST(LineTypeLibrary, OlderLineDescriptions) {
+    const LineType water = ion("!U1!NH!L2!N!U16!NO", 1), ammonium = ion("!U14!NN!U1!NH!L4!N", 1),
+                   sodium = ion("!U23!NNa", 1);
+    const auto lib = library("Lines", {water, ammonium, sodium});
+    EXPECT_FALSE(LineType::lineType("Fe", 26, 56, nullptr, 55.9));
+    EXPECT_FALSE(LineType::lineType("?", 26, 56, lib.get(), 55.9));
+    const auto iron = LineType::lineType("Fe", 26, 56, lib.get(), 55.9);
+    ASSERT_TRUE(iron);
+    EXPECT_EQ(iron->massNumber(), 56);
+    EXPECT_EQ(iron->descriptiveString, "Fe");
+    EXPECT_EQ(LineType::lineType("Na", 0, 23, lib.get(), 23)->massNumber(), 23); // a symbol, Z from the table
+    // A formula of nominal mass 18: the library's line type nearest in mass, as a copy with the text.
+    const auto nearest = LineType::lineType("X18", 0, 18, lib.get(), ammonium.mass + 0.001);
+    ASSERT_TRUE(nearest);
+    EXPECT_EQ(nearest->uuid, ammonium.uuid);
+    EXPECT_EQ(nearest->descriptiveString, "X18");
+    EXPECT_EQ(LineType::lineType("X18", 0, 18, lib.get(), water.mass)->uuid, water.uuid);
+    const auto parsed = LineType::lineType("Dust", 0, 77, lib.get(), 77.0);
+    ASSERT_TRUE(parsed);
+    EXPECT_NE(parsed->uuid, water.uuid);
+    EXPECT_EQ(parsed->descriptiveString, "Dust");
+    EXPECT_EQ(lib->catalogItems()[0].descriptiveString, water.descriptiveString); // the library is unchanged
+}
