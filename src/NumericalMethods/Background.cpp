@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <limits>
 
+#include "NumericalMethods/Diagnostics.hpp"
 #include "NumericalMethods/DoubleDescription.hpp"
 #include "NumericalMethods/Interpolation.hpp"
 #include "NumericalMethods/Lasso.hpp"
@@ -254,8 +254,8 @@ void Background::fitConstrainedSplines(const Floats& data, WlWaveletType wavelet
             const double penalty = std::pow(10.0, e);
             const LassoResult fit =
                 lasso(design.rows, observations, tau, penalty, 0.9994999766349792, 1e-6);
-            std::cout << "lambda: " << doubleDescription(penalty) << " gacv: " << describeCriterion(fit.gacv)
-                      << " sic: " << describeCriterion(fit.sic) << std::endl;
+            detail::diagnostic("lambda: {} gacv: {} sic: {}", doubleDescription(penalty),
+                               describeCriterion(fit.gacv), describeCriterion(fit.sic));
             if (!fit.coefficients.empty() && fit.sic && *fit.sic < bestSic) {
                 bestSic = *fit.sic;
                 best = fit.coefficients;

@@ -90,7 +90,7 @@ public:
 
     // Smooths the data by cycle-spinning wavelet thresholding, fits the
     // constrained spline (degree 3, 40 interior knots) for penalties 10^-10 …
-    // 10^0, printing each penalty's criteria, and keeps the fit of the penalty
+    // 10^0, logging each penalty's criteria at debug level, and keeps the fit of the penalty
     // with the smallest Schwarz criterion as the background of every sample.
     // tau and lambda are stored as passed; the knots are left as they were.
     void fitConstrainedSplines(const Floats& data, WlWaveletType waveletType, int waveletPar,

@@ -1,9 +1,9 @@
 #include "NumericalMethods/ErrorFunctions.hpp"
 
 #include <cmath>
-#include <iostream>
 #include <limits>
 
+#include "NumericalMethods/Diagnostics.hpp"
 #include "NumericalMethods/Fadeeva.hpp"
 #include "NumericalMethods/Zbrent.hpp"
 
@@ -91,7 +91,7 @@ std::optional<double> ErrorFunctions::erfcxinv(double y, double tolerance) {
         }
     }
     if (!bracketed) {
-        std::cout << "bracketRoot has failed" << std::endl;
+        detail::reportFailure("bracketRoot has failed");
         return std::nullopt;
     }
     return zbrent(f, params, x1, x2, tolerance);

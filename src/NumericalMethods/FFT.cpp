@@ -1,10 +1,10 @@
 #include "NumericalMethods/FFT.hpp"
 
 #include <cmath>
-#include <iostream>
 #include <string>
 #include <utility>
 
+#include "NumericalMethods/Diagnostics.hpp"
 #include "NumericalMethods/NumericsError.hpp"
 
 namespace NumericalMethods::FFT {
@@ -102,7 +102,7 @@ void realft(T* x, std::size_t n, bool forward) {
     }
 }
 
-void printDeconvolutionFailure() { std::cout << "convol: Deconvolving at response zero" << std::endl; }
+void printDeconvolutionFailure() { detail::reportFailure("convol: Deconvolving at response zero"); }
 
 template <typename T>
 std::vector<T> convolveDirect(const std::vector<T>& x, const std::vector<T>& k) {

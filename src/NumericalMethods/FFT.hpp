@@ -27,7 +27,7 @@ void realFFT(std::vector<T>& data, bool forward);
 // Circular convolution (convolve true) or deconvolution of data (a power of two,
 // at least 4 values) with a response in wrap-around order (1 <= m <= n). No
 // result when a deconvolution meets a zero of the response spectrum (after
-// printing one line). Throws NumericsError.invalidArgument for lengths outside
+// logging one warning line). Throws NumericsError.invalidArgument for lengths outside
 // those limits.
 template <std::floating_point T>
 std::optional<std::vector<T>> convol(const std::vector<T>& data, const std::vector<T>& response, bool convolve);

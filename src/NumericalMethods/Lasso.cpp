@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <string>
 
 #include <Eigen/Core>
 #include <optional>
 
+#include "NumericalMethods/Diagnostics.hpp"
 #include "NumericalMethods/DoubleDescription.hpp"
 #include "NumericalMethods/NumericsError.hpp"
 
@@ -152,7 +152,7 @@ Solution solveFrischNewton(const Matrix& a, const Vector& c, const Vector& b, co
         w += dual * dw;
         gap = z.dot(x) + w.dot(s);
     }
-    std::cout << "#: " << out.counters[0] << " gap: " << doubleDescription(gap) << std::endl;
+    detail::diagnostic("#: {} gap: {}", out.counters[0], doubleDescription(gap));
     out.y = std::move(y);
     return out;
 }
@@ -212,8 +212,8 @@ LassoResult lasso(const std::vector<std::vector<double>>& x, const std::vector<d
     }
     const Solution solution =
         solveFrischNewton(a, c, b, Vector::Ones(rows), Vector::Constant(rows, 0.5), 75, beta, eps);
-    std::cout << "info: " << solution.info << " number of iterrations: [" << solution.counters[0] << ", "
-              << solution.counters[1] << ", " << solution.counters[2] << "]" << std::endl;
+    detail::diagnostic("info: {} number of iterrations: [{}, {}, {}]", solution.info, solution.counters[0],
+                       solution.counters[1], solution.counters[2]);
 
     LassoResult result;
     result.tau = tau;
@@ -229,15 +229,15 @@ LassoResult lasso(const std::vector<std::vector<double>>& x, const std::vector<d
         result.residuals[i] = r;
         if (std::fabs(r / y[i]) <= 1e-5) df += 1;
         const double term = r > 0 ? tau * r : (tau - 1) * r;
-        if (term < 0) std::cout << "residual: " << doubleDescription(r) << std::endl;
+        if (term < 0) detail::diagnostic("residual: {}", doubleDescription(r));
         g += term;
     }
     const double count = static_cast<double>(n);
     // A fit through every observation leaves no degrees of freedom to score.
     if (df < count) result.gacv = g / (count - df);
     if (g > 0) result.sic = std::log(g / count) + 0.5 * df * std::log(count) / count;
-    std::cout << "g: " << doubleDescription(g) << " df: " << doubleDescription(df)
-              << " gacv: " << describeCriterion(result.gacv) << " sic: " << describeCriterion(result.sic) << std::endl;
+    detail::diagnostic("g: {} df: {} gacv: {} sic: {}", doubleDescription(g), doubleDescription(df),
+                       describeCriterion(result.gacv), describeCriterion(result.sic));
     return result;
 }
 

@@ -4,7 +4,8 @@
 // Mehrotra-type corrector. Besides coefficients and residuals it reports the
 // generalised approximate cross-validation score (GACV) and the Schwarz
 // information criterion (SIC) with which the constrained-spline background
-// chooses its penalty. Diagnostic lines go to standard output.
+// chooses its penalty. Its progress lines go to the log at debug level
+// (Diagnostics.hpp).
 
 #include <array>
 #include <cstdint>

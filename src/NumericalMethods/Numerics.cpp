@@ -1,7 +1,8 @@
 #include "NumericalMethods/Numerics.hpp"
 
 #include <cmath>
-#include <iostream>
+
+#include "NumericalMethods/Diagnostics.hpp"
 
 namespace NumericalMethods {
 
@@ -11,7 +12,7 @@ template <typename T>
 std::optional<std::vector<T>> twoPassMoments(const std::vector<T>& data) {
     const std::size_t count = data.size();
     if (count < 2) {
-        std::cout << "moment: number of data points must be at least 2" << std::endl;
+        detail::reportFailure("moment: number of data points must be at least 2");
         return std::nullopt;
     }
     const T n = static_cast<T>(count);

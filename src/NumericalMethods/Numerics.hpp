@@ -10,7 +10,7 @@ namespace NumericalMethods {
 
 struct Numerics {
     // [mean, standard deviation, variance, skewness, excess kurtosis]; fewer than
-    // two values print "moment: number of data points must be at least 2" and give no result.
+    // two values log "moment: number of data points must be at least 2" and give no result.
     static std::optional<std::vector<float>> moment(const std::vector<float>& data);
     static std::optional<std::vector<double>> moment(const std::vector<double>& data);
 };

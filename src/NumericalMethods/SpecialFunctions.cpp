@@ -1,7 +1,8 @@
 #include "NumericalMethods/SpecialFunctions.hpp"
 
 #include <cmath>
-#include <iostream>
+
+#include "NumericalMethods/Diagnostics.hpp"
 
 namespace NumericalMethods {
 
@@ -28,7 +29,7 @@ float SpecialFunctions::logGamma(float x) { return static_cast<float>(logGamma(s
 float SpecialFunctions::gammaSeries(float a, float x, float& gln) {
     gln = logGamma(a);
     if (x <= 0) {
-        if (x < 0) std::cout << "gammaSeries: x < 0" << std::endl;
+        if (x < 0) detail::reportFailure("gammaSeries: x < 0");
         return 0;
     }
     float ap = a;
@@ -41,7 +42,7 @@ float SpecialFunctions::gammaSeries(float a, float x, float& gln) {
         if (std::fabs(del) < std::fabs(sum) * relativeAccuracy)
             return sum * std::exp(a * std::log(x) - x - gln);
     }
-    std::cout << "gammaSeries: a too large, maxIterations too small" << std::endl;
+    detail::reportFailure("gammaSeries: a too large, maxIterations too small");
     return 0;
 }
 
@@ -63,13 +64,13 @@ float SpecialFunctions::gammaContinuedFraction(float a, float x, float& gln) {
         h *= del;
         if (std::fabs(del - 1) < relativeAccuracy) return std::exp(a * std::log(x) - x - gln) * h;
     }
-    std::cout << "gammaContinuedFraction: a too large, maxIterations too small" << std::endl;
+    detail::reportFailure("gammaContinuedFraction: a too large, maxIterations too small");
     return 0;
 }
 
 float SpecialFunctions::gammaQ(float a, float x) {
     if (!(a > 0) || !(x > 0)) {
-        std::cout << "Invalid arguments in routine gammaQ" << std::endl;
+        detail::reportFailure("Invalid arguments in routine gammaQ");
         return 0;
     }
     float gln = 0;

@@ -3,7 +3,7 @@
 // goodness of fit: ln Γ (Lanczos, 64-bit), the incomplete gamma function
 // Q(a, x) with its series and continued-fraction parts (32-bit), and the
 // sampled Gaussian kernel of the peak finder and the template correlation.
-// Failures print one line to standard output and return 0; nothing throws.
+// Failures log one warning line (Diagnostics.hpp) and return 0; nothing throws.
 
 #include <vector>
 

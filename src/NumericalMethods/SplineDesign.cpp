@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include <iostream>
-
+#include "NumericalMethods/Diagnostics.hpp"
 #include "NumericalMethods/DoubleDescription.hpp"
 #include "NumericalMethods/Lasso.hpp"
 #include "NumericalMethods/NumericsError.hpp"
@@ -35,8 +34,8 @@ std::vector<double> sweepSplinePenalty(const std::vector<float>& data, int degre
     for (int e = -10; e <= 0; ++e) {
         const double lambda = std::pow(10.0, e);
         const auto fit = lasso(design.rows, y, tau, lambda, weight, 1e-6);
-        std::cout << "lambda: " << doubleDescription(lambda) << " gacv: " << describeCriterion(fit.gacv)
-                  << " sic: " << describeCriterion(fit.sic) << std::endl;
+        detail::diagnostic("lambda: {} gacv: {} sic: {}", doubleDescription(lambda), describeCriterion(fit.gacv),
+                           describeCriterion(fit.sic));
     }
     return {0};
 }

@@ -17,7 +17,7 @@ struct SplineDesign {
 SplineDesign splineDesign(long count, int degree, int knots);
 
 // Runs the lasso quantile regression over the spline design of data for the
-// penalties 1e-10 … 1 and prints "lambda: … gacv: … sic: …" for each; returns [0].
+// penalties 1e-10 … 1 and logs "lambda: … gacv: … sic: …" for each at debug level; returns [0].
 std::vector<double> sweepSplinePenalty(const std::vector<float>& data, int degree, int knots, double tau,
                                        double weight);
 

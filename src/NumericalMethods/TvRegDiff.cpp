@@ -1,12 +1,12 @@
 #include "NumericalMethods/TvRegDiff.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <string>
 
 #include "NumericalMethods/ConjugateGradientSolve.hpp"
+#include "NumericalMethods/Diagnostics.hpp"
 #include "NumericalMethods/NumericsError.hpp"
 
 namespace NumericalMethods {
@@ -117,9 +117,8 @@ std::vector<double> TvRegDiff::differentiate(const std::vector<double>& data, co
         const auto step = s.values();
         if (diagnostic) {
             const std::vector<double> sv(step.begin(), step.end());
-            std::printf("iteration: %i  relative change: %.3f  gradient norm: %.3f\n", it,
-                        vectorNorm(sv) / vectorNorm(u), vectorNorm(g));
-            std::fflush(stdout);
+            detail::requestedDiagnostic("iteration: {}  relative change: {:.3f}  gradient norm: {:.3f}", it,
+                               vectorNorm(sv) / vectorNorm(u), vectorNorm(g));
         }
         for (std::size_t i = 0; i <= n; ++i) u[i] -= step[i];
     }

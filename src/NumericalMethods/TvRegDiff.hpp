@@ -30,6 +30,8 @@ public:
     int iterations;
     double alpha;
     double ep;
+    // Each iteration's relative change and gradient norm as an info line of
+    // the log (Diagnostics.hpp).
     bool diagnostic;
 
     long n() const { return n_; }

@@ -1,14 +1,8 @@
 #include "NumericalMethods/Zbrent.hpp"
 
-#include <iostream>
-
 #include "NumericalMethods/Fadeeva.hpp"
 
 namespace NumericalMethods {
-
-namespace detail {
-void printRootMessage(const char* text) { std::cout << text << std::endl; }
-} // namespace detail
 
 std::optional<double> zbrentErfcx(const RootParameters& params, double x1, double x2, double tol) {
     return zbrent(

@@ -1,20 +1,17 @@
 #pragma once
 // Brent's bracketed root search (zbrent) and bracket widening (zbrac), used by
 // the rise-time measures, the projectile radius, the line-shape models and the
-// line profiles. Failures print one line to standard output and give no result.
+// line profiles. Failures log one warning line (Diagnostics.hpp) and give no result.
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <vector>
+
+#include "NumericalMethods/Diagnostics.hpp"
 
 namespace NumericalMethods {
 
 using RootParameters = std::optional<std::vector<double>>;
-
-namespace detail {
-void printRootMessage(const char* text);
-}
 
 // The root of f(params, x) between x1 and x2 (in any order) to the absolute
 // tolerance tol; no result when the ends do not bracket a root or after 101
@@ -25,7 +22,7 @@ std::optional<double> zbrent(F&& f, const RootParameters& params, double x1, dou
     double a = x1, b = x2, c = x2, d = 0, e = 0;
     double fa = f(params, a), fb = f(params, b);
     if ((fa > 0 && fb > 0) || (fa < 0 && fb < 0)) {
-        detail::printRootMessage("Root must be bracketed in zbrent");
+        detail::reportFailure("Root must be bracketed in zbrent");
         return std::nullopt;
     }
     double fc = fb;
@@ -77,7 +74,7 @@ std::optional<double> zbrent(F&& f, const RootParameters& params, double x1, dou
             b += std::copysign(tol1, xm);
         fb = f(params, b);
     }
-    detail::printRootMessage("Maximum number of iterations exceeded in zbrent");
+    detail::reportFailure("Maximum number of iterations exceeded in zbrent");
     return std::nullopt;
 }
 

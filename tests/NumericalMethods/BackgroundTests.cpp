@@ -10,6 +10,7 @@
 #include "Support/core/JSONDecoder.hpp"
 #include "Support/core/JSONEncoder.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
+#include "LogCapture.hpp"
 
 using namespace NumericalMethods;
 using Model = Background::BackgroundModel;
@@ -128,9 +129,9 @@ TEST(Background, ConstrainedSplinesFitTheBaseline) {
     }
     Background b;
     b.setTolvarModelKnots(std::vector<float>{0.25f, 0.75f});
-    testing::internal::CaptureStdout();
+    NumericalMethodsTests::LogCapture log("NumericalMethods", spdlog::level::debug);
     b.fitConstrainedSplines(data, WlWaveletType::symlet, 8, WlThresholding::mad, 5, 1, 0.05f, 0.5f);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = log.text();
     EXPECT_EQ(b.model(), Model::constrainedSplines);
     EXPECT_EQ(b.tolvarTau(), 0.05f);
     EXPECT_EQ(b.tolvarLambda(), 0.5f);
@@ -144,7 +145,7 @@ TEST(Background, ConstrainedSplinesFitTheBaseline) {
         ++from;
     }
     EXPECT_EQ(lines, 11u);
-    EXPECT_NE(printed.find("lambda: 1e-10 gacv: "), std::string::npos);
+    EXPECT_NE(printed.find("debug|lambda: 1e-10 gacv: "), std::string::npos);
     EXPECT_NE(printed.find("lambda: 1.0 gacv: "), std::string::npos);
     const auto background = *b.tolvarModelAmplitude();
     for (size_t i : {10u, 60u, 160u, 240u}) {

@@ -4,6 +4,7 @@
 
 #include "NumericalMethods/NumericsError.hpp"
 #include "Reference.hpp"
+#include "LogCapture.hpp"
 
 using namespace NumericalMethods;
 using namespace NumericalMethodsTests;
@@ -52,9 +53,11 @@ TEST(FFT, ConvolutionMatchesNumpyAndDeconvolutionUndoesIt) {
 TEST(FFT, DeconvolutionAtResponseZeroGivesNoResult) {
     const std::vector<double> data{1, 2, 3, 4};
     const std::vector<double> response{1, 0.5, 0.5}; // zero at the highest frequency
+    NumericalMethodsTests::LogCapture log("NumericalMethods");
     testing::internal::CaptureStdout();
     EXPECT_FALSE(FFT::convol(data, response, false));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "convol: Deconvolving at response zero\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.text(), "warning|convol: Deconvolving at response zero\n");
     EXPECT_TRUE(FFT::convol(data, response, true));
 }
 

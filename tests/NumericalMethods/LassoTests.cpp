@@ -6,6 +6,7 @@
 
 #include "NumericalMethods/Lasso.hpp"
 #include "NumericalMethods/NumericsError.hpp"
+#include "LogCapture.hpp"
 
 using namespace NumericalMethods;
 
@@ -61,16 +62,18 @@ TEST(Lasso, ReachesTheLinearProgrammingOptimum) {
     ASSERT_EQ(r.cases.size(), 4u);
     for (const auto& c : r.cases) {
         SCOPED_TRACE(c.tau);
+        NumericalMethodsTests::LogCapture log("NumericalMethods", spdlog::level::debug);
         testing::internal::CaptureStdout();
         const auto fit = lasso(r.x, r.y, c.tau, c.lambda, 0.9994999766349792, 1e-6);
-        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        const std::string printed = log.text();
         ASSERT_EQ(fit.coefficients.size(), 4u);
         EXPECT_NEAR(objective(r, fit, c.tau, c.lambda), c.objective, 1e-5 * std::max(1.0, c.objective));
         EXPECT_EQ(fit.iterations[2], 30 + 3);
         EXPECT_EQ(fit.tau, c.tau);
         ASSERT_TRUE(fit.sic && fit.gacv);
         EXPECT_TRUE(std::isfinite(*fit.sic));
-        EXPECT_NE(printed.find("info: 0 number of iterrations: ["), std::string::npos);
+        EXPECT_NE(printed.find("debug|info: 0 number of iterrations: ["), std::string::npos);
         EXPECT_NE(printed.find(" gacv: "), std::string::npos);
         // Residuals over the data rows only.
         for (size_t i = 0; i < r.y.size(); ++i) {
@@ -85,20 +88,20 @@ TEST(Lasso, FailuresAndDegenerateDesigns) {
     EXPECT_THROW(lasso({{1, 2}}, {1, 2}, 0.5, 0, 0.9995, 1e-6), NumericsError);
     EXPECT_THROW(lasso({}, {}, 0.5, 0, 0.9995, 1e-6), NumericsError);
     // Linearly dependent columns: no coefficients, residuals equal the observations.
-    testing::internal::CaptureStdout();
+    NumericalMethodsTests::LogCapture log("NumericalMethods", spdlog::level::debug);
     const auto fit = lasso({{1, 1}, {1, 1}, {1, 1}, {1, 1}}, {1, 2, 3, 4}, 0.5, 0, 0.9995, 1e-6);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = log.text();
     EXPECT_TRUE(fit.coefficients.empty());
     EXPECT_EQ(fit.residuals, (std::vector<double>{1, 2, 3, 4}));
-    EXPECT_EQ(printed.rfind("info: 2", 0), 0u) << printed;
+    EXPECT_EQ(printed.rfind("debug|info: 2", 0), 0u) << printed;
 }
 
 // A fit through every observation has no degrees of freedom left: no GACV is
 // printed as a number, and a zero fidelity has no Schwarz criterion.
 TEST(Lasso, DegenerateFitsHaveNoCriteria) {
-    testing::internal::CaptureStdout();
+    NumericalMethodsTests::LogCapture log("NumericalMethods", spdlog::level::debug);
     const auto fit = lasso({{1, 0}, {1, 1}}, {2, 5}, 0.5, 0, 0.9995, 1e-9);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = log.text();
     ASSERT_EQ(fit.coefficients.size(), 2u);
     EXPECT_NEAR(fit.coefficients[0], 2, 1e-6);
     EXPECT_NEAR(fit.coefficients[1], 3, 1e-6);
@@ -112,12 +115,12 @@ TEST(Lasso, DegenerateFitsHaveNoCriteria) {
 // The solver on its own: a starting gap within tolerance runs no iteration,
 // and the third counter is the number of rows.
 TEST(Lasso, FrischNewtonSolvesTheBoundedProgram) {
-    testing::internal::CaptureStdout();
+    NumericalMethodsTests::LogCapture log("NumericalMethods", spdlog::level::debug);
     // min −y·x subject to Σx = 1.5, 0 ≤ x ≤ 1: the two largest y take the weight.
     const auto solved = frischNewton({{1}, {1}, {1}}, {-1, -3, -2}, {1.5}, {1, 1, 1}, {0.5, 0.5, 0.5}, 75, 0.9995,
                                      1e-9);
     const auto idle = frischNewton({{1}}, {0}, {0.5}, {1}, {0.5}, 75, 0.9995, 1e-6);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = log.text();
     ASSERT_EQ(solved.y.size(), 1u);
     EXPECT_NEAR(-solved.y[0], 2, 1e-6); // the dual price of the constraint is the marginal y
     EXPECT_EQ(solved.counters[2], 3);

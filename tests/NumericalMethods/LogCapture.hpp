@@ -1,6 +1,6 @@
 #pragma once
 // Records what one module logger ("NumericalMethods.Wavelab") writes while the
-// capture lives, as "level|message" lines.
+// capture lives, as "level|message" lines, from `level` up (info unless given).
 
 #include <algorithm>
 #include <memory>
@@ -15,11 +15,11 @@ namespace NumericalMethodsTests {
 
 class LogCapture {
 public:
-    explicit LogCapture(const std::string& name)
+    explicit LogCapture(const std::string& name, spdlog::level::level_enum level = spdlog::level::info)
         : logger_(Support::logger(name)), sink_(std::make_shared<spdlog::sinks::ostream_sink_mt>(text_)) {
         sink_->set_pattern("%l|%v");
         level_ = logger_->level();
-        logger_->set_level(spdlog::level::info);
+        logger_->set_level(level);
         logger_->sinks().push_back(sink_);
     }
     ~LogCapture() {

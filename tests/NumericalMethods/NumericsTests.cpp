@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "LogCapture.hpp"
+
 using namespace NumericalMethods;
 
 TEST(Numerics, Moments) {
@@ -15,9 +17,11 @@ TEST(Numerics, Moments) {
     EXPECT_EQ((*five)[2], 2.5f);
     EXPECT_EQ((*five)[3], 0.0f);
     EXPECT_EQ(*Numerics::moment(std::vector<float>{4, 4, 4}), (std::vector<float>{4, 0, 0, 0, 0}));
+    NumericalMethodsTests::LogCapture log("NumericalMethods");
     testing::internal::CaptureStdout();
     EXPECT_FALSE(Numerics::moment(std::vector<float>{1}));
     EXPECT_FALSE(Numerics::moment(std::vector<double>{}));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "moment: number of data points must be at least 2\nmoment: number of data points must be at least 2\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.text(), "warning|moment: number of data points must be at least 2\n"
+                          "warning|moment: number of data points must be at least 2\n");
 }

@@ -8,6 +8,7 @@
 #include "NumericalMethods/ErrorFunctions.hpp"
 #include "NumericalMethods/Fadeeva.hpp"
 #include "NumericalMethods/SpecialFunctions.hpp"
+#include "LogCapture.hpp"
 
 using NumericalMethods::ErrorFunctions;
 using NumericalMethods::SpecialFunctions;
@@ -59,14 +60,15 @@ TEST(SpecialFunctions, IncompleteGammaPathsAndFailures) {
     EXPECT_EQ(SpecialFunctions::gammaQ(2, 3), SpecialFunctions::gammaContinuedFraction(2, 3, gln));
     EXPECT_NEAR(gln, 0, 1e-7);
 
+    NumericalMethodsTests::LogCapture log("NumericalMethods");
     testing::internal::CaptureStdout();
     EXPECT_EQ(SpecialFunctions::gammaQ(0.5f, 0), 0);
     EXPECT_EQ(SpecialFunctions::gammaQ(-1, 2), 0);
     EXPECT_EQ(SpecialFunctions::gammaSeries(2, -1, gln), 0);
     EXPECT_EQ(SpecialFunctions::gammaSeries(1e6f, 1e6f - 10, gln), 0); // 100 terms do not converge
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Invalid arguments in routine gammaQ\nInvalid arguments in routine gammaQ\ngammaSeries: x < 0\n"
-              "gammaSeries: a too large, maxIterations too small\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.text(), "warning|Invalid arguments in routine gammaQ\nwarning|Invalid arguments in routine gammaQ\n"
+                          "warning|gammaSeries: x < 0\nwarning|gammaSeries: a too large, maxIterations too small\n");
 }
 
 TEST(SpecialFunctions, DigammaExactValuesAndRecurrences) {

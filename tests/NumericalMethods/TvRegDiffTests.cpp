@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "NumericalMethods/NumericsError.hpp"
+#include "LogCapture.hpp"
 
 using namespace NumericalMethods;
 
@@ -42,11 +43,14 @@ TEST(TvRegDiff, DifferentiatesANoisyParabola) {
 }
 
 TEST(TvRegDiff, DiagnosticsStartsAndRefusals) {
+    // The lines asked for go to the library's log at info level, not to standard output.
     TvRegDiff tv(1, 0.1, 1e-6, true);
+    NumericalMethodsTests::LogCapture log("NumericalMethods");
     testing::internal::CaptureStdout();
     const auto one = tv.differentiate({5}, {}, TvRegDiff::Scale::small, 1.0);
-    const auto text = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(text.rfind("iteration: 1  relative change: ", 0), 0u) << text;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const auto text = log.text();
+    EXPECT_EQ(text.rfind("info|iteration: 1  relative change: ", 0), 0u) << text;
     EXPECT_NE(text.find("  gradient norm: 0.000\n"), std::string::npos) << text;
     EXPECT_EQ(one.size(), 2u);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Reference.hpp"
+#include "LogCapture.hpp"
 
 using namespace NumericalMethods;
 using namespace NumericalMethodsTests;
@@ -40,9 +41,12 @@ TEST(Zbrent, EdgeCases) {
     auto params = [](const RootParameters& p, double x) { return x - (*p)[0]; };
     EXPECT_NEAR(*zbrent(params, std::vector<double>{2.5}, 0, 10, 1e-12), 2.5, 1e-12);
 
+    // The failure is a warning of the library's log; standard output stays the program's.
+    NumericalMethodsTests::LogCapture log("NumericalMethods");
     testing::internal::CaptureStdout();
     EXPECT_FALSE(zbrent([](const RootParameters&, double x) { return x * x + 1; }, std::nullopt, -1, 1, 1e-9));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Root must be bracketed in zbrent\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.text(), "warning|Root must be bracketed in zbrent\n");
 }
 
 TEST(Zbrent, CopiesWithBuiltInFunctions) {
