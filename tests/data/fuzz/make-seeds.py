@@ -5,7 +5,9 @@ target's LLVMFuzzerTestOneInput in the normal test run (fuzz/ReplayMain.cpp).
 
 Run from the repository root: python3 tests/data/fuzz/make-seeds.py
 Inputs found by fuzzing are added by hand as crash-<what>.bin beside these and
-are kept for ever."""
+are kept for ever. The waveform_fuzz inputs are a test waveform's stored forms
+(JSON, binary property list, keyed archive) written once by the project's own
+encoders, which Python cannot stand in for."""
 
 import os
 import plistlib
