@@ -40,7 +40,12 @@ TEST(Progress, CancellationReachesChildrenAndRunsTheHandlerOnce) {
     auto parent = Progress::make(2);
     auto child = Progress::make(1, parent, 1);
     int handled = 0;
-    child->setCancellationHandler([&] { ++handled; });
+    // The handler runs outside the progress's lock: it may read the progress.
+    child->setCancellationHandler([&] {
+        ++handled;
+        EXPECT_TRUE(child->isCancelled());
+        EXPECT_EQ(child->fractionCompleted(), 0.0);
+    });
     parent->cancel();
     parent->cancel();
     EXPECT_TRUE(child->isCancelled());
