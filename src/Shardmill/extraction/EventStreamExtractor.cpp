@@ -18,7 +18,8 @@ namespace {
 // The gathering of one subscription: open groups per event key, and the keys
 // of the groups that have emitted. A file's stream keeps every emitted key to
 // its end; the relay form, which groups by a 16-bit event number that wraps
-// and may run for ever, keeps only the most recent ones, so that it holds
+// and may run for ever, keeps only the most recent ones and lets an open
+// group that has gone stale out when its number comes back, so that it holds
 // bounded memory and takes a reused number for a new event.
 class Gathering {
 public:
@@ -38,6 +39,20 @@ public:
         const uint64_t key = byEventNumber_ ? static_cast<uint64_t>(fragment->eventNumber())
                                             : fragment->eventIdentifier();
         if (closed_.contains(key)) return;
+        if (byEventNumber_) {
+            // The relay's numbers wrap: a group left open while more events
+            // opened after it than the relay remembers is an event that never
+            // completed, and its number now belongs to a new event. The old
+            // one leaves as it stands, as it would at the end of the stream,
+            // instead of taking the new event's fragments.
+            if (auto stale = open_.find(key);
+                stale != open_.end() && openings_ - stale->second.opening > relayClosedKeys) {
+                std::vector<PacketPointer> packets = std::move(stale->second.packets);
+                open_.erase(stale);
+                emit(packets);
+                if (ended_) return;
+            }
+        }
         auto [entry, opened] = open_.try_emplace(key);
         Group& group = entry->second;
         if (opened) group.opening = openings_++;

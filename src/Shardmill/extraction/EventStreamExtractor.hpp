@@ -45,7 +45,8 @@ public:
                                                                   bool rawFlashData) const;
     // The same over a source that may run for ever, grouping by event number
     // alone; only the latest 4096 emitted numbers stay taken, so the numbers
-    // may wrap.
+    // may wrap; an event left incomplete leaves as it stands when its number
+    // comes back after more than 4096 later events have opened.
     Support::Publisher<InstrumentEventContentPointer> eventStreamFromRelay(Support::Publisher<PacketPointer> relay,
                                                                            bool rawFlashData) const;
 

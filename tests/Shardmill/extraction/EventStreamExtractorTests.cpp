@@ -152,6 +152,28 @@ TEST(EventStreamExtractor, RelayTakesAnEventNumberAgainOnceItHasWrapped) {
     EXPECT_EQ(result.events.back()->count, 4098);
 }
 
+TEST(EventStreamExtractor, RelayLetsAStaleIncompleteEventOutWhenItsNumberComesBack) {
+    // Event 7 loses its second fragment; long after, the number comes back
+    // for a new event: the stale event leaves as it stands, and the new
+    // event's two fragments make that event alone instead of completing the
+    // stale one.
+    const auto stage = recordingStage();
+    std::vector<PacketPointer> packets{fragment(1, 7, 2, 1)};
+    for (uint16_t number = 1000; number <= 5100; ++number) packets.push_back(fragment(1, number, 1, number));
+    packets.push_back(fragment(1, 7, 2, 9001));
+    packets.push_back(fragment(1, 7, 2, 9002));
+    const auto result = run(stage.eventStreamFromRelay(Support::publisherOf(packets), false));
+    ASSERT_EQ(result.events.size(), 4103u);
+    EXPECT_EQ(result.events[4101]->sequenceCounts, (std::vector<int64_t>{1}));
+    EXPECT_EQ(result.events[4102]->sequenceCounts, (std::vector<int64_t>{9001, 9002}));
+    // A group open for fewer later events than that still gathers its late fragment.
+    const auto recent = run(stage.eventStreamFromRelay(
+        Support::publisherOf(std::vector<PacketPointer>{fragment(1, 7, 2, 1), fragment(1, 8, 1, 2), fragment(1, 7, 2, 3)}),
+        false));
+    ASSERT_EQ(recent.events.size(), 2u);
+    EXPECT_EQ(recent.events[1]->sequenceCounts, (std::vector<int64_t>{1, 3}));
+}
+
 TEST(EventStreamExtractor, SubscriptionsOnSeveralThreadsShareOneCounter) {
     const auto stage = recordingStage();
     std::vector<PacketPointer> packets;
