@@ -5,6 +5,7 @@
 
 #include "NumericalMethods/ParameterInfo+Coding.hpp"
 #include "Support/core/JSONEncoder.hpp"
+#include "Waveforms/ChangedGainContainer.hpp"
 #include "remote-model/PayloadCodec.hpp"
 #include "Waveforms/DataProcessingError.hpp"
 #include "Waveforms/Waveform.hpp"
@@ -14,20 +15,6 @@ namespace Waveforms {
 namespace {
 
 using F = Waveform::WaveformFeature;
-
-// The gain-switch features of a Qor channel, as the record carries them.
-struct ChangedGainContainer {
-    std::optional<std::vector<double>> qorGainSwitchTimes;
-    std::optional<std::vector<int64_t>> qorGainSwitchIndices;
-    bool qorStagnatedSwitch = false;
-
-    void encode(Support::Encoder& encoder) const {
-        auto c = encoder.keyedContainer();
-        c.encodeIfPresent("qorGainSwitchTimes", qorGainSwitchTimes);
-        c.encodeIfPresent("qorGainSwitchIndices", qorGainSwitchIndices);
-        c.encode("qorStagnatedSwitch", qorStagnatedSwitch);
-    }
-};
 
 template <typename T>
 Support::Data packed(const std::vector<T>& values) {
