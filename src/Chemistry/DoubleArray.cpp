@@ -1,17 +1,17 @@
 #include "Chemistry/DoubleArray.hpp"
 
-#include "Chemistry/ArrayBlob.hpp"
+#include "Support/storage/ArrayBlob.hpp"
 #include "Support/core/DecodingError.hpp"
 
 namespace Chemistry {
 
 std::vector<uint8_t> DoubleArray::blobValue() const {
     Support::CodingValue::Array list(array.begin(), array.end());
-    return ArrayBlob::encode("array", std::move(list));
+    return Support::ArrayBlob::encode("array", std::move(list));
 }
 
 std::optional<DoubleArray> DoubleArray::fromBlob(std::span<const uint8_t> blob) {
-    auto list = ArrayBlob::decode("array", blob);
+    auto list = Support::ArrayBlob::decode("array", blob);
     if (!list) return std::nullopt;
     DoubleArray value;
     value.array.reserve(list->size());

@@ -4,9 +4,7 @@
 #include <mutex>
 #include <random>
 
-#include <unicode/coll.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include "Support/formatting/Collation.hpp"
 
 namespace Chemistry {
 
@@ -124,17 +122,7 @@ std::vector<std::string> entryNames(const CatalogPath& directory) {
 }
 
 namespace {
-bool collatedLess(const std::string& a, const std::string& b) {
-    thread_local std::unique_ptr<icu::Collator> collator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-        if (made) made->setStrength(icu::Collator::SECONDARY);
-        return made;
-    }();
-    if (!collator) return a < b;
-    UErrorCode status = U_ZERO_ERROR;
-    return collator->compareUTF8(a, b, status) == UCOL_LESS;
-}
+bool collatedLess(const std::string& a, const std::string& b) { return Support::localizedCaseInsensitiveLess(a, b); }
 } // namespace
 
 void sortByName(std::vector<std::string>& names) { std::stable_sort(names.begin(), names.end(), collatedLess); }

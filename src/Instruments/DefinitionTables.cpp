@@ -1,250 +1,271 @@
 #include "Instruments/DefinitionTables.hpp"
 
 #include "Support/storage/ReferenceDatabase.hpp"
-#include "Support/storage/ReferenceDatabaseSQL.hpp"
 
 namespace Instruments {
 
-namespace SQL = Support::ReferenceDatabaseSQL;
-
-namespace {
-
-std::string q(std::string_view name) { return SQL::quoteIdentifier(name); }
-
-Support::UUID uuidOrFresh(const std::string& text) { return Support::UUID::parse(text).value_or(Support::UUID()); }
-
-// The rows of a SELECT with the uuid text bound as its one parameter (or none).
-template <typename Row>
-std::vector<std::invoke_result_t<Row, SQLite::Statement&>> select(SQLite::Database& db, const std::string& sql,
-                                                                  const std::optional<std::string>& parameter,
-                                                                  Row&& row) {
-    return SQL::withStatement(db, sql, [&](SQLite::Statement& statement) {
-        if (parameter) statement.bind(1, *parameter);
-        std::vector<std::invoke_result_t<Row, SQLite::Statement&>> items;
-        while (statement.executeStep()) items.push_back(row(statement));
-        return items;
-    });
-}
-
-std::vector<std::pair<std::string, Support::UUID>> namePairs(SQLite::Database& db, std::string_view table,
-                                                             std::string_view nameColumn) {
-    const auto rows = select(db, "SELECT " + q("uuid") + ", " + q(nameColumn) + " FROM " + q(table), std::nullopt,
-                             [](SQLite::Statement& s) {
-                                 return std::pair{s.getColumn(0).getString(), s.getColumn(1).getString()};
-                             });
-    std::vector<std::pair<std::string, Support::UUID>> pairs;
-    for (const auto& [uuid, name] : rows)
-        if (auto parsed = Support::UUID::parse(uuid)) pairs.emplace_back(name, *parsed);
-    return pairs;
-}
-
-std::map<std::string, Support::UUID> firstByName(const std::vector<std::pair<std::string, Support::UUID>>& pairs) {
-    std::map<std::string, Support::UUID> dictionary;
-    for (const auto& [name, uuid] : pairs) dictionary.emplace(name, uuid); // the first one stays
-    return dictionary;
-}
-
-ArtefactRecord artefactRow(SQLite::Statement& s) {
-    return {{}, std::make_shared<Waveforms::ArtefactDefinition>(uuidOrFresh(s.getColumn(0).getString()),
-                                                                s.getColumn(1).getString(), s.getColumn(2).getDouble(),
-                                                                s.getColumn(3).getDouble(), 0.0f)};
-}
-
-ElectrodeDefinition electrodeRow(SQLite::Statement& s) {
-    ElectrodeDefinition e;
-    e.uuid = uuidOrFresh(s.getColumn(0).getString());
-    e.id = s.getColumn(1).getInt64();
-    e.index = s.getColumn(2).getInt64();
-    e.name = s.getColumn(3).getString();
-    e.shortName = s.getColumn(4).getString();
-    e.symbol = s.getColumn(5).getString();
-    e.unit = s.getColumn(6).getString();
-    e.type = Support::DatabaseValue<ElectrodeType>::fromDatabase(s.getColumn(7).getInt64());
-    return e;
-}
-
-const std::string& artefactColumns() {
-    static const std::string columns = q("uuid") + ", " + q("artefactName") + ", " + q("start") + ", " + q("end");
-    return columns;
-}
-
-const std::string& electrodeColumns() {
-    static const std::string columns = q("uuid") + ", " + q("id") + ", " + q("index") + ", " + q("electrodeName") +
-                                       ", " + q("shortName") + ", " + q("symbol") + ", " + q("unit") + ", " +
-                                       q("type");
-    return columns;
-}
-
-} // namespace
+using namespace TableRows;
+using NumericalMethods::ParameterInfo;
 
 // ---- artefacts ----
 
-void ArtefactDefinitionTable::drop(SQLite::Database& db) { SQL::dropTable(db, table); }
-
-void ArtefactDefinitionTable::create(SQLite::Database& db) {
-    SQL::executeSQL(db, "CREATE TABLE " + q(table) + " (" + q("uuid") + " TEXT PRIMARY KEY NOT NULL, " +
-                            q("artefactName") + " TEXT NOT NULL, " + q("start") + " REAL NOT NULL, " + q("end") +
-                            " REAL NOT NULL)");
+std::span<const ColumnDefinition> ArtefactDefinitionTable::columns() {
+    static constexpr ColumnDefinition list[] = {{"uuid", "TEXT PRIMARY KEY NOT NULL"},
+                                                {"artefactName", "TEXT NOT NULL"},
+                                                {"start", "REAL NOT NULL"},
+                                                {"end", "REAL NOT NULL"}};
+    return list;
 }
 
-bool ArtefactDefinitionTable::tableExists(SQLite::Database& db) { return SQL::tableExists(db, table); }
-bool ArtefactDefinitionTable::columnExists(const std::string& column, SQLite::Database& db) {
-    return SQL::columnExists(db, table, column);
-}
-bool ArtefactDefinitionTable::exists(const Support::UUID& uuid, SQLite::Database& db) {
-    return SQL::countRows(db, table, "uuid", uuid.uuidString()) == 1;
-}
-bool ArtefactDefinitionTable::exists(const Item& item, SQLite::Database& db) {
-    return exists(item.artefact->uuid(), db);
+std::vector<Assignment> ArtefactDefinitionTable::assignments(const Item& item) {
+    const auto& a = *item.artefact;
+    return {{"artefactName", value(a.name())},
+            {"start", value(a.start())},
+            {"end", value(a.end())},
+            {"flatAmplitude", value(a.flatAmplitude())}};
 }
 
-void ArtefactDefinitionTable::insert(const Item& item, SQLite::Database& db) {
-    SQL::withStatement(db, "INSERT INTO " + q(table) + " (" + artefactColumns() + ") VALUES (?, ?, ?, ?)",
-                       [&](SQLite::Statement& s) {
-                           s.bind(1, item.artefact->uuid().uuidString());
-                           s.bind(2, item.artefact->name());
-                           s.bind(3, item.artefact->start());
-                           s.bind(4, item.artefact->end());
-                           return s.exec();
-                       });
-}
-
-bool ArtefactDefinitionTable::update(const Item& item, SQLite::Database& db) {
-    return SQL::withStatement(db,
-                              "UPDATE " + q(table) + " SET " + q("artefactName") + " = ?, " + q("start") + " = ?, " +
-                                  q("end") + " = ? WHERE " + q("uuid") + " = ?",
-                              [&](SQLite::Statement& s) {
-                                  s.bind(1, item.artefact->name());
-                                  s.bind(2, item.artefact->start());
-                                  s.bind(3, item.artefact->end());
-                                  s.bind(4, item.artefact->uuid().uuidString());
-                                  return s.exec();
-                              }) == 1;
-}
-
-void ArtefactDefinitionTable::deleteItem(const Item& item, SQLite::Database& db) { deleteItem(item.artefact->uuid(), db); }
-void ArtefactDefinitionTable::deleteItem(const Support::UUID& uuid, SQLite::Database& db) {
-    SQL::deleteRows(db, table, "uuid", uuid.uuidString());
-}
-
-std::vector<ArtefactRecord> ArtefactDefinitionTable::queryAll(SQLite::Database& db) {
-    return select(db, "SELECT " + artefactColumns() + " FROM " + q(table), std::nullopt, artefactRow);
-}
-
-std::optional<ArtefactRecord> ArtefactDefinitionTable::query(const Support::UUID& uuid, SQLite::Database& db) {
-    auto rows = select(db, "SELECT " + artefactColumns() + " FROM " + q(table) + " WHERE " + q("uuid") + " = ?",
-                       uuid.uuidString(), artefactRow);
-    if (rows.empty()) return std::nullopt;
-    return std::move(rows.front());
-}
-
-std::vector<ArtefactRecord> ArtefactDefinitionTable::query(const std::vector<Support::UUID>& uuids,
-                                                           SQLite::Database& db) {
-    std::vector<ArtefactRecord> items;
-    for (const auto& uuid : uuids)
-        if (auto item = query(uuid, db)) items.push_back(std::move(*item));
-    return items;
-}
-
-std::vector<ArtefactRecord> ArtefactDefinitionTable::query(const std::string& name, SQLite::Database& db) {
-    return select(db, "SELECT " + artefactColumns() + " FROM " + q(table) + " WHERE " + q("artefactName") + " = ?",
-                  name, artefactRow);
-}
-
-std::vector<std::pair<std::string, Support::UUID>> ArtefactDefinitionTable::nameList(SQLite::Database& db) {
-    return namePairs(db, table, "artefactName");
-}
-std::map<std::string, Support::UUID> ArtefactDefinitionTable::getNameDictionary(SQLite::Database& db) {
-    return firstByName(nameList(db));
+ArtefactRecord ArtefactDefinitionTable::decode(const Row& row, SQLite::Database&) {
+    return {{}, std::make_shared<Waveforms::ArtefactDefinition>(row.uuid(), row.text("artefactName"), row.real("start"),
+                                                                row.real("end"), row.single("flatAmplitude"))};
 }
 
 // ---- electrodes ----
 
-void ElectrodeDefinitionTable::drop(SQLite::Database& db) { SQL::dropTable(db, table); }
-
-void ElectrodeDefinitionTable::create(SQLite::Database& db) {
-    SQL::executeSQL(db, "CREATE TABLE " + q(table) + " (" + q("uuid") + " TEXT PRIMARY KEY NOT NULL, " + q("id") +
-                            " INTEGER NOT NULL, " + q("index") + " INTEGER NOT NULL, " + q("electrodeName") +
-                            " TEXT NOT NULL, " + q("shortName") + " TEXT NOT NULL, " + q("symbol") +
-                            " TEXT NOT NULL, " + q("unit") + " TEXT NOT NULL, " + q("type") + " INTEGER NOT NULL)");
+std::span<const ColumnDefinition> ElectrodeDefinitionTable::columns() {
+    static constexpr ColumnDefinition list[] = {
+        {"uuid", "TEXT PRIMARY KEY NOT NULL"}, {"id", "INTEGER NOT NULL"},   {"index", "INTEGER NOT NULL"},
+        {"electrodeName", "TEXT NOT NULL"},    {"shortName", "TEXT NOT NULL"}, {"symbol", "TEXT NOT NULL"},
+        {"unit", "TEXT NOT NULL"},             {"type", "INTEGER NOT NULL"}};
+    return list;
 }
 
-bool ElectrodeDefinitionTable::tableExists(SQLite::Database& db) { return SQL::tableExists(db, table); }
-bool ElectrodeDefinitionTable::columnExists(const std::string& column, SQLite::Database& db) {
-    return SQL::columnExists(db, table, column);
-}
-bool ElectrodeDefinitionTable::exists(const Support::UUID& uuid, SQLite::Database& db) {
-    return SQL::countRows(db, table, "uuid", uuid.uuidString()) == 1;
-}
-bool ElectrodeDefinitionTable::exists(const Item& item, SQLite::Database& db) { return exists(item.uuid, db); }
-
-void ElectrodeDefinitionTable::insert(const Item& e, SQLite::Database& db) {
-    SQL::withStatement(db, "INSERT INTO " + q(table) + " (" + electrodeColumns() + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                       [&](SQLite::Statement& s) {
-                           s.bind(1, e.uuid.uuidString());
-                           s.bind(2, e.id);
-                           s.bind(3, e.index);
-                           s.bind(4, e.name);
-                           s.bind(5, e.shortName);
-                           s.bind(6, e.symbol);
-                           s.bind(7, e.unit);
-                           s.bind(8, Support::DatabaseValue<ElectrodeType>::toDatabase(e.type));
-                           return s.exec();
-                       });
+std::vector<Assignment> ElectrodeDefinitionTable::assignments(const Item& e) {
+    return {{"id", value(e.id)},           {"index", value(e.index)},         {"electrodeName", value(e.name)},
+            {"shortName", value(e.shortName)}, {"symbol", value(e.symbol)}, {"unit", value(e.unit)},
+            {"type", code(e.type)}};
 }
 
-bool ElectrodeDefinitionTable::update(const Item& e, SQLite::Database& db) {
-    return SQL::withStatement(db,
-                              "UPDATE " + q(table) + " SET " + q("id") + " = ?, " + q("index") + " = ?, " +
-                                  q("electrodeName") + " = ?, " + q("shortName") + " = ?, " + q("symbol") + " = ?, " +
-                                  q("unit") + " = ?, " + q("type") + " = ? WHERE " + q("uuid") + " = ?",
-                              [&](SQLite::Statement& s) {
-                                  s.bind(1, e.id);
-                                  s.bind(2, e.index);
-                                  s.bind(3, e.name);
-                                  s.bind(4, e.shortName);
-                                  s.bind(5, e.symbol);
-                                  s.bind(6, e.unit);
-                                  s.bind(7, Support::DatabaseValue<ElectrodeType>::toDatabase(e.type));
-                                  s.bind(8, e.uuid.uuidString());
-                                  return s.exec();
-                              }) == 1;
+ElectrodeDefinition ElectrodeDefinitionTable::decode(const Row& row, SQLite::Database&) {
+    ElectrodeDefinition e;
+    e.id = row.integer("id");
+    e.uuid = row.uuid();
+    e.index = row.integer("index");
+    e.name = row.text("electrodeName");
+    e.shortName = row.text("shortName");
+    e.symbol = row.text("symbol");
+    e.unit = row.text("unit");
+    e.type = row.enumeration<ElectrodeType>("type");
+    return e;
 }
 
-void ElectrodeDefinitionTable::deleteItem(const Item& e, SQLite::Database& db) { deleteItem(e.uuid, db); }
-void ElectrodeDefinitionTable::deleteItem(const Support::UUID& uuid, SQLite::Database& db) {
-    SQL::deleteRows(db, table, "uuid", uuid.uuidString());
+// ---- grids ----
+
+std::span<const ColumnDefinition> GridDefinitionTable::columns() {
+    static constexpr ColumnDefinition list[] = {
+        {"uuid", "TEXT PRIMARY KEY NOT NULL"}, {"name", "TEXT NOT NULL"},        {"position", "REAL NOT NULL"},
+        {"orientation", "REAL NOT NULL"},      {"isOnGround", "INTEGER NOT NULL"}, {"transmission", "REAL NOT NULL"},
+        {"timeConstant", "REAL"}};
+    return list;
 }
 
-std::vector<ElectrodeDefinition> ElectrodeDefinitionTable::queryAll(SQLite::Database& db) {
-    return select(db, "SELECT " + electrodeColumns() + " FROM " + q(table), std::nullopt, electrodeRow);
+std::vector<Assignment> GridDefinitionTable::assignments(const Item& g) {
+    std::optional<double> timeConstant;
+    if (g.timeConstant) timeConstant = g.timeConstant->converted(CustomUnits::UnitDuration::seconds()).value;
+    return {{"name", value(g.name)},
+            {"position", value(g.positionInMeters())},
+            {"orientation", value(g.orientation.converted(CustomUnits::UnitAngle::degrees()).value)},
+            {"isOnGround", value(g.isOnGround)},
+            {"transmission", value(g.transmission)},
+            {"timeConstant", value(timeConstant)}};
 }
 
-std::optional<ElectrodeDefinition> ElectrodeDefinitionTable::query(const Support::UUID& uuid, SQLite::Database& db) {
-    auto rows = select(db, "SELECT " + electrodeColumns() + " FROM " + q(table) + " WHERE " + q("uuid") + " = ?",
-                       uuid.uuidString(), electrodeRow);
+GridDefinition GridDefinitionTable::decode(const Row& row, SQLite::Database&) {
+    std::optional<Duration> timeConstant;
+    if (const auto seconds = row.optionalReal("timeConstant"))
+        timeConstant = Duration(*seconds, CustomUnits::UnitDuration::seconds());
+    return GridDefinition(row.uuid(), row.text("name"), meters(row.real("position")), degrees(row.real("orientation")),
+                          row.boolean("isOnGround"), row.real("transmission"), timeConstant);
+}
+
+// ---- gain stages ----
+
+std::span<const ColumnDefinition> GainStageDefinitionTable::columns() {
+    static constexpr ColumnDefinition list[] = {
+        {"uuid", "TEXT PRIMARY KEY NOT NULL"}, {"identifier", "TEXT NOT NULL"},   {"nr", "INTEGER NOT NULL"},
+        {"gain", "REAL NOT NULL"},             {"waveformType", "INTEGER NOT NULL"}, {"scale", "REAL NOT NULL"},
+        {"voltage", "REAL NOT NULL"},          {"offset", "REAL NOT NULL"},       {"clippingAmplitude", "REAL NOT NULL"},
+        {"isDynode", "INTEGER NOT NULL"},      {"isAnode", "INTEGER NOT NULL"},   {"isConverter", "INTEGER NOT NULL"},
+        {"useForMerging", "INTEGER NOT NULL"}};
+    return list;
+}
+
+std::vector<Assignment> GainStageDefinitionTable::assignments(const Item& s) {
+    return {{"identifier", value(s.identifier())},
+            {"nr", value(s.nr)},
+            {"gain", value(s.gain)},
+            {"waveformType", code(s.waveformType)},
+            {"scale", value(s.scale)},
+            {"voltage", value(s.voltage)},
+            {"offset", value(s.offset)},
+            {"clippingAmplitude", value(s.clippingAmplitude)},
+            {"isDynode", value(s.isDynode)},
+            {"isAnode", value(s.isAnode)},
+            {"isConverter", value(s.isConverter)},
+            {"useForMerging", value(s.useForMerging)}};
+}
+
+GainStageDefinition GainStageDefinitionTable::decode(const Row& row, SQLite::Database&) {
+    return GainStageDefinition(row.uuid(), row.text("identifier"), row.integer("nr"), row.single("gain"),
+                               row.enumeration<WaveformType>("waveformType"), row.single("scale"),
+                               row.single("voltage"), row.real("offset"), row.single("clippingAmplitude"),
+                               row.boolean("isDynode"), row.boolean("isAnode"), row.boolean("isConverter"),
+                               row.boolean("useForMerging"));
+}
+
+void GainStageDefinitionTable::addWaveformTypeColumn(SQLite::Database& db) {
+    Support::ReferenceDatabaseSQL::executeSQL(db, "ALTER TABLE " + q(table) + " ADD COLUMN " + q("waveformType") +
+                                                      " INTEGER NOT NULL DEFAULT 0");
+}
+
+// ---- grid sensors ----
+
+std::span<const ColumnDefinition> GridSensorDefinitionTable::columns() {
+    static constexpr ColumnDefinition list[] = {{"uuid", "TEXT PRIMARY KEY NOT NULL"},
+                                                {"name", "TEXT NOT NULL"},
+                                                {"featureType", "INTEGER NOT NULL"},
+                                                {"grids", "BLOB"}};
+    return list;
+}
+
+std::vector<Assignment> GridSensorDefinitionTable::assignments(const Item& s) {
+    Support::UUIDArray grids;
+    for (const auto& grid : s.grids) grids.uuids.push_back(grid.uuid());
+    return {{"name", value(s.name)}, {"featureType", code(s.featureType)}, {"grids", value(grids)}};
+}
+
+GridSensorDefinition GridSensorDefinitionTable::decode(const Row& row, SQLite::Database&) {
+    return GridSensorDefinition(row.uuid(), row.text("name"), row.enumeration<GridFeatureType>("featureType"), {});
+}
+
+void GridSensorDefinitionTable::insert(const Item& item, SQLite::Database& db) {
+    KeyedTable::insert(item, db);
+    for (const auto& grid : item.grids) GridDefinitionTable::upsert(grid, db);
+}
+
+bool GridSensorDefinitionTable::update(const Item& item, const Support::UUID& uuid, SQLite::Database& db) {
+    for (const auto& grid : item.grids) GridDefinitionTable::upsert(grid, db);
+    auto values = assignments(item);
+    values.insert(values.begin(), Assignment{"uuid", value(item.uuid)});
+    return TableRows::update(db, table, values, uuid) == 1;
+}
+
+std::optional<GridSensorDefinition> GridSensorDefinitionTable::query(const Support::UUID& uuid, SQLite::Database& db) {
+    const auto rows = select(db, table, "uuid", value(uuid));
     if (rows.empty()) return std::nullopt;
-    return std::move(rows.front());
+    auto sensor = decode(rows.front(), db);
+    if (const auto grids = rows.front().uuidList("grids")) sensor.grids = GridDefinitionTable::query(grids->uuids, db);
+    return sensor;
 }
 
-std::vector<ElectrodeDefinition> ElectrodeDefinitionTable::query(const std::vector<Support::UUID>& uuids,
-                                                                 SQLite::Database& db) {
-    std::vector<ElectrodeDefinition> items;
-    for (const auto& uuid : uuids)
-        if (auto item = query(uuid, db)) items.push_back(std::move(*item));
-    return items;
+// ---- fit parameters ----
+
+std::span<const ColumnDefinition> ParameterInfoTable::columns() {
+    static constexpr ColumnDefinition list[] = {
+        {"uuid", "TEXT PRIMARY KEY NOT NULL"}, {"parameterName", "TEXT"},       {"value", "REAL NOT NULL"},
+        {"fixed", "INTEGER NOT NULL"},         {"limitedLeft", "INTEGER NOT NULL"}, {"limitedRight", "INTEGER NOT NULL"},
+        {"limitsLeft", "REAL NOT NULL"},       {"limitsRight", "REAL NOT NULL"}, {"tiedToUUID", "TEXT"},
+        {"tieFactor", "REAL NOT NULL"},        {"maxStep", "REAL"},             {"minStep", "REAL"},
+        {"step", "REAL"},                      {"relStep", "REAL"},             {"side", "INTEGER NOT NULL"}};
+    return list;
 }
 
-std::vector<ElectrodeDefinition> ElectrodeDefinitionTable::query(const std::string& name, SQLite::Database& db) {
-    return select(db, "SELECT " + electrodeColumns() + " FROM " + q(table) + " WHERE " + q("electrodeName") + " = ?",
-                  name, electrodeRow);
+std::vector<Assignment> ParameterInfoTable::assignments(const Item& item) {
+    const auto& p = *item.parameter;
+    const auto limited = p.limited();
+    const auto limits = p.limits();
+    return {{"parameterName", value(p.name())},    {"value", value(p.value())},
+            {"fixed", value(p.fixed())},           {"limitedLeft", value(limited[0])},
+            {"limitedRight", value(limited[1])},   {"limitsLeft", value(limits[0])},
+            {"limitsRight", value(limits[1])},     {"tiedToUUID", value(p.tiedToUUID())},
+            {"tieFactor", value(p.tieFactor())},   {"maxStep", value(p.maxStep())},
+            {"minStep", value(p.minStep())},       {"step", value(p.step())},
+            {"relStep", value(p.relStep())},       {"side", code(p.side())}};
 }
 
-std::vector<std::pair<std::string, Support::UUID>> ElectrodeDefinitionTable::nameList(SQLite::Database& db) {
-    return namePairs(db, table, "electrodeName");
+ParameterRecord ParameterInfoTable::decode(const Row& row, SQLite::Database&) {
+    auto p = ParameterInfo::make();
+    p->setUuid(row.uuid());
+    p->setName(row.optionalText("parameterName"));
+    p->setValue(row.real("value"));
+    p->setFixed(row.boolean("fixed"));
+    p->setLimited({row.boolean("limitedLeft"), row.boolean("limitedRight")});
+    p->setLimits({row.real("limitsLeft"), row.real("limitsRight")});
+    if (const auto tied = row.optionalText("tiedToUUID")) p->setTiedToUUID(Support::UUID::parse(*tied));
+    p->setTieFactor(row.real("tieFactor"));
+    p->setMaxStep(row.optionalReal("maxStep"));
+    p->setMinStep(row.optionalReal("minStep"));
+    p->setStep(row.optionalReal("step"));
+    p->setRelStep(row.optionalReal("relStep"));
+    p->setSide(row.enumeration<ParameterInfo::Side>("side"));
+    return {{}, std::move(p)};
 }
-std::map<std::string, Support::UUID> ElectrodeDefinitionTable::getNameDictionary(SQLite::Database& db) {
-    return firstByName(nameList(db));
+
+std::vector<std::shared_ptr<ParameterInfo>> ParameterInfoTable::parameters(const std::vector<Support::UUID>& uuids,
+                                                                           SQLite::Database& db) {
+    std::vector<std::shared_ptr<ParameterInfo>> result;
+    for (auto& record : query(uuids, db)) result.push_back(std::move(record.parameter));
+    return result;
+}
+
+// ---- SPICE items ----
+
+std::span<const ColumnDefinition> SpiceItemTable::columns() {
+    static constexpr ColumnDefinition list[] = {
+        {"uuid", "TEXT PRIMARY KEY NOT NULL"}, {"id", "INTEGER NOT NULL"},       {"itemName", "TEXT NOT NULL"},
+        {"symbol", "TEXT NOT NULL"},           {"observable", "INTEGER NOT NULL"}, {"target", "INTEGER NOT NULL"},
+        {"observer", "INTEGER NOT NULL"},      {"origin", "INTEGER NOT NULL"},   {"primary", "INTEGER NOT NULL"},
+        {"frame", "INTEGER NOT NULL"},         {"unit", "REAL NOT NULL"},        {"unitName", "TEXT NOT NULL"},
+        {"valueFormat", "TEXT NOT NULL"},      {"scPosition", "INTEGER NOT NULL"}, {"impactSpeed", "INTEGER NOT NULL"}};
+    return list;
+}
+
+std::vector<Assignment> SpiceItemTable::assignments(const Item& record) {
+    const auto& i = record.item;
+    return {{"id", value(i.id)},
+            {"itemName", value(i.name)},
+            {"symbol", value(i.symbol)},
+            {"observable", code(i.observable)},
+            {"target", code(i.target)},
+            {"observer", code(i.observer)},
+            {"origin", code(i.origin)},
+            {"primary", code(i.primary)},
+            {"frame", code(i.frame)},
+            {"unit", value(i.unit)},
+            {"unitName", value(i.unitName)},
+            {"valueFormat", value(i.valueFormat)},
+            {"scPosition", value(i.scPosition)},
+            {"impactSpeed", value(i.impactSpeed)}};
+}
+
+SpiceItemRecord SpiceItemTable::decode(const Row& row, SQLite::Database&) {
+    SpiceItemRecord record;
+    auto& i = record.item;
+    i.uuid = row.uuid();
+    i.name = row.text("itemName");
+    i.symbol = row.text("symbol");
+    i.observable = row.enumeration<Spice::SpiceItem::Observable>("observable");
+    i.target = row.enumeration<Spice::SpiceObject>("target");
+    i.observer = row.enumeration<Spice::SpiceObject>("observer");
+    i.origin = row.enumeration<Spice::SpiceObject>("origin");
+    i.primary = row.enumeration<Spice::SpiceObject>("primary");
+    i.frame = row.enumeration<Spice::SpiceFrame>("frame");
+    i.unit = row.real("unit");
+    i.unitName = row.text("unitName");
+    i.valueFormat = row.text("valueFormat");
+    i.scPosition = row.boolean("scPosition");
+    i.impactSpeed = row.boolean("impactSpeed");
+    return record;
 }
 
 // ---- electrode look-up ----

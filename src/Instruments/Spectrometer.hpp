@@ -11,6 +11,7 @@
 // that). List properties share storage between reads until written. Two
 // definitions are the same when their uuids are.
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@
 #include "Support/core/Date.hpp"
 #include "Support/core/Polarity.hpp"
 #include "Support/core/Synchronized.hpp"
+#include "Support/storage/ReferenceDatabaseItem.hpp"
 #include "Waveforms/ArtefactDefinition.hpp"
 #include "spice/SpiceItem.hpp"
 #include "spice/SpiceObject.hpp"
@@ -35,7 +37,7 @@ namespace Instruments {
 
 using Artefacts = std::vector<std::shared_ptr<Waveforms::ArtefactDefinition>>;
 
-class Spectrometer {
+class Spectrometer : public Support::ReferenceDatabaseItemBase<Spectrometer> {
 public:
     template <typename T>
     using Box = Support::Synchronized<T>;
@@ -169,6 +171,16 @@ public:
 };
 
 std::vector<Gain> availableGains(const std::shared_ptr<const Spectrometer>& spectrometer);
+
+// Deep copies of the module's shared definitions: a default instance, the
+// overwriting of one instance with another's values, and a new independent
+// instance holding the receiver's values.
+template <typename T>
+concept Copy = std::default_initializable<T> && requires(T& receiver, const T& source) {
+    receiver.copyFrom(source);
+    { source.copy() } -> std::same_as<std::shared_ptr<T>>;
+};
+static_assert(Copy<Spectrometer>);
 
 } // namespace Instruments
 

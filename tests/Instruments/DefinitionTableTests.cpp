@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Instruments/DefinitionTables.hpp"
+#include "Instruments/SpectrometerTables.hpp"
 #include "Support/storage/MockAppDataBase.hpp"
 #include "Support/storage/ReferenceDatabaseSQL.hpp"
 
@@ -91,13 +92,15 @@ TEST_F(InMemoryDatabase, ArtefactRows) {
     ArtefactDefinitionTable::create(*db);
     EXPECT_TRUE(ArtefactDefinitionTable::columnExists("artefactName", *db));
     EXPECT_FALSE(ArtefactDefinitionTable::columnExists("flatAmplitude", *db));
+    upgradeInstrumentTables(*db);
+    EXPECT_TRUE(ArtefactDefinitionTable::columnExists("flatAmplitude", *db));
     ArtefactRecord a{{}, std::make_shared<Waveforms::ArtefactDefinition>(Support::UUID(), "ring", 1e-6, 2e-6, 2.5f)};
     ArtefactDefinitionTable::insert(a, *db);
     const auto back = ArtefactDefinitionTable::query(a.artefact->uuid(), *db);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->artefact->name(), "ring");
     EXPECT_EQ(back->artefact->end(), 2e-6);
-    EXPECT_EQ(back->artefact->flatAmplitude(), 0.0f);
+    EXPECT_EQ(back->artefact->flatAmplitude(), 2.5f);
     EXPECT_TRUE(ArtefactDefinitionTable::update(a, *db));
     EXPECT_EQ(ArtefactDefinitionTable::queryAll(*db).size(), 1u);
 }

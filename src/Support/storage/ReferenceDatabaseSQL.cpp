@@ -1,5 +1,7 @@
 #include "Support/storage/ReferenceDatabaseSQL.hpp"
 
+#include "Support/core/Logging.hpp"
+
 namespace Support::ReferenceDatabaseSQL {
 
 std::string quoteIdentifier(std::string_view name) {
@@ -60,6 +62,25 @@ int deleteRows(SQLite::Database& db, std::string_view table, std::string_view co
                              statement.bind(1, value);
                              return statement.exec();
                          });
+}
+
+Savepoint::Savepoint(SQLite::Database& db, std::string name) : db_(db), name_(std::move(name)) {
+    executeSQL(db_, "SAVEPOINT " + quoteIdentifier(name_));
+}
+
+Savepoint::~Savepoint() {
+    if (!open_) return;
+    try {
+        executeSQL(db_, "ROLLBACK TO " + quoteIdentifier(name_));
+        executeSQL(db_, "RELEASE " + quoteIdentifier(name_));
+    } catch (const std::exception& error) {
+        logger("Support")->error("Rolling back savepoint {} failed: {}", name_, error.what());
+    }
+}
+
+void Savepoint::release() {
+    executeSQL(db_, "RELEASE " + quoteIdentifier(name_));
+    open_ = false;
 }
 
 } // namespace Support::ReferenceDatabaseSQL

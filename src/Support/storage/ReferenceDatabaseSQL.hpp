@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include <SQLiteCpp/Database.h>
@@ -52,5 +53,37 @@ int64_t countRows(SQLite::Database& db, std::string_view table, std::string_view
 // Deletes the rows whose `column` equals the text value; gives how many went.
 int deleteRows(SQLite::Database& db, std::string_view table, std::string_view column,
                const std::string& value);
+
+// A savepoint on the connection: what runs while it is open is kept by
+// release() and undone when it ends without one (an error left the scope).
+// Savepoints nest, so a write that opens one may run inside another's.
+class Savepoint {
+public:
+    Savepoint(SQLite::Database& db, std::string name);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    void release();
+
+private:
+    SQLite::Database& db_;
+    std::string name_;
+    bool open_ = true;
+};
+
+// Runs the block inside a savepoint and gives what it gives; an error rolls
+// back everything the block wrote and is thrown on.
+template <typename Block>
+decltype(auto) inSavepoint(SQLite::Database& db, std::string name, Block&& block) {
+    Savepoint savepoint(db, std::move(name));
+    if constexpr (std::is_void_v<std::invoke_result_t<Block>>) {
+        std::forward<Block>(block)();
+        savepoint.release();
+    } else {
+        auto result = std::forward<Block>(block)();
+        savepoint.release();
+        return result;
+    }
+}
 
 } // namespace Support::ReferenceDatabaseSQL

@@ -2,8 +2,8 @@
 // The two layers in which a whole list is kept in one blob column of the
 // reference database (and around the chemistry catalog archives): a binary
 // property list whose root dictionary holds the list under one key, wrapped
-// as the data object at the root of a keyed archive. `DoubleArray` and
-// `UUIDArray` are its two forms.
+// as the data object at the root of a keyed archive. `UUIDArray` here and
+// the chemistry and instrument number lists are its forms.
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +13,7 @@
 
 #include "Support/core/CodingValue.hpp"
 
-namespace Chemistry::ArrayBlob {
+namespace Support::ArrayBlob {
 
 // The blob of `list` under `key`.
 std::vector<uint8_t> encode(std::string_view key, Support::CodingValue::Array list);
@@ -23,4 +23,4 @@ std::vector<uint8_t> encode(std::string_view key, Support::CodingValue::Array li
 // or holds no list there, throws Support::DecodingError (dataCorrupted).
 std::optional<Support::CodingValue::Array> decode(std::string_view key, std::span<const uint8_t> blob);
 
-} // namespace Chemistry::ArrayBlob
+} // namespace Support::ArrayBlob

@@ -1,4 +1,4 @@
-#include "Chemistry/ArrayBlob.hpp"
+#include "Support/storage/ArrayBlob.hpp"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 
-namespace Chemistry::ArrayBlob {
+namespace Support::ArrayBlob {
 
 std::vector<uint8_t> encode(std::string_view key, Support::CodingValue::Array list) {
     Support::CodingValue::Dictionary root;
@@ -27,4 +27,4 @@ std::optional<Support::CodingValue::Array> decode(std::string_view key, std::spa
     return list->array();
 }
 
-} // namespace Chemistry::ArrayBlob
+} // namespace Support::ArrayBlob

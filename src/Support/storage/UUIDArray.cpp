@@ -1,9 +1,9 @@
-#include "Chemistry/UUIDArray.hpp"
+#include "Support/storage/UUIDArray.hpp"
 
-#include "Chemistry/ArrayBlob.hpp"
+#include "Support/storage/ArrayBlob.hpp"
 #include "Support/core/DecodingError.hpp"
 
-namespace Chemistry {
+namespace Support {
 
 std::vector<uint8_t> UUIDArray::blobValue() const {
     Support::CodingValue::Array list;
@@ -28,4 +28,4 @@ std::optional<UUIDArray> UUIDArray::fromBlob(std::span<const uint8_t> blob) {
     return value;
 }
 
-} // namespace Chemistry
+} // namespace Support
