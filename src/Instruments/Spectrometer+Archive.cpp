@@ -49,6 +49,17 @@ void setArchiveDirectory(std::optional<fs::path> directory) { directoryBox().wri
 ArchiveIndex archiveIndex() { return indexBox().read(); }
 void setArchiveIndex(ArchiveIndex index) { indexBox().write(std::move(index)); }
 
+namespace {
+using ArchiveURLs = std::optional<std::vector<std::optional<fs::path>>>;
+Support::Synchronized<ArchiveURLs>& urlsBox() {
+    static Support::Synchronized<ArchiveURLs> box;
+    return box;
+}
+} // namespace
+
+ArchiveURLs archiveURLs() { return urlsBox().read(); }
+void setArchiveURLs(ArchiveURLs urls) { urlsBox().write(std::move(urls)); }
+
 std::string spectrometerArchiveFileName(const Spectrometer& s) {
     return "spectrometer" + s.uuid.read().uuidString() + ".instrument";
 }

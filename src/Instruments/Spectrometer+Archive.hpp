@@ -24,6 +24,9 @@ std::optional<std::filesystem::path> archiveDirectory();
 void setArchiveDirectory(std::optional<std::filesystem::path> directory);
 ArchiveIndex archiveIndex();
 void setArchiveIndex(ArchiveIndex index);
+// A process-wide list of archive locations kept for callers (absent at start).
+std::optional<std::vector<std::optional<std::filesystem::path>>> archiveURLs();
+void setArchiveURLs(std::optional<std::vector<std::optional<std::filesystem::path>>> urls);
 
 inline constexpr float currentCatalogVersion = 2.0f;
 

@@ -131,4 +131,10 @@ std::vector<Gain> availableGains(const std::shared_ptr<const Spectrometer>& spec
     return spectrometer->availableGains();
 }
 
+std::optional<Waveforms::ConversionTable> Spectrometer::spectrumConversionTable() const {
+    const auto definition = spectrumDefinition.read();
+    if (definition.rawDataSource == Waveforms::RawDataSource::waveform) return std::nullopt;
+    return Waveforms::ConversionTable::named(definition.conversionTable);
+}
+
 } // namespace Instruments

@@ -29,6 +29,7 @@
 #include "Support/core/Synchronized.hpp"
 #include "Support/storage/ReferenceDatabaseItem.hpp"
 #include "Waveforms/ArtefactDefinition.hpp"
+#include "Waveforms/ConversionTable.hpp"
 #include "spice/SpiceItem.hpp"
 #include "spice/SpiceObject.hpp"
 #include "remote-model/HaldenInstrumentDTO.hpp"
@@ -116,6 +117,9 @@ public:
     std::optional<WaveformDefinition> auxiliaryDefinition(Waveforms::WaveformType type) const;
     std::optional<float> auxiliaryConversion(Waveforms::WaveformType type) const;
     std::optional<int64_t> electrodeIdentifier(ElectrodeType type) const;
+    // The conversion table of a DN-signal spectrum (none for stored
+    // amplitudes); throws the table load's ConversionTableError.
+    std::optional<Waveforms::ConversionTable> spectrumConversionTable() const;
     // The fixed stretch parameter; none for a variable one; for a script what
     // `evaluate` gives (none without an evaluator).
     std::optional<double> effectiveStretchParameter(

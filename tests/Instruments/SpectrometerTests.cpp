@@ -175,3 +175,13 @@ TEST(Spectrometer, DefinitionsByPositionAndChannel) {
     EXPECT_EQ(availableGains(cs), (std::vector<Gain>{Gain::gain1, Gain::gain2}));
     EXPECT_TRUE(availableGains(nullptr).empty());
 }
+
+TEST(Spectrometer, SpectrumConversionTable) {
+    auto s = Spectrometer::make();
+    EXPECT_FALSE(s->spectrumConversionTable());
+    auto definition = s->spectrumDefinition.read();
+    definition.rawDataSource = Waveforms::RawDataSource::dnSignal;
+    definition.conversionTable = "missing";
+    s->spectrumDefinition.write(definition);
+    EXPECT_THROW(s->spectrumConversionTable(), Waveforms::ConversionTableError);
+}
