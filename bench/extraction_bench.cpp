@@ -1,4 +1,4 @@
-// Extraction throughput: a telemetry file of more than 200 MB, written by the
+// Extraction throughput: a telemetry file of 256 MB, written by the
 // telemetry writer into a temporary directory, read by the stream extractor
 // with plain, UMS and SFDU framing, beside the time to only read the same
 // file with large reads. Prints each framing's rate as a fraction of the
@@ -31,7 +31,7 @@ using namespace Shardmill;
 
 namespace {
 
-constexpr int64_t targetBytes = 210LL * 1024 * 1024;
+constexpr int64_t targetBytes = 256LL * 1024 * 1024;
 
 enum Framing { plain = 0, ums = 1, sfdu = 2 };
 const char* framingName(int framing) { return framing == plain ? "plain" : framing == ums ? "UMS" : "SFDU"; }
@@ -131,8 +131,8 @@ void BM_Extract(benchmark::State& state) {
     state.SetLabel(framingName(framing));
 }
 
-// The framing layer alone: CCSDS packets read through their framing, without
-// typed packets, numbering or the worker thread.
+// The framing layer alone: CCSDS packets read in place through their framing,
+// as the extractor reads them, without typed packets, numbering or the worker thread.
 void BM_FramingOnly(benchmark::State& state) {
     const int framing = static_cast<int>(state.range(0));
     const auto& path = fixtures().paths[framing];
@@ -141,15 +141,15 @@ void BM_FramingOnly(benchmark::State& state) {
         auto stream = Support::InputStream::file(path);
         stream->open();
         int64_t count = 0;
+        SFDU record;
         while (stream->hasBytesAvailable()) {
             std::optional<CCSDS> packet;
             if (framing == sfdu) {
-                SFDU record;
-                packet = record.read(*stream);
+                packet = record.readInPlace(*stream);
             } else {
                 uint8_t prefix[4];
                 if (framing == ums && stream->read(prefix, 4) != 4) break;
-                packet = CCSDS::read(*stream, framing == ums ? 4 : 0);
+                packet = CCSDS::readInPlace(*stream, framing == ums ? 4 : 0);
             }
             if (!packet) break;
             benchmark::DoNotOptimize(packet->data().data());

@@ -228,6 +228,7 @@ Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
     numberOfSkippedBytes_ = 0;
     numberOfImportedBytes_ = 0;
     publishedBytes_ = 0;
+    publishingStep_ = std::max<int64_t>(1, static_cast<int64_t>(size) / 1000);
     packetCounter_ = 0;
     reachedStart_ = false;
 
@@ -357,11 +358,13 @@ bool PacketStreamExtractor::readOnePacket() {
     Support::InputStream& stream = *stream_;
     // Where this packet (with its framing) starts in the file.
     const int64_t at = numberOfSkippedBytes_ + numberOfImportedBytes_ + passedOverBytes_;
+    // Each packet is read in place: its record copies the bytes once, straight
+    // from the stream's block, before the stream is read again.
     std::optional<CCSDS> ccsds;
     try {
         if (isSFDU_) {
-            SFDU record;
-            ccsds = record.read(stream);
+            SFDU& record = sfduRecord_;
+            ccsds = record.readInPlace(stream);
             if (!ccsds) {
                 numberOfImportedBytes_ += record.readBytes;
                 warn(fmt::format("SFDU record after #{} does not hold exactly one packet ({} bytes, at byte {})",
@@ -371,7 +374,7 @@ bool PacketStreamExtractor::readOnePacket() {
         } else if (isBDSEmulator_) {
             bool foundStart = false;
             int64_t passed = 0;
-            ccsds = CCSDS::searchForPacketStart(stream, &foundStart, &passed);
+            ccsds = CCSDS::searchForPacketStart(stream, &foundStart, &passed, true);
             passedOverBytes_ += passed;
             if (!ccsds) {
                 if (foundStart)
@@ -389,7 +392,7 @@ bool PacketStreamExtractor::readOnePacket() {
                 }
                 preceding = 4;
             }
-            ccsds = CCSDS::read(stream, preceding);
+            ccsds = CCSDS::readInPlace(stream, preceding);
             if (!ccsds) {
                 warn(fmt::format("Incomplete packet after #{} at the end of the file (byte {})", packetCounter_, at));
                 return true;
@@ -400,10 +403,11 @@ bool PacketStreamExtractor::readOnePacket() {
         numberOfImportedBytes_ += ccsds->readBytes();
         if (!packet) return true;
 
-        completedUnitCount_ = numberOfImportedBytes_;
-        const int64_t total = totalUnitCount_.load();
-        if (numberOfImportedBytes_ - publishedBytes_ >= std::max<int64_t>(1, total / 1000)) {
+        // Progress is published in steps of a thousandth of the file, not per packet.
+        if (numberOfImportedBytes_ - publishedBytes_ >= publishingStep_) {
             publishedBytes_ = numberOfImportedBytes_;
+            completedUnitCount_.store(numberOfImportedBytes_, std::memory_order_relaxed);
+            const int64_t total = totalUnitCount_.load(std::memory_order_relaxed);
             if (readProgress_) readProgress_->setCompletedUnitCount(numberOfImportedBytes_);
             if (total > 0) setFraction(std::min(1.0, static_cast<double>(numberOfImportedBytes_) / total));
         }

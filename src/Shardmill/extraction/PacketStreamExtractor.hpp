@@ -102,7 +102,8 @@ public:
     // when the read starts, its completed count the bytes accounted for.
     void setProgress(std::shared_ptr<Support::Progress> progress);
     std::shared_ptr<Support::Progress> progress() const;
-    // Bytes of the file and bytes accounted for.
+    // Bytes of the file and bytes accounted for (in steps of a thousandth of
+    // the file while the read runs).
     int64_t totalUnitCount() const noexcept { return totalUnitCount_.load(); }
     int64_t completedUnitCount() const noexcept { return completedUnitCount_.load(); }
 
@@ -177,6 +178,9 @@ private:
     // The bytes at the last published progress: the progress object and the
     // handler hear of every step of a thousandth of the file, not of every packet.
     int64_t publishedBytes_ = 0;
+    int64_t publishingStep_ = 1;
+    // The SFDU record each framed packet is read through, reused.
+    SFDU sfduRecord_;
     int64_t bytesUntilStart_ = 0;
     int64_t numberOfBytesToSkip_ = 0;
     int64_t numberOfSkippedBytes_ = 0;

@@ -86,7 +86,7 @@ std::optional<int64_t> CCSDS::searchForPacket(std::span<const uint16_t> startWor
 }
 
 std::optional<CCSDS> CCSDS::searchForPacketStart(Support::InputStream& stream, bool* foundStartWord,
-                                                 int64_t* passedBytes) {
+                                                 int64_t* passedBytes, bool inPlace) {
     if (foundStartWord) *foundStartWord = false;
     if (passedBytes) *passedBytes = 0;
     uint16_t word = 0;
@@ -104,7 +104,8 @@ std::optional<CCSDS> CCSDS::searchForPacketStart(Support::InputStream& stream, b
     }
     if (foundStartWord) *foundStartWord = true;
     if (passedBytes) *passedBytes -= 2; // the start word belongs to the packet
-    return read(stream, word, 0);
+    uint8_t header[headerLength] = {static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word & 0xFF)};
+    return readRest(stream, header, 2, 0, inPlace);
 }
 
 } // namespace Shardmill

@@ -26,7 +26,8 @@ std::optional<CCSDS> CCSDS::parseHeader(std::span<const uint8_t> octets) {
     return fromHeader(octets.data());
 }
 
-std::optional<CCSDS> CCSDS::fromBytes(std::span<const uint8_t> octets, std::optional<SFDU> sfdu, int64_t readBytes) {
+std::optional<CCSDS> CCSDS::fromBytes(std::span<const uint8_t> octets, std::shared_ptr<const SFDU> sfdu,
+                                      int64_t readBytes) {
     if (octets.size() < headerLength) return std::nullopt;
     CCSDS packet = fromHeader(octets.data());
     if (packet.dataLength_ != static_cast<int64_t>(octets.size()) - 7) return std::nullopt;
@@ -38,16 +39,21 @@ std::optional<CCSDS> CCSDS::fromBytes(std::span<const uint8_t> octets, std::opti
 
 std::optional<CCSDS> CCSDS::read(Support::InputStream& stream, int64_t precedingBytes) {
     uint8_t header[headerLength] = {};
-    return readRest(stream, header, 0, precedingBytes);
+    return readRest(stream, header, 0, precedingBytes, false);
+}
+
+std::optional<CCSDS> CCSDS::readInPlace(Support::InputStream& stream, int64_t precedingBytes) {
+    uint8_t header[headerLength] = {};
+    return readRest(stream, header, 0, precedingBytes, true);
 }
 
 std::optional<CCSDS> CCSDS::read(Support::InputStream& stream, uint16_t firstWord, int64_t precedingBytes) {
     uint8_t header[headerLength] = {static_cast<uint8_t>(firstWord >> 8), static_cast<uint8_t>(firstWord & 0xFF)};
-    return readRest(stream, header, 2, precedingBytes);
+    return readRest(stream, header, 2, precedingBytes, false);
 }
 
 std::optional<CCSDS> CCSDS::readRest(Support::InputStream& stream, uint8_t* header, std::size_t alreadyRead,
-                                     int64_t precedingBytes) {
+                                     int64_t precedingBytes, bool inPlace) {
     if (!stream.hasBytesAvailable()) {
         const auto& logger = ShardmillLogger::logger();
         if (logger->should_log(spdlog::level::warn))
@@ -57,12 +63,26 @@ std::optional<CCSDS> CCSDS::readRest(Support::InputStream& stream, uint8_t* head
     const auto headerRest = static_cast<int64_t>(headerLength - alreadyRead);
     if (stream.read(header + alreadyRead, headerRest) != headerRest) return std::nullopt;
     CCSDS packet = fromHeader(header);
-    // Sized once from the header before any data octet is read.
-    const int64_t dataCount = packet.dataLength_ + 1;
-    packet.data_.resize(static_cast<std::size_t>(dataCount));
-    if (stream.read(packet.data_.data(), dataCount) != dataCount) return std::nullopt;
+    if (!packet.readData(stream, packet.dataLength_ + 1, inPlace)) return std::nullopt;
     packet.readBytes_ = packet.dataLength_ + 7 + precedingBytes;
     return packet;
+}
+
+bool CCSDS::readData(Support::InputStream& stream, int64_t count, bool inPlace) {
+    if (!inPlace) {
+        // Sized once from the header before any data octet is read.
+        data_.resize(static_cast<std::size_t>(count));
+        return stream.read(data_.data(), count) == count;
+    }
+    const auto length = static_cast<std::size_t>(count);
+    if (const uint8_t* bytes = stream.peek(length)) {
+        inPlace_ = {bytes, length};
+        stream.skip(length);
+        return true;
+    }
+    // Cut off: the octets that remain are taken, as a copying read takes them.
+    while (stream.hasBytesAvailable()) stream.skip(stream.bytesInBlock());
+    return false;
 }
 
 std::string CCSDS::description() const {

@@ -3,10 +3,16 @@
 // 6-octet primary header, the header octets, the packet data field, the SFDU
 // record that carried it (if any) and the number of stream bytes it took.
 // Every typed instrument packet is built from one. Immutable once made.
+//
+// A packet read in place (`readInPlace`) does not copy its data field: it
+// refers to the bytes in its stream's block, which stay valid until the stream
+// is next read. The stream extractor reads so, and the typed record made from
+// the packet then holds the only copy of its bytes.
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,14 +39,16 @@ public:
     // A packet from all its octets: header and exactly `dataLength` + 1 data
     // octets, neither more nor less. `readBytes` is what the packet counts as
     // taken from its stream (the SFDU reader passes the record's size).
-    static std::optional<CCSDS> fromBytes(std::span<const uint8_t> octets, std::optional<SFDU> sfdu = std::nullopt,
-                                          int64_t readBytes = 0);
+    static std::optional<CCSDS> fromBytes(std::span<const uint8_t> octets,
+                                          std::shared_ptr<const SFDU> sfdu = nullptr, int64_t readBytes = 0);
     // Reads one packet from an open stream, after `precedingBytes` framing
     // bytes the caller has already taken; no packet when the stream ends
     // inside it (the octets taken stay consumed).
     static std::optional<CCSDS> read(Support::InputStream& stream, int64_t precedingBytes);
     // The same for a packet whose first 16-bit word the caller has already read.
     static std::optional<CCSDS> read(Support::InputStream& stream, uint16_t firstWord, int64_t precedingBytes);
+    // `read`, with the data field left in the stream's block.
+    static std::optional<CCSDS> readInPlace(Support::InputStream& stream, int64_t precedingBytes);
 
     // The offset, counted from the first byte after `numberOfBytesToSkip`, of
     // the first 16-bit word (at an even distance) equal to `startWord` or to
@@ -55,8 +63,9 @@ public:
     // the packet's `readBytes`. `foundStartWord`, when given, tells whether a
     // start word was met (so a packet cut off can be told from trailing bytes);
     // `passedBytes`, when given, counts the bytes passed over before it.
+    // With `inPlace` the packet's data field stays in the stream's block.
     static std::optional<CCSDS> searchForPacketStart(Support::InputStream& stream, bool* foundStartWord = nullptr,
-                                                     int64_t* passedBytes = nullptr);
+                                                     int64_t* passedBytes = nullptr, bool inPlace = false);
 
     int64_t versionNumber() const noexcept { return versionNumber_; }
     CCSDSPacketType packetType() const noexcept { return packetType_; }
@@ -67,8 +76,11 @@ public:
     // One less than the number of octets in the data field.
     int64_t dataLength() const noexcept { return dataLength_; }
     const std::array<uint8_t, headerLength>& primaryHeader() const noexcept { return primaryHeader_; }
-    const std::vector<uint8_t>& data() const noexcept { return data_; }
-    const std::optional<SFDU>& sfdu() const noexcept { return sfdu_; }
+    // The data field (`dataLength` + 1 octets once read).
+    std::span<const uint8_t> data() const noexcept { return inPlace_.data() ? inPlace_ : std::span(data_); }
+    // The SFDU record that carried the packet; null for other framings and for
+    // packets read in place (their reader keeps the record).
+    const SFDU* sfdu() const noexcept { return sfdu_.get(); }
     int64_t readBytes() const noexcept { return readBytes_; }
 
     // "apid: 1410  length: 10  sequence count: 5  sequence flag: Unsegmented".
@@ -79,7 +91,10 @@ private:
     CCSDS() = default;
     static CCSDS fromHeader(const uint8_t* octets);
     static std::optional<CCSDS> readRest(Support::InputStream& stream, uint8_t* header, std::size_t alreadyRead,
-                                         int64_t precedingBytes);
+                                         int64_t precedingBytes, bool inPlace);
+    // Reads the data field of a packet whose header is parsed; false when the
+    // stream ends inside it (what remained is then taken).
+    bool readData(Support::InputStream& stream, int64_t count, bool inPlace);
 
     int64_t versionNumber_ = 0;
     CCSDSPacketType packetType_ = CCSDSPacketType::telemetry;
@@ -90,7 +105,9 @@ private:
     int64_t dataLength_ = 0;
     std::array<uint8_t, headerLength> primaryHeader_{};
     std::vector<uint8_t> data_;
-    std::optional<SFDU> sfdu_;
+    // The data field in its stream's block, for a packet read in place.
+    std::span<const uint8_t> inPlace_;
+    std::shared_ptr<const SFDU> sfdu_;
     int64_t readBytes_ = 0;
 };
 

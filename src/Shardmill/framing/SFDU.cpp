@@ -111,7 +111,11 @@ int64_t SFDU::readFraming(Support::InputStream& stream) {
     return quaternary.length;
 }
 
-std::optional<CCSDS> SFDU::read(Support::InputStream& stream) {
+std::optional<CCSDS> SFDU::read(Support::InputStream& stream) { return readPacket(stream, false); }
+
+std::optional<CCSDS> SFDU::readInPlace(Support::InputStream& stream) { return readPacket(stream, true); }
+
+std::optional<CCSDS> SFDU::readPacket(Support::InputStream& stream, bool inPlace) {
     const int64_t length = readFraming(stream);
     if (length > 0 && !stream.hasBytesAvailable()) throw SFDUError(Error::incompleteQuaternaryData);
     // The quaternary data goes straight into the packet: its header first,
@@ -136,10 +140,9 @@ std::optional<CCSDS> SFDU::read(Support::InputStream& stream) {
         readBytes += length;
         return std::nullopt;
     }
-    packet.data_.resize(static_cast<std::size_t>(rest));
-    if (stream.read(packet.data_.data(), rest) != rest) throw SFDUError(Error::incompleteQuaternaryData);
+    if (!packet.readData(stream, rest, inPlace)) throw SFDUError(Error::incompleteQuaternaryData);
     readBytes += length;
-    packet.sfdu_ = *this;
+    if (!inPlace) packet.sfdu_ = std::make_shared<const SFDU>(*this);
     packet.readBytes_ = readBytes;
     return packet;
 }

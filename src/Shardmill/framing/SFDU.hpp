@@ -42,6 +42,10 @@ struct SFDU {
     // framing is damaged or the stream ends inside the record (the bytes taken
     // stay consumed).
     std::optional<CCSDS> read(Support::InputStream& stream);
+    // `read` for a reader that keeps this record: the packet's data field stays
+    // in the stream's block (`CCSDS::readInPlace`) and the packet carries no
+    // copy of the record. One record read after another reuses its texts.
+    std::optional<CCSDS> readInPlace(Support::InputStream& stream);
 
     // Reads the label, the aggregation header and the four CHDO headers with
     // the data of the first three, stopping in front of the quaternary data;
@@ -56,6 +60,9 @@ struct SFDU {
     // None when no such record lies in front of the packet.
     static std::optional<int64_t> searchForRecordStart(const std::filesystem::path& url,
                                                        int64_t numberOfBytesToSkip, int64_t packetPosition);
+
+private:
+    std::optional<CCSDS> readPacket(Support::InputStream& stream, bool inPlace);
 };
 
 } // namespace Shardmill

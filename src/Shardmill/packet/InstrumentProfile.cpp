@@ -128,10 +128,16 @@ constexpr std::array<InstrumentProfile, 5> profiles{{
 
 } // namespace
 
+// Every packet's record is made through its instrument's row: found by position.
+static_assert([] {
+    for (size_t i = 0; i < profiles.size(); ++i)
+        if (static_cast<size_t>(profiles[i].instrument) != i) return false;
+    return true;
+}());
+
 const InstrumentProfile& instrumentProfile(InstrumentType instrument) {
-    for (const auto& profile : profiles)
-        if (profile.instrument == instrument) return profile;
-    return profiles.back();
+    const auto index = static_cast<size_t>(instrument);
+    return index < profiles.size() ? profiles[index] : profiles.back();
 }
 
 } // namespace Shardmill

@@ -126,7 +126,16 @@ constexpr bool isLog(E type) {
 template <TabledPacketType E>
 struct PacketTypeList {
     // The kind whose type number is `apid`; -1 gives `undefined`, a number of no kind none.
-    static std::optional<E> fromAPID(int64_t apid) { return Support::fromRaw<E>(apid); }
+    // Every packet of a stream is typed through it, so an 11-bit APID is
+    // answered from a table indexed by the APID instead of a search of the rows.
+    static std::optional<E> fromAPID(int64_t apid) {
+        if (apid >= 0 && apid < apidCount) {
+            const uint8_t row = apidRows[static_cast<size_t>(apid)];
+            if (row == noRow) return std::nullopt;
+            return PacketTypeRows<E>::rows[row].type;
+        }
+        return Support::fromRaw<E>(apid);
+    }
     // The first kind, in case order, whose short name equals `name` exactly.
     static std::optional<E> fromName(std::string_view name) { return Support::fromText<E>(name); }
     // Every kind in case order, `undefined` first.
@@ -139,6 +148,21 @@ struct PacketTypeList {
         static const std::vector<uint16_t> words = PacketTypes::startWords<E>();
         return words;
     }
+
+private:
+    static constexpr int64_t apidCount = 2048;
+    static constexpr uint8_t noRow = 0xFF;
+    // The row of each APID, the first in case order as `Support::fromRaw` finds it.
+    static constexpr std::array<uint8_t, apidCount> apidRows = [] {
+        constexpr auto& rows = PacketTypeRows<E>::rows;
+        static_assert(rows.size() < noRow);
+        std::array<uint8_t, apidCount> table{};
+        table.fill(noRow);
+        for (size_t i = rows.size(); i-- > 0;)
+            if (rows[i].rawValue >= 0 && rows[i].rawValue < apidCount)
+                table[static_cast<size_t>(rows[i].rawValue)] = static_cast<uint8_t>(i);
+        return table;
+    }();
 };
 
 } // namespace Shardmill

@@ -116,6 +116,33 @@ int64_t InputStream::readAcrossBlocks(uint8_t* destination, int64_t maxLength) {
     return delivered;
 }
 
+const uint8_t* InputStream::peekAcrossBlocks(std::size_t length) {
+    if (isMemory_ || status_ != Status::open) return nullptr;
+    // The unread rest moves to the front of the block, and the block is filled
+    // behind it until the run is whole.
+    const std::size_t kept = end_ - begin_;
+    if (begin_ > 0) std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
+    begin_ = 0;
+    end_ = kept;
+    if (buffer_.size() < length) buffer_.resize(length);
+    while (end_ < length) {
+        const ssize_t count = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        if (count > 0) {
+            end_ += static_cast<std::size_t>(count);
+            continue;
+        }
+        if (count == 0) {
+            status_ = Status::atEnd;
+            return nullptr;
+        }
+        if (errno == EINTR) continue;
+        error_ = std::error_code(errno, std::generic_category());
+        status_ = Status::failed;
+        return nullptr;
+    }
+    return buffer_.data();
+}
+
 int64_t InputStream::readSome(uint8_t* destination, int64_t maxLength) {
     if (maxLength <= 0) return 0;
     if (status_ == Status::failed) return -1;

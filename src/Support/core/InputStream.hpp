@@ -67,6 +67,23 @@ public:
     // negative on a failure.
     int64_t readSome(uint8_t* destination, int64_t maxLength);
 
+    // The next `length` bytes as one run inside the stream's block, without
+    // taking them: the packet readers look at a packet where it lies instead of
+    // copying it out first. The run stays valid until the stream is next read,
+    // peeked or closed. None when the stream ends (or fails) first; the bytes
+    // that remain are then still unread. The block grows for a run longer than it.
+    const uint8_t* peek(std::size_t length) {
+        if (length <= end_ - begin_) return buffer_.data() + begin_;
+        return peekAcrossBlocks(length);
+    }
+    // Takes `length` bytes that `peek` has shown.
+    void skip(std::size_t length) noexcept {
+        begin_ += length;
+        position_ += static_cast<int64_t>(length);
+    }
+    // The unread bytes of the stream's block.
+    std::size_t bytesInBlock() const noexcept { return end_ - begin_; }
+
     // Bytes delivered by `read` since the stream was made.
     int64_t position() const noexcept { return position_; }
 
@@ -76,6 +93,7 @@ private:
     InputStream() = default;
     bool refill();
     int64_t readAcrossBlocks(uint8_t* destination, int64_t maxLength);
+    const uint8_t* peekAcrossBlocks(std::size_t length);
 
     std::filesystem::path path_;
     int fd_ = -1;

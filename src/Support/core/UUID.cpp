@@ -13,9 +13,52 @@ int hexValue(char c) {
 }
 } // namespace
 
+namespace {
+
+// A per-thread xoshiro256** generator, seeded from the system's entropy on a
+// thread's first identifier. Records are made by the million, and a Mersenne
+// Twister's state refresh showed in every profile of an import.
+struct RandomBits {
+    uint64_t state[4];
+    bool seeded;
+
+    static uint64_t rotate(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+    void seed() {
+        std::random_device device;
+        // SplitMix64 spreads the entropy over the whole state, which is then never all zero.
+        uint64_t mix = (uint64_t(device()) << 32) | device();
+        for (auto& word : state) {
+            mix += 0x9E3779B97F4A7C15ull;
+            uint64_t z = mix;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            word = z ^ (z >> 31);
+        }
+        seeded = true;
+    }
+
+    uint64_t next() {
+        if (!seeded) seed();
+        const uint64_t result = rotate(state[1] * 5, 7) * 9;
+        const uint64_t t = state[1] << 17;
+        state[2] ^= state[0];
+        state[3] ^= state[1];
+        state[1] ^= state[2];
+        state[0] ^= state[3];
+        state[2] ^= t;
+        state[3] = rotate(state[3], 45);
+        return result;
+    }
+};
+
+// Trivially constructible, so a thread's use needs no initialisation guard.
+thread_local RandomBits randomBits{};
+
+} // namespace
+
 UUID::UUID() {
-    thread_local std::mt19937_64 engine{std::random_device{}()};
-    const uint64_t high = engine(), low = engine();
+    const uint64_t high = randomBits.next(), low = randomBits.next();
     for (int i = 0; i < 8; ++i) {
         bytes_[i] = uint8_t(high >> (56 - 8 * i));
         bytes_[8 + i] = uint8_t(low >> (56 - 8 * i));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "Shardmill/framing/CCSDS.hpp"
@@ -21,6 +22,8 @@ std::unique_ptr<InputStream> openMemory(std::vector<uint8_t> bytes) {
     stream->open();
     return stream;
 }
+
+bool equal(std::span<const uint8_t> a, const std::vector<uint8_t>& b) { return std::ranges::equal(a, b); }
 
 std::vector<uint8_t> packetBytes(uint16_t apid, std::size_t dataSize, uint16_t count = 0) {
     std::vector<uint8_t> data(dataSize);
@@ -72,7 +75,7 @@ TEST(CCSDS, CompleteOctetsMustMatchTheDataLength) {
     const std::vector<uint8_t> one{0x0D, 0x80, 0xC0, 0x00, 0x00, 0x00, 0xAB};
     const auto packet = CCSDS::fromBytes(one);
     ASSERT_TRUE(packet);
-    EXPECT_EQ(packet->data(), (std::vector<uint8_t>{0xAB}));
+    EXPECT_TRUE(equal(packet->data(), {0xAB}));
     EXPECT_FALSE(packet->sfdu());
 
     auto longer = one;
@@ -96,7 +99,7 @@ TEST(CCSDS, ReadsPacketsFromAStream) {
     EXPECT_EQ(a->apid(), 0x582);
     EXPECT_EQ(a->dataLength(), 10);
     EXPECT_EQ(a->readBytes(), 21);
-    EXPECT_EQ(a->data(), std::vector<uint8_t>(first.begin() + 6, first.end()));
+    EXPECT_TRUE(equal(a->data(), std::vector<uint8_t>(first.begin() + 6, first.end())));
 
     // The largest packet: a data length of 0xFFFF makes 65536 data octets.
     const auto b = CCSDS::read(*stream, 0);
@@ -105,6 +108,48 @@ TEST(CCSDS, ReadsPacketsFromAStream) {
     EXPECT_EQ(b->data().size(), 65536u);
     EXPECT_EQ(b->readBytes(), 65536 + 6);
     EXPECT_FALSE(CCSDS::read(*stream, 0));
+}
+
+TEST(CCSDS, ReadsPacketsInPlaceAcrossBlocks) {
+    // A file stream with blocks smaller than the packets: a packet read in
+    // place lies across two blocks, or is longer than a block, and must still
+    // come out whole and in order, as a copying read gives it.
+    TelemetryWriter::TemporaryDirectory directory;
+    std::vector<std::vector<uint8_t>> packets;
+    TelemetryWriter::TelemetryFile file;
+    for (uint16_t i = 0; i < 40; ++i) {
+        packets.push_back(packetBytes(0x582, 1 + (i * 37) % 300, i));
+        file.packet(packets.back());
+    }
+    packets.push_back(packetBytes(0x590, 65536, 40));
+    file.packet(packets.back());
+    const auto path = directory / "packets.bin";
+    TelemetryWriter::writeFile(path, file.contents());
+    for (std::size_t blockSize : {16u, 100u, 4096u}) {
+        auto inPlace = InputStream::file(path, blockSize);
+        auto copied = InputStream::file(path, blockSize);
+        inPlace->open();
+        copied->open();
+        for (const auto& bytes : packets) {
+            const auto a = CCSDS::readInPlace(*inPlace, 0);
+            const auto b = CCSDS::read(*copied, 0);
+            ASSERT_TRUE(a && b);
+            EXPECT_EQ(a->primaryHeader(), b->primaryHeader());
+            EXPECT_EQ(a->readBytes(), b->readBytes());
+            EXPECT_TRUE(equal(a->data(), std::vector<uint8_t>(bytes.begin() + 6, bytes.end())));
+        }
+        EXPECT_EQ(inPlace->position(), copied->position());
+        EXPECT_FALSE(CCSDS::readInPlace(*inPlace, 0));
+    }
+    // Cut off inside the data field: no packet, and the rest is taken.
+    auto cut = packets[3];
+    cut.resize(cut.size() - 1);
+    TelemetryWriter::writeFile(path, cut);
+    auto stream = InputStream::file(path, 16);
+    stream->open();
+    EXPECT_FALSE(CCSDS::readInPlace(*stream, 0));
+    EXPECT_FALSE(stream->hasBytesAvailable());
+    EXPECT_EQ(stream->position(), static_cast<int64_t>(cut.size()));
 }
 
 TEST(CCSDS, ReadAfterTheFirstWord) {

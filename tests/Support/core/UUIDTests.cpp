@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "Support/core/UUID.hpp"
 
@@ -13,6 +16,28 @@ TEST(UUID, FreshIdentifiersAreVersion4AndDistinct) {
         EXPECT_EQ(id.bytes()[6] >> 4, 4);
         EXPECT_EQ(id.bytes()[8] & 0xC0, 0x80);
         EXPECT_TRUE(seen.insert(id).second);
+    }
+    // Every thread draws from a generator of its own, seeded apart.
+    std::vector<UUID> drawn(8, UUID::nil());
+    std::vector<std::thread> threads;
+    for (auto& slot : drawn) threads.emplace_back([&slot] { slot = UUID(); });
+    for (auto& thread : threads) thread.join();
+    for (const auto& id : drawn) EXPECT_TRUE(seen.insert(id).second);
+}
+
+TEST(UUID, RandomBitsAreBalanced) {
+    // Each of the 122 random bits is set in about half of 4000 identifiers
+    // (a stuck or short-period generator fails by far).
+    std::array<int, 128> ones{};
+    constexpr int count = 4000;
+    for (int i = 0; i < count; ++i) {
+        const UUID id;
+        for (int bit = 0; bit < 128; ++bit) ones[bit] += (id.bytes()[bit / 8] >> (7 - bit % 8)) & 1;
+    }
+    for (int bit = 0; bit < 128; ++bit) {
+        if (bit / 8 == 6 && bit % 8 < 4) continue; // version
+        if (bit / 8 == 8 && bit % 8 < 2) continue; // variant
+        EXPECT_NEAR(ones[bit], count / 2, 200) << "bit " << bit;
     }
 }
 
