@@ -227,6 +227,7 @@ Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
     bytesUntilStart_ = startPosition - (hasUMS_ ? 4 : 0) - (isBDSEmulator_ ? 4 : 0);
     numberOfSkippedBytes_ = 0;
     numberOfImportedBytes_ = 0;
+    passedOverBytes_ = 0;
     publishedBytes_ = 0;
     publishingStep_ = std::max<int64_t>(1, static_cast<int64_t>(size) / 1000);
     packetCounter_ = 0;

@@ -72,6 +72,7 @@ struct Run {
     int completions = 0;
     std::vector<double> fractions;
     std::thread::id deliveredOn;
+    std::optional<PacketPosition> failure;
 
     std::optional<ShardmillError> shardmillError() const {
         if (!error) return std::nullopt;
@@ -111,6 +112,7 @@ Run extract(InstrumentType instrument, const std::filesystem::path& path, Flags 
     EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     for (int i = 0; i < 2000 && extractor->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     run->warnings = extractor->warnings();
+    run->failure = extractor->failurePosition();
     return *run;
 }
 
@@ -299,6 +301,60 @@ TEST_F(ExtractorFixture, ConstructionErrorsEndTheSequenceAfterTheGoodPackets) {
     const auto framing = extract(InstrumentType::ruma, write(sfdu), {.isSFDU = true});
     EXPECT_EQ(framing.packets.size(), 1u);
     EXPECT_THROW(std::rethrow_exception(framing.error), SFDUError);
+}
+
+TEST_F(ExtractorFixture, LongFilesKeepFileOrderAcrossBlocks) {
+    // Packets of many sizes, read in place over many blocks of the stream
+    // (some across two): every packet arrives once, whole and numbered in file
+    // order, and a damaged packet deep in the file ends the sequence after
+    // exactly the packets before it, at its own position.
+    constexpr int count = 8000;
+    constexpr int damagedAt = 7000;
+    auto bodySize = [](int i) { return std::size_t(10 + (i * 131) % 900); };
+    auto packet = [&](int i) { return ruma(uint16_t(0x585 + i % 3), uint16_t(i), bodySize(i)); };
+    auto append = [](TelemetryFile& file, const Flags& flags, const std::vector<uint8_t>& bytes) {
+        if (flags.isSFDU)
+            file.sfduPacket(bytes);
+        else if (flags.hasUMS)
+            file.umsPacket(bytes);
+        else
+            file.packet(bytes);
+    };
+    for (const Flags flags : {Flags{}, Flags{.hasUMS = true}, Flags{.isSFDU = true}}) {
+        TelemetryFile whole;
+        TelemetryFile damaged;
+        int64_t damagedOffset = 0;
+        for (int i = 0; i < count; ++i) {
+            append(whole, flags, packet(i));
+            if (i == damagedAt) {
+                TelemetryWriter::RumaPacketSpec bad;
+                bad.apid = 0x585;
+                bad.corruptCRC = true;
+                damagedOffset = static_cast<int64_t>(damaged.size());
+                append(damaged, flags, TelemetryWriter::rumaPacket(bad));
+            } else {
+                append(damaged, flags, packet(i));
+            }
+        }
+        ASSERT_GT(whole.size(), 3u << 20);
+        const auto run = extract(InstrumentType::ruma, write(whole), flags);
+        EXPECT_FALSE(run.error);
+        ASSERT_EQ(run.packets.size(), std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(run.packets[i]->packetCount(), i + 1);
+            ASSERT_EQ(run.packets[i]->sequenceCount(), i);
+            ASSERT_EQ(run.packets[i]->data().size(), bodySize(i));
+            ASSERT_EQ(run.packets[i]->data().back(), uint8_t(i));
+        }
+        EXPECT_TRUE(std::is_sorted(run.fractions.begin(), run.fractions.end()));
+
+        const auto failed = extract(InstrumentType::ruma, write(damaged), flags);
+        ASSERT_EQ(failed.packets.size(), std::size_t(damagedAt));
+        EXPECT_EQ(failed.packets.back()->packetCount(), damagedAt);
+        ASSERT_TRUE(failed.shardmillError());
+        EXPECT_EQ(failed.shardmillError()->errorCase(), ShardmillError::Case::wrongPacketCRC);
+        EXPECT_EQ(failed.failure, (PacketPosition{damagedAt + 1, damagedOffset}));
+    }
 }
 
 TEST_F(ExtractorFixture, FailuresBeforeReading) {
