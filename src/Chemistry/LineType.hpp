@@ -26,6 +26,7 @@
 #include "Support/core/Coding.hpp"
 #include "Support/core/Date.hpp"
 #include "Support/core/IonType.hpp"
+#include "Support/storage/ReferenceDatabaseItem.hpp"
 
 namespace Chemistry {
 
@@ -44,7 +45,7 @@ struct LineTypeInfo {
     }
 };
 
-class LineType {
+class LineType : public Support::ReferenceDatabaseItemBase<LineType> {
 public:
     template <typename U>
     using M = CustomUnits::Measurement<U>;
