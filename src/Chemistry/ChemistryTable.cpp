@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <stdexcept>
 
 #include <sqlite3.h>
@@ -109,6 +110,16 @@ int execute(SQLite::Database& db, const std::string& sql, std::initializer_list<
         return statement.exec();
     });
 }
+
+int execute(SQLite::Database& db, const std::string& sql, const std::vector<Bound>& values) {
+    return SQL::withStatement(db, sql, [&](SQLite::Statement& statement) {
+        int index = 1;
+        for (const auto& value : values) value.bind(statement, index++);
+        return statement.exec();
+    });
+}
+
+int64_t nextRevision(int64_t stored) { return stored == std::numeric_limits<int64_t>::max() ? stored : stored + 1; }
 
 int64_t count(SQLite::Database& db, std::string_view table, std::string_view column, const std::string& text) {
     return SQL::withStatement(db,

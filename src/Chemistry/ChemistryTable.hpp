@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <SQLiteCpp/Database.h>
@@ -88,6 +89,8 @@ struct Bound {
     }
     void bind(SQLite::Statement& statement, int index) const;
 };
+
+int execute(SQLite::Database& db, const std::string& sql, const std::vector<Bound>& values);
 
 // The number of rows whose `column` equals the text, as one count.
 int64_t count(SQLite::Database& db, std::string_view table, std::string_view column, const std::string& text);
@@ -178,6 +181,25 @@ private:
     SQLite::Statement& s_;
     const RowLayout& layout_;
 };
+
+// Every row the statement selects (values bound in order), read by `read`
+// from a RowReader over the table's `columns`.
+template <typename Read>
+auto selectRows(SQLite::Database& db, std::string_view table, std::span<const std::string_view> columns,
+                const std::string& sql, std::initializer_list<Bound> values, Read&& read) {
+    using Item = std::invoke_result_t<Read&, const RowReader&>;
+    return Support::ReferenceDatabaseSQL::withStatement(db, sql, [&](SQLite::Statement& s) {
+        int index = 1;
+        for (const auto& value : values) value.bind(s, index++);
+        const RowLayout layout(s, table, columns);
+        std::vector<Item> items;
+        while (s.executeStep()) items.push_back(read(RowReader(s, layout)));
+        return items;
+    });
+}
+
+// The stored revision after one more update (the largest value stays).
+int64_t nextRevision(int64_t stored);
 
 // The error of a row that cannot be read.
 Support::ReferenceDatabaseError unreadable(std::string_view table, std::string_view column, std::string_view reason);

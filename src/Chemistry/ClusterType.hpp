@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Chemistry/ChemistryDatabaseItem.hpp"
 #include "Chemistry/Color.hpp"
 #include "Chemistry/RecordLookup.hpp"
 #include "Chemistry/LineType.hpp"
@@ -29,7 +30,7 @@
 
 namespace Chemistry {
 
-class ClusterType {
+class ClusterType : public ChemistryDatabaseItem {
 public:
     static constexpr std::string_view transferType = "com.tarvik.Chemistry.clusterType";
 

@@ -18,13 +18,14 @@
 #include <string_view>
 #include <vector>
 
+#include "Chemistry/ChemistryDatabaseItem.hpp"
 #include "Chemistry/Color.hpp"
 #include "Chemistry/RecordLookup.hpp"
 #include "Support/core/UUID.hpp"
 
 namespace Chemistry {
 
-class CompositionType {
+class CompositionType : public ChemistryDatabaseItem {
 public:
     static constexpr std::string_view transferType = "com.tarvik.Chemistry.lineType";
 

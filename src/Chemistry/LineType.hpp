@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Chemistry/ChemistryDatabaseItem.hpp"
 #include "Chemistry/ClusterIon.hpp"
 #include "Chemistry/Color.hpp"
 #include "Chemistry/ElementEnumerations.hpp"
@@ -26,7 +27,6 @@
 #include "Support/core/Coding.hpp"
 #include "Support/core/Date.hpp"
 #include "Support/core/IonType.hpp"
-#include "Support/storage/ReferenceDatabaseItem.hpp"
 
 namespace Chemistry {
 
@@ -45,7 +45,7 @@ struct LineTypeInfo {
     }
 };
 
-class LineType : public Support::ReferenceDatabaseItemBase<LineType> {
+class LineType : public ChemistryDatabaseItem {
 public:
     template <typename U>
     using M = CustomUnits::Measurement<U>;

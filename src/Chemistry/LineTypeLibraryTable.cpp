@@ -1,13 +1,11 @@
 #include "Chemistry/LineTypeLibraryTable.hpp"
 
-#include <array>
-#include <limits>
-
 #include "Chemistry/ChemistryInfo.hpp"
 #include "Chemistry/ChemistryTable.hpp"
+#include "Chemistry/ClusterTypeLibrary.hpp"
+#include "Chemistry/LibraryRows.hpp"
 #include "Chemistry/LineTypeLibraryTableColumns.hpp"
-#include "Chemistry/TypeCatalog.hpp"
-#include "Chemistry/UUIDArray.hpp"
+#include "Chemistry/LineTypeTable.hpp"
 
 namespace Chemistry {
 
@@ -19,24 +17,64 @@ namespace {
 
 constexpr std::string_view T = LineTypeLibraryTable::table;
 
-// (text of `column`, uuid) of every row whose uuid parses, in the database's order.
-std::vector<std::pair<std::string, Support::UUID>> textsWithUUIDs(SQLite::Database& db, Id column) {
-    return SQL::withStatement(db, "SELECT * FROM " + q(T), [&](SQLite::Statement& s) {
-        const RowLayout layout(s, T, names);
-        std::vector<std::pair<std::string, Support::UUID>> pairs;
-        while (s.executeStep()) {
-            const RowReader row(s, layout);
-            if (auto uuid = Support::UUID::parse(row.text(Id::uuid))) pairs.emplace_back(row.text(column), *uuid);
-        }
-        return pairs;
-    });
-}
+struct Spec {
+    using Library = LineTypeLibrary;
+    using MemberTable = LineTypeTable;
+    static constexpr bool sortsMembersByMass = true;
+    static constexpr bool updatesCreatedOn = false;
+    static constexpr size_t membersColumn = lineTypes;
+    static const LibraryRows::Layout& layout() {
+        static const LibraryRows::Layout value{T, columns, names, "idlLibraryName", "lineTypes", "updatedAt"};
+        return value;
+    }
+    static std::vector<std::pair<std::string_view, Bound>> ownValues(const Library& l, int64_t storedRevision) {
+        return {{"libraryName", l.name()},
+                {"idlLibraryName", Bound(l.nameIDL())},
+                {"libraryIdentifier", l.identifier()},
+                {"version", double(l.version())},
+                {"revision", storedRevision},
+                {"privateAccess", l.privateAccess()},
+                {"isDefault", l.isDefault()},
+                {"build", ChemistryInfo::buildNumber()},
+                {"updatedAt", dateText(Support::Date::now())},
+                {"lastRevisedBy", l.lastRevisedBy()},
+                {"catalogIsotopes", l.catalogIsotopes()},
+                {"clusterCatalogUUID", Bound(uuidText(l.clusterCatalogUUID()))},
+                {"clusterCatalogName", l.clusterCatalogName()},
+                {"clusterCatalogNameIDL", Bound(l.clusterCatalogNameIDL())},
+                {"clusterCatalogIdentifier", l.clusterCatalogIdentifier()},
+                {"clusterCatalogRevision", l.clusterCatalogRevision()}};
+    }
+    static std::shared_ptr<Library> libraryFrom(const RowReader& row) {
+        auto l = std::make_shared<Library>();
+        l->setSource(CatalogSource::dataBase);
+        const auto parsed = Support::UUID::parse(row.text(uuid));
+        if (!parsed) row.fail(uuid, "the text is not a UUID");
+        l->setUUID(*parsed);
+        l->setName(row.text(libraryName));
+        l->setNameIDL(row.optionalText(idlLibraryName));
+        l->setIdentifier(row.text(libraryIdentifier));
+        l->setVersion(static_cast<float>(row.real(version)));
+        l->setRevision(row.integer(revision));
+        l->setPrivateAccess(row.boolean(privateAccess));
+        l->setIsDefault(row.boolean(isDefault));
+        l->setLastRevisedBy(row.text(lastRevisedBy));
+        l->setCatalogIsotopes(row.boolean(catalogIsotopes));
+        const auto cluster = row.optionalText(clusterCatalogUUID);
+        const auto clusterUUID = cluster ? Support::UUID::parse(*cluster) : std::nullopt;
+        l->setClusterCatalogUUID(clusterUUID.value_or(ClusterTypeLibrary::defaultUUID()));
+        l->setClusterCatalogName(row.text(clusterCatalogName));
+        l->setClusterCatalogNameIDL(row.optionalText(clusterCatalogNameIDL));
+        l->setClusterCatalogIdentifier(row.text(clusterCatalogIdentifier));
+        l->setClusterCatalogRevision(row.integer(clusterCatalogRevision));
+        return l;
+    }
+};
+
+using Libraries = LibraryTable<Spec>;
+const LibraryRows::Layout& layout() { return Spec::layout(); }
 
 } // namespace
-
-int64_t nextRevision(int64_t stored) {
-    return stored == std::numeric_limits<int64_t>::max() ? stored : stored + 1;
-}
 
 void LineTypeLibraryTable::drop(SQLite::Database& db) { SQL::dropTable(db, T); }
 void LineTypeLibraryTable::create(SQLite::Database& db) { createTable(db, T, columns); }
@@ -63,83 +101,62 @@ std::vector<std::string> LineTypeLibraryTable::addMissingColumns(SQLite::Databas
     return added;
 }
 
-bool LineTypeLibraryTable::exists(const Support::UUID& uuid, SQLite::Database& db) {
-    return count(db, T, "uuid", uuid.uuidString()) == 1;
+bool LineTypeLibraryTable::exists(const Support::UUID& key, SQLite::Database& db) {
+    return LibraryRows::exists(layout(), key, db);
 }
-
 bool LineTypeLibraryTable::exists(const std::string& identifier, SQLite::Database& db) {
-    return SQL::withStatement(db,
-                              "SELECT count(" + q("uuid") + ") FROM " + q(T) + " WHERE " + q("libraryIdentifier") +
-                                  " = ?",
-                              [&](SQLite::Statement& s) {
-                                  s.bind(1, identifier);
-                                  s.executeStep();
-                                  return s.getColumn(0).getInt64() == 1;
-                              });
+    return LibraryRows::existsIdentifier(layout(), identifier, db);
 }
-
+void LineTypeLibraryTable::insert(const LineTypeLibrary& library, SQLite::Database& db) {
+    Libraries::insert(library, db);
+}
+bool LineTypeLibraryTable::update(const LineTypeLibrary& library, SQLite::Database& db) {
+    return Libraries::update(library, db);
+}
 void LineTypeLibraryTable::deleteItems(const std::vector<Support::UUID>& uuids, SQLite::Database& db) {
-    for (const auto& uuid : uuids) SQL::deleteRows(db, T, "uuid", uuid.uuidString());
+    LibraryRows::deleteItems(layout(), uuids, db);
 }
-
-std::optional<int64_t> LineTypeLibraryTable::revision(const Support::UUID& uuid, SQLite::Database& db) {
-    return SQL::withStatement(
-        db, "SELECT " + q("revision") + " FROM " + q(T) + " WHERE " + q("uuid") + " = ?",
-        [&](SQLite::Statement& s) -> std::optional<int64_t> {
-            s.bind(1, uuid.uuidString());
-            static constexpr std::array<std::string_view, 1> wanted{"revision"};
-            const RowLayout layout(s, T, wanted);
-            if (!s.executeStep()) return std::nullopt;
-            return RowReader(s, layout).integer(0);
-        });
+std::vector<LineTypeLibraryRecord> LineTypeLibraryTable::queryAll(SQLite::Database& db) {
+    return Libraries::queryAll(db);
 }
-
-bool LineTypeLibraryTable::setLineTypes(const std::vector<Support::UUID>& lineTypes, const Support::UUID& library,
-                                        SQLite::Database& db) {
-    const auto stored = revision(library, db);
-    if (!stored) return false;
-    return execute(db,
-                   "UPDATE " + q(T) + " SET " + q("build") + " = ?, " + q("updatedAt") + " = ?, " + q("revision") +
-                       " = ?, " + q("lineTypes") + " = ? WHERE " + q("uuid") + " = ?",
-                   {ChemistryInfo::buildNumber(), dateText(Support::Date::now()), nextRevision(*stored),
-                    UUIDArray{lineTypes}.blobValue(), library.uuidString()}) == 1;
+std::optional<LineTypeLibraryRecord> LineTypeLibraryTable::query(const Support::UUID& key, SQLite::Database& db) {
+    return Libraries::query(key, db);
 }
-
-std::vector<std::pair<Support::UUID, std::vector<Support::UUID>>>
-LineTypeLibraryTable::lineTypeLists(SQLite::Database& db) {
-    return SQL::withStatement(db, "SELECT * FROM " + q(T), [&](SQLite::Statement& s) {
-        const RowLayout layout(s, T, names);
-        std::vector<std::pair<Support::UUID, std::vector<Support::UUID>>> lists;
-        while (s.executeStep()) {
-            const RowReader row(s, layout);
-            const auto uuid = Support::UUID::parse(row.text(Id::uuid));
-            if (!uuid || row.isNull(lineTypes)) continue;
-            bool seen = false;
-            for (const auto& [known, list] : lists) seen = seen || known == *uuid;
-            if (seen) continue;
-            auto stored = row.decoded(lineTypes, [](const std::vector<uint8_t>& blob) {
-                return UUIDArray::fromBlob(blob);
-            });
-            if (stored) lists.emplace_back(*uuid, std::move(stored->uuids)); // a null root reads as NULL
-        }
-        return lists;
-    });
+std::vector<LineTypeLibraryRecord> LineTypeLibraryTable::query(const std::vector<Support::UUID>& uuids,
+                                                               SQLite::Database& db) {
+    return Libraries::query(uuids, db);
 }
-
-std::vector<std::pair<std::string, Support::UUID>> LineTypeLibraryTable::libraryNames(SQLite::Database& db) {
-    auto pairs = textsWithUUIDs(db, libraryName);
-    CatalogFiles::sortByName(pairs);
-    return pairs;
+std::vector<LineTypeLibraryRecord> LineTypeLibraryTable::query(const std::string& name, SQLite::Database& db) {
+    return Libraries::query(name, db);
 }
-
-std::vector<std::pair<std::string, Support::UUID>> LineTypeLibraryTable::libraryIdentifiers(SQLite::Database& db) {
-    return textsWithUUIDs(db, libraryIdentifier);
+std::optional<LineTypeLibraryRecord> LineTypeLibraryTable::queryIdentifier(const std::string& text,
+                                                                           SQLite::Database& db) {
+    return Libraries::queryFirst("libraryIdentifier", text, db);
 }
-
+std::optional<LineTypeLibraryRecord> LineTypeLibraryTable::queryIDLName(const std::string& text,
+                                                                        SQLite::Database& db) {
+    return Libraries::queryFirst("idlLibraryName", text, db);
+}
 std::map<std::string, Support::UUID> LineTypeLibraryTable::getNameDictionary(SQLite::Database& db) {
-    std::map<std::string, Support::UUID> dictionary;
-    for (const auto& [name, uuid] : libraryNames(db)) dictionary.emplace(name, uuid); // the first one stays
-    return dictionary;
+    return LibraryRows::nameDictionary(layout(), db);
+}
+std::optional<int64_t> LineTypeLibraryTable::revision(const Support::UUID& key, SQLite::Database& db) {
+    return LibraryRows::revision(layout(), key, db);
+}
+bool LineTypeLibraryTable::setLineTypes(const std::vector<Support::UUID>& list, const Support::UUID& library,
+                                        SQLite::Database& db) {
+    return LibraryRows::setMembers(layout(), list, library, db);
+}
+LibraryRows::MemberLists LineTypeLibraryTable::lineTypeLists(SQLite::Database& db) {
+    return LibraryRows::memberLists(layout(), db);
+}
+LibraryRows::Pairs LineTypeLibraryTable::libraryNames(SQLite::Database& db) { return LibraryRows::names(layout(), db); }
+LibraryRows::Pairs LineTypeLibraryTable::libraryIdentifiers(SQLite::Database& db) {
+    return LibraryRows::identifiers(layout(), db);
+}
+void LineTypeLibraryTable::writeMembers(const std::vector<LineType>& list, const Support::UUID& library,
+                                        SQLite::Database& db) {
+    LibraryRows::setInsertedMembers(layout(), LibraryRows::writeMembers<LineTypeTable>(list, db), library, db);
 }
 
 } // namespace Chemistry

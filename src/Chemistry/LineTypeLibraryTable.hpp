@@ -3,10 +3,11 @@
 // line-type catalog with its own properties, the description of the cluster
 // catalog it is linked to, and the ordered UUIDs of its member line types
 // ("lineTypes", a UUIDArray); the members themselves are rows of "LineType".
-// The line-type deletion and replacement keep the member lists through it.
-//
-// Writes that touch several rows run in one savepoint. An update sets the
-// stored revision + 1 (a revision at the largest value stays there).
+// A library is written with its members in one savepoint (a member whose
+// uuid has a row is updated, its usage columns kept; the others are inserted);
+// an update sets the stored revision + 1 (a revision at the largest value
+// stays there). Reads give libraries with their members, sorted by mass except
+// in `queryAll`; a row's absent cluster catalog reads as the default one.
 
 #include <map>
 #include <optional>
@@ -16,11 +17,16 @@
 
 #include <SQLiteCpp/Database.h>
 
-#include "Support/core/UUID.hpp"
+#include "Chemistry/LibraryTable.hpp"
+#include "Chemistry/LineTypeLibrary.hpp"
+#include "Support/storage/ReferenceDatabaseTable.hpp"
 
 namespace Chemistry {
 
+using LineTypeLibraryRecord = LibraryRecord<LineTypeLibrary>;
+
 struct LineTypeLibraryTable {
+    using Item = LineTypeLibraryRecord;
     static constexpr std::string_view table = "LineTypeLibrary";
 
     static void drop(SQLite::Database& db);
@@ -34,11 +40,26 @@ struct LineTypeLibraryTable {
     // Every adder above; the names of the columns added, in order.
     static std::vector<std::string> addMissingColumns(SQLite::Database& db);
 
-    // True when exactly one row has the uuid.
+    // True when exactly one row has the uuid (or the identifier).
     static bool exists(const Support::UUID& uuid, SQLite::Database& db);
-    // True when exactly one row has the identifier.
+    static bool exists(const Item& item, SQLite::Database& db) { return exists(item.library->uuid(), db); }
     static bool exists(const std::string& identifier, SQLite::Database& db);
+    static void insert(const Item& item, SQLite::Database& db) { insert(*item.library, db); }
+    static void insert(const LineTypeLibrary& library, SQLite::Database& db);
+    static bool update(const Item& item, SQLite::Database& db) { return update(*item.library, db); }
+    static bool update(const LineTypeLibrary& library, SQLite::Database& db);
+    // The library's row; its member line types stay.
+    static void deleteItem(const Item& item, SQLite::Database& db) { deleteItems({item.library->uuid()}, db); }
     static void deleteItems(const std::vector<Support::UUID>& uuids, SQLite::Database& db);
+    static std::vector<Item> queryAll(SQLite::Database& db);
+    static std::optional<Item> query(const Support::UUID& uuid, SQLite::Database& db);
+    static std::vector<Item> query(const std::vector<Support::UUID>& uuids, SQLite::Database& db);
+    static std::vector<Item> query(const std::string& name, SQLite::Database& db);
+    static std::optional<Item> queryIdentifier(const std::string& identifier, SQLite::Database& db);
+    static std::optional<Item> queryIDLName(const std::string& nameIDL, SQLite::Database& db);
+    // Name to uuid; of equal names the first in name order.
+    static std::map<std::string, Support::UUID> getNameDictionary(SQLite::Database& db);
+
     // The stored revision of the uuid's first row.
     static std::optional<int64_t> revision(const Support::UUID& uuid, SQLite::Database& db);
     // Replaces the member list (stamps and revision + 1) without touching "LineType";
@@ -51,10 +72,11 @@ struct LineTypeLibraryTable {
     static std::vector<std::pair<std::string, Support::UUID>> libraryNames(SQLite::Database& db);
     // (identifier, uuid) of every row, in the database's order.
     static std::vector<std::pair<std::string, Support::UUID>> libraryIdentifiers(SQLite::Database& db);
-    static std::map<std::string, Support::UUID> getNameDictionary(SQLite::Database& db);
+    // The member step of a new library's row: every line type written, then the list.
+    static void writeMembers(const std::vector<LineType>& lineTypes, const Support::UUID& library,
+                             SQLite::Database& db);
 };
 
-// The stored revision after one more update.
-int64_t nextRevision(int64_t stored);
-
 } // namespace Chemistry
+
+static_assert(Support::ReferenceDatabaseTable<Chemistry::LineTypeLibraryTable>);

@@ -1,7 +1,7 @@
 #pragma once
 // The stored forms of the structured values of the "LineType" table: a
-// molecule ("molecule"), a list of molecules ("alternatives", as
-// `MoleculeArray`) and a cluster ion ("clusterIon"). Each is its keyed form as
+// molecule ("molecule") and a list of molecules ("alternatives", as
+// `MoleculeArray`); the cluster ion's is its own. Each is its keyed form as
 // a binary property list, kept as the data object at the root of a keyed
 // archive; databases written earlier hold these blobs. A blob whose archive
 // has no data object at its root reads as no value; one that is no archive or
@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "Chemistry/ClusterIon.hpp"
 #include "Chemistry/Molecule.hpp"
 #include "Support/core/DatabaseValue.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
@@ -56,39 +55,20 @@ std::optional<T> decode(std::span<const uint8_t> blob) {
     return Support::PropertyListDecoder().decode<T>(inner);
 }
 
+// The column form of a type kept as a keyed blob.
+template <typename T>
+struct Value {
+    static constexpr std::string_view declaredDatatype = "BLOB";
+    static std::vector<uint8_t> toDatabase(const T& value) { return encode(value); }
+    static std::optional<T> fromDatabase(std::span<const uint8_t> blob) { return decode<T>(blob); }
+};
+
 } // namespace KeyedBlob
 
 } // namespace Chemistry
 
 template <>
-struct Support::DatabaseValue<Chemistry::Molecule> {
-    static constexpr std::string_view declaredDatatype = "BLOB";
-    static std::vector<uint8_t> toDatabase(const Chemistry::Molecule& value) {
-        return Chemistry::KeyedBlob::encode(value);
-    }
-    static std::optional<Chemistry::Molecule> fromDatabase(std::span<const uint8_t> blob) {
-        return Chemistry::KeyedBlob::decode<Chemistry::Molecule>(blob);
-    }
-};
+struct Support::DatabaseValue<Chemistry::Molecule> : Chemistry::KeyedBlob::Value<Chemistry::Molecule> {};
 
 template <>
-struct Support::DatabaseValue<Chemistry::MoleculeArray> {
-    static constexpr std::string_view declaredDatatype = "BLOB";
-    static std::vector<uint8_t> toDatabase(const Chemistry::MoleculeArray& value) {
-        return Chemistry::KeyedBlob::encode(value);
-    }
-    static std::optional<Chemistry::MoleculeArray> fromDatabase(std::span<const uint8_t> blob) {
-        return Chemistry::KeyedBlob::decode<Chemistry::MoleculeArray>(blob);
-    }
-};
-
-template <>
-struct Support::DatabaseValue<Chemistry::ClusterIon> {
-    static constexpr std::string_view declaredDatatype = "BLOB";
-    static std::vector<uint8_t> toDatabase(const Chemistry::ClusterIon& value) {
-        return Chemistry::KeyedBlob::encode(value);
-    }
-    static std::optional<Chemistry::ClusterIon> fromDatabase(std::span<const uint8_t> blob) {
-        return Chemistry::KeyedBlob::decode<Chemistry::ClusterIon>(blob);
-    }
-};
+struct Support::DatabaseValue<Chemistry::MoleculeArray> : Chemistry::KeyedBlob::Value<Chemistry::MoleculeArray> {};

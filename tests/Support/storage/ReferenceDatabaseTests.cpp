@@ -252,3 +252,20 @@ TEST(ReferenceDatabaseSQL, QuotesIdentifiers) {
     EXPECT_EQ(SQL::quoteIdentifier("Sample"), "\"Sample\"");
     EXPECT_EQ(SQL::quoteIdentifier("a\"b"), "\"a\"\"b\"");
 }
+
+TEST(MockAppDataBase, SharedPlaceholderExistsWithoutConnection) {
+    const auto& shared = MockAppDataBase::shared();
+    EXPECT_EQ(shared.get(), MockAppDataBase::shared().get());
+    EXPECT_TRUE(shared->databaseExists());
+    EXPECT_TRUE(shared->databaseAvailable());
+    EXPECT_FALSE(shared->databaseURL());
+    EXPECT_FALSE(shared->database());
+    bool ran = false;
+    try {
+        shared->perform([&](SQLite::Database&) { ran = true; });
+        FAIL() << "no error";
+    } catch (const ReferenceDatabaseError& error) {
+        EXPECT_EQ(error.errorCase(), ReferenceDatabaseError::Case::noDataBaseConnection);
+    }
+    EXPECT_FALSE(ran);
+}

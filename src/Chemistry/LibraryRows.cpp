@@ -1,0 +1,123 @@
+#include "Chemistry/LibraryRows.hpp"
+
+#include <array>
+#include <limits>
+#include <set>
+
+#include "Chemistry/ChemistryInfo.hpp"
+#include "Chemistry/TypeCatalog.hpp"
+#include "Chemistry/UUIDArray.hpp"
+
+namespace Chemistry::LibraryRows {
+
+using namespace ChemistryTable;
+namespace SQL = Support::ReferenceDatabaseSQL;
+
+Pairs texts(const Layout& layout, std::string_view column, SQLite::Database& db) {
+    const std::array<std::string_view, 2> wanted{"uuid", column};
+    return SQL::withStatement(db, "SELECT * FROM " + q(layout.table), [&](SQLite::Statement& s) {
+        const RowLayout rows(s, layout.table, wanted);
+        Pairs pairs;
+        while (s.executeStep()) {
+            const RowReader row(s, rows);
+            if (auto uuid = Support::UUID::parse(row.text(0))) pairs.emplace_back(row.text(1), *uuid);
+        }
+        return pairs;
+    });
+}
+
+bool exists(const Layout& layout, const Support::UUID& uuid, SQLite::Database& db) {
+    return count(db, layout.table, "uuid", uuid.uuidString()) == 1;
+}
+
+bool existsIdentifier(const Layout& layout, const std::string& identifier, SQLite::Database& db) {
+    return SQL::withStatement(db,
+                              "SELECT count(" + q("uuid") + ") FROM " + q(layout.table) + " WHERE " +
+                                  q("libraryIdentifier") + " = ?",
+                              [&](SQLite::Statement& s) {
+                                  s.bind(1, identifier);
+                                  s.executeStep();
+                                  return s.getColumn(0).getInt64() == 1;
+                              });
+}
+
+std::optional<int64_t> revision(const Layout& layout, const Support::UUID& uuid, SQLite::Database& db) {
+    static constexpr std::array<std::string_view, 1> wanted{"revision"};
+    return SQL::withStatement(db, "SELECT " + q("revision") + " FROM " + q(layout.table) + " WHERE " + q("uuid") + " = ?",
+                              [&](SQLite::Statement& s) -> std::optional<int64_t> {
+                                  s.bind(1, uuid.uuidString());
+                                  const RowLayout rows(s, layout.table, wanted);
+                                  if (!s.executeStep()) return std::nullopt;
+                                  return RowReader(s, rows).integer(0);
+                              });
+}
+
+bool setMembers(const Layout& layout, const std::vector<Support::UUID>& members, const Support::UUID& library,
+                SQLite::Database& db) {
+    const auto stored = revision(layout, library, db);
+    if (!stored) return false;
+    return execute(db,
+                   "UPDATE " + q(layout.table) + " SET " + q("build") + " = ?, " + q(layout.stampColumn) + " = ?, " +
+                       q("revision") + " = ?, " + q(layout.membersColumn) + " = ? WHERE " + q("uuid") + " = ?",
+                   {ChemistryInfo::buildNumber(), dateText(Support::Date::now()), nextRevision(*stored),
+                    UUIDArray{members}.blobValue(), library.uuidString()}) == 1;
+}
+
+void setInsertedMembers(const Layout& layout, const std::vector<Support::UUID>& members,
+                        const Support::UUID& library, SQLite::Database& db) {
+    execute(db,
+            "UPDATE " + q(layout.table) + " SET " + q("build") + " = ?, " + q(layout.membersColumn) + " = ? WHERE " +
+                q("uuid") + " = ?",
+            {ChemistryInfo::buildNumber(), UUIDArray{members}.blobValue(), library.uuidString()});
+}
+
+MemberLists memberLists(const Layout& layout, SQLite::Database& db) {
+    const std::array<std::string_view, 2> wanted{"uuid", layout.membersColumn};
+    return SQL::withStatement(db, "SELECT * FROM " + q(layout.table), [&](SQLite::Statement& s) {
+        const RowLayout rows(s, layout.table, wanted);
+        MemberLists lists;
+        std::set<Support::UUID> seen;
+        while (s.executeStep()) {
+            const RowReader row(s, rows);
+            const auto uuid = Support::UUID::parse(row.text(0));
+            if (!uuid || row.isNull(1) || seen.contains(*uuid)) continue;
+            auto stored = row.decoded(1, [](const std::vector<uint8_t>& blob) { return UUIDArray::fromBlob(blob); });
+            if (!stored) continue; // a null root reads as NULL
+            seen.insert(*uuid);
+            lists.emplace_back(*uuid, std::move(stored->uuids));
+        }
+        return lists;
+    });
+}
+
+Pairs names(const Layout& layout, SQLite::Database& db) {
+    auto pairs = texts(layout, "libraryName", db);
+    CatalogFiles::sortByName(pairs);
+    return pairs;
+}
+
+Pairs identifiers(const Layout& layout, SQLite::Database& db) { return texts(layout, "libraryIdentifier", db); }
+
+std::map<std::string, Support::UUID> nameDictionary(const Layout& layout, SQLite::Database& db) {
+    std::map<std::string, Support::UUID> dictionary;
+    for (const auto& [name, uuid] : names(layout, db)) dictionary.emplace(name, uuid); // the first one stays
+    return dictionary;
+}
+
+void deleteItems(const Layout& layout, const std::vector<Support::UUID>& uuids, SQLite::Database& db) {
+    for (const auto& uuid : uuids) SQL::deleteRows(db, layout.table, "uuid", uuid.uuidString());
+}
+
+std::optional<Support::UUID> firstUUID(const Layout& layout, std::string_view column, const std::string& text,
+                                       SQLite::Database& db) {
+    static constexpr std::array<std::string_view, 1> wanted{"uuid"};
+    return SQL::withStatement(db, "SELECT " + q("uuid") + " FROM " + q(layout.table) + " WHERE " + q(column) + " = ?",
+                              [&](SQLite::Statement& s) -> std::optional<Support::UUID> {
+                                  s.bind(1, text);
+                                  const RowLayout rows(s, layout.table, wanted);
+                                  if (!s.executeStep()) return std::nullopt;
+                                  return Support::UUID::parse(RowReader(s, rows).text(0));
+                              });
+}
+
+} // namespace Chemistry::LibraryRows
