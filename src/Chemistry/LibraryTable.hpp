@@ -101,9 +101,10 @@ struct LibraryTable {
         for (auto& r : rows) {
             if (r.members) {
                 auto items = Spec::MemberTable::query(r.members->uuids, db);
-                if (sorted && Spec::sortsMembersByMass)
-                    std::stable_sort(items.begin(), items.end(),
-                                     [](const Member& a, const Member& b) { return a.mass < b.mass; });
+                if constexpr (Spec::sortsMembersByMass)
+                    if (sorted)
+                        std::stable_sort(items.begin(), items.end(),
+                                         [](const Member& a, const Member& b) { return a.mass < b.mass; });
                 r.library->setCatalogItems(std::move(items));
             }
             Record record;

@@ -1,0 +1,47 @@
+#pragma once
+// The composition-type operations of a reference database: composition types
+// and their libraries looked up and saved, and the matching of an incoming
+// composition type against the stored ones (by UUID, else by name, dbID and
+// density, else added). A library is saved with its members in one savepoint.
+// Every failure is a ReferenceDatabaseError. Messages go to the "Chemistry"
+// logger at info level.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Chemistry/CompositionType.hpp"
+#include "Chemistry/CompositionTypeLibrary.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
+
+namespace Chemistry {
+
+std::optional<CompositionType> compositionType(const Support::ReferenceDatabase& database, const Support::UUID& uuid);
+std::vector<CompositionType> compositionTypes(const Support::ReferenceDatabase& database, const std::string& name);
+std::vector<CompositionType> compositionTypes(const Support::ReferenceDatabase& database,
+                                              const std::vector<Support::UUID>& uuids);
+std::vector<CompositionType> compositionTypes(const Support::ReferenceDatabase& database);
+bool compositionTypeExists(const Support::ReferenceDatabase& database, const Support::UUID& uuid);
+// A plain insert (fails for a stored UUID).
+void insert(const Support::ReferenceDatabase& database, const CompositionType& compositionType);
+// Updates a stored type; writes nothing for a UUID listed as compatible; inserts otherwise.
+bool save(const Support::ReferenceDatabase& database, const CompositionType& compositionType);
+void deleteCompositionType(const Support::ReferenceDatabase& database, const CompositionType& compositionType);
+// The stored type that stands for this one: itself when its UUID is stored,
+// else the first stored one of the same name, dbID and density, else it is added.
+CompositionType matchOrInsert(const Support::ReferenceDatabase& database, const CompositionType& compositionType);
+
+std::shared_ptr<CompositionTypeLibrary> compositionTypeLibrary(const Support::ReferenceDatabase& database,
+                                                               const Support::UUID& uuid);
+std::shared_ptr<CompositionTypeLibrary> compositionTypeLibraryWithIdentifier(const Support::ReferenceDatabase& database,
+                                                                             const std::string& identifier);
+std::vector<std::pair<std::string, Support::UUID>>
+compositionTypeLibraryIdentifiers(const Support::ReferenceDatabase& database);
+void save(const Support::ReferenceDatabase& database, const CompositionTypeLibrary& library);
+void createCompositionTypeTables(const Support::ReferenceDatabase& database);
+void dropCompositionTypeTables(const Support::ReferenceDatabase& database);
+
+} // namespace Chemistry
