@@ -29,6 +29,32 @@ function(corvale_sublibrary name folder)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
+# corvale_test_paths(<source>...)
+# Gives the test sources that use CORVALE_TEST_DATA or CORVALE_SOURCE_DIR,
+# directly or through a test header that does, those two paths. Only they get
+# them: the paths differ between checkouts, and every other source then
+# compiles the same in each (ccache hits).
+function(corvale_test_paths)
+  file(GLOB_RECURSE headers ${PROJECT_SOURCE_DIR}/tests/*.hpp)
+  set(pattern "CORVALE_(TEST_DATA|SOURCE_DIR)")
+  foreach(header ${headers})
+    file(STRINGS ${header} uses REGEX "CORVALE_(TEST_DATA|SOURCE_DIR)" LIMIT_COUNT 1)
+    if(uses)
+      get_filename_component(header_name ${header} NAME)
+      string(REPLACE "." "\\." header_name ${header_name})
+      string(APPEND pattern "|${header_name}")
+    endif()
+  endforeach()
+  foreach(source ${ARGN})
+    file(STRINGS ${source} uses REGEX "${pattern}" LIMIT_COUNT 1)
+    if(uses)
+      set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS
+        CORVALE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+        CORVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    endif()
+  endforeach()
+endfunction()
+
 # corvale_module_tests(<Module> [LINKS ...])
 # Builds tests/<Module>/*.cpp into one GoogleTest program <Module>Tests.
 function(corvale_module_tests module)
@@ -39,9 +65,7 @@ function(corvale_module_tests module)
   endif()
   add_executable(${module}Tests ${sources})
   target_compile_options(${module}Tests PRIVATE -Wall -Wextra)
-  target_compile_definitions(${module}Tests PRIVATE
-    CORVALE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-    CORVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  corvale_test_paths(${sources})
   target_link_libraries(${module}Tests PRIVATE ${module} ${ARG_LINKS} GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${module}Tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "CORVALE_LOG_LEVEL=warn" LABELS ${module})
@@ -78,9 +102,7 @@ function(corvale_qt_module_tests module)
   add_executable(${module}Tests ${sources})
   set_target_properties(${module}Tests PROPERTIES AUTOMOC ON)
   target_compile_options(${module}Tests PRIVATE -Wall -Wextra)
-  target_compile_definitions(${module}Tests PRIVATE
-    CORVALE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
-    CORVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  corvale_test_paths(${sources})
   target_link_libraries(${module}Tests PRIVATE ${module} ${ARG_LINKS} CorvaleQtTestMain Qt6::Test GTest::gmock)
   gtest_discover_tests(${module}Tests DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
