@@ -41,13 +41,6 @@ PlatformColor catalogue(Colours::ColorCase c) { return Colours::Color(c).platfor
     throw Support::DecodingError::dataCorrupted({{}, "Failed to unarchive NSColor object: " + what});
 }
 
-// A member holding bytes, stored in the object itself or as a reference.
-Support::Data memberBytes(const Support::KeyedArchiveObject& object, std::string_view key) {
-    const auto* value = object.plainValue().find(key);
-    if (value && value->kind() == Support::CodingValue::Kind::data) return value->data();
-    return object.decodeObject(key).data();
-}
-
 // The numbers of a component text ("r g b a", "w a"), NUL-terminated or not.
 std::vector<double> numbers(const Support::Data& bytes) {
     std::vector<double> values;
@@ -114,7 +107,7 @@ Color::Read Color::fromArchiveObject(const Support::KeyedArchiveObject& root) {
         if (root.className() != "NSColor") corrupted("the archive's root is a " + root.className());
         const int64_t space = root.containsValue("NSColorSpace") ? root.decodeInteger("NSColorSpace") : -1;
         if (space == calibratedRGBSpace || space == deviceRGBSpace) {
-            const auto v = numbers(memberBytes(root, "NSRGB"));
+            const auto v = numbers(root.decodeBytes("NSRGB"));
             if (v.size() < 3 || v.size() > 4) corrupted("expected three or four colour components");
             const double alpha = v.size() == 4 ? v[3] : 1.0;
             const auto custom = root.decodeObject("NSCustomColorSpace");
@@ -123,7 +116,7 @@ Color::Read Color::fromArchiveObject(const Support::KeyedArchiveObject& root) {
                                                : PlatformColor::calibratedRGB(v[0], v[1], v[2], alpha))};
         }
         if (space == calibratedWhiteSpace || space == deviceWhiteSpace) {
-            const auto v = numbers(memberBytes(root, "NSWhite"));
+            const auto v = numbers(root.decodeBytes("NSWhite"));
             if (v.empty() || v.size() > 2) corrupted("expected a grey level and an optional alpha");
             return {Reading::color, Color(PlatformColor::calibratedRGB(v[0], v[0], v[0], v.size() == 2 ? v[1] : 1.0))};
         }

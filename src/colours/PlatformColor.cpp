@@ -101,7 +101,7 @@ std::vector<uint8_t> PlatformColor::data() const {
     color.encode("NSColorSpace", calibratedRGBSpace);
     std::string text = componentText(*this);
     text.push_back('\0');
-    color.encodeObject("NSRGB", Support::CodingValue(Support::Data(text)));
+    color.encodeBytes("NSRGB", Support::Data(text));
     if (colorSpace == ColorSpace::sRGB) {
         auto space = archiver.makeObject("NSColorSpace");
         space.encode("NSID", sRGBIdentifier);
@@ -120,7 +120,7 @@ std::optional<PlatformColor> PlatformColor::fromData(std::optional<std::span<con
         const int64_t space = root.decodeInteger("NSColorSpace");
         if (space != calibratedRGBSpace && space != deviceRGBSpace)
             throw UnreadableColor("unsupported colour space " + std::to_string(space));
-        const auto values = parseComponents(root.decodeObject("NSRGB").data());
+        const auto values = parseComponents(root.decodeBytes("NSRGB"));
         PlatformColor color = calibratedRGB(values[0], values[1], values[2], values[3]);
         const auto custom = root.decodeObject("NSCustomColorSpace");
         if (!custom.isNull() && custom.decodeInteger("NSID") == sRGBIdentifier) color.colorSpace = ColorSpace::sRGB;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Support/documents/KeyedArchiver.hpp"
+#include "Support/documents/KeyedUnarchiver.hpp"
 #include "colours/Color.hpp"
 #include "colours/NamedColors.hpp"
 
@@ -67,6 +68,19 @@ TEST(PlatformColor, UnreadableArchivesGiveNoColour) {
     };
     EXPECT_EQ(PlatformColor::fromData(build(1, std::string("0.5 0.25 1\0", 11))),
               PlatformColor::calibratedRGB(0.5, 0.25, 1, 1));
+    // The platform stores the components inline in the colour object, as we write them.
+    Support::KeyedArchiver archiver;
+    auto inlined = archiver.makeObject("NSColor");
+    inlined.encode("NSColorSpace", int64_t(1));
+    inlined.encodeBytes("NSRGB", Support::Data(std::string("0.5 0.25 1 0.5\0", 15)));
+    archiver.setRootObject(inlined);
+    EXPECT_EQ(PlatformColor::fromData(archiver.encodedData()), PlatformColor::calibratedRGB(0.5, 0.25, 1, 0.5));
+    const auto written = PlatformColor::calibratedRGB(0.2, 0.4, 0.6, 1).data();
+    const Support::KeyedUnarchiver reader(written);
+    const auto root = reader.rootObject();
+    const auto* stored = root.plainValue().find("NSRGB");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->kind(), Support::CodingValue::Kind::data);
     for (const auto& [space, text] : std::vector<std::pair<int64_t, std::string>>{
              {1, "0.5 0.25"}, {1, "0.5 x 1"}, {1, "1 2 3 4 5"}, {1, ""}, {6, "0.5 0.25 1"}}) {
         EXPECT_EQ(PlatformColor::fromData(build(space, text)), std::nullopt) << text;

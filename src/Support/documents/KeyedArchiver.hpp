@@ -42,6 +42,8 @@ public:
         // A 32-bit real, as the archive's encodeFloat stores it.
         void encodeFloat(std::string_view key, float value) { member(key) = CodingValue::singlePrecision(value); }
         void encode(std::string_view key, bool value) { member(key) = CodingValue(value); }
+        // Bytes stored inline in the object (encodeBytes:length:forKey:).
+        void encodeBytes(std::string_view key, Data bytes) { member(key) = CodingValue(std::move(bytes)); }
         // Object members, stored as a reference (encodeObject); see KeyedArchiver::encodeObject.
         void encodeObject(std::string_view key, const CodingValue& value);
         void encodeObject(std::string_view key, const ObjectEncoder& object) { member(key) = object.uid(); }

@@ -186,6 +186,14 @@ std::vector<std::pair<KeyedArchiveObject, KeyedArchiveObject>> KeyedArchiveObjec
 
 bool KeyedArchiveObject::containsValue(std::string_view key) const { return member(key) != nullptr; }
 
+Data KeyedArchiveObject::decodeBytes(std::string_view key) const {
+    const CodingValue* value = member(key);
+    if (!value) return {};
+    if (value->kind() == CodingValue::Kind::data) return value->data();
+    if (value->kind() == CodingValue::Kind::uid) return resolve(*value).data();
+    throw DecodingError::typeMismatch("Data", {{CodingKey(key)}, "Expected bytes for key \"" + std::string(key) + "\"."});
+}
+
 int64_t KeyedArchiveObject::decodeInteger(std::string_view key) const {
     const CodingValue* value = member(key);
     if (!value) return 0;

@@ -60,6 +60,9 @@ public:
     double decodeDouble(std::string_view key) const;
     bool decodeBool(std::string_view key) const;
     KeyedArchiveObject decodeObject(std::string_view key) const;
+    // Bytes stored inline (encodeBytes:length:forKey:) or as a referenced
+    // data object; empty when missing.
+    Data decodeBytes(std::string_view key) const;
     std::vector<std::string> memberKeys() const;
 
     // The whole object as a value tree: plain values as they are, arrays and
