@@ -8,6 +8,8 @@
 #include <map>
 #include <optional>
 #include <stop_token>
+#include <string>
+#include <string_view>
 
 #include "PacketDecoder/DefinitionDocument.hpp"
 #include "PacketDecoder/PacketItem.hpp"
@@ -26,7 +28,10 @@ struct ContentDictionary {
     // The list of a packet type (looked up by its short name), if present.
     template <typename PacketTypeEnum>
     const PacketItems* find(PacketTypeEnum type) const {
-        const auto found = entries.find({std::string(Shardmill::shortName(type))});
+        return find(Shardmill::shortName(type));
+    }
+    const PacketItems* find(std::string_view shortName) const {
+        const auto found = entries.find({std::string(shortName)});
         return found == entries.end() ? nullptr : &found->second;
     }
     // Inserts or replaces the type's list; no list removes the entry.

@@ -3,6 +3,7 @@
 #include <tbb/parallel_for.h>
 
 #include "PacketDecoder/PacketDecoderError.hpp"
+#include "Shardmill/packet/InstrumentProfile.hpp"
 
 namespace PacketDecoder::DecoderPacket {
 
@@ -62,15 +63,9 @@ std::optional<PacketDataElement> decode(const Shardmill::Packet& packet, const s
 }
 
 const PacketItems* items(const Shardmill::Packet& packet, const ContentDictionary& dictionary) {
-    switch (packet.instrumentType()) {
-    case InstrumentType::tavo:
-        if (auto type = Support::fromRaw<Shardmill::TavoPacketType>(packet.apid())) return dictionary.find(*type);
-        return nullptr;
-    case InstrumentType::ruma:
-        if (auto type = Support::fromRaw<Shardmill::RumaPacketType>(packet.apid())) return dictionary.find(*type);
-        return nullptr;
-    default: return nullptr;
-    }
+    if (!adopts(packet)) return nullptr;
+    const auto kind = Shardmill::instrumentProfile(packet.instrumentType()).packetTypeName(packet.apid());
+    return kind ? dictionary.find(*kind) : nullptr;
 }
 
 } // namespace PacketDecoder::DecoderPacket

@@ -4,26 +4,12 @@
 
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketDecoder/PacketDecoderLogger.hpp"
-#include "Shardmill/ruma/RumaAdcChannel.hpp"
-#include "Shardmill/tavo/TavoAdcChannel.hpp"
+#include "Shardmill/packet/InstrumentAdcChannel.hpp"
+#include "Shardmill/packet/InstrumentType.hpp"
 
 namespace PacketDecoder {
 
 namespace {
-
-std::optional<Shardmill::InstrumentAdcChannel> channelNamed(Shardmill::InstrumentType instrument,
-                                                          std::string_view name) {
-    using namespace Shardmill;
-    switch (instrument) {
-    case InstrumentType::tavo:
-        if (auto channel = AdcChannels::fromMnemonic<TavoAdcChannel>(name)) return InstrumentAdcChannel(*channel);
-        return std::nullopt;
-    case InstrumentType::ruma:
-        if (auto channel = AdcChannels::fromMnemonic<RumaAdcChannel>(name)) return InstrumentAdcChannel(*channel);
-        return std::nullopt;
-    default: return std::nullopt;
-    }
-}
 
 std::string outOfBoundMessage(const PacketItem& item, int64_t firstByte, int64_t lastByte, size_t size) {
     return "item " + item.name + " (" + std::to_string(firstByte) + "..." + std::to_string(lastByte) +
@@ -73,7 +59,7 @@ CompiledItem CompiledItem::compile(const PacketItem& item, const PacketItemTypes
         if (converter != converters.end()) compiled.converter = &converter->second;
     }
     compiled.unit = packetItemUnit(item.unit);
-    compiled.adcChannel = channelNamed(item.instrument, item.alias.value_or(item.name));
+    compiled.adcChannel = Shardmill::adcChannelNamed(item.instrument, item.alias.value_or(item.name));
     compiled.fast = !compiled.unreadable;
     compiled.plain = !compiled.states && !compiled.converter && !compiled.adcChannel;
     return compiled;

@@ -35,28 +35,11 @@ void logInfo(std::string_view type, std::string_view signature, int line, const 
         logger->info("{}{}", ShardmillLogger::prefix(type, signature, line), text);
 }
 
-// The text of a packet type in the list of an error: the family's description.
-std::string text(const PacketType& type) {
-    switch (type.instrumentType()) {
-    case InstrumentType::tavo:
-        if (auto tavo = type.as<TavoPacketType>()) return std::string(description(*tavo));
-        break;
-    case InstrumentType::ruma:
-        if (auto ruma = type.as<RumaPacketType>()) return std::string(description(*ruma));
-        break;
-    case InstrumentType::qor:
-        if (auto qor = type.as<QORPacketType>()) return std::string(description(*qor));
-        break;
-    default: break;
-    }
-    return std::string(type.shortName());
-}
-
 std::string text(const std::vector<PacketType>& types) {
     std::string result = "[";
     for (std::size_t i = 0; i < types.size(); ++i) {
         if (i > 0) result += ", ";
-        result += text(types[i]);
+        result += types[i].description();
     }
     return result + "]";
 }

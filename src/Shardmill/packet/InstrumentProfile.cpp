@@ -4,27 +4,9 @@
 
 #include "Shardmill/framing/PacketTimeCode.hpp"
 #include "Shardmill/packet/InstrumentAdcChannel.hpp"
-#include "Shardmill/qor/QORPacketType.hpp"
-#include "Shardmill/qor/QorHkPacket.hpp"
-#include "Shardmill/qor/QorHrdPacket.hpp"
-#include "Shardmill/qor/QorSci2HkPacket.hpp"
-#include "Shardmill/qor/QorScience2Packet.hpp"
-#include "Shardmill/qor/QorScience3Packet.hpp"
-#include "Shardmill/qor/QorSciencePacket.hpp"
+#include "Shardmill/qor/QorRecordKinds.hpp"
 #include "Shardmill/ruma/RumaAdcChannel.hpp"
-#include "Shardmill/ruma/RumaAdcRegPacket.hpp"
-#include "Shardmill/ruma/RumaAnalogHKPacket.hpp"
-#include "Shardmill/ruma/RumaAutonomyPacket.hpp"
-#include "Shardmill/ruma/RumaCmdlogPacket.hpp"
-#include "Shardmill/ruma/RumaDumpPacket.hpp"
-#include "Shardmill/ruma/RumaDwellPacket.hpp"
-#include "Shardmill/ruma/RumaEvtMsgPacket.hpp"
-#include "Shardmill/ruma/RumaEvtlogPacket.hpp"
-#include "Shardmill/ruma/RumaHwPacket.hpp"
-#include "Shardmill/ruma/RumaPmlogPacket.hpp"
-#include "Shardmill/ruma/RumaSciDataPacket.hpp"
-#include "Shardmill/ruma/RumaSwPacket.hpp"
-#include "Shardmill/ruma/RumaTablePacket.hpp"
+#include "Shardmill/ruma/RumaRecordKinds.hpp"
 #include "Shardmill/tavo/TAVOPacket.hpp"
 #include "Shardmill/tavo/TavoAdcChannel.hpp"
 
@@ -67,23 +49,8 @@ std::shared_ptr<Packet> tavoRecord(int64_t apid, const CCSDS& ccsds) {
 }
 
 std::shared_ptr<Packet> rumaRecord(int64_t apid, const CCSDS& ccsds) {
-    switch (*RumaPacketTypes::fromAPID(apid)) {
-    case RumaPacketType::autonomy: return make<RumaAutonomyPacket>(ccsds);
-    case RumaPacketType::analogHK: return make<RumaAnalogHKPacket>(ccsds);
-    case RumaPacketType::evtlog: return make<RumaEvtlogPacket>(ccsds);
-    case RumaPacketType::pmlog: return make<RumaPmlogPacket>(ccsds);
-    case RumaPacketType::cmdlog: return make<RumaCmdlogPacket>(ccsds);
-    case RumaPacketType::hw: return make<RumaHwPacket>(ccsds);
-    case RumaPacketType::sw: return make<RumaSwPacket>(ccsds);
-    case RumaPacketType::dump: return make<RumaDumpPacket>(ccsds);
-    case RumaPacketType::ftable: return make<RumaTablePacket>(ccsds);
-    case RumaPacketType::dwell: return make<RumaDwellPacket>(ccsds);
-    case RumaPacketType::evtmsg: return make<RumaEvtMsgPacket>(ccsds);
-    case RumaPacketType::adcReg: return make<RumaAdcRegPacket>(ccsds);
-    case RumaPacketType::sciData: return make<RumaSciDataPacket>(ccsds);
-    case RumaPacketType::undefined: break;
-    }
-    return nullptr;
+    return RumaRecordKinds::with<std::shared_ptr<Packet>>(*RumaPacketTypes::fromAPID(apid),
+                                                          [&]<typename Record>() { return make<Record>(ccsds); });
 }
 
 // Qor packets carry the instrument prefix 27 in APID bits 6 to 10; the type
@@ -97,15 +64,10 @@ std::optional<std::string_view> qorKindName(int64_t apid) {
 }
 
 std::shared_ptr<Packet> qorRecord(int64_t apid, const CCSDS& ccsds) {
-    switch (*QORPacketTypes::fromRawValue(apid & 0x3F)) {
-    case QORPacketType::science: return make<QorSciencePacket>(ccsds);
-    case QORPacketType::hk: return make<QorHkPacket>(ccsds);
-    case QORPacketType::hrd: return make<QorHrdPacket>(ccsds);
-    case QORPacketType::science2: return make<QorScience2Packet>(ccsds);
-    case QORPacketType::science3: return make<QorScience3Packet>(ccsds);
-    case QORPacketType::sci2hk: return make<QorSci2HkPacket>(ccsds);
-    default: return nullptr;
-    }
+    // Memory read-out packets are not read from streams.
+    const auto type = *QORPacketTypes::fromRawValue(apid & 0x3F);
+    if (type == QORPacketType::mro) return nullptr;
+    return QorRecordKinds::with<std::shared_ptr<Packet>>(type, [&]<typename Record>() { return make<Record>(ccsds); });
 }
 
 // In the order of the instrument's raw values (tavo, qor, ruma, hek, unknown).

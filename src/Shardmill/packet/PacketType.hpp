@@ -10,6 +10,7 @@
 // functions in namespace Shardmill (found by argument-dependent lookup):
 //   InstrumentType instrumentType(E)    the family
 //   std::string_view shortName(E)       short display name
+//   std::string_view description(E)     longer text ("TAVO event log pkt")
 //   uint16_t startWord(E)               first 16-bit word of such a packet
 //   bool isScience(E), isCatalog(E), isHousekeeping(E), isMemory(E), isLog(E)
 
@@ -29,6 +30,7 @@ concept PacketTypeEnumeration = Support::RawEnumeration<E> && requires(E type) {
     { E::undefined };
     { instrumentType(type) } -> std::same_as<InstrumentType>;
     { shortName(type) } -> std::convertible_to<std::string_view>;
+    { description(type) } -> std::convertible_to<std::string_view>;
     { startWord(type) } -> std::same_as<uint16_t>;
     { isScience(type) } -> std::same_as<bool>;
     { isCatalog(type) } -> std::same_as<bool>;
@@ -66,14 +68,15 @@ struct Snapshot {
     InstrumentType instrument;
     int64_t rawValue;
     std::string_view shortName;
+    std::string_view description;
     uint16_t startWord;
     bool isScience, isCatalog, isHousekeeping, isMemory, isLog;
 };
 
 template <PacketTypeEnumeration E>
 Snapshot snapshot(E type) {
-    return {instrumentType(type), static_cast<int64_t>(Support::rawValue(type)), shortName(type), startWord(type),
-            isScience(type), isCatalog(type), isHousekeeping(type), isMemory(type), isLog(type)};
+    return {instrumentType(type), static_cast<int64_t>(Support::rawValue(type)), shortName(type), description(type),
+            startWord(type), isScience(type), isCatalog(type), isHousekeeping(type), isMemory(type), isLog(type)};
 }
 
 } // namespace detail
@@ -91,6 +94,7 @@ public:
     int64_t rawValue() const { return rawValue_; }
     std::string_view shortName() const { return shortName_; }
     std::string_view name() const { return shortName_; }
+    std::string_view description() const { return description_; }
     uint16_t startWord() const { return startWord_; }
     bool isScience() const { return isScience_; }
     bool isCatalog() const { return isCatalog_; }
@@ -111,13 +115,14 @@ public:
 
 private:
     explicit PacketType(const PacketTypes::detail::Snapshot& s)
-        : instrumentType_(s.instrument), rawValue_(s.rawValue), shortName_(s.shortName), startWord_(s.startWord),
-          isScience_(s.isScience), isCatalog_(s.isCatalog), isHousekeeping_(s.isHousekeeping),
-          isMemory_(s.isMemory), isLog_(s.isLog) {}
+        : instrumentType_(s.instrument), rawValue_(s.rawValue), shortName_(s.shortName), description_(s.description),
+          startWord_(s.startWord), isScience_(s.isScience), isCatalog_(s.isCatalog),
+          isHousekeeping_(s.isHousekeeping), isMemory_(s.isMemory), isLog_(s.isLog) {}
 
     InstrumentType instrumentType_;
     int64_t rawValue_;
     std::string_view shortName_;
+    std::string_view description_;
     uint16_t startWord_;
     bool isScience_, isCatalog_, isHousekeeping_, isMemory_, isLog_;
 };

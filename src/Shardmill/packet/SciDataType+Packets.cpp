@@ -1,8 +1,7 @@
 #include "Shardmill/packet/SciDataType+Packets.hpp"
 
 #include "Shardmill/packet/InstrumentType+SciencePackets.hpp"
-#include "Shardmill/ruma/RumaSciDataPacket.hpp"
-#include "Shardmill/tavo/TavoEventPacket.hpp"
+#include "Shardmill/packet/EventPacket.hpp"
 
 namespace Shardmill::SciDataTypes {
 
@@ -11,11 +10,7 @@ std::vector<PacketPointer> packets(SciDataType type, std::span<const PacketPoint
     if (!code) return {};
     std::vector<PacketPointer> kept;
     for (const auto& packet : sciencePackets(instrument, given)) {
-        const EventPacket* event = nullptr;
-        if (instrument == InstrumentType::tavo)
-            event = dynamic_cast<const TavoEventPacket*>(packet.get());
-        else if (instrument == InstrumentType::ruma)
-            event = dynamic_cast<const RumaSciDataPacket*>(packet.get());
+        const auto* event = dynamic_cast<const EventPacket*>(packet.get());
         if (event && event->dataTypeValue() == *code) kept.push_back(packet);
     }
     return kept;

@@ -5,13 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "Shardmill/qor/QorHkPacket.hpp"
-#include "Shardmill/qor/QorHrdPacket.hpp"
-#include "Shardmill/qor/QorMroPacket.hpp"
-#include "Shardmill/qor/QorSci2HkPacket.hpp"
-#include "Shardmill/qor/QorScience2Packet.hpp"
-#include "Shardmill/qor/QorScience3Packet.hpp"
-#include "Shardmill/qor/QorSciencePacket.hpp"
+#include "Shardmill/qor/QorRecordKinds.hpp"
 #include "Shardmill/qor/QORPacketCodingKeys.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
 #include "Support/core/Coding.hpp"
@@ -106,28 +100,14 @@ bool QORPacket::equalFields(const QORPacket& other) const {
 std::unique_ptr<QORPacket> QORPacket::packet(int64_t apid, const Support::UUID& uuid, CCSDSSequenceFlag sequenceFlag,
                                              int64_t sequenceCount, int64_t length, std::vector<uint8_t> data,
                                              uint32_t seconds, uint16_t subSeconds, int64_t packetCount) {
-    using T = QORPacketType;
-    auto make = [&]<T Kind>() -> std::unique_ptr<QORPacket> {
-        return std::make_unique<QorPacketRecord<Kind>>(uuid, sequenceFlag, sequenceCount, length, std::move(data),
-                                                       std::nullopt, seconds, subSeconds, packetCount);
-    };
-    switch (packetType(apid)) {
-    case T::science: return make.template operator()<T::science>();
-    case T::hk: return make.template operator()<T::hk>();
-    case T::hrd: return make.template operator()<T::hrd>();
-    case T::science2: return make.template operator()<T::science2>();
-    case T::science3: return make.template operator()<T::science3>();
-    case T::sci2hk: return make.template operator()<T::sci2hk>();
-    case T::mro: return make.template operator()<T::mro>();
-    case T::sci3hk:
-    case T::science4:
-    case T::sci4hk:
-    case T::hkhist:
+    const auto type = packetType(apid);
+    auto made = QorRecordKinds::with<std::unique_ptr<QORPacket>>(type, [&]<typename Record>() {
+        return std::make_unique<Record>(uuid, sequenceFlag, sequenceCount, length, std::move(data), std::nullopt,
+                                        seconds, subSeconds, packetCount);
+    });
+    if (made) return made;
+    if (type != QORPacketType::undefined && type != QORPacketType::zeroLength)
         throw ShardmillError::unknownError(fmt::format("Valid {}, but packet has not been implemented in FSW", apid));
-    case T::undefined:
-    case T::zeroLength:
-        break;
-    }
     throw ShardmillError::undefinedPacketAPID(std::to_string(apid));
 }
 
