@@ -42,15 +42,7 @@ std::vector<Support::UUID> RumaEvent::packetIDs() const {
 InstrumentValue::InstrumentValue RumaEvent::aidValue() const { return aidInstrumentValue(aid); }
 
 int64_t RumaEvent::expectedSamples(RumaSciDataType channel) const {
-    if (!header) return 0;
-    switch (channel) {
-    case RumaSciDataType::highGainWaveform:
-    case RumaSciDataType::midGainWaveform:
-    case RumaSciDataType::lowGainWaveform:
-        return 512 * (header->hsPreTriggerBlocksNumber + header->hsPostTriggerBlocksNumber);
-    default:
-        return 8 * (header->lsPreTriggerBlocksNumber + header->lsPostTriggerBlocksNumber);
-    }
+    return expectedChannelSamples(header, channel);
 }
 
 } // namespace Shardmill

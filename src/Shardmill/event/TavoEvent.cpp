@@ -76,15 +76,7 @@ std::vector<Support::UUID> TavoEvent::packetIDs() const {
 }
 
 int64_t TavoEvent::expectedSamples(TavoSciDataType channel) const {
-    if (!header) return 0;
-    switch (channel) {
-    case TavoSciDataType::highGainWaveform:
-    case TavoSciDataType::midGainWaveform:
-    case TavoSciDataType::lowGainWaveform:
-        return 512 * (header->hsPreTriggerBlocksNumber + header->hsPostTriggerBlocksNumber);
-    default:
-        return 8 * (header->lsPreTriggerBlocksNumber + header->lsPostTriggerBlocksNumber);
-    }
+    return expectedChannelSamples(header, channel);
 }
 
 } // namespace Shardmill

@@ -63,6 +63,35 @@ private:
     }
 };
 
+// Whether a channel of a Tavo or Ruma event is one of the three
+// time-of-flight channels (high, mid and low gain), whose samples are 10-bit
+// values in blocks of 512; the charge channels hold 12-bit values, 8 a block.
+template <typename Channel>
+constexpr bool isTimeOfFlightChannel(Channel channel) {
+    return channel == Channel::highGainWaveform || channel == Channel::midGainWaveform ||
+           channel == Channel::lowGainWaveform;
+}
+
+// Samples a channel of an event with this header is expected to hold, from
+// the header's pre- and post-trigger block counts (0 without a header).
+template <typename Header, typename Channel>
+int64_t expectedChannelSamples(const std::optional<Header>& header, Channel channel) {
+    if (!header) return 0;
+    if (isTimeOfFlightChannel(channel))
+        return 512 * (header->hsPreTriggerBlocksNumber + header->hsPostTriggerBlocksNumber);
+    return 8 * (header->lsPreTriggerBlocksNumber + header->lsPostTriggerBlocksNumber);
+}
+
+// Rice decoding of the words of an event's channel in blocks of `blockSize`
+// samples, reported through the event's handler.
+template <typename Event, typename Channel>
+ChannelSamples eventRiceSamples(const Event& event, std::span<const uint32_t> words, Channel channel,
+                                int64_t blockSize) {
+    const WaveformChannelDecoder decoder{event.packetEventNumber, description(channel), event.expectedSamples(channel),
+                                         event.reportHandler};
+    return decoder.decompress(words, isTimeOfFlightChannel(channel) ? 10 : 12, blockSize);
+}
+
 // The samples of one channel of a Tavo or Ruma event: the fragments its
 // packets carry for the channel, joined, then decoded by the event's own
 // `decompressWaveform` (Rice), unpacked (the data type's case number tells the
