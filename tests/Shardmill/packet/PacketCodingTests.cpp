@@ -27,6 +27,7 @@
 #include "Support/core/JSONEncoder.hpp"
 #include "TelemetryWriter/EventHeaderWriter.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
+#include "../PacketTesting.hpp"
 
 using namespace Shardmill;
 using Json = nlohmann::ordered_json;
@@ -48,16 +49,6 @@ T decoded(const Json& document) {
 template <typename T>
 Json documentOf(const T& record) {
     return Json::parse(Support::JSONEncoder().encode(record));
-}
-
-template <typename F>
-Support::DecodingError decodingErrorOf(F&& call) {
-    try {
-        call();
-    } catch (const Support::DecodingError& error) {
-        return error;
-    }
-    throw std::runtime_error("no decoding error");
 }
 
 template <typename Record>
@@ -167,19 +158,19 @@ TEST(RumaPacketCoding, OlderDocumentsAndMissingKeys) {
     auto missing = document;
     missing.erase("packetGenerationTimeSubSeconds");
     missing.erase("packetGenerationTime");
-    auto error = decodingErrorOf([&] { decoded<RumaHwPacket>(missing); });
+    auto error = errorOf<Support::DecodingError>([&] { decoded<RumaHwPacket>(missing); });
     EXPECT_EQ(error.kind(), Support::DecodingError::Kind::keyNotFound);
     EXPECT_EQ(error.key()->stringValue(), "packetGenerationTime");
 
     for (double bad : {-1.0, 4294967296.0}) {
         auto outside = missing;
         outside["packetGenerationTime"] = bad;
-        EXPECT_EQ(decodingErrorOf([&] { decoded<RumaHwPacket>(outside); }).kind(),
+        EXPECT_EQ(errorOf<Support::DecodingError>([&] { decoded<RumaHwPacket>(outside); }).kind(),
                   Support::DecodingError::Kind::dataCorrupted);
     }
     auto badFlag = document;
     badFlag["sequenceFlag"] = 4;
-    EXPECT_EQ(decodingErrorOf([&] { decoded<RumaHwPacket>(badFlag); }).kind(), Support::DecodingError::Kind::dataCorrupted);
+    EXPECT_EQ(errorOf<Support::DecodingError>([&] { decoded<RumaHwPacket>(badFlag); }).kind(), Support::DecodingError::Kind::dataCorrupted);
 
     // The kind decides the packet type; the stored APID is kept.
     const RumaDumpPacket dump(Support::UUID(), CCSDSSequenceFlag::unsegmented, 1, 2, {}, std::nullopt, 0, 0, 0);
@@ -211,7 +202,7 @@ TEST(RumaPacketCoding, ScienceRecordsRebuildTheirHeaderOnRequest) {
 
     auto noMeta = documentOf(science);
     noMeta.erase("metaData");
-    EXPECT_EQ(decodingErrorOf([&] { decoded<RumaSciDataPacket>(noMeta); }).key()->stringValue(), "metaData");
+    EXPECT_EQ(errorOf<Support::DecodingError>([&] { decoded<RumaSciDataPacket>(noMeta); }).key()->stringValue(), "metaData");
 }
 
 TEST(RumaPacketMetadataCoding, KeysDefaultsAndVersions) {
@@ -244,11 +235,11 @@ TEST(RumaPacketMetadataCoding, KeysDefaultsAndVersions) {
     } catch (const ShardmillError& error) {
         EXPECT_STREQ(error.what(), "Unsupported RUMA FSW version 10");
     }
-    EXPECT_EQ(decodingErrorOf([&] { decoded<RumaPacketMetadata>(Json{{"aid", 1}}); }).key()->stringValue(), "fswVersion");
-    EXPECT_EQ(decodingErrorOf([&] { decoded<RumaPacketMetadata>(Json{{"fswVersion", 9}}); }).key()->stringValue(), "aid");
-    EXPECT_EQ(decodingErrorOf([&] { decoded<RumaPacketMetadata>(Json{{"aid", 1}, {"fswVersion", 8}}); }).kind(),
+    EXPECT_EQ(errorOf<Support::DecodingError>([&] { decoded<RumaPacketMetadata>(Json{{"aid", 1}}); }).key()->stringValue(), "fswVersion");
+    EXPECT_EQ(errorOf<Support::DecodingError>([&] { decoded<RumaPacketMetadata>(Json{{"fswVersion", 9}}); }).key()->stringValue(), "aid");
+    EXPECT_EQ(errorOf<Support::DecodingError>([&] { decoded<RumaPacketMetadata>(Json{{"aid", 1}, {"fswVersion", 8}}); }).kind(),
               Support::DecodingError::Kind::dataCorrupted);
-    EXPECT_EQ(decodingErrorOf([&] { decoded<RumaPacketMetadata>(Json{{"aid", 1}, {"fswVersion", 9}, {"dataType", 3}}); })
+    EXPECT_EQ(errorOf<Support::DecodingError>([&] { decoded<RumaPacketMetadata>(Json{{"aid", 1}, {"fswVersion", 9}, {"dataType", 3}}); })
                   .kind(),
               Support::DecodingError::Kind::dataCorrupted);
 }
@@ -287,13 +278,13 @@ TEST(QORPacketCoding, RoundTripsKeysAndOlderDocuments) {
     auto noTime = document;
     noTime.erase("packetGenerationTimeSeconds");
     noTime.erase("packetGenerationTime");
-    EXPECT_EQ(decodingErrorOf([&] { decoded<QorHkPacket>(noTime); }).key()->stringValue(), "packetGenerationTime");
+    EXPECT_EQ(errorOf<Support::DecodingError>([&] { decoded<QorHkPacket>(noTime); }).key()->stringValue(), "packetGenerationTime");
     auto noCount = document;
     noCount.erase("packetCount");
     EXPECT_EQ(decoded<QorHkPacket>(noCount).packetCount(), -1);
     auto noFlag = document;
     noFlag.erase("illegalLength");
-    EXPECT_EQ(decodingErrorOf([&] { decoded<QorHkPacket>(noFlag); }).key()->stringValue(), "illegalLength");
+    EXPECT_EQ(errorOf<Support::DecodingError>([&] { decoded<QorHkPacket>(noFlag); }).key()->stringValue(), "illegalLength");
 
     // The kind decides the type; frames are never stored.
     const auto mro = decoded<QorMroPacket>(document);

@@ -7,33 +7,18 @@
 #include "Shardmill/packet/ShardmillError.hpp"
 #include "TelemetryWriter/CCSDSPacketWriter.hpp"
 #include "TelemetryWriter/QorPacketWriter.hpp"
+#include "../PacketTesting.hpp"
 
 using namespace Shardmill;
 using TelemetryWriter::QorPacketSpec;
 
 namespace {
 
-CCSDS ccsdsOf(const std::vector<uint8_t>& bytes) {
-    auto packet = CCSDS::fromBytes(bytes);
-    if (!packet) throw std::runtime_error("writer made no CCSDS packet");
-    return *packet;
-}
-
 CCSDS withField(uint16_t apid, std::vector<uint8_t> field) {
     TelemetryWriter::PacketHeader header;
     header.apid = apid;
     header.sequenceCount = 9;
     return ccsdsOf(TelemetryWriter::ccsdsPacket(header, field));
-}
-
-template <typename F>
-ShardmillError errorOf(F&& call) {
-    try {
-        call();
-    } catch (const ShardmillError& error) {
-        return error;
-    }
-    throw std::runtime_error("no ShardmillError thrown");
 }
 
 } // namespace

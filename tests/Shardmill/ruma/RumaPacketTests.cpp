@@ -14,17 +14,12 @@
 #include "Shardmill/packet/ShardmillLogger.hpp"
 #include "TelemetryWriter/CCSDSPacketWriter.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
+#include "../PacketTesting.hpp"
 
 using namespace Shardmill;
 using TelemetryWriter::RumaPacketSpec;
 
 namespace {
-
-CCSDS ccsdsOf(const std::vector<uint8_t>& bytes) {
-    auto packet = CCSDS::fromBytes(bytes);
-    if (!packet) throw std::runtime_error("writer made no CCSDS packet");
-    return *packet;
-}
 
 RumaPacketSpec hwSpec() {
     RumaPacketSpec spec;
@@ -34,16 +29,6 @@ RumaPacketSpec hwSpec() {
     spec.subSeconds = 0xABCD;
     spec.body = {10, 11, 12, 13, 14, 15, 16, 17};
     return spec;
-}
-
-template <typename F>
-ShardmillError errorOf(F&& call) {
-    try {
-        call();
-    } catch (const ShardmillError& error) {
-        return error;
-    }
-    throw std::runtime_error("no ShardmillError thrown");
 }
 
 // Captures what the packet library logs while it lives.

@@ -8,18 +8,13 @@
 #include "TelemetryWriter/CCSDSPacketWriter.hpp"
 #include "TelemetryWriter/EventHeaderWriter.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
+#include "../PacketTesting.hpp"
 
 using namespace Shardmill;
 using TelemetryWriter::RumaMetadataSpec;
 using TelemetryWriter::RumaPacketSpec;
 
 namespace {
-
-CCSDS ccsdsOf(const std::vector<uint8_t>& bytes) {
-    auto packet = CCSDS::fromBytes(bytes);
-    if (!packet) throw std::runtime_error("writer made no CCSDS packet");
-    return *packet;
-}
 
 std::vector<uint8_t> counting(size_t count) {
     std::vector<uint8_t> bytes(count);
@@ -39,16 +34,6 @@ RumaMetadataSpec waveform(uint8_t dataType = 0x04) {
 RumaSciDataPacket science(const RumaMetadataSpec& meta, const std::vector<uint8_t>& payload, RumaPacketSpec spec = {}) {
     spec.sequenceCount = 17;
     return RumaSciDataPacket(ccsdsOf(TelemetryWriter::rumaSciencePacket(spec, meta, payload)));
-}
-
-template <typename F>
-ShardmillError errorOf(F&& call) {
-    try {
-        call();
-    } catch (const ShardmillError& error) {
-        return error;
-    }
-    throw std::runtime_error("no ShardmillError thrown");
 }
 
 } // namespace

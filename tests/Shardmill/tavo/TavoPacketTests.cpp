@@ -27,6 +27,7 @@
 #include "Support/core/JSONDecoder.hpp"
 #include "Support/core/JSONEncoder.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
+#include "../PacketTesting.hpp"
 
 using namespace Shardmill;
 using TelemetryWriter::TavoPacketSpec;
@@ -51,17 +52,6 @@ std::unique_ptr<TAVOPacket> typed(const CCSDS& ccsds, TavoPacketType type) { ret
 // A payload every kind accepts: a version-9 metadata block and a catalog-sized tail.
 std::vector<uint8_t> anyPayload() {
     return TelemetryWriter::tavoSciencePayload({.version = 9, .dataType = 0x02}, counting(64));
-}
-
-template <typename Body>
-ShardmillError errorOf(Body body) {
-    try {
-        body();
-    } catch (const ShardmillError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no ShardmillError";
-    return ShardmillError::unknownError("none");
 }
 
 // Collects what the library's logger writes while it lives.

@@ -5,6 +5,7 @@
 #include "Shardmill/tavo/TavoSciCatalogPacket.hpp"
 #include "Support/core/JSONDecoder.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
+#include "../PacketTesting.hpp"
 
 using namespace Shardmill;
 using TelemetryWriter::TavoCatalogHeader;
@@ -46,17 +47,6 @@ struct Processed {
         return r;
     }
 };
-
-template <typename Body>
-ShardmillError errorOf(Body body) {
-    try {
-        body();
-    } catch (const ShardmillError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no ShardmillError";
-    return ShardmillError::unknownError("none");
-}
 
 } // namespace
 

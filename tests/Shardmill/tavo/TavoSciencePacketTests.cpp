@@ -9,6 +9,7 @@
 #include "Support/core/JSONEncoder.hpp"
 #include "TelemetryWriter/EventHeaderWriter.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
+#include "../PacketTesting.hpp"
 
 using namespace Shardmill;
 using TelemetryWriter::TavoMetadataFields;
@@ -46,17 +47,6 @@ TavoSciDataPacket decoded(const TavoSciDataPacket& packet, const std::function<v
     auto object = nlohmann::json::parse(*packet.jsonString());
     if (edit) edit(object);
     return Support::JSONDecoder().decode<TavoSciDataPacket>(object.dump());
-}
-
-template <typename Body>
-ShardmillError errorOf(Body body) {
-    try {
-        body();
-    } catch (const ShardmillError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no ShardmillError";
-    return ShardmillError::unknownError("none");
 }
 
 } // namespace
