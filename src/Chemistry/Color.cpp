@@ -1,7 +1,6 @@
 #include "Chemistry/Color.hpp"
 
 #include <array>
-#include <charconv>
 #include <string>
 
 #include "Support/core/DecodingError.hpp"
@@ -41,21 +40,11 @@ PlatformColor catalogue(Colours::ColorCase c) { return Colours::Color(c).platfor
     throw Support::DecodingError::dataCorrupted({{}, "Failed to unarchive NSColor object: " + what});
 }
 
-// The numbers of a component text ("r g b a", "w a"), NUL-terminated or not.
+// The numbers of a component text; a malformed one fails the read.
 std::vector<double> numbers(const Support::Data& bytes) {
-    std::vector<double> values;
-    const char* p = reinterpret_cast<const char*>(bytes.data());
-    const char* end = p + bytes.size();
-    while (p < end && values.size() < 5) {
-        while (p < end && (*p == ' ' || *p == '\0')) ++p;
-        if (p == end) break;
-        double v = 0;
-        const auto [next, ec] = std::from_chars(p, end, v);
-        if (ec != std::errc()) corrupted("malformed colour components");
-        values.push_back(v);
-        p = next;
-    }
-    return values;
+    auto values = PlatformColor::componentValues(bytes);
+    if (!values) corrupted("malformed colour components");
+    return *values;
 }
 
 } // namespace

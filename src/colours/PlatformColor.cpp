@@ -42,21 +42,11 @@ struct UnreadableColor : std::runtime_error {
 };
 
 std::vector<double> parseComponents(const Support::Data& bytes) {
-    std::vector<double> values;
-    const char* p = reinterpret_cast<const char*>(bytes.data());
-    const char* end = p + bytes.size();
-    while (p < end && values.size() < 5) {
-        while (p < end && (*p == ' ' || *p == '\0')) ++p;
-        if (p == end) break;
-        double v = 0;
-        const auto [next, ec] = std::from_chars(p, end, v);
-        if (ec != std::errc()) throw UnreadableColor("malformed colour components");
-        values.push_back(v);
-        p = next;
-    }
-    if (values.size() < 3 || values.size() > 4) throw UnreadableColor("expected three or four colour components");
-    if (values.size() == 3) values.push_back(1.0);
-    return values;
+    auto values = PlatformColor::componentValues(bytes);
+    if (!values) throw UnreadableColor("malformed colour components");
+    if (values->size() < 3 || values->size() > 4) throw UnreadableColor("expected three or four colour components");
+    if (values->size() == 3) values->push_back(1.0);
+    return *values;
 }
 
 } // namespace
@@ -109,6 +99,22 @@ std::vector<uint8_t> PlatformColor::data() const {
     }
     archiver.setRootObject(color);
     return archiver.encodedData();
+}
+
+std::optional<std::vector<double>> PlatformColor::componentValues(std::span<const uint8_t> text) {
+    std::vector<double> values;
+    const char* p = reinterpret_cast<const char*>(text.data());
+    const char* end = p + text.size();
+    while (p < end && values.size() < 5) {
+        while (p < end && (*p == ' ' || *p == '\0')) ++p;
+        if (p == end) break;
+        double v = 0;
+        const auto [next, ec] = std::from_chars(p, end, v);
+        if (ec != std::errc()) return std::nullopt;
+        values.push_back(v);
+        p = next;
+    }
+    return values;
 }
 
 std::optional<PlatformColor> PlatformColor::fromData(std::optional<std::span<const uint8_t>> bytes) {

@@ -53,6 +53,10 @@ struct PlatformColor {
     // The colour of a keyed archive; nothing without bytes, and nothing
     // (with the reason logged) for bytes that hold no colour.
     static std::optional<PlatformColor> fromData(std::optional<std::span<const uint8_t>> bytes);
+    // The numbers of an archived component text ("r g b a", "w a"), blank or
+    // NUL separated and NUL-terminated or not, at most five read; nothing when
+    // a number is malformed.
+    static std::optional<std::vector<double>> componentValues(std::span<const uint8_t> text);
 };
 
 // The asset names of the plot palette, positions 1 to 9.
