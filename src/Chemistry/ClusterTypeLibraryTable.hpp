@@ -3,10 +3,10 @@
 // cluster catalog with the ordered UUIDs of its member cluster types
 // ("clusterTypes"); the members are rows of "ClusterType". A library is
 // written with its members in one savepoint; an update sets the stored
-// revision + 1. The look-up by name gives libraries without members.
+// revision + 1. The look-up by name gives libraries without members; of two
+// rows of one name the name index keeps the later.
 
-#include <map>
-#include <optional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +14,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include "Chemistry/ClusterTypeLibrary.hpp"
+#include "Chemistry/ClusterTypeTable.hpp"
 #include "Chemistry/LibraryTable.hpp"
 #include "Support/storage/ReferenceDatabaseTable.hpp"
 
@@ -21,40 +22,28 @@ namespace Chemistry {
 
 using ClusterTypeLibraryRecord = LibraryRecord<ClusterTypeLibrary>;
 
-struct ClusterTypeLibraryTable {
-    using Item = ClusterTypeLibraryRecord;
+// The row layout of "ClusterTypeLibrary" (LibraryTable.hpp).
+struct ClusterTypeLibraryRows {
+    using Library = ClusterTypeLibrary;
+    using MemberTable = ClusterTypeTable;
     static constexpr std::string_view table = "ClusterTypeLibrary";
+    static constexpr bool sortsMembersByMass = false;
+    static constexpr bool updatesCreatedOn = true;
+    static constexpr bool namedReadsHaveMembers = false;
+    static constexpr bool laterNameWins = true;
+    static const LibraryRows::Layout& layout();
+    static std::vector<std::pair<std::string_view, ChemistryTable::Bound>> ownValues(const Library& l,
+                                                                                      int64_t storedRevision);
+    static std::shared_ptr<Library> libraryFrom(const ChemistryTable::RowReader& row);
+};
 
-    static void drop(SQLite::Database& db);
-    static void create(SQLite::Database& db);
-    static bool tableExists(SQLite::Database& db);
-    static bool columnExists(const std::string& column, SQLite::Database& db);
-    static bool addIsDefaultColumn(SQLite::Database& db);
+struct ClusterTypeLibraryTable : LibraryTable<ClusterTypeLibraryRows> {
     static std::vector<std::string> addMissingColumns(SQLite::Database& db);
-
-    static bool exists(const Support::UUID& uuid, SQLite::Database& db);
-    static bool exists(const Item& item, SQLite::Database& db) { return exists(item.library->uuid(), db); }
-    static bool exists(const std::string& identifier, SQLite::Database& db);
-    static void insert(const Item& item, SQLite::Database& db) { insert(*item.library, db); }
-    static void insert(const ClusterTypeLibrary& library, SQLite::Database& db);
-    static bool update(const Item& item, SQLite::Database& db) { return update(*item.library, db); }
-    static bool update(const ClusterTypeLibrary& library, SQLite::Database& db);
-    static void deleteItem(const Item& item, SQLite::Database& db) { deleteItems({item.library->uuid()}, db); }
-    static void deleteItems(const std::vector<Support::UUID>& uuids, SQLite::Database& db);
-    static std::vector<Item> queryAll(SQLite::Database& db);
-    static std::optional<Item> query(const Support::UUID& uuid, SQLite::Database& db);
-    static std::vector<Item> query(const std::vector<Support::UUID>& uuids, SQLite::Database& db);
-    static std::vector<Item> query(const std::string& name, SQLite::Database& db);
-    static std::optional<Item> queryIdentifier(const std::string& identifier, SQLite::Database& db);
-    static std::optional<Item> queryIDLName(const std::string& nameIDL, SQLite::Database& db);
-    // Name to uuid, a later row of the same name replacing an earlier one.
-    static std::map<std::string, Support::UUID> getNameDictionary(SQLite::Database& db);
-
-    static std::optional<int64_t> revision(const Support::UUID& uuid, SQLite::Database& db);
     static bool setClusterTypes(const std::vector<Support::UUID>& clusterTypes, const Support::UUID& library,
-                                SQLite::Database& db);
-    static std::vector<std::pair<Support::UUID, std::vector<Support::UUID>>> clusterTypeLists(SQLite::Database& db);
-    static std::vector<std::pair<std::string, Support::UUID>> libraryNames(SQLite::Database& db);
+                                SQLite::Database& db) {
+        return setMembers(clusterTypes, library, db);
+    }
+    static LibraryRows::MemberLists clusterTypeLists(SQLite::Database& db) { return memberLists(db); }
 };
 
 } // namespace Chemistry

@@ -59,14 +59,7 @@ ClusterType clusterTypeFrom(const RowReader& row) {
 }
 
 std::vector<ClusterType> select(SQLite::Database& db, const std::string& where, std::initializer_list<Bound> values) {
-    return SQL::withStatement(db, "SELECT * FROM " + q(T) + where, [&](SQLite::Statement& s) {
-        int index = 1;
-        for (const auto& value : values) value.bind(s, index++);
-        const RowLayout layout(s, T, names);
-        std::vector<ClusterType> types;
-        while (s.executeStep()) types.push_back(clusterTypeFrom(RowReader(s, layout)));
-        return types;
-    });
+    return selectRows(db, T, names, "SELECT * FROM " + q(T) + where, values, clusterTypeFrom);
 }
 
 std::string equals(Id column) { return q(columns[column].name) + " = ?"; }

@@ -62,14 +62,7 @@ CompositionType compositionTypeFrom(const RowReader& row) {
 
 std::vector<CompositionType> select(SQLite::Database& db, const std::string& where,
                                     std::initializer_list<Bound> values) {
-    return SQL::withStatement(db, "SELECT * FROM " + q(T) + where, [&](SQLite::Statement& s) {
-        int index = 1;
-        for (const auto& value : values) value.bind(s, index++);
-        const RowLayout layout(s, T, names);
-        std::vector<CompositionType> types;
-        while (s.executeStep()) types.push_back(compositionTypeFrom(RowReader(s, layout)));
-        return types;
-    });
+    return selectRows(db, T, names, "SELECT * FROM " + q(T) + where, values, compositionTypeFrom);
 }
 
 // The fourteen values in column order.

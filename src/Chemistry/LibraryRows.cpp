@@ -15,15 +15,11 @@ namespace SQL = Support::ReferenceDatabaseSQL;
 
 Pairs texts(const Layout& layout, std::string_view column, SQLite::Database& db) {
     const std::array<std::string_view, 2> wanted{"uuid", column};
-    return SQL::withStatement(db, "SELECT * FROM " + q(layout.table), [&](SQLite::Statement& s) {
-        const RowLayout rows(s, layout.table, wanted);
-        Pairs pairs;
-        while (s.executeStep()) {
-            const RowReader row(s, rows);
-            if (auto uuid = Support::UUID::parse(row.text(0))) pairs.emplace_back(row.text(1), *uuid);
-        }
-        return pairs;
-    });
+    Pairs pairs;
+    for (auto& [key, text] : selectRows(db, layout.table, wanted, "SELECT * FROM " + q(layout.table), {},
+                                        [](const RowReader& row) { return std::pair{row.text(0), row.text(1)}; }))
+        if (auto uuid = Support::UUID::parse(key)) pairs.emplace_back(std::move(text), *uuid);
+    return pairs;
 }
 
 bool exists(const Layout& layout, const Support::UUID& uuid, SQLite::Database& db) {
@@ -43,13 +39,12 @@ bool existsIdentifier(const Layout& layout, const std::string& identifier, SQLit
 
 std::optional<int64_t> revision(const Layout& layout, const Support::UUID& uuid, SQLite::Database& db) {
     static constexpr std::array<std::string_view, 1> wanted{"revision"};
-    return SQL::withStatement(db, "SELECT " + q("revision") + " FROM " + q(layout.table) + " WHERE " + q("uuid") + " = ?",
-                              [&](SQLite::Statement& s) -> std::optional<int64_t> {
-                                  s.bind(1, uuid.uuidString());
-                                  const RowLayout rows(s, layout.table, wanted);
-                                  if (!s.executeStep()) return std::nullopt;
-                                  return RowReader(s, rows).integer(0);
-                              });
+    const auto stored =
+        selectRows(db, layout.table, wanted,
+                   "SELECT " + q("revision") + " FROM " + q(layout.table) + " WHERE " + q("uuid") + " = ?",
+                   {uuid.uuidString()}, [](const RowReader& row) { return row.integer(0); });
+    if (stored.empty()) return std::nullopt;
+    return stored.front();
 }
 
 bool setMembers(const Layout& layout, const std::vector<Support::UUID>& members, const Support::UUID& library,
@@ -73,21 +68,20 @@ void setInsertedMembers(const Layout& layout, const std::vector<Support::UUID>& 
 
 MemberLists memberLists(const Layout& layout, SQLite::Database& db) {
     const std::array<std::string_view, 2> wanted{"uuid", layout.membersColumn};
-    return SQL::withStatement(db, "SELECT * FROM " + q(layout.table), [&](SQLite::Statement& s) {
-        const RowLayout rows(s, layout.table, wanted);
-        MemberLists lists;
-        std::set<Support::UUID> seen;
-        while (s.executeStep()) {
-            const RowReader row(s, rows);
+    const auto rows = selectRows(
+        db, layout.table, wanted, "SELECT * FROM " + q(layout.table), {},
+        [](const RowReader& row) -> std::optional<std::pair<Support::UUID, std::vector<Support::UUID>>> {
             const auto uuid = Support::UUID::parse(row.text(0));
-            if (!uuid || row.isNull(1) || seen.contains(*uuid)) continue;
+            if (!uuid || row.isNull(1)) return std::nullopt;
             auto stored = row.decoded(1, [](const std::vector<uint8_t>& blob) { return UUIDArray::fromBlob(blob); });
-            if (!stored) continue; // a null root reads as NULL
-            seen.insert(*uuid);
-            lists.emplace_back(*uuid, std::move(stored->uuids));
-        }
-        return lists;
-    });
+            if (!stored) return std::nullopt; // a null root reads as NULL
+            return std::pair{*uuid, std::move(stored->uuids)};
+        });
+    MemberLists lists;
+    std::set<Support::UUID> seen;
+    for (const auto& row : rows)
+        if (row && seen.insert(row->first).second) lists.push_back(*row);
+    return lists;
 }
 
 Pairs names(const Layout& layout, SQLite::Database& db) {
@@ -111,13 +105,12 @@ void deleteItems(const Layout& layout, const std::vector<Support::UUID>& uuids, 
 std::optional<Support::UUID> firstUUID(const Layout& layout, std::string_view column, const std::string& text,
                                        SQLite::Database& db) {
     static constexpr std::array<std::string_view, 1> wanted{"uuid"};
-    return SQL::withStatement(db, "SELECT " + q("uuid") + " FROM " + q(layout.table) + " WHERE " + q(column) + " = ?",
-                              [&](SQLite::Statement& s) -> std::optional<Support::UUID> {
-                                  s.bind(1, text);
-                                  const RowLayout rows(s, layout.table, wanted);
-                                  if (!s.executeStep()) return std::nullopt;
-                                  return Support::UUID::parse(RowReader(s, rows).text(0));
-                              });
+    const auto keys =
+        selectRows(db, layout.table, wanted,
+                   "SELECT " + q("uuid") + " FROM " + q(layout.table) + " WHERE " + q(column) + " = ?", {text},
+                   [](const RowReader& row) { return row.text(0); });
+    if (keys.empty()) return std::nullopt;
+    return Support::UUID::parse(keys.front());
 }
 
 } // namespace Chemistry::LibraryRows

@@ -1,13 +1,30 @@
 #pragma once
-// The library tables' operations on whole libraries, written once for the
-// three kinds: a library is written with its members in one savepoint (the
-// row, each member updated when its uuid has rows and inserted otherwise, then
-// the member list), an update sets the stored revision + 1, and reads give
-// libraries with their members loaded from the member table. `Spec` names the
-// library class, its member table, its row layout, its own column values and
-// its row reader. Internal to the library tables.
+// What the three library tables of the reference database ("ClusterTypeLibrary",
+// "CompositionTypeLibraryTable", "LineTypeLibrary") do alike, written once: a
+// library table derives from LibraryTable<Rows>, where `Rows` names the
+// library class, the member table, the table's name and row layout, its own
+// column values and its row reader, and the few ways the kinds differ:
+//
+//   struct ClusterTypeLibraryRows {
+//       using Library = ClusterTypeLibrary;
+//       using MemberTable = ClusterTypeTable;
+//       static constexpr std::string_view table = "ClusterTypeLibrary";
+//       static constexpr bool sortsMembersByMass = false;    // reads by key sort members by mass
+//       static constexpr bool updatesCreatedOn = true;       // an update rewrites "createdOn"
+//       static constexpr bool namedReadsHaveMembers = false; // the read by name loads no members
+//       static constexpr bool laterNameWins = true;          // name index: a later row replaces
+//       static const LibraryRows::Layout& layout();
+//       static std::vector<std::pair<std::string_view, ChemistryTable::Bound>> ownValues(const Library&, int64_t);
+//       static std::shared_ptr<Library> libraryFrom(const ChemistryTable::RowReader&);
+//   };
+//
+// A library is written with its members in one savepoint (the row, each
+// member updated when its uuid has rows and inserted otherwise, then the
+// member list), an update sets the stored revision + 1, and reads give
+// libraries with their members loaded from the member table.
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,17 +44,37 @@ struct LibraryRecord : ChemistryDatabaseItem {
     std::shared_ptr<Library> library;
 };
 
-template <typename Spec>
+template <typename Rows>
 struct LibraryTable {
-    using Library = typename Spec::Library;
-    using Record = LibraryRecord<Library>;
-    using Member = typename Spec::MemberTable::Item;
+    using Library = typename Rows::Library;
+    using Item = LibraryRecord<Library>;
+    using Member = typename Rows::MemberTable::Item;
+    static constexpr std::string_view table = Rows::table;
 
+    static void drop(SQLite::Database& db) { Support::ReferenceDatabaseSQL::dropTable(db, table); }
+    static void create(SQLite::Database& db) { ChemistryTable::createTable(db, table, Rows::layout().columns); }
+    static bool tableExists(SQLite::Database& db) { return Support::ReferenceDatabaseSQL::tableExists(db, table); }
+    static bool columnExists(const std::string& column, SQLite::Database& db) {
+        return Support::ReferenceDatabaseSQL::columnExists(db, table, column);
+    }
+    // Adds "isDefault" (false in every row) unless present; true when it added it.
+    static bool addIsDefaultColumn(SQLite::Database& db) { return addColumn(db, "isDefault", "0"); }
+
+    // True when exactly one row has the uuid (or the identifier).
+    static bool exists(const Support::UUID& uuid, SQLite::Database& db) {
+        return LibraryRows::exists(Rows::layout(), uuid, db);
+    }
+    static bool exists(const Item& item, SQLite::Database& db) { return exists(item.library->uuid(), db); }
+    static bool exists(const std::string& identifier, SQLite::Database& db) {
+        return LibraryRows::existsIdentifier(Rows::layout(), identifier, db);
+    }
+
+    static void insert(const Item& item, SQLite::Database& db) { insert(*item.library, db); }
     static void insert(const Library& l, SQLite::Database& db) {
         using namespace ChemistryTable;
-        const auto& layout = Spec::layout();
+        const auto& layout = Rows::layout();
         inSavepoint(db, "libraryWrite", [&] {
-            const auto own = Spec::ownValues(l, l.revision());
+            const auto own = Rows::ownValues(l, l.revision());
             std::string columnList = q("uuid") + ", " + q("createdOn");
             std::string marks = "?, ?";
             std::vector<Bound> values{l.uuid().uuidString(), l.createdOn()};
@@ -46,96 +83,159 @@ struct LibraryTable {
                 marks += ", ?";
                 values.push_back(value);
             }
-            execute(db, "INSERT INTO " + q(layout.table) + " (" + columnList + ") VALUES (" + marks + ")", values);
+            execute(db, "INSERT INTO " + q(table) + " (" + columnList + ") VALUES (" + marks + ")", values);
             LibraryRows::setInsertedMembers(
-                layout, LibraryRows::writeMembers<typename Spec::MemberTable>(l.catalogItems(), db), l.uuid(), db);
+                layout, LibraryRows::writeMembers<typename Rows::MemberTable>(l.catalogItems(), db), l.uuid(), db);
         });
     }
 
+    // Members, then the row with the stored revision + 1; false (nothing written) without a row.
+    static bool update(const Item& item, SQLite::Database& db) { return update(*item.library, db); }
     static bool update(const Library& l, SQLite::Database& db) {
         using namespace ChemistryTable;
-        const auto& layout = Spec::layout();
+        const auto& layout = Rows::layout();
         const auto uuid = l.uuid();
         return inSavepoint(db, "libraryWrite", [&] {
             const auto stored = LibraryRows::revision(layout, uuid, db);
             if (!stored) return false;
             (void)LibraryRows::setMembers(
-                layout, LibraryRows::writeMembers<typename Spec::MemberTable>(l.catalogItems(), db), uuid, db);
+                layout, LibraryRows::writeMembers<typename Rows::MemberTable>(l.catalogItems(), db), uuid, db);
             std::string assignments;
             std::vector<Bound> values;
-            if (Spec::updatesCreatedOn) {
+            if (Rows::updatesCreatedOn) {
                 assignments = q("createdOn") + " = ?";
                 values.emplace_back(l.createdOn());
             }
-            for (const auto& [column, value] : Spec::ownValues(l, nextRevision(*stored))) {
+            for (const auto& [column, value] : Rows::ownValues(l, nextRevision(*stored))) {
                 assignments += (assignments.empty() ? "" : ", ") + q(column) + " = ?";
                 values.push_back(value);
             }
             values.emplace_back(uuid.uuidString());
-            return execute(db, "UPDATE " + q(layout.table) + " SET " + assignments + " WHERE " + q("uuid") + " = ?",
-                       values) == 1;
+            return execute(db, "UPDATE " + q(table) + " SET " + assignments + " WHERE " + q("uuid") + " = ?",
+                           values) == 1;
         });
     }
 
-    // The libraries of the selected rows with their members; `sorted` orders
-    // the members by mass where the kind does so.
-    static std::vector<Record> select(SQLite::Database& db, const std::string& where,
-                                      std::initializer_list<ChemistryTable::Bound> bound, bool sorted) {
+    // The library's row; its members stay in their table.
+    static void deleteItem(const Item& item, SQLite::Database& db) { deleteItems({item.library->uuid()}, db); }
+    static void deleteItems(const std::vector<Support::UUID>& uuids, SQLite::Database& db) {
+        LibraryRows::deleteItems(Rows::layout(), uuids, db);
+    }
+
+    static std::vector<Item> queryAll(SQLite::Database& db) { return select(db, "", {}, true, false); }
+    static std::optional<Item> query(const Support::UUID& uuid, SQLite::Database& db) {
+        auto found = select(db, " WHERE " + ChemistryTable::q("uuid") + " = ?", {uuid.uuidString()}, true, true);
+        if (found.empty()) return std::nullopt;
+        return std::move(found.front());
+    }
+    // The libraries of the uuids in order; uuids without a row are left out.
+    static std::vector<Item> query(const std::vector<Support::UUID>& uuids, SQLite::Database& db) {
+        std::vector<Item> libraries;
+        for (const auto& uuid : uuids)
+            if (auto found = query(uuid, db)) libraries.push_back(std::move(*found));
+        return libraries;
+    }
+    static std::vector<Item> query(const std::string& name, SQLite::Database& db) {
+        return select(db, " WHERE " + ChemistryTable::q("libraryName") + " = ?", {name}, Rows::namedReadsHaveMembers,
+                      true);
+    }
+    static std::optional<Item> queryIdentifier(const std::string& identifier, SQLite::Database& db) {
+        return queryFirst("libraryIdentifier", identifier, db);
+    }
+    static std::optional<Item> queryIDLName(const std::string& nameIDL, SQLite::Database& db) {
+        return queryFirst(Rows::layout().idlColumn, nameIDL, db);
+    }
+
+    // Name to uuid: of equal names the later row (laterNameWins) or the first in name order.
+    static std::map<std::string, Support::UUID> getNameDictionary(SQLite::Database& db) {
+        if constexpr (Rows::laterNameWins) {
+            std::map<std::string, Support::UUID> dictionary;
+            for (const auto& [name, key] : LibraryRows::texts(Rows::layout(), "libraryName", db))
+                dictionary.insert_or_assign(name, key);
+            return dictionary;
+        } else {
+            return LibraryRows::nameDictionary(Rows::layout(), db);
+        }
+    }
+
+    // The stored revision of the uuid's first row.
+    static std::optional<int64_t> revision(const Support::UUID& uuid, SQLite::Database& db) {
+        return LibraryRows::revision(Rows::layout(), uuid, db);
+    }
+    // Replaces the member list (stamps and revision + 1) without touching the
+    // member table; false without a row.
+    static bool setMembers(const std::vector<Support::UUID>& members, const Support::UUID& library,
+                           SQLite::Database& db) {
+        return LibraryRows::setMembers(Rows::layout(), members, library, db);
+    }
+    // The member list of every row whose uuid parses and whose list is not NULL.
+    static LibraryRows::MemberLists memberLists(SQLite::Database& db) {
+        return LibraryRows::memberLists(Rows::layout(), db);
+    }
+    // (name, uuid) of every row, sorted by name ignoring case; equal names keep their order.
+    static LibraryRows::Pairs libraryNames(SQLite::Database& db) { return LibraryRows::names(Rows::layout(), db); }
+    // (identifier, uuid) of every row, in the database's order.
+    static LibraryRows::Pairs libraryIdentifiers(SQLite::Database& db) {
+        return LibraryRows::identifiers(Rows::layout(), db);
+    }
+
+protected:
+    static bool addColumn(SQLite::Database& db, std::string_view name,
+                          std::optional<std::string_view> defaultLiteral = std::nullopt) {
+        for (const auto& column : Rows::layout().columns)
+            if (column.name == name) return ChemistryTable::addColumn(db, table, column, defaultLiteral);
+        ChemistryTable::unsupported("no column " + std::string(name) + " in " + std::string(table));
+    }
+
+private:
+    static size_t membersIndex() {
+        const auto& layout = Rows::layout();
+        const auto found = std::find(layout.names.begin(), layout.names.end(), layout.membersColumn);
+        return size_t(found - layout.names.begin());
+    }
+
+    // The libraries of the selected rows, with their members when asked
+    // (ordered by mass when `sorted` and the kind does so).
+    static std::vector<Item> select(SQLite::Database& db, const std::string& where,
+                                    std::initializer_list<ChemistryTable::Bound> bound, bool withMembers,
+                                    bool sorted) {
         using namespace ChemistryTable;
-        const auto& layout = Spec::layout();
+        const auto& layout = Rows::layout();
+        const size_t members = membersIndex();
         struct Row {
             std::shared_ptr<Library> library;
             std::optional<UUIDArray> members;
         };
-        auto rows = selectRows(db, layout.table, layout.names, "SELECT * FROM " + q(layout.table) + where, bound,
-                               [](const RowReader& row) {
-                                   Row r{Spec::libraryFrom(row), std::nullopt};
-                                   if (!row.isNull(Spec::membersColumn))
-                                       r.members = row.decoded(Spec::membersColumn, [](const std::vector<uint8_t>& blob) {
+        auto rows = selectRows(db, table, layout.names, "SELECT * FROM " + q(table) + where, bound,
+                               [&](const RowReader& row) {
+                                   Row r{Rows::libraryFrom(row), std::nullopt};
+                                   if (withMembers && !row.isNull(members))
+                                       r.members = row.decoded(members, [](const std::vector<uint8_t>& blob) {
                                            return UUIDArray::fromBlob(blob);
                                        });
                                    return r;
                                });
-        std::vector<Record> libraries;
+        std::vector<Item> libraries;
         libraries.reserve(rows.size());
         for (auto& r : rows) {
             if (r.members) {
-                auto items = Spec::MemberTable::query(r.members->uuids, db);
-                if constexpr (Spec::sortsMembersByMass)
+                auto items = Rows::MemberTable::query(r.members->uuids, db);
+                if constexpr (Rows::sortsMembersByMass)
                     if (sorted)
                         std::stable_sort(items.begin(), items.end(),
                                          [](const Member& a, const Member& b) { return a.mass < b.mass; });
                 r.library->setCatalogItems(std::move(items));
             }
-            Record record;
+            Item record;
             record.library = std::move(r.library);
             libraries.push_back(std::move(record));
         }
         return libraries;
     }
 
-    static std::vector<Record> queryAll(SQLite::Database& db) { return select(db, "", {}, false); }
-
-    static std::optional<Record> query(const Support::UUID& uuid, SQLite::Database& db) {
-        auto found = select(db, " WHERE " + ChemistryTable::q("uuid") + " = ?", {uuid.uuidString()}, true);
-        if (found.empty()) return std::nullopt;
-        return std::move(found.front());
-    }
-
-    static std::vector<Record> query(const std::vector<Support::UUID>& uuids, SQLite::Database& db) {
-        std::vector<Record> libraries;
-        for (const auto& uuid : uuids)
-            if (auto found = query(uuid, db)) libraries.push_back(std::move(*found));
-        return libraries;
-    }
-
-    static std::vector<Record> query(const std::string& name, SQLite::Database& db) {
-        return select(db, " WHERE " + ChemistryTable::q("libraryName") + " = ?", {name}, true);
-    }
-
-    // The library of the first row whose column (identifier or IDL name) equals the text.
-    static std::optional<Record> queryFirst(std::string_view column, const std::string& text, SQLite::Database& db) {
-        const auto uuid = LibraryRows::firstUUID(Spec::layout(), column, text, db);
+    // The library of the first row whose column equals the text.
+    static std::optional<Item> queryFirst(std::string_view column, const std::string& text, SQLite::Database& db) {
+        const auto uuid = LibraryRows::firstUUID(Rows::layout(), column, text, db);
         if (!uuid) return std::nullopt;
         return query(*uuid, db);
     }

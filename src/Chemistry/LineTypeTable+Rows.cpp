@@ -125,14 +125,7 @@ LineType lineTypeFrom(const RowReader& row) {
 
 // Every row that the filter selects, in the database's order.
 std::vector<LineType> select(SQLite::Database& db, const std::string& where, std::initializer_list<Bound> values) {
-    return SQL::withStatement(db, "SELECT * FROM " + q(T) + where, [&](SQLite::Statement& s) {
-        int index = 1;
-        for (const auto& value : values) value.bind(s, index++);
-        const RowLayout layout(s, T, names);
-        std::vector<LineType> lineTypes;
-        while (s.executeStep()) lineTypes.push_back(lineTypeFrom(RowReader(s, layout)));
-        return lineTypes;
-    });
+    return selectRows(db, T, names, "SELECT * FROM " + q(T) + where, values, lineTypeFrom);
 }
 
 std::optional<std::vector<LineType>> noneIfEmpty(std::vector<LineType> list) {
