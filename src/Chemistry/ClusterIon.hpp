@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Chemistry/RecordLookup.hpp"
 #include "Support/core/Coding.hpp"
 #include "Support/core/DatabaseValue.hpp"
 #include "Support/core/UUID.hpp"
@@ -63,6 +64,17 @@ struct ClusterIon {
     // cluster ion throws Support::DecodingError.
     static std::optional<ClusterIon> fromBlob(std::span<const uint8_t> blob);
 };
+
+// A list of cluster ions addressed by identifier: the first one whose uuid
+// is that identifier (an ion without a uuid is never found), and replacing
+// it in place (never appending, nothing for no identifier or no value).
+inline const ClusterIon* firstClusterIon(const std::vector<ClusterIon>& ions, const std::optional<Support::UUID>& uuid) {
+    return firstRecord(ions, uuid);
+}
+inline void replaceClusterIon(std::vector<ClusterIon>& ions, const std::optional<Support::UUID>& uuid,
+                              const std::optional<ClusterIon>& value) {
+    replaceRecord(ions, uuid, value);
+}
 
 } // namespace Chemistry
 

@@ -78,6 +78,11 @@ public:
     static std::optional<ClusterType> clusterType(const std::optional<Support::UUID>& uuid);
     // The type found, or a fresh one with every default (not the UUID asked for).
     static ClusterType clusterTypeOrDefault(const std::optional<Support::UUID>& uuid);
+    // The reference database's types of these line types (no molecule: the
+    // rows stored without one); none without a database. The cache is
+    // neither read nor filled.
+    static std::optional<std::vector<ClusterType>> clusterTypes(const Support::UUID& ion, const Support::UUID& cluster,
+                                                                const std::optional<Support::UUID>& molecule);
     // Stores the type (in the database when attached) and caches it.
     static void store(const ClusterType& type);
     static void addToCache(const std::optional<ClusterType>& type);

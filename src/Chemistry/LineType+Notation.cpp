@@ -42,6 +42,12 @@ std::string LineType::elementalFormula() const {
     return molecule.formulaStringWithoutIsotopes() + chargeSuperscript();
 }
 
+Support::AttributedText LineType::attributedFormula(const Support::AttributedText::Color& color,
+                                                    double fontSize) const {
+    if (unknownStructure) return Support::plainAttributedText(descriptiveString, color, fontSize);
+    return molecule.attributedString(color, fontSize);
+}
+
 void LineType::setMassRangeValue(size_t position, double value) {
     if (massRange.empty()) massRange = {mass - 0.5, mass, mass + 0.5};
     if (position < massRange.size()) massRange[position] = value;

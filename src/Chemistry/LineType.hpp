@@ -160,6 +160,9 @@ public:
     std::string formulaIDL() const;
     std::string formulaWithCharge() const;
     std::string elementalFormula() const;
+    // The styled formula, without a charge sign: the descriptive string in
+    // one plain run for an unknown structure, else the molecule's atoms.
+    Support::AttributedText attributedFormula(const Support::AttributedText::Color& color, double fontSize) const;
     std::string displayName() const { return shortName.empty() ? formula() : shortName; }
     int64_t nominalMass() const { return unknownStructure ? 0 : molecule.nominalMass(); }
     bool isSingleAtom() const { return !unknownStructure && molecule.atoms.size() == 1; }

@@ -60,6 +60,14 @@ LineTypeRatio LineTypeRatio::decode(const Support::Decoder& decoder) {
     return {id.value_or(Support::UUID()), std::move(upper), std::move(lower)};
 }
 
+Support::AttributedText LineTypeRatio::attributedDescription(const Support::AttributedText::Color& color,
+                                                             double fontSize) const {
+    Support::AttributedText text = upper.attributedFormula(color, fontSize);
+    text += Support::plainAttributedText("/", color, fontSize);
+    text += lower.attributedFormula(color, fontSize);
+    return text;
+}
+
 const LineTypeRatio* firstRatio(const std::vector<LineTypeRatio>& ratios, const std::optional<Support::UUID>& id) {
     if (!id) return nullptr;
     for (const auto& ratio : ratios)

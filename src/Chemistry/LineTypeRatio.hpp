@@ -26,6 +26,8 @@ struct LineTypeRatio {
 
     // "<upper formula>/<lower formula>"
     std::string description() const { return upper.formula() + "/" + lower.formula(); }
+    // The styled formulas of both sides around a plain "/".
+    Support::AttributedText attributedDescription(const Support::AttributedText::Color& color, double fontSize) const;
     // Both sides single atoms (multiplicity 1) of one element.
     bool isIsotopeRatio() const;
     // upper.abundance / lower.abundance for an isotope ratio (IEEE division).

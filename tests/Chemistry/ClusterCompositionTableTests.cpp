@@ -10,6 +10,7 @@
 #include "Chemistry/ReferenceDatabase+ClusterTypes.hpp"
 #include "Chemistry/ReferenceDatabase+CompositionType.hpp"
 #include "ReferenceTablesFixture.hpp"
+#include "Support/storage/ReferenceDatabaseError.hpp"
 
 using namespace Chemistry;
 using Support::UUID;
@@ -72,6 +73,30 @@ TEST_F(ReferenceClusterTypes, RowsWithoutKeyAndTheirLookUps) {
     EXPECT_FALSE(clusterType(*mock, listed.uuid));
     EXPECT_THROW(ClusterTypeTable::getNameDictionary(*db), std::logic_error);
     EXPECT_FALSE(clusterTypes(*mock, std::vector<UUID>{UUID()}));
+}
+
+TEST_F(ReferenceClusterTypes, TypesOfLineTypesThroughTheAttachedDatabase) {
+    const UUID ammonia;
+    const ClusterType bare = clusterTypeNamed("bare"), bound = clusterTypeNamed("bound", ammonia);
+    ClusterType otherIon = clusterTypeNamed("other ion");
+    otherIon.ionUUID = UUID();
+    for (const auto& t : {bare, bound, otherIon}) ClusterTypeTable::insert(t, *db);
+    EXPECT_FALSE(ClusterType::clusterTypes(bare.ionUUID, bare.clusterUUID, std::nullopt));
+
+    attachReferenceDatabase(mock);
+    const auto names = [](const std::optional<std::vector<ClusterType>>& types) {
+        std::vector<std::string> list;
+        for (const auto& t : types.value()) list.push_back(t.name);
+        return list;
+    };
+    EXPECT_EQ(names(ClusterType::clusterTypes(bare.ionUUID, bare.clusterUUID, std::nullopt)),
+              std::vector<std::string>{"bare"});
+    EXPECT_EQ(names(ClusterType::clusterTypes(bare.ionUUID, bare.clusterUUID, ammonia)),
+              std::vector<std::string>{"bound"});
+    EXPECT_TRUE(names(ClusterType::clusterTypes(bare.ionUUID, UUID(), std::nullopt)).empty());
+    exec("DROP TABLE ClusterType");
+    EXPECT_THROW(ClusterType::clusterTypes(bare.ionUUID, bare.clusterUUID, std::nullopt), Support::ReferenceDatabaseError);
+    attachReferenceDatabase(nullptr);
 }
 
 TEST_F(ReferenceClusterTypes, DataMoveOfTheOlderLayout) {

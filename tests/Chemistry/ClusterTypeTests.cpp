@@ -152,6 +152,36 @@ TEST(ClusterIon, FormulasTextsAndBlobs) {
     ClusterType::resetCache();
 }
 
+TEST(ClusterIon, ListAddressedByIdentifier) {
+    const Support::UUID first, second, nowhere;
+    const std::vector<ClusterIon> ions{{first, 1, std::nullopt}, {std::nullopt, 2, std::nullopt},
+                                       {second, 3, std::nullopt}, {first, 4, std::nullopt}};
+    EXPECT_EQ(firstClusterIon(ions, first)->length, 1);
+    EXPECT_EQ(firstClusterIon(ions, second)->length, 3);
+    EXPECT_FALSE(firstClusterIon(ions, nowhere));
+    EXPECT_FALSE(firstClusterIon(ions, std::nullopt));
+
+    const ClusterIon replacement{nowhere, 9, Support::UUID()};
+    struct Case {
+        std::optional<Support::UUID> key;
+        std::optional<ClusterIon> value;
+        std::vector<int64_t> lengths;
+    };
+    const Case cases[] = {
+        {first, replacement, {9, 2, 3, 4}}, // only the first of two with that identifier
+        {nowhere, replacement, {1, 2, 3, 4}},
+        {first, std::nullopt, {1, 2, 3, 4}},
+        {std::nullopt, replacement, {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        auto list = ions;
+        replaceClusterIon(list, c.key, c.value);
+        std::vector<int64_t> lengths;
+        for (const auto& ion : list) lengths.push_back(ion.length);
+        EXPECT_EQ(lengths, c.lengths);
+    }
+}
+
 TEST(ClusterTypeLibrary, ValuesCatalogOperationsAndLookups) {
     CatalogDirectory<ClusterTypeLibrary> directory("operations");
     const ClusterTypeLibrary fresh;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,17 @@ using namespace Chemistry;
 TEST(LineTypeRatio, KeyedFormEqualityAndIsotopes) {
     const LineTypeRatio defaults;
     EXPECT_EQ(defaults.description(), "²³Na/³⁹K");
+    // Styled: both sides' styled formulas around a plain slash.
+    const Support::AttributedText::Color red{1, 0, 0, 1};
+    const auto styled = defaults.attributedDescription(red, 10);
+    EXPECT_EQ(styled.string(), "23Na/39K");
+    const auto slash = std::find_if(styled.runs.begin(), styled.runs.end(), [](const auto& r) { return r.text == "/"; });
+    ASSERT_NE(slash, styled.runs.end());
+    EXPECT_EQ(*slash, (Support::AttributedText::Run{"/", 10, 0, red, 0}));
+    auto unknownSide = defaults;
+    unknownSide.lower = LineTypeRatio::fromFormulas("", "").lower;
+    unknownSide.lower.descriptiveString = "dust";
+    EXPECT_EQ(unknownSide.attributedDescription(red, 10).string(), "23Na/dust");
     auto j = nlohmann::json::parse(Support::JSONEncoder().encode(defaults));
     EXPECT_EQ(Support::JSONDecoder().decode<LineTypeRatio>(j.dump()).id, defaults.id);
     j.erase("id");

@@ -137,6 +137,33 @@ TEST(LineType, FormulaTextsCarryTheCharge) {
     EXPECT_EQ(isotope.elementalFormula(), "Na");
 }
 
+TEST(LineType, StyledFormulaCarriesNoCharge) {
+    using Run = Support::AttributedText::Run;
+    const Support::AttributedText::Color blue{0, 0, 1, 1};
+    struct Case {
+        const char* text;
+        bool unknown;
+        std::vector<Run> runs;
+    };
+    // Scripts at round(12 × 0.75) = 9 points, raised by 6 or lowered by 4.
+    const Case cases[] = {
+        {"!U23!NNa", false, {{"23", 9, 0, blue, 6}, {"Na", 12, 0, blue, 0}}},
+        {"H!L2!NO", false, {{"H", 12, 0, blue, 0}, {"2", 9, 0, blue, -4}, {"O", 12, 0, blue, 0}}},
+        {"NaOH", true, {{"NaOH", 12, 0, blue, 0}}},
+    };
+    for (const auto& c : cases) {
+        LineType t;
+        t.degreeOfIonisation = 2;
+        if (c.unknown) {
+            t.unknownStructure = true;
+            t.descriptiveString = c.text;
+        } else {
+            t.setFormula(c.text);
+        }
+        EXPECT_EQ(t.attributedFormula(blue, 12).runs, c.runs) << c.text;
+    }
+}
+
 TEST(LineType, MassWindowAndProperties) {
     struct Case {
         std::vector<double> range;
