@@ -5,6 +5,7 @@
 
 #include <qcustomplot.h>
 
+#include "DataPlot/PlotAxis.hpp"
 #include "DataPlot/PlotRange.hpp"
 #include "DataPlot/TimeAxisLabels.hpp"
 #include "Support/formatting/Formatter.hpp"
@@ -13,7 +14,6 @@ namespace DataPlot {
 namespace {
 
 const char* const orthogonalPositionProperty = "orthogonalPosition";
-const char* const titleDisplacementProperty = "titleDisplacement";
 const char* const ownPlotSpaceProperty = "ownPlotSpace";
 
 // A ticker with a fixed number of minor ticks per interval and, when given,
@@ -124,7 +124,7 @@ QCPAxis* prepareAxis(QCPAxisRect* graph, QCPAxis::AxisType side, bool newAxis, b
         return primary;
     }
     QCPAxis* axis = graph->axis(otherSide(side));
-    if (!axis || axis->visible()) axis = graph->addAxis(otherSide(side));
+    if (!axis || axis->visible()) axis = PlotAxis::add(graph, otherSide(side));
     axis->setVisible(true);
     axis->setProperty(ownPlotSpaceProperty, newPlotSpace);
     if (newPlotSpace) {
@@ -282,11 +282,13 @@ void DataPlot::setAxisTitle(const QString& title, QCPAxis* axis, std::array<int,
     if (!axis) return;
     axis->setLabelColor(colour);
     axis->setLabel(title);
-    axis->setProperty(titleDisplacementProperty, QPointF(double(displacement[0]), double(displacement[1])));
+    if (auto* plotAxis = dynamic_cast<PlotAxis*>(axis))
+        plotAxis->setTitleDisplacement(QPointF(double(displacement[0]), double(displacement[1])));
 }
 
 QPointF DataPlot::titleDisplacement(const QCPAxis* axis) {
-    return axis ? axis->property(titleDisplacementProperty).toPointF() : QPointF();
+    const auto* plotAxis = dynamic_cast<const PlotAxis*>(axis);
+    return plotAxis ? plotAxis->titleDisplacement() : QPointF();
 }
 
 std::array<float, 2> linearRange(std::array<float, 2> values, std::array<float, 2> fractions) {

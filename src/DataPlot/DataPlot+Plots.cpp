@@ -4,6 +4,8 @@
 
 #include <qcustomplot.h>
 
+#include "DataPlot/PlotSeries.hpp"
+
 namespace DataPlot {
 namespace {
 
@@ -17,7 +19,7 @@ QCPAxis* valueAxis(QCPAxisRect* graph) { return graph->axis(QCPAxis::atLeft); }
 QCPGraph* DataPlot::makeScatterPlot(QCPAxisRect* graph, std::optional<QColor> color, std::optional<QColor> fillColor,
                                     const ScatterOptions& o) {
     if (!graph) return nullptr;
-    auto* plot = new QCPGraph(keyAxis(graph), valueAxis(graph));
+    auto* plot = new ScatterPlot(keyAxis(graph), valueAxis(graph));
     if (o.symbols) {
         // Ellipse symbols, outlined in the given colour only (no theme colour), no line.
         QCPScatterStyle symbol(QCPScatterStyle::ssCircle, o.symbolSize);
@@ -38,30 +40,25 @@ QCPGraph* DataPlot::makeScatterPlot(QCPAxisRect* graph, std::optional<QColor> co
         plot->setLineStyle(QCPGraph::lsLine);
     }
     if (o.labels) {
+        plot->showLabels(o.labelOffset, o.labelRotation, qColor(themeForegroundColor()));
         plot->setLineStyle(QCPGraph::lsNone);
-        plot->setProperty("labelOffset", o.labelOffset);
-        plot->setProperty("labelRotation", o.labelRotation);
-        plot->setProperty("labels", true);
     }
     return plot;
 }
 
 QCPBars* DataPlot::makeBarPlot(QCPAxisRect* graph, QColor fillColor, QColor lineColor, const BarOptions& o) {
     if (!graph) return nullptr;
-    auto* bars = o.horizontal ? new QCPBars(valueAxis(graph), keyAxis(graph)) : new QCPBars(keyAxis(graph), valueAxis(graph));
+    auto* bars = o.horizontal ? new BarPlot(valueAxis(graph), keyAxis(graph)) : new BarPlot(keyAxis(graph), valueAxis(graph));
     bars->setPen(QPen(lineColor, o.lineWidth));
     bars->setBrush(fillColor);
     if (o.basesVary) {
         bars->setWidthType(QCPBars::wtPlotCoords); // widths in data coordinates, the default width
+        bars->setBases({});                        // filled from the data source with the records
     } else {
         bars->setWidthType(QCPBars::wtAbsolute);
         bars->setWidth(o.barWidth);
     }
-    if (o.labels) {
-        bars->setProperty("labels", true);
-        bars->setProperty("labelOffset", o.labelOffset);
-        bars->setProperty("labelRotation", o.labelRotation);
-    }
+    if (o.labels) bars->showLabels(o.labelOffset, o.labelRotation, qColor(themeForegroundColor()));
     return bars;
 }
 
@@ -121,6 +118,17 @@ void DataPlot::reloadData(QCPAbstractPlottable* plot) const {
     }
     if (auto* graph = qobject_cast<QCPGraph*>(plot)) graph->setData(keys, values, true);
     else if (auto* bars = qobject_cast<QCPBars*>(plot)) bars->setData(keys, values, true);
+    // Bars from their own bases: field 2 of each record, the common base when absent.
+    if (auto* bars = dynamic_cast<BarPlot*>(plot); bars && bars->basesVary()) {
+        std::vector<double> bases(size_t(count), bars->baseValue());
+        for (int i = 0; i < count; ++i) bases[size_t(i)] = number(identifier, 2, i).value_or(bars->baseValue());
+        bars->setBases(std::move(bases));
+    }
+    if (auto* labelled = dynamic_cast<RecordLabels*>(plot); labelled && labelled->showsLabels()) {
+        auto labels = std::vector<std::optional<DataLabel>>(size_t(count));
+        for (int i = 0; i < count; ++i) labels[size_t(i)] = dataLabel(identifier, i);
+        labelled->setDataLabels(std::move(labels));
+    }
 }
 
 } // namespace DataPlot

@@ -12,6 +12,8 @@
 
 #include <qcustomplot.h>
 
+#include "DataPlot/PlotAxis.hpp"
+
 namespace DataPlot {
 
 PlotError PlotError::writeFailed(const QString& path, const QString& reason) {
@@ -100,6 +102,7 @@ void DataPlot::embedHostingViews(int count, double topInset, double bottomInset)
 QCustomPlot* DataPlot::addHostingView() {
     if (!plotView_) return nullptr;
     auto* view = new QCustomPlot(plotView_);
+    PlotAxis::replaceDefaultAxes(*view);
     view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     view->show();
     plotViews_.push_back(view);

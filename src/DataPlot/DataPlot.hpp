@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "DataPlot/DataLabel.hpp"
 #include "DataPlot/PlotTheme.hpp"
 #include "Support/core/Error.hpp"
 
@@ -79,7 +80,7 @@ struct ScatterOptions {
     double labelRotation = 0;
 };
 struct BarOptions {
-    bool basesVary = false; // widths in data coordinates, barWidth unused
+    bool basesVary = false; // each bar on its own base (field 2); widths in data coordinates, barWidth unused
     bool horizontal = false;
     bool labels = false;
     double barWidth = 10;
@@ -169,7 +170,8 @@ public:
                            const std::function<void(QCPAxis* bottom, QCPAxis* left)>& completion = {});
     // Where positionFrameAxes placed an axis (in the other direction's plot coordinates).
     static std::optional<double> orthogonalPosition(const QCPAxis* axis);
-    // The axis's title in the theme's foreground colour, with its displacement (x, y).
+    // The axis's title in the theme's foreground colour, displaced from its
+    // place by (x to the right, y upwards) pixels.
     void setAxisTitle(const QString& title, QCPAxis* axis, std::array<int, 2> displacement);
     static QPointF titleDisplacement(const QCPAxis* axis);
 
@@ -192,10 +194,17 @@ public:
                                      std::optional<std::array<double, 2>> relativeLocation);
 
     // The data source of every series: records of a plot by its identifier;
-    // field 0 is x, field 1 is y; an absent number is a gap.
+    // field 0 is x (a bar's location), field 1 is y (a bar's tip), field 2 a
+    // bar's own base when bases vary; an absent x or y is a gap, an absent
+    // base the common one.
     virtual int numberOfRecords(const QVariant& identifier) const { (void)identifier; return 0; }
     virtual std::optional<double> number(const QVariant& identifier, int field, int index) const {
         (void)identifier; (void)field; (void)index;
+        return std::nullopt;
+    }
+    // The data label of a record of a plot that shows labels; nothing: the record's value.
+    virtual std::optional<DataLabel> dataLabel(const QVariant& identifier, int index) const {
+        (void)identifier; (void)index;
         return std::nullopt;
     }
     // Fills a series from the data source again.
@@ -206,7 +215,10 @@ public:
     using ScatterOptions = ::DataPlot::ScatterOptions;
     using BarOptions = ::DataPlot::BarOptions;
     // A line (in `color`, else the theme's foreground) or symbols (outlined in
-    // `color` only, filled with `fillColor`) on a graph; nothing without a graph.
+    // `color` only, filled with `fillColor`) on a graph; nothing without a
+    // graph. With labels, each record shows its data label in the theme's
+    // foreground colour (PlotSeries.hpp) and no line is drawn. The plot is a
+    // ScatterPlot; bars are a BarPlot.
     QCPGraph* makeScatterPlot(QCPAxisRect* graph, std::optional<QColor> color, std::optional<QColor> fillColor,
                               const ScatterOptions& options);
     QCPBars* makeBarPlot(QCPAxisRect* graph, QColor fillColor, QColor lineColor, const BarOptions& options);

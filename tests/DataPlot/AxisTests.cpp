@@ -8,6 +8,7 @@
 
 #include "DataPlot/DataPlot.hpp"
 #include "DataPlot/TimeAxisLabels.hpp"
+#include "InkBox.hpp"
 #include "SinglePanelPlot.hpp"
 #include "Support/core/Calendar.hpp"
 #include "Support/formatting/EmptyFormatter.hpp"
@@ -265,4 +266,33 @@ TEST(Axes, RangesThatPlaceValuesAtFractions) {
     const auto log = logRange({0.25f, 0.75f}, 1, 100);
     EXPECT_NEAR(log[0], -1, 1e-5);
     EXPECT_NEAR(log[1], 3, 1e-5);
+}
+
+TEST(Axes, TitleDisplacementMovesOnlyTheTitle) {
+    struct Case {
+        QCPAxis::AxisType side;
+        std::array<int, 2> displacement; // x right, y up
+    };
+    const Case cases[] = {{QCPAxis::atBottom, {30, 8}}, {QCPAxis::atLeft, {-6, 25}}};
+    for (const Case& c : cases) {
+        QWidget container;
+        container.resize(300, 200);
+        AxisPlot plot(PlotTheme::white);
+        plot.setPlotView(&container);
+        QCPAxisRect* graph = plot.plotGraphs()[0];
+        graph->setAutoMargins(QCP::msNone); // a title must not move the plot area
+        graph->setMargins(QMargins(70, 20, 20, 60));
+        QCPAxis* axis = graph->axis(c.side);
+        const auto render = [&](const QString& title, std::array<int, 2> displacement) {
+            plot.setAxisTitle(title, axis, displacement);
+            return plot.plotViews()[0]->toPixmap(300, 200).toImage();
+        };
+        const QImage untitled = render("", {0, 0});
+        const auto inPlace = differenceBox(render("Counts", {0, 0}), untitled);
+        const auto moved = differenceBox(render("Counts", c.displacement), untitled);
+        ASSERT_TRUE(inPlace && moved);
+        // The title alone moved; axis line, ticks and tick labels stay.
+        EXPECT_EQ(*moved, inPlace->translated(c.displacement[0], -c.displacement[1])) << int(c.side);
+        EXPECT_EQ(DataPlot::DataPlot::titleDisplacement(axis), QPointF(c.displacement[0], c.displacement[1]));
+    }
 }

@@ -5,6 +5,8 @@
 #include <qcustomplot.h>
 
 #include "DataPlot/DataPlot.hpp"
+#include "DataPlot/PlotSeries.hpp"
+#include "InkBox.hpp"
 
 using namespace DataPlot;
 
@@ -28,6 +30,41 @@ public:
         return field == 0 ? double(index) : 5.0;
     }
 };
+
+// Points "points" at (1, 2), (2, 5), (3, 8), the middle one labelled "peak"
+// in red by the data source; bars "bars" at 1, 2, 3 with tips 4, -3, 8 and
+// bases 1, none (the common 0), 6.
+class LabelPlot : public DataPlot::DataPlot {
+public:
+    LabelPlot() { setTheme(PlotTheme::white); }
+    void updatePlot(double, double) override {}
+    void reloadPlot() override {
+        embedHostingViews(1, 0, 0);
+        QCPAxisRect* graph = makeGraph(plotViews()[0]);
+        graph->setAutoMargins(QCP::msNone);
+        graph->setMargins(QMargins(40, 20, 20, 40));
+        graph->axis(QCPAxis::atBottom)->setRange(0, 4);
+        graph->axis(QCPAxis::atLeft)->setRange(-6, 10);
+        graph->axis(QCPAxis::atBottom)->grid()->setVisible(false);
+        graph->axis(QCPAxis::atLeft)->grid()->setVisible(false);
+    }
+    int numberOfRecords(const QVariant&) const override { return 3; }
+    std::optional<double> number(const QVariant& id, int field, int index) const override {
+        static constexpr double points[2][3] = {{1, 2, 3}, {2, 5, 8}};
+        static constexpr double bars[3][3] = {{1, 2, 3}, {4, -3, 8}, {1, NAN, 6}};
+        if (id == QVariant("points") && field < 2) return points[field][index];
+        if (id == QVariant("bars") && field < 3 && !std::isnan(bars[field][index])) return bars[field][index];
+        return std::nullopt;
+    }
+    std::optional<DataLabel> dataLabel(const QVariant& id, int index) const override {
+        if (id == QVariant("points") && index == 1) return DataLabel{"peak", false, QColor(Qt::red), 14};
+        return std::nullopt;
+    }
+};
+
+bool red(QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; }
+bool dark(QColor c) { return qGray(c.rgb()) < 90; }
+bool blue(QColor c) { return c == QColor(Qt::blue); }
 
 } // namespace
 
@@ -79,4 +116,108 @@ TEST(PlotSeries, ScatterAndBarsFromTheDataSource) {
     for (int y = 0; y < 200 && !dark; ++y)
         for (int x = 0; x < 300 && !dark; ++x) dark = qGray(image.pixel(x, y)) < 60;
     EXPECT_TRUE(dark);
+}
+
+TEST(PlotSeries, ScatterLabelsStandAboveTheirPoints) {
+    struct Case {
+        double rotation;
+    };
+    for (const Case c : {Case{0}, Case{M_PI / 2}}) {
+        QWidget container;
+        container.resize(300, 200);
+        LabelPlot plot;
+        plot.setPlotView(&container);
+        QCPAxisRect* graph = plot.plotGraphs()[0];
+        DataPlot::DataPlot::ScatterOptions options;
+        options.labels = true;
+        options.labelOffset = 6;
+        options.labelRotation = c.rotation;
+        auto* points = dynamic_cast<ScatterPlot*>(
+            plot.addScatterPlot(graph, QVariant("points"), std::optional<QColor>(Qt::green), std::nullopt, options));
+        ASSERT_TRUE(points);
+        const QImage image = plot.plotViews()[0]->toPixmap(300, 200).toImage();
+        EXPECT_EQ(points->labelOf(0, 2).text, "2"); // the value where the data source gives no label
+        EXPECT_EQ(points->labelOf(1, 5).text, "peak");
+
+        // The data source's label in its own colour, its near edge centred 6 px above the point.
+        const QPointF peak = points->coordsToPixels(2, 5);
+        const auto box = inkBox(image, QRect(0, 0, 300, 200), red);
+        ASSERT_TRUE(box) << c.rotation;
+        if (c.rotation == 0) {
+            EXPECT_NEAR(box->bottom(), peak.y() - 6, 2);
+            EXPECT_NEAR(box->center().x(), peak.x(), 2);
+            EXPECT_GT(box->width(), box->height());
+        } else {
+            // Turned a quarter counter-clockwise about that point: it reads upwards, left of it.
+            EXPECT_NEAR(box->right(), peak.x(), 2);
+            EXPECT_NEAR(box->center().y(), peak.y() - 6, 2);
+            EXPECT_GT(box->height(), box->width());
+        }
+        // The other points show their values in the theme's foreground; no line joins the points.
+        const QPointF first = points->coordsToPixels(1, 2);
+        EXPECT_TRUE(inkBox(image, QRectF(first.x() - 12, first.y() - 30, 24, 24).toRect(), dark)) << c.rotation;
+        EXPECT_FALSE(inkBox(image, QRect(0, 0, 300, 200), [](QColor k) { return k == QColor(Qt::green); }));
+    }
+}
+
+TEST(PlotSeries, BarsFromTheirOwnBasesWithLabelsBeyondTheTips) {
+    QWidget container;
+    container.resize(300, 200);
+    LabelPlot plot;
+    plot.setPlotView(&container);
+    QCPAxisRect* graph = plot.plotGraphs()[0];
+    DataPlot::DataPlot::BarOptions options;
+    options.basesVary = true;
+    options.labels = true;
+    options.labelOffset = 3;
+    options.barWidth = 80; // not used when bases vary
+    auto* bars = dynamic_cast<BarPlot*>(plot.addBarPlot(graph, QVariant("bars"), QColor(Qt::blue), std::nullopt, options));
+    ASSERT_TRUE(bars);
+    EXPECT_EQ(bars->widthType(), QCPBars::wtPlotCoords);
+    const QImage image = plot.plotViews()[0]->toPixmap(300, 200).toImage();
+    QCPAxis* x = graph->axis(QCPAxis::atBottom);
+    QCPAxis* y = graph->axis(QCPAxis::atLeft);
+    const QFontMetricsF metrics(plot.plotViews()[0]->font());
+
+    struct Bar {
+        double at, base, tip;
+        bool labelAbove;
+    };
+    const Bar expected[] = {{1, 1, 4, true}, {2, 0, -3, false}, {3, 6, 8, true}};
+    for (int i = 0; i < 3; ++i) {
+        const Bar& b = expected[i];
+        const QRectF rect = bars->barRect(i);
+        EXPECT_NEAR(rect.top(), y->coordToPixel(std::max(b.base, b.tip)), 0.5) << i;
+        EXPECT_NEAR(rect.bottom(), y->coordToPixel(std::min(b.base, b.tip)), 0.5) << i;
+        EXPECT_NEAR(rect.center().x(), x->coordToPixel(b.at), 0.5) << i;
+        // Filled from base to tip, nothing between the base and the axis.
+        const int column = int(x->coordToPixel(b.at));
+        EXPECT_TRUE(blue(image.pixelColor(column, int(y->coordToPixel((b.base + b.tip) / 2))))) << i;
+        if (b.base > 0) EXPECT_FALSE(blue(image.pixelColor(column, int(y->coordToPixel(b.base / 2))))) << i;
+        // The tip's value beyond the tip, away from the base: its box's near
+        // edge 3 px off the tip (the digits' ink lies inside the box by the
+        // font's descent below and the space over the digits above).
+        const double tip = y->coordToPixel(b.tip);
+        const QRect beyond = b.labelAbove ? QRectF(column - 15, tip - 23, 30, 20).toRect()
+                                          : QRectF(column - 15, tip + 3, 30, 20).toRect();
+        const auto label = inkBox(image, beyond, dark);
+        ASSERT_TRUE(label) << i;
+        if (b.labelAbove) {
+            EXPECT_LE(label->bottom(), tip - 3 + 1) << i;
+            EXPECT_GE(label->bottom(), tip - 3 - metrics.descent() - 1) << i;
+        } else {
+            EXPECT_GE(label->top(), tip + 3 - 1) << i;
+            EXPECT_LE(label->top(), tip + 3 + metrics.ascent() - metrics.tightBoundingRect("3").height() + 1) << i;
+        }
+    }
+
+    // Horizontal bars lie from base to tip along x, labels to the right of a tip beyond its base.
+    options.horizontal = true;
+    auto* lying = dynamic_cast<BarPlot*>(plot.addBarPlot(graph, QVariant("bars"), QColor(Qt::blue), std::nullopt, options));
+    ASSERT_TRUE(lying);
+    plot.plotViews()[0]->toPixmap(300, 200);
+    const QRectF first = lying->barRect(0);
+    EXPECT_NEAR(first.left(), x->coordToPixel(1), 0.5);
+    EXPECT_NEAR(first.right(), x->coordToPixel(4), 0.5);
+    EXPECT_TRUE(lying->barRect(1).isValid());
 }

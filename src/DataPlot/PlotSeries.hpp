@@ -1,0 +1,72 @@
+#pragma once
+// The series DataPlot adds to its graphs: QCustomPlot's graph and bars with
+// data labels drawn at their records, and bars that stand on bases of their
+// own (one per record) instead of one common base.
+//
+// A label sits `offset` pixels away from its record, centred on the edge
+// that faces the record, and is turned `rotation` radians counter-clockwise
+// about that point. Scatter labels stand above their points; bar labels
+// beyond the bar's tip (above or below, right or left of its base).
+
+#include <optional>
+#include <vector>
+
+#include <qcustomplot.h>
+
+#include "DataPlot/DataLabel.hpp"
+
+namespace DataPlot {
+
+// The data labels of a series, one per record in record order.
+class RecordLabels {
+public:
+    virtual ~RecordLabels() = default;
+    void showLabels(double offset, double rotation, QColor color);
+    bool showsLabels() const { return shown_; }
+    double labelOffset() const { return offset_; }
+    double labelRotation() const { return rotation_; }
+    QColor labelColor() const { return color_; }
+    // The data source's labels; a record without one shows its value.
+    void setDataLabels(std::vector<std::optional<DataLabel>> labels) { labels_ = std::move(labels); }
+    // The text a record shows (its value's when the data source gave none).
+    DataLabel labelOf(int index, double value) const;
+
+protected:
+    // Draws a record's label away from `point` in the direction (dx, dy), a unit step in pixels.
+    void drawLabel(QCPPainter* painter, const QFont& font, int index, double value, QPointF point, QPointF direction) const;
+
+private:
+    bool shown_ = false;
+    double offset_ = 0;
+    double rotation_ = 0;
+    QColor color_;
+    std::vector<std::optional<DataLabel>> labels_;
+};
+
+class ScatterPlot : public QCPGraph, public RecordLabels {
+public:
+    ScatterPlot(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {}
+
+protected:
+    void draw(QCPPainter* painter) override;
+};
+
+class BarPlot : public QCPBars, public RecordLabels {
+public:
+    BarPlot(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPBars(keyAxis, valueAxis) {}
+
+    // Each bar from its own base (record order) instead of the common base value.
+    void setBases(std::vector<double> bases);
+    bool basesVary() const { return bases_.has_value(); }
+    double baseOf(int index) const;
+    // A record's bar in pixels; empty for a record that has no finite key, tip or base.
+    QRectF barRect(int index) const;
+
+protected:
+    void draw(QCPPainter* painter) override;
+
+private:
+    std::optional<std::vector<double>> bases_;
+};
+
+} // namespace DataPlot
