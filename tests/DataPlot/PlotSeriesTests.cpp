@@ -62,6 +62,19 @@ public:
     }
 };
 
+// A LabelPlot in a 300 by 200 container.
+struct LabelGraph {
+    LabelGraph() {
+        container.resize(300, 200);
+        plot.setPlotView(&container);
+        graph = plot.plotGraphs()[0];
+    }
+    QImage render() const { return plot.plotViews()[0]->toPixmap(300, 200).toImage(); }
+    QWidget container;
+    LabelPlot plot;
+    QCPAxisRect* graph = nullptr;
+};
+
 bool red(QColor c) { return c.red() > 180 && c.green() < 90 && c.blue() < 90; }
 bool dark(QColor c) { return qGray(c.rgb()) < 90; }
 bool blue(QColor c) { return c == QColor(Qt::blue); }
@@ -123,19 +136,15 @@ TEST(PlotSeries, ScatterLabelsStandAboveTheirPoints) {
         double rotation;
     };
     for (const Case c : {Case{0}, Case{M_PI / 2}}) {
-        QWidget container;
-        container.resize(300, 200);
-        LabelPlot plot;
-        plot.setPlotView(&container);
-        QCPAxisRect* graph = plot.plotGraphs()[0];
+        LabelGraph labelled;
         DataPlot::DataPlot::ScatterOptions options;
         options.labels = true;
         options.labelOffset = 6;
         options.labelRotation = c.rotation;
-        auto* points = dynamic_cast<ScatterPlot*>(
-            plot.addScatterPlot(graph, QVariant("points"), std::optional<QColor>(Qt::green), std::nullopt, options));
+        auto* points = dynamic_cast<ScatterPlot*>(labelled.plot.addScatterPlot(
+            labelled.graph, QVariant("points"), std::optional<QColor>(Qt::green), std::nullopt, options));
         ASSERT_TRUE(points);
-        const QImage image = plot.plotViews()[0]->toPixmap(300, 200).toImage();
+        const QImage image = labelled.render();
         EXPECT_EQ(points->labelOf(0, 2).text, "2"); // the value where the data source gives no label
         EXPECT_EQ(points->labelOf(1, 5).text, "peak");
 
@@ -161,11 +170,9 @@ TEST(PlotSeries, ScatterLabelsStandAboveTheirPoints) {
 }
 
 TEST(PlotSeries, BarsFromTheirOwnBasesWithLabelsBeyondTheTips) {
-    QWidget container;
-    container.resize(300, 200);
-    LabelPlot plot;
-    plot.setPlotView(&container);
-    QCPAxisRect* graph = plot.plotGraphs()[0];
+    LabelGraph labelled;
+    LabelPlot& plot = labelled.plot;
+    QCPAxisRect* graph = labelled.graph;
     DataPlot::DataPlot::BarOptions options;
     options.basesVary = true;
     options.labels = true;
@@ -174,7 +181,7 @@ TEST(PlotSeries, BarsFromTheirOwnBasesWithLabelsBeyondTheTips) {
     auto* bars = dynamic_cast<BarPlot*>(plot.addBarPlot(graph, QVariant("bars"), QColor(Qt::blue), std::nullopt, options));
     ASSERT_TRUE(bars);
     EXPECT_EQ(bars->widthType(), QCPBars::wtPlotCoords);
-    const QImage image = plot.plotViews()[0]->toPixmap(300, 200).toImage();
+    const QImage image = labelled.render();
     QCPAxis* x = graph->axis(QCPAxis::atBottom);
     QCPAxis* y = graph->axis(QCPAxis::atLeft);
     const QFontMetricsF metrics(plot.plotViews()[0]->font());
@@ -215,7 +222,7 @@ TEST(PlotSeries, BarsFromTheirOwnBasesWithLabelsBeyondTheTips) {
     options.horizontal = true;
     auto* lying = dynamic_cast<BarPlot*>(plot.addBarPlot(graph, QVariant("bars"), QColor(Qt::blue), std::nullopt, options));
     ASSERT_TRUE(lying);
-    plot.plotViews()[0]->toPixmap(300, 200);
+    labelled.render();
     const QRectF first = lying->barRect(0);
     EXPECT_NEAR(first.left(), x->coordToPixel(1), 0.5);
     EXPECT_NEAR(first.right(), x->coordToPixel(4), 0.5);
