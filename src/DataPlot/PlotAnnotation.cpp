@@ -244,6 +244,12 @@ std::optional<QColor> PlotMarker::labelColor() const {
     return nsColor;
 }
 
+std::optional<DataLabel> PlotMarker::labelLayer() const {
+    if (attributedLabel) return DataLabel{*attributedLabel, true, std::nullopt, std::nullopt};
+    if (label) return DataLabel{*label, false, labelColor(), fontSize};
+    return std::nullopt;
+}
+
 QCPAbstractItem* PlotMarker::addLabel(QCPAxisRect* graph) const {
     if (!graph || (!label && !attributedLabel)) return nullptr;
     const double at[2] = {number(0, 0).value_or(0), number(1, 0).value_or(0)};

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "DataPlot/DataLabel.hpp"
 #include "DataPlot/PlotPoint.hpp"
 #include "DataPlot/PlotRange.hpp"
 #include "colours/Color.hpp"
@@ -116,6 +117,10 @@ struct PlotMarker {
     std::array<std::optional<double>, 6> boxYValues() const;
     // The label's colour: `color`, else `nsColor`, else none.
     std::optional<QColor> labelColor() const;
+    // The marker's label as the data label of its records (DataPlot::dataLabel):
+    // the rich-text label as it is, else the plain label in its colour and
+    // size; nothing without a label.
+    std::optional<DataLabel> labelLayer() const;
     // The marker's label on a graph at its first record: the rich-text label
     // as it is, else the plain label in its colour and size, right-aligned;
     // nothing without a label or graph.

@@ -176,12 +176,21 @@ TEST(PlotMarker, LabelsOnGraphsAndAxes) {
     EXPECT_EQ(axisLabel->offset, 3);
     EXPECT_FLOAT_EQ(float(axisLabel->rotation), 1.5707962f);
     EXPECT_EQ(plain.yAxisLabel()->tickLocation, 3);
+    const auto layer = plain.labelLayer(); // the data label of the marker's records
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->text, "Fe");
+    EXPECT_FALSE(layer->richText);
+    EXPECT_EQ(layer->color, QColor(Qt::blue));
+    EXPECT_EQ(layer->fontSize, 16.0f);
 
     const auto rich = PlotMarker::attributedSymbol(4, 5, "<i>m</i>/z", false, std::nullopt);
     auto* richItem = dynamic_cast<RichTextItem*>(rich.addLabel(plot.axisRect()));
     ASSERT_TRUE(richItem);
     EXPECT_EQ(richItem->plainText(), "m/z");
     EXPECT_FALSE(rich.xAxisLabel()); // axis labels are plain labels only
+    EXPECT_TRUE(rich.labelLayer()->richText);
+    EXPECT_EQ(rich.labelLayer()->color, std::nullopt); // its colours come with it
+    EXPECT_FALSE(PlotMarker::symbol(1, 1, std::nullopt).labelLayer());
     EXPECT_EQ(PlotMarker::symbol(1, 1, std::nullopt).addLabel(plot.axisRect()), nullptr);
     EXPECT_EQ(plain.addLabel(nullptr), nullptr);
     // A line's label stands at its first record.
