@@ -67,9 +67,10 @@ void ScatterPlot::draw(QCPPainter* painter) {
     if (!showsLabels() || !keyAxis() || !valueAxis()) return;
     // Above each point, whichever way the value axis runs on screen.
     const QPointF up = valueAxis()->orientation() == Qt::Vertical ? QPointF(0, -1) : QPointF(1, 0);
+    const QCPRange shown = keyAxis()->range();
     int index = 0;
     for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it, ++index) {
-        if (!finite(it->key) || !finite(it->value)) continue;
+        if (!finite(it->key) || !finite(it->value) || !shown.contains(it->key)) continue;
         drawLabel(painter, mParentPlot->font(), index, it->value, coordsToPixels(it->key, it->value), up);
     }
 }
@@ -116,10 +117,11 @@ void BarPlot::draw(QCPPainter* painter) {
     if (!showsLabels()) return;
     // Beyond each bar's tip, away from its base.
     const bool vertical = keyAxis()->orientation() == Qt::Horizontal;
+    const QCPRange shown = keyAxis()->range();
     for (int i = 0; i < count; ++i) {
         const QCPBarsData& bar = *(mDataContainer->constBegin() + i);
         const double base = baseOf(i);
-        if (!finite(bar.key) || !finite(bar.value)) continue;
+        if (!finite(bar.key) || !finite(bar.value) || !shown.contains(bar.key)) continue;
         const double tipPixel = valueAxis()->coordToPixel(bar.value);
         const double basePixel = finite(base) ? valueAxis()->coordToPixel(base) : tipPixel;
         const double away = tipPixel < basePixel ? -1 : tipPixel > basePixel ? 1 : vertical ? -1 : 1;

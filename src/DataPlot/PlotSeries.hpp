@@ -6,7 +6,8 @@
 // A label sits `offset` pixels away from its record, centred on the edge
 // that faces the record, and is turned `rotation` radians counter-clockwise
 // about that point. Scatter labels stand above their points; bar labels
-// beyond the bar's tip (above or below, right or left of its base).
+// beyond the bar's tip (above or below, right or left of its base). Only the
+// records inside the key axis's range are labelled.
 
 #include <optional>
 #include <vector>
