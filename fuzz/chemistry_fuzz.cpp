@@ -2,7 +2,7 @@
 // the descriptive-string reader, the structural-formula reader, the display
 // token reader, the periodic-table entry reader (through the property-list
 // reader), the readers of colour and cluster-ion blobs, and the readers of
-// line types and ratios in old object-graph archives. The first byte
+// line types, ratios and catalogs in old object-graph archives. The first byte
 // chooses the reader. Bad input may be logged and give no result, or fail
 // with the readers' DecodingError; nothing else.
 
@@ -14,9 +14,12 @@
 #include <string_view>
 
 #include "Chemistry/ClusterIon.hpp"
+#include "Chemistry/ClusterTypeLibrary.hpp"
+#include "Chemistry/CompositionTypeLibrary.hpp"
 #include "Chemistry/Color.hpp"
 #include "Chemistry/Element.hpp"
 #include "Chemistry/LegacyArchives.hpp"
+#include "Chemistry/LineTypeLibrary.hpp"
 #include "Chemistry/Molecule.hpp"
 #include "Chemistry/StructFormula.hpp"
 #include "Support/core/DecodingError.hpp"
@@ -73,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const auto root = Support::KeyedUnarchiver(std::span(data + 1, size - 1)).rootObject();
             (void)Chemistry::LegacyArchive::lineType(root).description();
             (void)Chemistry::LegacyArchive::ratio(root).description();
+            (void)Chemistry::LineTypeLibrary::fromLegacyArchive(root)->catalogItems();
+            (void)Chemistry::ClusterTypeLibrary::fromLegacyArchive(root)->catalogItems();
+            (void)Chemistry::CompositionTypeLibrary::fromLegacyArchive(root)->compositionTypeNames();
         } catch (const Support::DecodingError&) {
         }
         break;

@@ -30,6 +30,8 @@ public:
     static constexpr float formatVersion = 3.0f;
     static constexpr std::string_view writerPrefix = "Failed to archive at ";
     static constexpr std::string_view readerPrefix = "Failed to unarchive from ";
+    // Archives of older versions hold the catalog object under this class name.
+    static constexpr std::string_view legacyClassName = "LineType.ClusterTypeLibrary";
     static constexpr std::string_view directoryPhrase = " cluster type libraries does not exist!";
     static constexpr int saveSite = 274;
     static constexpr std::string_view savedLine = "Saved cluster type library <{} - {}>";
@@ -63,6 +65,8 @@ public:
 
     void encode(Support::Encoder& encoder) const;
     static std::shared_ptr<ClusterTypeLibrary> decode(const Support::Decoder& decoder);
+    // The catalog object of an older version's archive (LegacyArchives.cpp).
+    static std::shared_ptr<ClusterTypeLibrary> fromLegacyArchive(const Support::KeyedArchiveObject& object);
 
     // The built-in cluster types found, "Default", a new identifier, version 3.0.
     void loadDefault();

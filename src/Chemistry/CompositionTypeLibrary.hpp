@@ -27,6 +27,8 @@ public:
     static constexpr float formatVersion = 3.0f;
     static constexpr std::string_view writerPrefix = "Failed to archive at ";
     static constexpr std::string_view readerPrefix = "Failed to unarchive from ";
+    // Archives of older versions hold the catalog object under this class name.
+    static constexpr std::string_view legacyClassName = "Event.CompositionTypeLibrary";
     static constexpr std::string_view directoryPhrase = " composition types libraries does not exist!";
     static constexpr int saveSite = 277;
     static constexpr int saveArchiveSite = 284;
@@ -61,6 +63,8 @@ public:
 
     void encode(Support::Encoder& encoder) const;
     static std::shared_ptr<CompositionTypeLibrary> decode(const Support::Decoder& decoder);
+    // The catalog object of an older version's archive (LegacyArchives.cpp).
+    static std::shared_ptr<CompositionTypeLibrary> fromLegacyArchive(const Support::KeyedArchiveObject& object);
 
     // "Unidentified" (system blue) and ICE TYPE 1-3, SILICATE TYPE 1-3;
     // "Default", a new identifier, version 3.0, revision 1.

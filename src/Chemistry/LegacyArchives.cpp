@@ -1,8 +1,13 @@
 #include "Chemistry/LegacyArchives.hpp"
 
+#include <algorithm>
+
 #include <initializer_list>
 #include <string_view>
 
+#include "Chemistry/ClusterTypeLibrary.hpp"
+#include "Chemistry/CompositionTypeLibrary.hpp"
+#include "Chemistry/LineTypeLibrary.hpp"
 #include "CustomUnits/Dimension+KeyedArchive.hpp"
 
 namespace Chemistry::LegacyArchive {
@@ -19,29 +24,85 @@ bool ofClass(const Object& object, std::initializer_list<std::string_view> names
     return false;
 }
 
-// The text under the key: an NSString object, or nothing.
-std::string text(const Object& object, std::string_view key) {
-    const auto member = object.decodeObject(key);
-    if (member.isNull()) return "";
+// A member read by its own rule; none when it is missing or does not convert.
+template <typename Read>
+auto present(const Object& object, std::string_view key, Read read) -> std::optional<decltype(read(object))> {
     try {
-        return member.string();
+        if (!object.containsValue(key)) return std::nullopt;
+        return read(object);
     } catch (const std::exception&) {
-        return "";
+        return std::nullopt;
     }
 }
 
-std::optional<double> doubleIfPresent(const Object& object, std::string_view key) {
-    if (!object.containsValue(key)) return std::nullopt;
-    return object.decodeDouble(key);
+// The text under the key: an NSString object.
+std::optional<std::string> optionalText(const Object& object, std::string_view key) {
+    return present(object, key, [&](const Object& o) { return o.decodeObject(key).string(); });
 }
+std::string text(const Object& object, std::string_view key) { return optionalText(object, key).value_or(""); }
+
+std::optional<int64_t> optionalInteger(const Object& object, std::string_view key) {
+    return present(object, key, [&](const Object& o) { return o.decodeInteger(key); });
+}
+std::optional<double> doubleIfPresent(const Object& object, std::string_view key) {
+    return present(object, key, [&](const Object& o) { return o.decodeDouble(key); });
+}
+std::optional<bool> optionalFlag(const Object& object, std::string_view key) {
+    return present(object, key, [&](const Object& o) { return o.decodeBool(key); });
+}
+// The coder's scalar readings: 0 and false for a missing or unusable member.
+int64_t integer(const Object& object, std::string_view key) { return optionalInteger(object, key).value_or(0); }
+double real(const Object& object, std::string_view key) { return doubleIfPresent(object, key).value_or(0); }
+bool flag(const Object& object, std::string_view key) { return optionalFlag(object, key).value_or(false); }
+
+std::optional<Support::Date> optionalDate(const Object& object, std::string_view key) {
+    return present(object, key, [&](const Object& o) { return o.decodeObject(key).date(); });
+}
+
+// An NSUUID object or a UUID text.
+std::optional<Support::UUID> optionalUUID(const Object& object, std::string_view key) {
+    return present(object, key, [&](const Object& o) -> std::optional<Support::UUID> {
+        const auto member = o.decodeObject(key);
+        if (member.className() != "NSUUID") return Support::UUID::parse(member.string());
+        const auto bytes = member.decodeBytes("NS.uuidbytes");
+        if (bytes.size() != 16) return std::nullopt;
+        Support::UUID::Bytes value;
+        std::copy(bytes.begin(), bytes.end(), value.begin());
+        return Support::UUID(value);
+    }).value_or(std::nullopt);
+}
+
+// An NSColor object in a layout the colour reader knows.
+std::optional<Color> optionalColor(const Object& object, std::string_view key) {
+    return present(object, key, [&](const Object& o) -> std::optional<Color> {
+        const auto member = o.decodeObject(key);
+        if (!ofClass(member, {"NSColor"})) return std::nullopt;
+        const auto read = Color::fromArchiveObject(member);
+        if (read.reading != Color::Reading::color) return std::nullopt;
+        return read.color;
+    }).value_or(std::nullopt);
+}
+
+// The object under the key when it is one the predicate accepts.
+template <typename Accepts>
+std::optional<Object> memberOf(const Object& object, std::string_view key, Accepts accepts) {
+    try {
+        auto member = object.decodeObject(key);
+        if (member.isNull() || !accepts(member)) return std::nullopt;
+        return member;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+bool anyObject(const Object&) { return true; }
 
 template <typename Kind>
 CustomUnits::Measurement<Kind> measurement(const Object& object, std::string_view key,
                                            CustomUnits::Measurement<Kind> fallback) {
-    const auto member = object.decodeObject(key);
-    if (!ofClass(member, {"NSMeasurement"})) return fallback;
+    const auto member = memberOf(object, key, [](const Object& o) { return ofClass(o, {"NSMeasurement"}); });
+    if (!member) return fallback;
     try {
-        return {member.decodeDouble("NS.value"), CustomUnits::unarchiveUnit<Kind>(member.decodeObject("NS.unit"))};
+        return {member->decodeDouble("NS.value"), CustomUnits::unarchiveUnit<Kind>(member->decodeObject("NS.unit"))};
     } catch (const std::exception&) {
         return fallback;
     }
@@ -49,11 +110,11 @@ CustomUnits::Measurement<Kind> measurement(const Object& object, std::string_vie
 
 template <typename Kind>
 std::optional<std::vector<CustomUnits::Measurement<Kind>>> measurements(const Object& object, std::string_view key) {
-    const auto member = object.decodeObject(key);
-    if (member.isNull()) return std::nullopt;
+    const auto member = memberOf(object, key, anyObject);
+    if (!member) return std::nullopt;
     try {
         std::vector<CustomUnits::Measurement<Kind>> list;
-        for (const auto& element : member.arrayElements()) {
+        for (const auto& element : member->arrayElements()) {
             if (!ofClass(element, {"NSMeasurement"})) return std::nullopt;
             list.push_back({element.decodeDouble("NS.value"),
                             CustomUnits::unarchiveUnit<Kind>(element.decodeObject("NS.unit"))});
@@ -65,10 +126,10 @@ std::optional<std::vector<CustomUnits::Measurement<Kind>>> measurements(const Ob
 }
 
 std::optional<std::vector<Object>> elements(const Object& object, std::string_view key) {
-    const auto member = object.decodeObject(key);
-    if (member.isNull()) return std::nullopt;
+    const auto member = memberOf(object, key, anyObject);
+    if (!member) return std::nullopt;
     try {
-        return member.arrayElements();
+        return member->arrayElements();
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -94,14 +155,15 @@ bool isAtom(const Object& object) { return ofClass(object, {"LineType.Atom", "Sp
 bool isMolecule(const Object& object) { return ofClass(object, {"LineType.Molecule", "Spectrum.Molecule"}); }
 bool isClusterIon(const Object& object) { return ofClass(object, {"LineType.ClusterIon", "Spectrum.ClusterIon"}); }
 bool isClusterType(const Object& object) { return ofClass(object, {"LineType.ClusterType", "Spectrum.ClusterType"}); }
+bool isCompositionType(const Object& object) { return ofClass(object, {"Event.CompositionType"}); }
 bool isLineType(const Object& object) { return ofClass(object, {"LineType.LineType", "Spectrum.LineType"}); }
 
 AtomRef atom(const Object& object) {
     const std::string string = text(object, "string");
     const std::string symbol = text(object, "element");
-    const int64_t massNumber = object.decodeInteger("massNumber");
-    const int64_t multiplicity = object.decodeInteger("multiplicity");
-    const AtomType type = atomType(object.decodeInteger("type"));
+    const int64_t massNumber = integer(object, "massNumber");
+    const int64_t multiplicity = integer(object, "multiplicity");
+    const AtomType type = atomType(integer(object, "type"));
     const auto mass = doubleIfPresent(object, "moleculeMass");
     const auto abundance = doubleIfPresent(object, "moleculeAbundance");
     auto made = Atom::make();
@@ -124,16 +186,16 @@ Molecule molecule(const Object& object) {
         if (allAtoms)
             for (const auto& element : *list) atoms.push_back(atom(element));
     }
-    return Molecule(std::nullopt, std::move(atoms), object.decodeDouble("abundance"), object.decodeInteger("multiplicity"),
+    return Molecule(std::nullopt, std::move(atoms), real(object, "abundance"), integer(object, "multiplicity"),
                     text(object, "string"));
 }
 
 ClusterIon clusterIon(const Object& object) {
     const Nesting nesting;
     ClusterIon ion;
-    const auto type = object.decodeObject("clusterType");
-    if (!nesting.tooDeep() && isClusterType(type)) ion.clusterTypeUUID = clusterType(type).uuid;
-    ion.length = object.decodeInteger("length");
+    if (const auto type = memberOf(object, "clusterType", isClusterType); type && !nesting.tooDeep())
+        ion.clusterTypeUUID = clusterType(*type).uuid;
+    ion.length = integer(object, "length");
     return ion;
 }
 
@@ -141,21 +203,13 @@ ClusterType clusterType(const Object& object) {
     const Nesting nesting;
     ClusterType type;
     type.name = text(object, "name");
-    const auto bound = object.decodeObject("molecule");
-    if (!nesting.tooDeep() && isLineType(bound)) type.moleculeUUID = lineType(bound).uuid;
-    const auto ion = object.decodeObject("ion");
-    type.ionUUID = !nesting.tooDeep() && isLineType(ion) ? lineType(ion).uuid : LineType::hydrogenCation().uuid;
+    if (const auto bound = memberOf(object, "molecule", isLineType); bound && !nesting.tooDeep())
+        type.moleculeUUID = lineType(*bound).uuid;
+    const auto ion = memberOf(object, "ion", isLineType);
+    type.ionUUID = ion && !nesting.tooDeep() ? lineType(*ion).uuid : LineType::hydrogenCation().uuid;
     type.clusterUUID = LineType::water().uuid;
     type.group = text(object, "group");
-    const auto color = object.decodeObject("color");
-    type.color = Color::SystemColor::white;
-    if (ofClass(color, {"NSColor"})) {
-        try {
-            const auto read = Color::fromArchiveObject(color);
-            if (read.reading == Color::Reading::color) type.color = read.color;
-        } catch (const std::exception&) {
-        }
-    }
+    type.color = optionalColor(object, "color").value_or(Color::SystemColor::white);
     return type;
 }
 
@@ -172,10 +226,10 @@ LineType lineType(const Object& object) {
         } catch (const std::exception&) {
         }
     }
-    t.weight = object.decodeDouble("weight");
-    t.isotopologue = object.decodeBool("isotopologue");
-    if (const auto m = object.decodeObject("molecule"); nested && isMolecule(m)) t.molecule = molecule(m);
-    if (const auto m = object.decodeObject("alternative"); nested && isMolecule(m)) t.alternatives = std::vector{molecule(m)};
+    t.weight = real(object, "weight");
+    t.isotopologue = flag(object, "isotopologue");
+    if (const auto m = memberOf(object, "molecule", isMolecule); m && nested) t.molecule = molecule(*m);
+    if (const auto m = memberOf(object, "alternative", isMolecule); m && nested) t.alternatives = std::vector{molecule(*m)};
     if (const auto list = nested ? elements(object, "alternatives") : std::nullopt) {
         std::vector<Molecule> alternatives;
         bool allMolecules = true;
@@ -185,17 +239,17 @@ LineType lineType(const Object& object) {
             t.alternatives = std::move(alternatives);
         }
     }
-    t.degreeOfIonisation = object.decodeInteger("degreeOfIonisation");
+    t.degreeOfIonisation = integer(object, "degreeOfIonisation");
     t.descriptiveString = text(object, "descriptiveString");
-    t.canTrigger = object.decodeBool("canTrigger");
-    if (const auto ion = object.decodeObject("clusterIon"); nested && isClusterIon(ion)) t.clusterIon = clusterIon(ion);
-    t.unknownStructure = object.decodeBool("unknownStructure");
+    t.canTrigger = flag(object, "canTrigger");
+    if (const auto ion = memberOf(object, "clusterIon", isClusterIon); ion && nested) t.clusterIon = clusterIon(*ion);
+    t.unknownStructure = flag(object, "unknownStructure");
     t.descriptiveName = text(object, "descriptiveName");
     t.shortName = text(object, "shortName");
     t.iuapacName = text(object, "iuapacName");
     t.note = text(object, "note");
     t.source = text(object, "source");
-    const int64_t ion = object.decodeInteger("ionType");
+    const int64_t ion = integer(object, "ionType");
     t.ionType = ion == 1 ? Support::IonType::anion : ion == 2 ? Support::IonType::undefined : Support::IonType::cation;
     t.pubChem = text(object, "pubChem");
     t.meltingPoint = measurement(object, "meltingPoint", t.meltingPoint);
@@ -212,18 +266,107 @@ LineType lineType(const Object& object) {
     t.mohsHardness = measurement(object, "mohsHardness", t.mohsHardness);
     t.brinellHardness = measurements<CustomUnits::UnitPressure>(object, "brinellHardness");
     t.vickersHardness = measurements<CustomUnits::UnitPressure>(object, "vickersHardness");
-    const int64_t crystal = object.decodeInteger("cristalStructure");
+    const int64_t crystal = integer(object, "cristalStructure");
     t.cristalStructure = crystal >= 0 && crystal <= 10 ? CrystalStructure(crystal) : CrystalStructure::undefined;
-    const int64_t ordering = object.decodeInteger("magneticOrdering");
+    const int64_t ordering = integer(object, "magneticOrdering");
     t.magneticOrdering = ordering >= 0 && ordering <= 4 ? MagneticOrdering(ordering) : MagneticOrdering::undefined;
     return t;
 }
 
 LineTypeRatio ratio(const Object& object) {
     LineTypeRatio made;
-    if (const auto upper = object.decodeObject("upper"); isLineType(upper)) made.upper = lineType(upper);
-    if (const auto lower = object.decodeObject("lower"); isLineType(lower)) made.lower = lineType(lower);
+    if (const auto upper = memberOf(object, "upper", isLineType)) made.upper = lineType(*upper);
+    if (const auto lower = memberOf(object, "lower", isLineType)) made.lower = lineType(*lower);
     return made;
 }
 
+CompositionType compositionType(const Object& object) {
+    CompositionType t;
+    if (const auto uuid = optionalUUID(object, "uuid")) t.uuid = *uuid;
+    t.name = text(object, "name");
+    t.typeId = optionalInteger(object, "id").value_or(t.typeId);
+    t.dbID = optionalInteger(object, "dbID");
+    t.mainTypeID = integer(object, "mainTypeID");
+    t.subTypeID = integer(object, "subTypeID");
+    t.typeDescription = text(object, "typeDescription");
+    t.density = float(real(object, "density"));
+    t.idlColorTable = optionalInteger(object, "idlColorTable");
+    t.idlColor = optionalInteger(object, "idlColor");
+    t.color = optionalColor(object, "color").value_or(t.color);
+    t.privateAccess = flag(object, "privateAccess");
+    t.isDefault = flag(object, "isDefault");
+    return t;
+}
+
+namespace {
+
+// The properties every catalog has. A member that is missing or unusable
+// keeps the fresh catalog's value, but the version reads as 0 (older than
+// any format written, so upgrades rewrite the file) and the identifier as
+// empty (a load by name saves the catalog under a new one).
+void readCatalogProperties(CatalogProperties& catalog, const Object& object) {
+    if (const auto uuid = optionalUUID(object, "uuid")) catalog.setUUID(*uuid);
+    if (const auto createdOn = optionalText(object, "createdOn")) catalog.setCreatedOn(*createdOn);
+    if (const auto name = optionalText(object, "name")) catalog.setName(*name);
+    catalog.setIdentifier(text(object, "identifier"));
+    catalog.setNameIDL(optionalText(object, "nameIDL"));
+    catalog.setVersion(float(real(object, "version")));
+    catalog.setRevision(optionalInteger(object, "revision").value_or(catalog.revision()));
+    if (const auto lastSaved = optionalDate(object, "lastSaved")) catalog.setLastSaved(*lastSaved);
+    catalog.setLastRevisedBy(text(object, "lastRevisedBy"));
+    catalog.setPrivateAccess(flag(object, "privateAccess"));
+    catalog.setIsDefault(flag(object, "isDefault"));
+}
+
+// The usable old items of "catalogItems" in order; an element of another
+// class, or one that cannot be read, is left out.
+template <typename Item, typename Accepts, typename Read>
+std::vector<Item> legacyItems(const Object& object, Accepts accepts, Read read) {
+    std::vector<Item> items;
+    for (const auto& element : elements(object, "catalogItems").value_or(std::vector<Object>{})) {
+        if (!accepts(element)) continue;
+        try {
+            items.push_back(read(element));
+        } catch (const std::exception&) {
+        }
+    }
+    return items;
+}
+
+} // namespace
+
 } // namespace Chemistry::LegacyArchive
+
+namespace Chemistry {
+
+using namespace LegacyArchive;
+
+std::shared_ptr<LineTypeLibrary> LineTypeLibrary::fromLegacyArchive(const Support::KeyedArchiveObject& object) {
+    auto made = std::make_shared<LineTypeLibrary>();
+    readCatalogProperties(*made, object);
+    made->setCatalogIsotopes(flag(object, "catalogIsotopes"));
+    made->setClusterCatalogUUID(optionalUUID(object, "clusterCatalogUUID"));
+    if (const auto name = optionalText(object, "clusterCatalogName")) made->setClusterCatalogName(*name);
+    made->setClusterCatalogNameIDL(optionalText(object, "clusterCatalogNameIDL"));
+    made->setClusterCatalogIdentifier(text(object, "clusterCatalogIdentifier"));
+    made->setClusterCatalogRevision(integer(object, "clusterCatalogRevision"));
+    made->setCatalogItems(legacyItems<LineType>(object, isLineType, LegacyArchive::lineType));
+    return made;
+}
+
+std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::fromLegacyArchive(const Support::KeyedArchiveObject& object) {
+    auto made = std::make_shared<ClusterTypeLibrary>();
+    readCatalogProperties(*made, object);
+    made->setCatalogItems(legacyItems<ClusterType>(object, isClusterType, LegacyArchive::clusterType));
+    return made;
+}
+
+std::shared_ptr<CompositionTypeLibrary>
+CompositionTypeLibrary::fromLegacyArchive(const Support::KeyedArchiveObject& object) {
+    auto made = std::make_shared<CompositionTypeLibrary>(
+        legacyItems<CompositionType>(object, isCompositionType, LegacyArchive::compositionType));
+    readCatalogProperties(*made, object);
+    return made;
+}
+
+} // namespace Chemistry

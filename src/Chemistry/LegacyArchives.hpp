@@ -8,8 +8,16 @@
 // holds an object of another class or does not convert takes its default,
 // and so do objects nested deeper than 16 levels (a graph that refers back to
 // itself); reading never fails.
+//
+// Catalog archives of those versions hold, instead of data, a catalog object
+// under the kind's old class name ("LineType.LineTypeLibrary",
+// "LineType.ClusterTypeLibrary", "Event.CompositionTypeLibrary") with the
+// keys of the kind's keyed form; its "catalogItems" are old line types,
+// cluster types or composition types ("Event.CompositionType", keyed like a
+// composition type). The kinds read them with `fromLegacyArchive`.
 
 #include "Chemistry/ClusterType.hpp"
+#include "Chemistry/CompositionType.hpp"
 #include "Chemistry/LineTypeRatio.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 
@@ -21,6 +29,7 @@ bool isMolecule(const Support::KeyedArchiveObject& object);
 bool isClusterIon(const Support::KeyedArchiveObject& object);
 bool isClusterType(const Support::KeyedArchiveObject& object);
 bool isLineType(const Support::KeyedArchiveObject& object);
+bool isCompositionType(const Support::KeyedArchiveObject& object);
 
 AtomRef atom(const Support::KeyedArchiveObject& object);
 // A new identifier every time.
@@ -32,5 +41,8 @@ ClusterType clusterType(const Support::KeyedArchiveObject& object);
 LineType lineType(const Support::KeyedArchiveObject& object);
 // A new identifier; the built-in sodium-23 and potassium-39 for missing sides.
 LineTypeRatio ratio(const Support::KeyedArchiveObject& object);
+// The keys of the keyed form; a missing "uuid" gives a new identifier, a
+// missing "id" the class number -1, a missing "color" the system red.
+CompositionType compositionType(const Support::KeyedArchiveObject& object);
 
 } // namespace Chemistry::LegacyArchive

@@ -40,6 +40,8 @@ public:
     static constexpr float formatVersion = 3.2f;
     static constexpr std::string_view writerPrefix = "Failed to archive at ";
     static constexpr std::string_view readerPrefix = "Failed to unarchive data from ";
+    // Archives of older versions hold the catalog object under this class name.
+    static constexpr std::string_view legacyClassName = "LineType.LineTypeLibrary";
     static constexpr std::string_view saveOperation = "archive(producer:)";
     static constexpr std::string_view directoryPhrase = " catalogs does not exist!";
     static constexpr int saveSite = 468;
@@ -88,6 +90,8 @@ public:
 
     void encode(Support::Encoder& encoder) const;
     static std::shared_ptr<LineTypeLibrary> decode(const Support::Decoder& decoder);
+    // The catalog object of an older version's archive (LegacyArchives.cpp).
+    static std::shared_ptr<LineTypeLibrary> fromLegacyArchive(const Support::KeyedArchiveObject& object);
 
     // The default line library: its line types, "Default", version 3.2, and
     // (loadDefault) a new identifier. A missing or unreadable resource throws

@@ -15,6 +15,9 @@
 //   static constexpr std::string_view savedLine, updateLine; // fmt patterns with two {}
 //   void encode(Support::Encoder&) const; static std::shared_ptr<Kind> decode(const Support::Decoder&);
 //   void copyFrom(const Kind&); void loadDefault(); void upgrade();
+// and, for kinds whose older versions archived the catalog object itself,
+//   static constexpr std::string_view legacyClassName;
+//   static std::shared_ptr<Kind> fromLegacyArchive(const Support::KeyedArchiveObject&);
 // and may provide `static constexpr bool keepsDefaultUnsaved` (the default
 // catalog is never saved or deleted), `saveToDatabase()`,
 // `deleteFromDatabase()`, `static std::map<std::string, Support::UUID>
@@ -208,13 +211,17 @@ public:
         }
     }
 
-    // The catalog of an archive file; none when the archive has no root.
+    // The catalog of an archive file; none when the archive has no root. A
+    // root of the kind's old class is read as older versions wrote it.
     static std::shared_ptr<Kind> unarchive(const CatalogPath& path) {
         try {
             const std::vector<uint8_t> bytes = readAll(path);
             Support::KeyedUnarchiver archive(bytes);
             const auto root = archive.rootObject();
             if (root.isNull()) return nullptr;
+            if constexpr (requires { Kind::legacyClassName; }) {
+                if (root.className() == Kind::legacyClassName) return Kind::fromLegacyArchive(root);
+            }
             const Support::Data plist = root.data();
             return Support::PropertyListDecoder().decode<std::shared_ptr<Kind>>(plist);
         } catch (const std::exception&) {

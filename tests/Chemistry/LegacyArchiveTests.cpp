@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "CatalogDirectory.hpp"
+#include "Chemistry/ClusterTypeLibrary.hpp"
+#include "Chemistry/CompositionTypeLibrary.hpp"
 #include "Chemistry/LegacyArchives.hpp"
+#include "Chemistry/LineTypeLibrary.hpp"
 
 using namespace Chemistry;
 
@@ -92,4 +98,145 @@ TEST(LegacyArchive, CyclicGraphEnds) {
     EXPECT_EQ(t.shortName, "looped");
     ASSERT_TRUE(t.clusterIon);
     EXPECT_EQ(t.clusterIon->length, 2);
+}
+
+namespace {
+
+std::filesystem::path fixture(const std::string& file) {
+    return std::filesystem::path(CORVALE_TEST_DATA) / "Chemistry" / file;
+}
+
+// What an old catalog object without any key reads as, for every kind: the
+// values of a catalog made from nothing, but version 0 and no identifier.
+template <typename Kind>
+std::shared_ptr<Kind> expectCatalogFallbacks(const std::string& file, const Kind& fresh) {
+    const auto before = Support::Date::now();
+    const auto read = Kind::unarchive(fixture(file));
+    EXPECT_TRUE(read) << file;
+    if (!read) return nullptr;
+    EXPECT_EQ(read->name(), fresh.name()) << file;
+    EXPECT_EQ(read->identifier(), "");
+    EXPECT_EQ(read->version(), 0.0f);
+    EXPECT_EQ(read->revision(), fresh.revision());
+    EXPECT_GE(read->lastSaved(), before);
+    EXPECT_EQ(read->lastRevisedBy(), "");
+    EXPECT_EQ(read->createdOn(), ChemistryInfo::id());
+    EXPECT_FALSE(read->nameIDL());
+    EXPECT_FALSE(read->privateAccess() || read->isDefault());
+    EXPECT_NE(read->uuid(), Kind::unarchive(fixture(file))->uuid()); // a new one at every read
+    return read;
+}
+
+} // namespace
+
+TEST(LegacyArchive, CatalogsWithoutKeysTakeTheirDefaults) {
+    const auto lines = expectCatalogFallbacks("legacy-empty-line-type-library.archive", LineTypeLibrary());
+    ASSERT_TRUE(lines);
+    EXPECT_TRUE(lines->catalogItems().empty());
+    EXPECT_FALSE(lines->catalogIsotopes());
+    EXPECT_FALSE(lines->clusterCatalogUUID() || lines->clusterCatalogNameIDL());
+    EXPECT_EQ(lines->clusterCatalogName(), LineTypeLibrary().clusterCatalogName());
+    EXPECT_EQ(lines->clusterCatalogIdentifier(), "");
+    EXPECT_EQ(lines->clusterCatalogRevision(), 0);
+
+    const auto clusters = expectCatalogFallbacks("legacy-empty-cluster-type-library.archive", ClusterTypeLibrary());
+    ASSERT_TRUE(clusters);
+    EXPECT_TRUE(clusters->catalogItems().empty());
+
+    // Not the default content: only the reserved type every composition catalog holds.
+    const auto compositions = expectCatalogFallbacks("legacy-empty-composition-type-library.archive",
+                                                     CompositionTypeLibrary(std::vector<CompositionType>{}));
+    ASSERT_TRUE(compositions);
+    ASSERT_EQ(compositions->catalogItems().size(), 1u);
+    EXPECT_EQ(compositions->catalogItems()[0].typeId, 0);
+}
+
+TEST(LegacyArchive, CatalogsWithTheirOldItems) {
+    const auto lines = LineTypeLibrary::unarchive(fixture("legacy-line-type-library.archive"));
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->uuid().uuidString(), "0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9"); // an NSUUID
+    EXPECT_EQ(lines->name(), "Old Lines");
+    EXPECT_EQ(lines->identifier(), "OLD-LINES");
+    EXPECT_EQ(lines->createdOn(), "00:11:22:33:44:55");
+    EXPECT_EQ(lines->version(), 2.0f);
+    EXPECT_EQ(lines->revision(), 4);
+    EXPECT_EQ(lines->lastSaved(), Support::Date(600000000.0));
+    EXPECT_EQ(lines->lastRevisedBy(), "old program");
+    EXPECT_EQ(lines->nameIDL(), "oldlines");
+    EXPECT_TRUE(lines->privateAccess() && lines->isDefault() && lines->catalogIsotopes());
+    EXPECT_EQ(lines->clusterCatalogUUID()->uuidString(), "6B1A2C3D-4E5F-4071-8293-A4B5C6D7E8F9");
+    EXPECT_EQ(lines->clusterCatalogName(), "Old Clusters");
+    EXPECT_EQ(lines->clusterCatalogNameIDL(), "oldclusters");
+    EXPECT_EQ(lines->clusterCatalogIdentifier(), "OLD-CLUSTERS");
+    EXPECT_EQ(lines->clusterCatalogRevision(), 2);
+    // Both old class names of line types; the element that is no line type is left out.
+    const auto items = lines->catalogItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].shortName, "sodium");
+    EXPECT_EQ(items[0].massRange, (std::vector<double>{22.5, 23.0, 23.5}));
+    EXPECT_EQ(items[1].note, "old water");
+    EXPECT_EQ(items[1].molecule.atoms.size(), 2u);
+
+    // "revision" holding text falls back, the old cluster type keeps its colour.
+    const auto clusters = ClusterTypeLibrary::unarchive(fixture("legacy-cluster-type-library.archive"));
+    ASSERT_TRUE(clusters);
+    EXPECT_EQ(clusters->name(), "Old Clusters");
+    EXPECT_EQ(clusters->revision(), ClusterTypeLibrary().revision());
+    ASSERT_EQ(clusters->catalogItems().size(), 1u);
+    const ClusterType clusterType = clusters->catalogItems()[0];
+    EXPECT_EQ(clusterType.name, "WxNa");
+    EXPECT_EQ(clusterType.clusterId, -1);
+    EXPECT_EQ(clusterType.color.platformColor().green, 0.5);
+
+    const auto compositions = CompositionTypeLibrary::unarchive(fixture("legacy-composition-type-library.archive"));
+    ASSERT_TRUE(compositions);
+    EXPECT_EQ(compositions->name(), "Old Compositions");
+    const auto ice = compositions->compositionType(int64_t(9));
+    ASSERT_TRUE(ice);
+    EXPECT_EQ(ice->uuid.uuidString(), "A1B2C3D4-E5F6-4789-8ABC-DEF012345678");
+    EXPECT_EQ(ice->name, "ICE TYPE 9");
+    EXPECT_EQ(ice->dbID, 42);
+    EXPECT_EQ(ice->mainTypeID, 1);
+    EXPECT_EQ(ice->subTypeID, 9);
+    EXPECT_EQ(ice->typeDescription, "an old ice");
+    EXPECT_FLOAT_EQ(ice->density, 0.92f);
+    EXPECT_EQ(ice->idlColorTable, 39);
+    EXPECT_EQ(ice->idlColor, 200);
+    EXPECT_NEAR(ice->color.platformColor().red, 0.25, 1e-9);
+    EXPECT_TRUE(ice->privateAccess && ice->isDefault);
+    // The item without keys, and the reserved type every composition catalog holds.
+    const auto types = compositions->catalogItems();
+    ASSERT_EQ(types.size(), 3u);
+    const auto bare = std::find_if(types.begin(), types.end(), [](const auto& t) { return t.typeId == -1; });
+    ASSERT_NE(bare, types.end());
+    EXPECT_EQ(bare->name, "");
+    EXPECT_FALSE(bare->dbID || bare->idlColor || bare->idlColorTable);
+    EXPECT_EQ(bare->color, Color(Color::SystemColor::systemRed));
+
+    // Another kind's old catalog is no catalog of this kind.
+    try {
+        LineTypeLibrary::unarchive(fixture("legacy-cluster-type-library.archive"));
+        FAIL();
+    } catch (const TypeCatalogError& error) {
+        EXPECT_EQ(error.errorCase(), TypeCatalogError::Case::unarchiveError);
+    }
+}
+
+// Loading an old archive by name writes it again in the current form under a
+// new identifier, and the sweep of that save removes the old file.
+TEST(LegacyArchive, OldCatalogLoadedByNameIsRewritten) {
+    const CatalogDirectory<ClusterTypeLibrary> directory("legacy");
+    std::filesystem::copy_file(fixture("legacy-cluster-type-library.archive"), directory.path / "Old Clusters");
+    ClusterTypeLibrary library;
+    ClusterTypeLibrary::Operations::loadArchive(library, "Old Clusters", "test");
+    EXPECT_EQ(library.uuid().uuidString(), "6B1A2C3D-4E5F-4071-8293-A4B5C6D7E8F9");
+    EXPECT_TRUE(CatalogFiles::isUsableIdentifier(library.identifier()));
+    EXPECT_EQ(library.version(), ClusterTypeLibrary::formatVersion);
+    EXPECT_EQ(directory.files(), std::vector<std::string>{library.identifier()});
+    const auto again = ClusterTypeLibrary::unarchive(directory.path / library.identifier());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->catalogItems().at(0).name, "WxNa");
+    std::ifstream in(directory.path / library.identifier(), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NO_THROW(Support::KeyedUnarchiver::unarchivedData(bytes)); // data at the root now
 }

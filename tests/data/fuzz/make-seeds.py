@@ -125,6 +125,9 @@ def chemistry():
     # 6: a line type in an old object-graph archive.
     with open(os.path.join(ROOT, "..", "Chemistry", "legacy-line-type.archive"), "rb") as source:
         write("chemistry_fuzz", "legacy-line-type.bin", b"\x06" + source.read())
+    # 6 also: a line-type library archived by an older version.
+    with open(os.path.join(ROOT, "..", "Chemistry", "legacy-line-type-library.archive"), "rb") as source:
+        write("chemistry_fuzz", "legacy-line-type-library.bin", b"\x06" + source.read())
     write("chemistry_fuzz", "elements.bin", b"\x03" + plistlib.dumps(
         [{"symbol": "H", "name": "Hydrogen", "atomicNumber": 1, "mass": 1.008},
          {"symbol": "Fe", "name": "Iron", "atomicNumber": 26, "mass": 55.845}]))
