@@ -119,6 +119,22 @@ int execute(SQLite::Database& db, const std::string& sql, const std::vector<Boun
     });
 }
 
+std::string insertStatement(std::string_view table, std::span<const std::string_view> columns) {
+    std::string list, marks;
+    for (const auto& column : columns) {
+        list += (list.empty() ? "" : ", ") + q(column);
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    return "INSERT INTO " + q(table) + " (" + list + ") VALUES (" + marks + ")";
+}
+
+std::string updateStatement(std::string_view table, std::span<const std::string_view> columns,
+                            std::string_view keyColumn) {
+    std::string assignments;
+    for (const auto& column : columns) assignments += (assignments.empty() ? "" : ", ") + q(column) + " = ?";
+    return "UPDATE " + q(table) + " SET " + assignments + " WHERE " + q(keyColumn) + " = ?";
+}
+
 int64_t nextRevision(int64_t stored) { return stored == std::numeric_limits<int64_t>::max() ? stored : stored + 1; }
 
 int64_t count(SQLite::Database& db, std::string_view table, std::string_view column, const std::string& text) {

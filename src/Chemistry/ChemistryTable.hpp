@@ -17,6 +17,7 @@
 //       while (s.executeStep()) items.push_back(itemFrom(RowReader(s, layout)));
 //   });
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -54,6 +55,20 @@ void createTable(SQLite::Database& db, std::string_view table, std::span<const C
 // True when the column was added.
 bool addColumn(SQLite::Database& db, std::string_view table, const Column& column,
                std::optional<std::string_view> defaultLiteral = std::nullopt);
+
+// The names of the columns, in order, for RowLayout and the statements.
+template <size_t N>
+constexpr std::array<std::string_view, N> columnNames(const std::array<Column, N>& columns) {
+    std::array<std::string_view, N> names{};
+    for (size_t i = 0; i < N; ++i) names[i] = columns[i].name;
+    return names;
+}
+
+// INSERT INTO "table" ("a", "b", ...) VALUES (?, ?, ...)
+std::string insertStatement(std::string_view table, std::span<const std::string_view> columns);
+// UPDATE "table" SET "a" = ?, "b" = ? ... WHERE "key" = ? (the key bound last)
+std::string updateStatement(std::string_view table, std::span<const std::string_view> columns,
+                            std::string_view keyColumn);
 
 // "yyyy-MM-dd'T'HH:mm:ss.SSS" in UTC, the stored form of the stamps.
 std::string dateText(Support::Date date);

@@ -12,12 +12,6 @@ bool hasModelParameters(ContaminationModel model) { return model != Contaminatio
 
 bool dependsOnControlParameter(ContaminationModel model) { return model == ContaminationModel::powerLaw; }
 
-ContaminationModel contaminationModelFromDatabase(int64_t value) {
-    if (value == 1) return ContaminationModel::constant;
-    if (value == 2) return ContaminationModel::powerLaw;
-    return ContaminationModel::none;
-}
-
 std::optional<ValuePair> evaluate(ContaminationModel model, const ValuePair& reference,
                                   const std::optional<ValuePair>& control, const std::vector<double>& parameters,
                                   const std::vector<double>& sigmas) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Support/core/DatabaseValue.hpp"
 #include "Support/core/Enumeration.hpp"
 
 namespace Chemistry {
@@ -27,9 +28,6 @@ using ValuePair = std::array<double, 2>;
 std::string_view description(ContaminationModel model);
 bool hasModelParameters(ContaminationModel model);
 bool dependsOnControlParameter(ContaminationModel model);
-// The stored column value: 1 constant, 2 power law, anything else none.
-ContaminationModel contaminationModelFromDatabase(int64_t value);
-
 // The expected value and uncertainty. constant: (p0, s0). powerLaw:
 // x = a·p0·c^p1 with the relative uncertainties of a, c, p0 and p1 added in
 // quadrature, the exponent's term being (ln c · s1)², its first-order
@@ -47,4 +45,14 @@ struct Support::EnumTable<Chemistry::ContaminationModel> {
     static constexpr std::string_view name = "ContaminationModel";
     static constexpr std::array<EnumEntry<E, int64_t>, 3> entries{
         {{E::none, 0, "None"}, {E::constant, 1, "Constant"}, {E::powerLaw, 2, "Power Law"}}};
+};
+
+// The stored column value: 1 constant, 2 power law, any other integer none.
+template <>
+struct Support::DatabaseValue<Chemistry::ContaminationModel> {
+    static constexpr std::string_view declaredDatatype = "INTEGER";
+    static int64_t toDatabase(Chemistry::ContaminationModel value) { return rawValue(value); }
+    static Chemistry::ContaminationModel fromDatabase(int64_t stored) {
+        return fromRaw<Chemistry::ContaminationModel>(stored).value_or(Chemistry::ContaminationModel::none);
+    }
 };

@@ -29,7 +29,7 @@ bool exists(const Layout& layout, const Support::UUID& uuid, SQLite::Database& d
 bool existsIdentifier(const Layout& layout, const std::string& identifier, SQLite::Database& db) {
     return SQL::withStatement(db,
                               "SELECT count(" + q("uuid") + ") FROM " + q(layout.table) + " WHERE " +
-                                  q("libraryIdentifier") + " = ?",
+                                  q(layout.identifierColumn) + " = ?",
                               [&](SQLite::Statement& s) {
                                   s.bind(1, identifier);
                                   s.executeStep();
@@ -85,12 +85,12 @@ MemberLists memberLists(const Layout& layout, SQLite::Database& db) {
 }
 
 Pairs names(const Layout& layout, SQLite::Database& db) {
-    auto pairs = texts(layout, "libraryName", db);
+    auto pairs = texts(layout, layout.nameColumn, db);
     CatalogFiles::sortByName(pairs);
     return pairs;
 }
 
-Pairs identifiers(const Layout& layout, SQLite::Database& db) { return texts(layout, "libraryIdentifier", db); }
+Pairs identifiers(const Layout& layout, SQLite::Database& db) { return texts(layout, layout.identifierColumn, db); }
 
 std::map<std::string, Support::UUID> nameDictionary(const Layout& layout, SQLite::Database& db) {
     std::map<std::string, Support::UUID> dictionary;

@@ -28,6 +28,8 @@ struct Layout {
     std::string_view idlColumn;     // "libraryIDLName" or "idlLibraryName"
     std::string_view membersColumn; // "clusterTypes", "compositionTypes", "lineTypes"
     std::string_view stampColumn;   // "lastSaved" or "updatedAt"
+    std::string_view nameColumn = "libraryName";
+    std::string_view identifierColumn = "libraryIdentifier";
 };
 
 using Pairs = std::vector<std::pair<std::string, Support::UUID>>;

@@ -136,11 +136,11 @@ struct LibraryTable {
         return libraries;
     }
     static std::vector<Item> query(const std::string& name, SQLite::Database& db) {
-        return select(db, " WHERE " + ChemistryTable::q("libraryName") + " = ?", {name}, Rows::namedReadsHaveMembers,
+        return select(db, " WHERE " + ChemistryTable::q(Rows::layout().nameColumn) + " = ?", {name}, Rows::namedReadsHaveMembers,
                       true);
     }
     static std::optional<Item> queryIdentifier(const std::string& identifier, SQLite::Database& db) {
-        return queryFirst("libraryIdentifier", identifier, db);
+        return queryFirst(Rows::layout().identifierColumn, identifier, db);
     }
     static std::optional<Item> queryIDLName(const std::string& nameIDL, SQLite::Database& db) {
         return queryFirst(Rows::layout().idlColumn, nameIDL, db);
@@ -150,7 +150,7 @@ struct LibraryTable {
     static std::map<std::string, Support::UUID> getNameDictionary(SQLite::Database& db) {
         if constexpr (Rows::laterNameWins) {
             std::map<std::string, Support::UUID> dictionary;
-            for (const auto& [name, key] : LibraryRows::texts(Rows::layout(), "libraryName", db))
+            for (const auto& [name, key] : LibraryRows::texts(Rows::layout(), Rows::layout().nameColumn, db))
                 dictionary.insert_or_assign(name, key);
             return dictionary;
         } else {

@@ -81,7 +81,7 @@ TEST(ContaminationModel, CodingAndDatabaseValues) {
                                                              {2, ContaminationModel::powerLaw},
                                                              {7, ContaminationModel::none},
                                                              {-1, ContaminationModel::none}};
-    for (const auto& [value, model] : stored) EXPECT_EQ(contaminationModelFromDatabase(value), model) << value;
+    for (const auto& [value, model] : stored) EXPECT_EQ(Support::DatabaseValue<ContaminationModel>::fromDatabase(value), model) << value;
     EXPECT_EQ(description(ContaminationModel::powerLaw), "Power Law");
     EXPECT_FALSE(hasModelParameters(ContaminationModel::none));
     EXPECT_TRUE(hasModelParameters(ContaminationModel::constant));
