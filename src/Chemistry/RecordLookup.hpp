@@ -1,5 +1,6 @@
 #pragma once
-// Finding a record by its `uuid` in a list of records: the first one with
+// Finding a record by its identifier (`uuid`, or `id()` for materials and
+// references) in a list of records: the first one with
 // that identifier, its position, and replacing it in place (never appending).
 // No identifier finds nothing.
 
@@ -12,10 +13,18 @@
 namespace Chemistry {
 
 template <typename Record>
+bool hasIdentifier(const Record& record, const Support::UUID& uuid) {
+    if constexpr (requires { record.uuid; })
+        return record.uuid == uuid;
+    else
+        return record.id() == uuid;
+}
+
+template <typename Record>
 std::optional<size_t> firstIndex(const std::vector<Record>& records, const std::optional<Support::UUID>& uuid) {
     if (!uuid) return std::nullopt;
     for (size_t i = 0; i < records.size(); ++i)
-        if (records[i].uuid == *uuid) return i;
+        if (hasIdentifier(records[i], *uuid)) return i;
     return std::nullopt;
 }
 
