@@ -39,8 +39,9 @@ QCPGraph* DataPlot::makeScatterPlot(QCPAxisRect* graph, std::optional<QColor> co
         plot->setPen(pen);
         plot->setLineStyle(QCPGraph::lsLine);
     }
+    plot->setLabelColor(qColor(themeForegroundColor()));
     if (o.labels) {
-        plot->showLabels(o.labelOffset, o.labelRotation, qColor(themeForegroundColor()));
+        plot->showLabels(o.labelOffset, o.labelRotation);
         plot->setLineStyle(QCPGraph::lsNone);
     }
     return plot;
@@ -58,7 +59,8 @@ QCPBars* DataPlot::makeBarPlot(QCPAxisRect* graph, QColor fillColor, QColor line
         bars->setWidthType(QCPBars::wtAbsolute);
         bars->setWidth(o.barWidth);
     }
-    if (o.labels) bars->showLabels(o.labelOffset, o.labelRotation, qColor(themeForegroundColor()));
+    bars->setLabelColor(qColor(themeForegroundColor()));
+    if (o.labels) bars->showLabels(o.labelOffset, o.labelRotation);
     return bars;
 }
 
@@ -124,9 +126,14 @@ void DataPlot::reloadData(QCPAbstractPlottable* plot) const {
         for (int i = 0; i < count; ++i) bases[size_t(i)] = number(identifier, 2, i).value_or(bars->baseValue());
         bars->setBases(std::move(bases));
     }
-    if (auto* labelled = dynamic_cast<RecordLabels*>(plot); labelled && labelled->showsLabels()) {
-        auto labels = std::vector<std::optional<DataLabel>>(size_t(count));
-        for (int i = 0; i < count; ++i) labels[size_t(i)] = dataLabel(identifier, i);
+    // The data source's labels, kept only when it gives any.
+    if (auto* labelled = dynamic_cast<RecordLabels*>(plot)) {
+        std::vector<std::optional<DataLabel>> labels;
+        for (int i = 0; i < count; ++i)
+            if (auto label = dataLabel(identifier, i)) {
+                if (labels.empty()) labels.resize(size_t(count));
+                labels[size_t(i)] = std::move(label);
+            }
         labelled->setDataLabels(std::move(labels));
     }
 }

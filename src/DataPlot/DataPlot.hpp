@@ -73,7 +73,7 @@ std::optional<Identifier> identifierFrom(const QVariant& object);
 struct ScatterOptions {
     std::optional<std::vector<double>> dashPattern;
     bool symbols = false; // ellipse symbols without a line
-    bool labels = false;  // data labels; a plot with labels draws no line
+    bool labels = false;  // data labels at labelOffset and labelRotation, values where the data source gives none; no line
     double lineWidth = 1;
     double symbolSize = 6;
     double labelOffset = 5;
@@ -202,7 +202,8 @@ public:
         (void)identifier; (void)field; (void)index;
         return std::nullopt;
     }
-    // The data label of a record of a plot that shows labels; nothing: the record's value.
+    // The data label of a record, shown whether or not the plot has labels
+    // on; nothing: no label, or with labels on the record's value.
     virtual std::optional<DataLabel> dataLabel(const QVariant& identifier, int index) const {
         (void)identifier; (void)index;
         return std::nullopt;
@@ -216,9 +217,10 @@ public:
     using BarOptions = ::DataPlot::BarOptions;
     // A line (in `color`, else the theme's foreground) or symbols (outlined in
     // `color` only, filled with `fillColor`) on a graph; nothing without a
-    // graph. With labels, each record shows its data label in the theme's
-    // foreground colour (PlotSeries.hpp) and no line is drawn. The plot is a
-    // ScatterPlot; bars are a BarPlot.
+    // graph. Records show the data source's labels (plain ones in the theme's
+    // foreground colour); with labels on, the others their values, and no
+    // line is drawn (PlotSeries.hpp). The plot is a ScatterPlot; bars are a
+    // BarPlot.
     QCPGraph* makeScatterPlot(QCPAxisRect* graph, std::optional<QColor> color, std::optional<QColor> fillColor,
                               const ScatterOptions& options);
     QCPBars* makeBarPlot(QCPAxisRect* graph, QColor fillColor, QColor lineColor, const BarOptions& options);

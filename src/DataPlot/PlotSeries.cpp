@@ -20,22 +20,23 @@ QPointF boxOrigin(QSizeF size, QPointF direction) {
 
 } // namespace
 
-void RecordLabels::showLabels(double offset, double rotation, QColor color) {
+void RecordLabels::showLabels(double offset, double rotation) {
     shown_ = true;
     offset_ = offset;
     rotation_ = rotation;
-    color_ = color;
 }
 
-DataLabel RecordLabels::labelOf(int index, double value) const {
-    if (index >= 0 && size_t(index) < labels_.size() && labels_[size_t(index)]) return *labels_[size_t(index)];
-    return DataLabel{QString::number(value, 'g', 6), false, std::nullopt, std::nullopt};
+std::optional<DataLabel> RecordLabels::labelOf(int index, double value) const {
+    if (index >= 0 && size_t(index) < labels_.size() && labels_[size_t(index)]) return labels_[size_t(index)];
+    if (shown_) return DataLabel{QString::number(value, 'g', 6), false, std::nullopt, std::nullopt};
+    return std::nullopt;
 }
 
 void RecordLabels::drawLabel(QCPPainter* painter, const QFont& baseFont, int index, double value, QPointF point,
                              QPointF direction) const {
-    const DataLabel label = labelOf(index, value);
-    if (label.text.isEmpty()) return;
+    const std::optional<DataLabel> shown = labelOf(index, value);
+    if (!shown || shown->text.isEmpty()) return;
+    const DataLabel& label = *shown;
     QFont font = baseFont;
     if (label.fontSize && *label.fontSize > 0) font.setPixelSize(int(std::lround(*label.fontSize)));
     const QColor colour = label.color.value_or(color_);
@@ -64,7 +65,7 @@ void RecordLabels::drawLabel(QCPPainter* painter, const QFont& baseFont, int ind
 
 void ScatterPlot::draw(QCPPainter* painter) {
     QCPGraph::draw(painter);
-    if (!showsLabels() || !keyAxis() || !valueAxis()) return;
+    if (!labelsAnyRecord() || !keyAxis() || !valueAxis()) return;
     // Above each point, whichever way the value axis runs on screen.
     const QPointF up = valueAxis()->orientation() == Qt::Vertical ? QPointF(0, -1) : QPointF(1, 0);
     const QCPRange shown = keyAxis()->range();
@@ -114,7 +115,7 @@ void BarPlot::draw(QCPPainter* painter) {
             if (!rect.isNull()) painter->drawPolygon(rect);
         }
     }
-    if (!showsLabels()) return;
+    if (!labelsAnyRecord()) return;
     // Beyond each bar's tip, away from its base.
     const bool vertical = keyAxis()->orientation() == Qt::Horizontal;
     const QCPRange shown = keyAxis()->range();

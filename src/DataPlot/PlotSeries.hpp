@@ -3,11 +3,14 @@
 // data labels drawn at their records, and bars that stand on bases of their
 // own (one per record) instead of one common base.
 //
-// A label sits `offset` pixels away from its record, centred on the edge
-// that faces the record, and is turned `rotation` radians counter-clockwise
-// about that point. Scatter labels stand above their points; bar labels
-// beyond the bar's tip (above or below, right or left of its base). Only the
-// records inside the key axis's range are labelled.
+// A record shows the label its data source gives it, whether or not the
+// series has data labels on; with them on, the other records show their
+// values. A label sits `offset` pixels away from its record (0 unless labels
+// are on), centred on the edge that faces the record, and is turned
+// `rotation` radians counter-clockwise about that point. Scatter labels stand
+// above their points; bar labels beyond the bar's tip (above or below, right
+// or left of its base). Only the records inside the key axis's range are
+// labelled.
 
 #include <optional>
 #include <vector>
@@ -22,17 +25,21 @@ namespace DataPlot {
 class RecordLabels {
 public:
     virtual ~RecordLabels() = default;
-    void showLabels(double offset, double rotation, QColor color);
+    // The colour of plain labels that bring none.
+    void setLabelColor(QColor color) { color_ = color; }
+    QColor labelColor() const { return color_; }
+    // Data labels on: their offset and rotation, and values where the data source gives no label.
+    void showLabels(double offset, double rotation);
     bool showsLabels() const { return shown_; }
     double labelOffset() const { return offset_; }
     double labelRotation() const { return rotation_; }
-    QColor labelColor() const { return color_; }
-    // The data source's labels; a record without one shows its value.
+    // The data source's labels by record (empty: none).
     void setDataLabels(std::vector<std::optional<DataLabel>> labels) { labels_ = std::move(labels); }
-    // The text a record shows (its value's when the data source gave none).
-    DataLabel labelOf(int index, double value) const;
+    // The label a record shows: the data source's, else with labels on its value.
+    std::optional<DataLabel> labelOf(int index, double value) const;
 
 protected:
+    bool labelsAnyRecord() const { return shown_ || !labels_.empty(); }
     // Draws a record's label away from `point` in the direction (dx, dy), a unit step in pixels.
     void drawLabel(QCPPainter* painter, const QFont& font, int index, double value, QPointF point, QPointF direction) const;
 

@@ -133,39 +133,44 @@ TEST(PlotSeries, ScatterAndBarsFromTheDataSource) {
 
 TEST(PlotSeries, ScatterLabelsStandAboveTheirPoints) {
     struct Case {
+        bool labels;
         double rotation;
     };
-    for (const Case c : {Case{0}, Case{M_PI / 2}}) {
+    for (const Case c : {Case{true, 0}, Case{true, M_PI / 2}, Case{false, M_PI / 2}}) {
         LabelGraph labelled;
         DataPlot::DataPlot::ScatterOptions options;
-        options.labels = true;
+        options.labels = c.labels;
         options.labelOffset = 6;
         options.labelRotation = c.rotation;
         auto* points = dynamic_cast<ScatterPlot*>(labelled.plot.addScatterPlot(
             labelled.graph, QVariant("points"), std::optional<QColor>(Qt::green), std::nullopt, options));
         ASSERT_TRUE(points);
         const QImage image = labelled.render();
-        EXPECT_EQ(points->labelOf(0, 2).text, "2"); // the value where the data source gives no label
-        EXPECT_EQ(points->labelOf(1, 5).text, "peak");
+        EXPECT_EQ(points->labelOf(1, 5)->text, "peak");
 
-        // The data source's label in its own colour, its near edge centred 6 px above the point.
+        // The data source's label in its own colour, its near edge centred
+        // above the point: 6 px with labels on, right on it and upright
+        // without (offset and rotation are only taken with labels on).
         const QPointF peak = points->coordsToPixels(2, 5);
         const auto box = inkBox(image, QRect(0, 0, 300, 200), red);
-        ASSERT_TRUE(box) << c.rotation;
-        if (c.rotation == 0) {
-            EXPECT_NEAR(box->bottom(), peak.y() - 6, 2);
-            EXPECT_NEAR(box->center().x(), peak.x(), 2);
-            EXPECT_GT(box->width(), box->height());
-        } else {
+        ASSERT_TRUE(box) << c.labels << c.rotation;
+        const double offset = c.labels ? 6 : 0;
+        if (c.labels && c.rotation != 0) {
             // Turned a quarter counter-clockwise about that point: it reads upwards, left of it.
             EXPECT_NEAR(box->right(), peak.x(), 2);
-            EXPECT_NEAR(box->center().y(), peak.y() - 6, 2);
+            EXPECT_NEAR(box->center().y(), peak.y() - offset, 2);
             EXPECT_GT(box->height(), box->width());
+        } else {
+            EXPECT_NEAR(box->bottom(), peak.y() - offset, 2);
+            EXPECT_NEAR(box->center().x(), peak.x(), 2);
+            EXPECT_GT(box->width(), box->height());
         }
-        // The other points show their values in the theme's foreground; no line joins the points.
+        // With labels on the other points show their values in the theme's
+        // foreground and no line joins the points; without, the line and no values.
         const QPointF first = points->coordsToPixels(1, 2);
-        EXPECT_TRUE(inkBox(image, QRectF(first.x() - 12, first.y() - 30, 24, 24).toRect(), dark)) << c.rotation;
-        EXPECT_FALSE(inkBox(image, QRect(0, 0, 300, 200), [](QColor k) { return k == QColor(Qt::green); }));
+        EXPECT_EQ(points->labelOf(0, 2).has_value(), c.labels);
+        EXPECT_EQ(bool(inkBox(image, QRectF(first.x() - 12, first.y() - 30, 24, 24).toRect(), dark)), c.labels);
+        EXPECT_EQ(bool(inkBox(image, QRect(0, 0, 300, 200), [](QColor k) { return k == QColor(Qt::green); })), !c.labels);
     }
 }
 
