@@ -131,15 +131,20 @@ ClusterType ClusterType::decode(const Support::Decoder& decoder) {
 
 std::optional<ClusterType> ClusterType::clusterType(const std::optional<Support::UUID>& uuid) {
     if (!uuid) return std::nullopt;
-    // The rows of cluster types are read by the reference tables.
-    return cached(lookupCache(), *uuid);
+    if (auto hit = cached(lookupCache(), *uuid)) return hit;
+    auto stored = databaseClusterType(*uuid);
+    addToCache(stored);
+    return stored;
 }
 
 ClusterType ClusterType::clusterTypeOrDefault(const std::optional<Support::UUID>& uuid) {
     return clusterType(uuid).value_or(ClusterType());
 }
 
-void ClusterType::store(const ClusterType& type) { addToCache(type); }
+void ClusterType::store(const ClusterType& type) {
+    storeInDatabase(type);
+    addToCache(type);
+}
 
 void ClusterType::addToCache(const std::optional<ClusterType>& type) {
     if (type) lookupCache().withLock([&](auto& map) { map.insert_or_assign(type->uuid, *type); });

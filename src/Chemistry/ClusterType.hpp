@@ -86,6 +86,9 @@ public:
     // Stores the type (in the database when attached) and caches it.
     static void store(const ClusterType& type);
     static void addToCache(const std::optional<ClusterType>& type);
+    // The database halves of the look-up and of storing (nothing without a database).
+    static std::optional<ClusterType> databaseClusterType(const Support::UUID& uuid);
+    static void storeInDatabase(const ClusterType& type);
     static void resetCache();
     // Stamps the line type with the catalog it was found in and remembers it.
     static void registerLineType(LineType& lineType, const std::string& catalogName,

@@ -112,54 +112,6 @@ void ClusterTypeLibrary::loadDefault() {
     setVersion(formatVersion);
 }
 
-void ClusterTypeLibrary::load(const std::optional<Support::UUID>& uuid, bool archive) {
-    const auto& log = CatalogFiles::catalogLog();
-    if (!uuid || *uuid == defaultUUID()) {
-        loadDefault();
-        log->info("Loaded default cluster type library");
-        return;
-    }
-    if (!archive)
-        throw TypeCatalogError::archiveIsUndefined("Cluster types library " + uuid->uuidString() + " is not in data base");
-    const auto archived = Operations::archivedName(*uuid);
-    if (!archived)
-        throw TypeCatalogError::archiveIsUndefined("Cluster types library " + uuid->uuidString() + " is not archived");
-    if (*archived == defaultName)
-        loadDefault();
-    else
-        Operations::loadArchive(*this, *archived, std::nullopt);
-    log->info("Cluster types library {} ({}) from data base", name(), uuid->uuidString());
-}
-
-void ClusterTypeLibrary::load(const std::string& name, const std::optional<std::string>& producer, bool archive) {
-    if (name == defaultName) {
-        loadDefault();
-        return;
-    }
-    if (archive) {
-        Operations::loadArchive(*this, name, producer);
-        return;
-    }
-    throw TypeCatalogError::archiveIsUndefined("Cluster types library " + name + " is not in data base");
-}
-
-void ClusterTypeLibrary::loadIdentifier(const std::string& identifier, bool archive) {
-    if (archive) {
-        Operations::loadArchive(*this, identifier);
-        return;
-    }
-    throw TypeCatalogError::archiveIsUndefined("Cluster types library ID " + identifier + " is not in data base");
-}
-
-std::vector<std::string> ClusterTypeLibrary::catalogNames(bool archive) {
-    std::vector<std::string> names{std::string(defaultName)};
-    if (archive) {
-        const auto archived = Operations::archivedNames();
-        names.insert(names.end(), archived.begin(), archived.end());
-    }
-    return names;
-}
-
 std::map<std::string, int64_t> ClusterTypeLibrary::nameIndexDictionary() const {
     std::map<std::string, int64_t> index{{"Unknown", 0}};
     const auto items = catalogItems();

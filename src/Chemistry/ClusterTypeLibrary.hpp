@@ -22,6 +22,8 @@
 
 namespace Chemistry {
 
+struct CatalogLoadTexts;
+
 class ClusterTypeLibrary : public CatalogProperties {
 public:
     static constexpr std::string_view typeName = "ClusterTypeLibrary";
@@ -54,6 +56,9 @@ public:
 
     // A fresh catalog named "New Catalog".
     ClusterTypeLibrary();
+    // The stored catalog of the UUID copied into a fresh one (fresh when none
+    // is stored); none for no UUID.
+    static std::shared_ptr<ClusterTypeLibrary> fromDatabase(const std::optional<Support::UUID>& uuid);
     // A catalog with another's values; a new UUID unless kept; source dataBase.
     static std::shared_ptr<ClusterTypeLibrary> copying(const ClusterTypeLibrary& other, bool keepUUID);
 
@@ -72,9 +77,8 @@ public:
     void loadDefault();
     void upgrade() {}
 
-    // Loading; the default catalog for no UUID, the default UUID or the name
-    // "Default". The database rows are the reference tables' business:
-    // without them, "is not in data base".
+    // Loading from the reference database or the archives; the default
+    // catalog for no UUID, the default UUID or the name "Default".
     void load(const std::optional<Support::UUID>& uuid, bool archive);
     void load(const std::string& name, const std::optional<std::string>& producer, bool archive);
     void loadIdentifier(const std::string& identifier, bool archive);
@@ -99,6 +103,21 @@ public:
     std::optional<ClusterType> clusterType(const std::string& clusterFormula,
                                            const std::optional<std::string>& moleculeFormula,
                                            const std::string& ionFormula) const;
+
+    // The reference database's half (CatalogDatabase.hpp): the stored
+    // catalog of a UUID or a name, the existence test, the name index, and
+    // writing and deleting this catalog's row (each nothing without a database).
+    static const CatalogLoadTexts& loadTexts();
+    static std::shared_ptr<ClusterTypeLibrary> fetch(const std::optional<Support::UUID>& uuid);
+    static std::shared_ptr<ClusterTypeLibrary> fetch(const std::string& name);
+    static bool exists(const std::optional<Support::UUID>& uuid);
+    static std::map<std::string, Support::UUID> nameDictionary();
+    void upsertRow() const;
+    void deleteRows() const;
+    // The same, failures as TypeCatalogError, for the shared catalog operations.
+    void saveToDatabase();
+    void deleteFromDatabase() const;
+    static std::map<std::string, Support::UUID> databaseCatalogs();
 
 private:
     Synchronized<std::vector<ClusterType>> catalogItems_;

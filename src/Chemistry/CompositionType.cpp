@@ -95,8 +95,10 @@ CompositionType CompositionType::decode(const Support::Decoder& decoder) {
 }
 
 std::optional<CompositionType> CompositionType::compositionType(const Support::UUID& uuid) {
-    // The rows of composition types are read by the reference tables.
-    return cached(lookupCache(), uuid);
+    if (auto hit = cached(lookupCache(), uuid)) return hit;
+    auto stored = databaseCompositionType(uuid);
+    if (stored) addToCache(*stored);
+    return stored;
 }
 
 std::optional<CompositionType> CompositionType::compositionTypeOrDefault(const std::optional<Support::UUID>& uuid) {

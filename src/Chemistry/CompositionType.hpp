@@ -72,6 +72,12 @@ public:
     // None for no UUID; the type found, else a fresh one with every default.
     static std::optional<CompositionType> compositionTypeOrDefault(const std::optional<Support::UUID>& uuid);
     static void addToCache(const CompositionType& type);
+    // Every stored type, each put into the cache; none without a database.
+    static std::vector<CompositionType> loadFromReferenceDatabase();
+    // Inserts the type's row (a stored UUID fails), then caches it; nothing without a database.
+    static void store(const CompositionType& type);
+    // The database half of the look-up (none without a database).
+    static std::optional<CompositionType> databaseCompositionType(const Support::UUID& uuid);
     static void resetCache();
     static void preload(const CompositionType& type);
     static std::optional<CompositionType> preloaded(const Support::UUID& uuid);

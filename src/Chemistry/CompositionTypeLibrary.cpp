@@ -125,53 +125,6 @@ void CompositionTypeLibrary::loadDefault() {
     setRevision(1);
 }
 
-void CompositionTypeLibrary::load(const std::optional<Support::UUID>& uuid, bool archive) {
-    const auto& log = CatalogFiles::catalogLog();
-    if (!uuid) {
-        loadDefault();
-        log->info(" Loaded default composition types library");
-        return;
-    }
-    if (!archive)
-        throw TypeCatalogError::archiveIsUndefined("Composition Library " + uuid->uuidString() + " is not in data base");
-    const auto archived = Operations::archivedName(*uuid);
-    if (!archived) throw TypeCatalogError::archiveIsUndefined("Library " + uuid->uuidString() + " is not archived");
-    if (*archived == defaultName)
-        loadDefault();
-    else
-        Operations::loadArchive(*this, *archived, std::nullopt);
-    log->info(" Loaded composition type libray {} ({}) from data base", name(), uuid->uuidString());
-}
-
-void CompositionTypeLibrary::load(const std::string& name, const std::optional<std::string>& producer, bool archive) {
-    if (name == defaultName) {
-        loadDefault();
-        return;
-    }
-    if (archive) {
-        Operations::loadArchive(*this, name, producer);
-        return;
-    }
-    throw TypeCatalogError::archiveIsUndefined("Composition types library " + name + " is not in data base");
-}
-
-void CompositionTypeLibrary::loadIdentifier(const std::string& identifier, bool archive) {
-    if (archive) {
-        Operations::loadArchive(*this, identifier);
-        return;
-    }
-    throw TypeCatalogError::archiveIsUndefined("Composition types library ID " + identifier + " is not in data base");
-}
-
-std::vector<std::string> CompositionTypeLibrary::catalogNames(bool archive) {
-    if (archive) return Operations::archivedNames();
-    return {};
-}
-
-bool CompositionTypeLibrary::exists(const std::optional<Support::UUID>& uuid, bool archive) {
-    return uuid && archive && Operations::archivedName(*uuid).has_value();
-}
-
 void CompositionTypeLibrary::upgradeArchives() {
     for (const auto& [name, path] : state().archivesByName.read()) {
         CompositionTypeLibrary catalog(std::vector<CompositionType>{});

@@ -9,6 +9,7 @@
 // "catalogItems", "privateAccess", "isDefault"; "uuid", "createdOn",
 // "nameIDL" and the two flags may be missing.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@
 #include "Chemistry/TypeCatalog.hpp"
 
 namespace Chemistry {
+
+struct CatalogLoadTexts;
 
 class CompositionTypeLibrary : public CatalogProperties {
 public:
@@ -71,9 +74,8 @@ public:
     void loadDefault();
     void upgrade() {}
 
-    // Loading; the default content for no UUID or the name "Default". The
-    // database rows are the reference tables' business: without them,
-    // "is not in data base".
+    // Loading from the reference database or the archives; the default
+    // content for no UUID or the name "Default".
     void load(const std::optional<Support::UUID>& uuid, bool archive);
     void load(const std::string& name, const std::optional<std::string>& producer, bool archive);
     void loadIdentifier(const std::string& identifier, bool archive);
@@ -89,6 +91,13 @@ public:
     static std::vector<CatalogEntry> catalogs(bool archive) { return Operations::catalogList(archive); }
     static std::vector<std::string> catalogNames(bool archive);
     static bool exists(const std::optional<Support::UUID>& uuid, bool archive);
+    void reload(bool archive) { load(std::optional(uuid()), archive); }
+    // The stored catalog of the UUID copied into a fresh one (fresh when none
+    // is stored); none for no UUID.
+    static std::shared_ptr<CompositionTypeLibrary> fromDataBase(const std::optional<Support::UUID>& uuid);
+    // (name, uuid) of every stored catalog in the database's order; the
+    // archives cannot be listed so.
+    static std::vector<CatalogEntry> catalogList(bool dataBase);
     // Saves again the archives written in an older format than the current one.
     static void upgradeArchives();
 
@@ -105,6 +114,21 @@ public:
     Color color(int64_t typeId) const;                           // white when none
     std::string typeDescription(int64_t typeId) const;           // "No Composition Type has been assigned yet"
     using CatalogProperties::name;
+
+    // The reference database's half (CatalogDatabase.hpp): the stored
+    // catalog of a UUID or a name, the existence test, the name index, and
+    // writing and deleting this catalog's row (each nothing without a database).
+    static const CatalogLoadTexts& loadTexts();
+    static std::shared_ptr<CompositionTypeLibrary> fetch(const std::optional<Support::UUID>& uuid);
+    static std::shared_ptr<CompositionTypeLibrary> fetch(const std::string& name);
+    static bool exists(const std::optional<Support::UUID>& uuid);
+    static std::map<std::string, Support::UUID> nameDictionary();
+    void upsertRow() const;
+    void deleteRows() const;
+    // The same, failures as TypeCatalogError, for the shared catalog operations.
+    void saveToDatabase();
+    void deleteFromDatabase() const;
+    static std::map<std::string, Support::UUID> databaseCatalogs();
 
 private:
     void ensureUnidentifiedType();

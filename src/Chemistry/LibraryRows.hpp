@@ -59,16 +59,22 @@ void deleteItems(const Layout& layout, const std::vector<Support::UUID>& uuids, 
 std::optional<Support::UUID> firstUUID(const Layout& layout, std::string_view column, const std::string& text,
                                        SQLite::Database& db);
 
-// Writes each member: updated when its uuid has a row, inserted otherwise.
+// Writes one member: its rows updated when its uuid has any, else a new row.
+template <typename MemberTable>
+void writeMember(const typename MemberTable::Item& member, SQLite::Database& db) {
+    if (ChemistryTable::count(db, MemberTable::table, "uuid", member.uuid.uuidString()) > 0)
+        (void)MemberTable::update(member, db);
+    else
+        MemberTable::insert(member, db);
+}
+
+// Writes each member (writeMember); their uuids in order.
 template <typename MemberTable, typename Members>
 std::vector<Support::UUID> writeMembers(const Members& members, SQLite::Database& db) {
     std::vector<Support::UUID> uuids;
     uuids.reserve(members.size());
     for (const auto& member : members) {
-        if (ChemistryTable::count(db, MemberTable::table, "uuid", member.uuid.uuidString()) > 0)
-            (void)MemberTable::update(member, db);
-        else
-            MemberTable::insert(member, db);
+        writeMember<MemberTable>(member, db);
         uuids.push_back(member.uuid);
     }
     return uuids;

@@ -174,6 +174,10 @@ struct LibraryTable {
     }
     // (name, uuid) of every row, sorted by name ignoring case; equal names keep their order.
     static LibraryRows::Pairs libraryNames(SQLite::Database& db) { return LibraryRows::names(Rows::layout(), db); }
+    // (name, uuid) of every row, in the database's order.
+    static LibraryRows::Pairs storedNames(SQLite::Database& db) {
+        return LibraryRows::texts(Rows::layout(), "libraryName", db);
+    }
     // (identifier, uuid) of every row, in the database's order.
     static LibraryRows::Pairs libraryIdentifiers(SQLite::Database& db) {
         return LibraryRows::identifiers(Rows::layout(), db);

@@ -38,11 +38,6 @@ std::optional<LineType> LineType::lineType(const Support::UUID& uuid) {
     return stored;
 }
 
-std::optional<LineType> LineType::databaseLineType(const std::optional<Support::UUID>&) {
-    // The rows of line types are read by the reference tables.
-    return std::nullopt;
-}
-
 std::optional<LineType> LineType::preloadedLineType(const Molecule& molecule, Support::IonType ionType,
                                                     bool anyIonType) {
     const std::string key = LineType::sumFormula(molecule);
@@ -60,6 +55,7 @@ std::optional<LineType> LineType::preloadedLineType(const Molecule& molecule, Su
 void LineType::resetPreloadedLineTypes() { preloaded().write({}); }
 
 void LineType::save() const {
+    storeInReferenceDatabase();
     preloaded().withLock([&](LineTypeMap& map) { map.insert_or_assign(uuid, *this); });
 }
 

@@ -212,6 +212,14 @@ public:
     static std::optional<LineType> preloadedLineType(const Molecule& molecule, Support::IonType ionType,
                                                      bool anyIonType);
     static void resetPreloadedLineTypes();
+    // The stored line types of the molecule's ordered formula, else of an
+    // alternative formula, with that charge; none without a database or a match.
+    static std::optional<std::vector<LineType>> lineTypes(const Molecule& molecule, Support::IonType ionType,
+                                                          int64_t degreeOfIonisation);
+    // The line type's row in the reference database (false, nothing without one).
+    static bool existsInReferenceDatabase(const std::optional<Support::UUID>& uuid);
+    void storeInReferenceDatabase() const;
+    void deleteFromReferenceDatabase() const;
     // Stores the line type (in the database when attached) and caches it.
     void save() const;
     // A copy stamped with the library it was taken from, remembered by uuid.

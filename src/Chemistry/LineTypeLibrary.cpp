@@ -157,43 +157,6 @@ void LineTypeLibrary::loadDefault() {
     setIdentifier(CatalogFiles::newIdentifier());
 }
 
-namespace {
-
-std::string uuidText(const Support::UUID& uuid) { return uuid.uuidString(); }
-
-} // namespace
-
-void LineTypeLibrary::load(const std::optional<Support::UUID>& uuid, bool archive, bool withClusters) {
-    const auto& log = CatalogFiles::catalogLog();
-    if (!uuid) {
-        loadDefaultLibrary();
-        setIdentifier(CatalogFiles::newIdentifier());
-        log->info(" Loaded default library");
-        if (withClusters) linkClusterTypeLibrary(archive);
-        return;
-    }
-    if (!archive)
-        throw TypeCatalogError::archiveIsUndefined("Library " + uuidText(*uuid) + " is not in data base");
-    const auto archived = Operations::archivedName(*uuid);
-    if (!archived) throw TypeCatalogError::archiveIsUndefined("Library " + uuidText(*uuid) + " is not archived");
-    Operations::loadArchive(*this, *archived, std::nullopt);
-    log->info(" Loaded line type libray {} ({}) from data base", name(), uuidText(*uuid));
-    if (withClusters) linkClusterTypeLibrary(archive);
-}
-
-void LineTypeLibrary::load(const std::string& name, const std::optional<std::string>& producer, bool archive,
-                           bool withClusters) {
-    if (!archive) throw TypeCatalogError::archiveIsUndefined("Library " + name + " is not in data base");
-    Operations::loadArchive(*this, name, producer);
-    if (withClusters) linkClusterTypeLibrary(archive);
-}
-
-void LineTypeLibrary::loadIdentifier(const std::string& identifier, bool archive, bool withClusters) {
-    if (!archive) throw TypeCatalogError::archiveIsUndefined("Library ID " + identifier + " is not in data base");
-    Operations::loadArchive(*this, identifier);
-    if (withClusters) linkClusterTypeLibrary(archive);
-}
-
 void LineTypeLibrary::load(const CatalogPath& path, bool withClusters) {
     const auto read = unarchive(path);
     if (!read)
@@ -204,12 +167,6 @@ void LineTypeLibrary::load(const CatalogPath& path, bool withClusters) {
     CatalogFiles::catalogLog()->info("{} catalog <{} - {}>", typeName, name(), identifier());
     upgrade();
     if (withClusters) linkClusterTypeLibrary(true);
-}
-
-void LineTypeLibrary::saveToDatabase() {
-    // The library's and its line types' rows are written by the reference
-    // tables when attached; the line types' cache is emptied either way.
-    LineType::resetPreloadedLineTypes();
 }
 
 void LineTypeLibrary::upgrade() {
@@ -233,22 +190,6 @@ void LineTypeLibrary::fixAtoms() {
 
 void LineTypeLibrary::deleteCatalog(const LineTypeLibrary* catalog, bool archive) {
     Operations::deleteCatalog(catalog, archive);
-}
-
-std::vector<std::string> LineTypeLibrary::catalogNames(bool archive) {
-    if (archive) return Operations::archivedNames();
-    return {};
-}
-
-std::vector<CatalogEntry> LineTypeLibrary::catalogIdentifiers(bool archive) {
-    if (archive)
-        throw TypeCatalogError::uuidAccessNotSupported(
-            "Library cannot be identified by its UUID when in archiveLineTypes mode");
-    return {};
-}
-
-bool LineTypeLibrary::exists(const std::optional<Support::UUID>& uuid, bool archive) {
-    return uuid && archive && Operations::archivedName(*uuid).has_value();
 }
 
 std::vector<LineType> LineTypeLibrary::lineTypes(const std::optional<Support::UUID>& uuid, Support::IonType ionType,

@@ -14,10 +14,11 @@
 // false; every other key is required. `source` and the loaded cluster
 // catalog are never coded.
 //
-// The reference-database rows of line catalogs belong to the reference
-// tables; without them the database halves answer as with no database.
+// In the reference database a line catalog is a row of "LineTypeLibrary"
+// with its line types in "LineType" (LineTypeLibraryTable.hpp).
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,7 @@
 namespace Chemistry {
 
 class ClusterTypeLibrary;
+struct CatalogLoadTexts;
 
 class LineTypeLibrary : public CatalogProperties {
 public:
@@ -101,8 +103,7 @@ public:
     // Reads the default-library resource at `path`; unusable entries are skipped.
     static std::vector<LineType> defaultLibraryItems(const std::filesystem::path& path);
 
-    // Loading from the archives (the reference database's rows are the
-    // reference tables' business: without them, "is not in data base").
+    // Loading from the reference database or the archives.
     // With `withClusters`, the linked cluster catalog is then loaded from the
     // same place (for a catalog file: from the archives).
     void load(const std::optional<Support::UUID>& uuid, bool archive, bool withClusters = false);
@@ -121,7 +122,27 @@ public:
     static std::shared_ptr<LineTypeLibrary> unarchive(const CatalogPath& path) { return Operations::unarchive(path); }
     void save(const std::optional<std::string>& producer, bool archive) { Operations::save(*this, producer, archive); }
     void archive(const CatalogPath& path) const { Operations::archive(*this, path); }
+    // The row and, through it, the line types; the line-type cache is emptied.
     void saveToDatabase();
+    void deleteFromDatabase() const;
+    static std::map<std::string, Support::UUID> databaseCatalogs();
+    // Loads this catalog again by its UUID, then links its cluster catalog.
+    void reload(bool archive);
+    // Each line type replaced by its one stored counterpart (by molecule, or
+    // by descriptive string for an unknown structure); one with none or
+    // several stays, marked as used in this catalog, and is logged.
+    void updateFromReferenceDatabase();
+
+    // The reference database's half (CatalogDatabase.hpp), each nothing
+    // without a database.
+    static const CatalogLoadTexts& loadTexts();
+    static std::shared_ptr<LineTypeLibrary> libraryFromDataBase(const std::optional<Support::UUID>& uuid);
+    static std::shared_ptr<LineTypeLibrary> libraryFromDataBase(const std::string& name);
+    static bool existsInDataBase(const std::optional<Support::UUID>& uuid);
+    static std::map<std::string, Support::UUID> dataBaseNameDictionary();
+    static std::shared_ptr<LineTypeLibrary> fromDataBase(const std::optional<Support::UUID>& uuid);
+    void updateInDataBase() const;
+    void deleteFromDataBase() const;
 
     // Logs the migration of an older library and repairs its atoms.
     void upgrade();

@@ -17,6 +17,7 @@
 // ReferenceDatabaseError; a row that cannot be read names table and column.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,6 +29,19 @@
 #include "Support/storage/ReferenceDatabaseTable.hpp"
 
 namespace Chemistry {
+
+// Texts joined with "," (no comma before the first non-empty text, no escaping).
+std::string joinedList(const std::vector<std::string>& texts);
+
+// The names, then the identifiers, of catalogs, in their order.
+template <typename Catalog>
+std::pair<std::vector<std::string>, std::vector<std::string>>
+catalogLabels(const std::vector<std::shared_ptr<Catalog>>& catalogs) {
+    std::pair<std::vector<std::string>, std::vector<std::string>> labels;
+    for (const auto& catalog : catalogs) labels.first.push_back(catalog->name());
+    for (const auto& catalog : catalogs) labels.second.push_back(catalog->identifier());
+    return labels;
+}
 
 struct LineTypeTable {
     using Item = LineType;
@@ -87,6 +101,28 @@ struct LineTypeTable {
                              SQLite::Database& db);
     static bool setTemplates(const std::string& names, const std::string& identifiers, const Support::UUID& lineType,
                              SQLite::Database& db);
+    // The same from the catalogs that use the line type (line-type libraries,
+    // spectrum templates): their names and their identifiers, each list joined.
+    template <typename Library>
+    static bool setLibraries(const std::vector<std::shared_ptr<Library>>& libraries, const Support::UUID& lineType,
+                             SQLite::Database& db) {
+        const auto [names, identifiers] = catalogLabels(libraries);
+        return setLibraries(joinedList(names), joinedList(identifiers), lineType, db);
+    }
+    template <typename Template>
+    static bool setTemplates(const std::vector<std::shared_ptr<Template>>& templates, const Support::UUID& lineType,
+                             SQLite::Database& db) {
+        const auto [names, identifiers] = catalogLabels(templates);
+        return setTemplates(joinedList(names), joinedList(identifiers), lineType, db);
+    }
+    // One row with the libraries and templates that use it.
+    template <typename Library, typename Template>
+    static void insert(const Item& item, SQLite::Database& db, const std::vector<std::shared_ptr<Library>>& libraries,
+                       const std::vector<std::shared_ptr<Template>>& templates) {
+        const auto [libraryNames, libraryIdentifiers] = catalogLabels(libraries);
+        const auto [templateNames, templateIdentifiers] = catalogLabels(templates);
+        insert(item, libraryNames, libraryIdentifiers, templateNames, templateIdentifiers, db);
+    }
 
     // Searches; none when no row matches, never an empty list.
     // Same ordered formula (atoms merged), ion type and degree.
@@ -115,8 +151,6 @@ struct LineTypeTable {
     static std::string orderedFormula(const Molecule& molecule);
 };
 
-// Texts joined with "," (no comma before the first non-empty text, no escaping).
-std::string joinedList(const std::vector<std::string>& texts);
 
 } // namespace Chemistry
 

@@ -97,6 +97,15 @@ void deleteClusterTypes(const ReferenceDatabase& database, const std::vector<UUI
     });
 }
 
+void deleteClusterTypes(const ReferenceDatabase& database, const std::vector<ClusterType>& types) {
+    std::vector<UUID> uuids;
+    for (const auto& type : types) uuids.push_back(type.uuid);
+    deleteClusterTypes(database, uuids);
+}
+void deleteClusterType(const ReferenceDatabase& database, const ClusterType& type) {
+    deleteClusterTypes(database, std::vector<UUID>{type.uuid});
+}
+
 bool clusterTypeTableExists(const ReferenceDatabase& database) { return database.tableExists<ClusterTypeTable>(); }
 bool clusterTypeColumnExists(const ReferenceDatabase& database, const std::string& column) {
     return database.columnExists<ClusterTypeTable>(column);
@@ -135,6 +144,9 @@ std::map<std::string, UUID> clusterTypeLibraryNameDictionary(const ReferenceData
 }
 bool clusterTypeLibraryExists(const ReferenceDatabase& database, const UUID& uuid) {
     return database.exists<ClusterTypeLibraryTable>(uuid);
+}
+bool exists(const ReferenceDatabase& database, const ClusterTypeLibrary& library) {
+    return database.exists<ClusterTypeLibraryTable>(library.uuid());
 }
 bool clusterTypeLibraryExists(const ReferenceDatabase& database, const std::string& identifier) {
     return database.perform([&](SQLite::Database& db) { return ClusterTypeLibraryTable::exists(identifier, db); });

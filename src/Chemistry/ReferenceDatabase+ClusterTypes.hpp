@@ -37,6 +37,8 @@ std::optional<std::vector<ClusterType>> clusterTypes(const Support::ReferenceDat
 std::vector<ClusterType> clusterTypes(const Support::ReferenceDatabase& database, const std::string& name);
 // Removes the types from every library's member list, then deletes their rows.
 void deleteClusterTypes(const Support::ReferenceDatabase& database, const std::vector<Support::UUID>& uuids);
+void deleteClusterTypes(const Support::ReferenceDatabase& database, const std::vector<ClusterType>& clusterTypes);
+void deleteClusterType(const Support::ReferenceDatabase& database, const ClusterType& clusterType);
 bool clusterTypeTableExists(const Support::ReferenceDatabase& database);
 bool clusterTypeColumnExists(const Support::ReferenceDatabase& database, const std::string& column);
 
@@ -55,6 +57,7 @@ clusterTypeLibraries(const Support::ReferenceDatabase& database);
 std::vector<std::pair<std::string, Support::UUID>> clusterTypeLibraryNames(const Support::ReferenceDatabase& database);
 std::map<std::string, Support::UUID> clusterTypeLibraryNameDictionary(const Support::ReferenceDatabase& database);
 bool clusterTypeLibraryExists(const Support::ReferenceDatabase& database, const Support::UUID& uuid);
+bool exists(const Support::ReferenceDatabase& database, const ClusterTypeLibrary& library);
 bool clusterTypeLibraryExists(const Support::ReferenceDatabase& database, const std::string& identifier);
 void save(const Support::ReferenceDatabase& database, const ClusterTypeLibrary& library);
 // The library's row; its member types stay.

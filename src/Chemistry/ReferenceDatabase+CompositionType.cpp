@@ -58,6 +58,13 @@ void deleteCompositionType(const ReferenceDatabase& database, const CompositionT
     database.deleteItem<CompositionTypeTable>(type);
 }
 
+bool compositionTypeTableExists(const ReferenceDatabase& database) {
+    return database.tableExists<CompositionTypeTable>();
+}
+bool compositionTypeColumnExists(const ReferenceDatabase& database, const std::string& column) {
+    return database.columnExists<CompositionTypeTable>(column);
+}
+
 CompositionType matchOrInsert(const ReferenceDatabase& database, const CompositionType& type) {
     return database.perform([&](SQLite::Database& db) {
         if (CompositionTypeTable::exists(type.uuid, db)) return type;
@@ -83,6 +90,40 @@ std::shared_ptr<CompositionTypeLibrary> compositionTypeLibraryWithIdentifier(con
                                                                              const std::string& identifier) {
     return libraryOf(database.perform(
         [&](SQLite::Database& db) { return CompositionTypeLibraryTable::queryIdentifier(identifier, db); }));
+}
+std::shared_ptr<CompositionTypeLibrary> compositionTypeLibraryNamed(const ReferenceDatabase& database,
+                                                                    const std::string& name) {
+    return libraryOf(database.first<CompositionTypeLibraryTable>(std::optional(name)));
+}
+std::shared_ptr<CompositionTypeLibrary> compositionTypeLibraryWithIDLName(const ReferenceDatabase& database,
+                                                                          const std::string& nameIDL) {
+    return libraryOf(
+        database.perform([&](SQLite::Database& db) { return CompositionTypeLibraryTable::queryIDLName(nameIDL, db); }));
+}
+std::vector<std::pair<std::string, UUID>> compositionTypeLibraryNames(const ReferenceDatabase& database) {
+    return database.perform([](SQLite::Database& db) { return CompositionTypeLibraryTable::libraryNames(db); });
+}
+std::map<std::string, UUID> compositionTypeLibraryNameDictionary(const ReferenceDatabase& database) {
+    return database.getNameDictionary<CompositionTypeLibraryTable>();
+}
+bool exists(const ReferenceDatabase& database, const CompositionTypeLibrary& library) {
+    return database.exists<CompositionTypeLibraryTable>(library.uuid());
+}
+bool compositionTypeLibraryExists(const ReferenceDatabase& database, const UUID& uuid) {
+    return database.exists<CompositionTypeLibraryTable>(uuid);
+}
+bool compositionTypeLibraryExists(const ReferenceDatabase& database, const std::string& identifier) {
+    return database.perform(
+        [&](SQLite::Database& db) { return CompositionTypeLibraryTable::exists(identifier, db); });
+}
+void deleteCompositionTypeLibrary(const ReferenceDatabase& database, const CompositionTypeLibrary& library) {
+    database.perform([&](SQLite::Database& db) { CompositionTypeLibraryTable::deleteItems({library.uuid()}, db); });
+}
+bool compositionTypeLibraryTableExists(const ReferenceDatabase& database) {
+    return database.tableExists<CompositionTypeLibraryTable>();
+}
+bool compositionTypeLibraryColumnExists(const ReferenceDatabase& database, const std::string& column) {
+    return database.columnExists<CompositionTypeLibraryTable>(column);
 }
 std::vector<std::pair<std::string, UUID>> compositionTypeLibraryIdentifiers(const ReferenceDatabase& database) {
     return database.perform([](SQLite::Database& db) { return CompositionTypeLibraryTable::libraryIdentifiers(db); });

@@ -30,6 +30,8 @@ void insert(const Support::ReferenceDatabase& database, const CompositionType& c
 // Updates a stored type; writes nothing for a UUID listed as compatible; inserts otherwise.
 bool save(const Support::ReferenceDatabase& database, const CompositionType& compositionType);
 void deleteCompositionType(const Support::ReferenceDatabase& database, const CompositionType& compositionType);
+bool compositionTypeTableExists(const Support::ReferenceDatabase& database);
+bool compositionTypeColumnExists(const Support::ReferenceDatabase& database, const std::string& column);
 // The stored type that stands for this one: itself when its UUID is stored,
 // else the first stored one of the same name, dbID and density, else it is added.
 CompositionType matchOrInsert(const Support::ReferenceDatabase& database, const CompositionType& compositionType);
@@ -38,8 +40,26 @@ std::shared_ptr<CompositionTypeLibrary> compositionTypeLibrary(const Support::Re
                                                                const Support::UUID& uuid);
 std::shared_ptr<CompositionTypeLibrary> compositionTypeLibraryWithIdentifier(const Support::ReferenceDatabase& database,
                                                                              const std::string& identifier);
+// The first library of that name, or of that IDL name, with its members.
+std::shared_ptr<CompositionTypeLibrary> compositionTypeLibraryNamed(const Support::ReferenceDatabase& database,
+                                                                    const std::string& name);
+std::shared_ptr<CompositionTypeLibrary> compositionTypeLibraryWithIDLName(const Support::ReferenceDatabase& database,
+                                                                          const std::string& nameIDL);
+// (name, uuid) sorted by name ignoring case; (identifier, uuid) in stored order.
+std::vector<std::pair<std::string, Support::UUID>>
+compositionTypeLibraryNames(const Support::ReferenceDatabase& database);
 std::vector<std::pair<std::string, Support::UUID>>
 compositionTypeLibraryIdentifiers(const Support::ReferenceDatabase& database);
+// Name to uuid; of equal names the first in name order.
+std::map<std::string, Support::UUID> compositionTypeLibraryNameDictionary(const Support::ReferenceDatabase& database);
+bool exists(const Support::ReferenceDatabase& database, const CompositionTypeLibrary& library);
+bool compositionTypeLibraryExists(const Support::ReferenceDatabase& database, const Support::UUID& uuid);
+// True when exactly one library has the identifier.
+bool compositionTypeLibraryExists(const Support::ReferenceDatabase& database, const std::string& identifier);
+// The library's row; its member types stay.
+void deleteCompositionTypeLibrary(const Support::ReferenceDatabase& database, const CompositionTypeLibrary& library);
+bool compositionTypeLibraryTableExists(const Support::ReferenceDatabase& database);
+bool compositionTypeLibraryColumnExists(const Support::ReferenceDatabase& database, const std::string& column);
 void save(const Support::ReferenceDatabase& database, const CompositionTypeLibrary& library);
 void createCompositionTypeTables(const Support::ReferenceDatabase& database);
 void dropCompositionTypeTables(const Support::ReferenceDatabase& database);

@@ -191,3 +191,56 @@ TEST_F(ReferenceTables, CompositionTypesMatchStoreAndKeepTheirFloats) {
     EXPECT_TRUE(save(*mock, listed));
     EXPECT_FALSE(compositionTypeExists(*mock, listed.uuid));
 }
+
+TEST_F(ReferenceClusterTypes, PerListDeletionsAndLibraryExistence) {
+    const ClusterType a = clusterTypeNamed("a"), b = clusterTypeNamed("b"), c = clusterTypeNamed("c");
+    ClusterTypeLibrary library;
+    library.setCatalogItems({a, b, c});
+    save(*mock, library);
+    EXPECT_TRUE(exists(*mock, library));
+    deleteClusterTypes(*mock, std::vector<ClusterType>{a, c});
+    deleteClusterType(*mock, b);
+    EXPECT_EQ(number("SELECT count(*) FROM ClusterType"), 0);
+    EXPECT_TRUE(clusterTypeLibrary(*mock, library.uuid())->catalogItems().empty());
+    deleteClusterTypeLibrary(*mock, library);
+    EXPECT_FALSE(exists(*mock, library));
+}
+
+TEST_F(ReferenceTables, CompositionLibraryWrappersByNameIdentifierAndIDLName) {
+    createCompositionTypeTables(*mock);
+    EXPECT_TRUE(compositionTypeTableExists(*mock));
+    EXPECT_TRUE(compositionTypeLibraryTableExists(*mock));
+    EXPECT_TRUE(compositionTypeLibraryColumnExists(*mock, "isDefault"));
+    EXPECT_FALSE(compositionTypeColumnExists(*mock, "libraryName"));
+
+    CompositionTypeLibrary beta, alpha, twin;
+    beta.setName("beta");
+    beta.setIdentifier("shared");
+    beta.setNameIDL("BETA");
+    alpha.setName("Alpha");
+    alpha.setIdentifier("A");
+    twin.setName("beta");
+    twin.setIdentifier("shared");
+    for (const auto* library : {&beta, &alpha, &twin}) save(*mock, *library);
+
+    // By name and IDL name: the first row, with its members.
+    EXPECT_EQ(compositionTypeLibraryNamed(*mock, "beta")->uuid(), beta.uuid());
+    EXPECT_EQ(compositionTypeLibraryNamed(*mock, "beta")->catalogItems().size(), beta.catalogItems().size());
+    EXPECT_EQ(compositionTypeLibraryWithIDLName(*mock, "BETA")->uuid(), beta.uuid());
+    EXPECT_FALSE(compositionTypeLibraryNamed(*mock, "gamma"));
+    const auto names = compositionTypeLibraryNames(*mock);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names.front().first, "Alpha");
+    EXPECT_EQ(compositionTypeLibraryNameDictionary(*mock).at("beta"), beta.uuid()); // the earlier row
+
+    // Exactly one row: an identifier two libraries share exists for neither.
+    EXPECT_TRUE(compositionTypeLibraryExists(*mock, std::string("A")));
+    EXPECT_FALSE(compositionTypeLibraryExists(*mock, std::string("shared")));
+    EXPECT_TRUE(compositionTypeLibraryExists(*mock, alpha.uuid()));
+    EXPECT_TRUE(exists(*mock, alpha));
+
+    const auto members = number("SELECT count(*) FROM CompositionType");
+    deleteCompositionTypeLibrary(*mock, alpha);
+    EXPECT_FALSE(exists(*mock, alpha));
+    EXPECT_EQ(number("SELECT count(*) FROM CompositionType"), members);
+}

@@ -8,6 +8,7 @@
 
 #include "Chemistry/ChemistryInfo.hpp"
 #include "Chemistry/ChemistryTable.hpp"
+#include "Chemistry/LineTypeLibrary.hpp"
 #include "Chemistry/LineTypeTable.hpp"
 #include "Chemistry/Molecule+SQLite.hpp"
 #include "ReferenceTablesFixture.hpp"
@@ -390,4 +391,30 @@ TEST_F(ReferenceTables, LineTypeRowsWrittenHereReadByPython) {
     EXPECT_EQ(row["string"], "NaOH");
     EXPECT_EQ(row["alternatives"], (nlohmann::json{"HONa", "CO"}));
     EXPECT_EQ(row["updatedAt"].get<std::string>().size(), 23u);
+}
+
+TEST_F(ReferenceTables, MembershipsFromLibraryAndTemplateObjects) {
+    LineTypeTable::create(*db);
+    LineTypeTable::addMissingColumns(*db);
+    auto library = [](const char* name, const char* identifier) {
+        auto made = std::make_shared<LineTypeLibrary>();
+        made->setName(name);
+        made->setIdentifier(identifier);
+        return made;
+    };
+    const std::vector<std::shared_ptr<LineTypeLibrary>> libraries{library("Main, ice", "M"), library("Dust", "D")};
+    const std::vector<std::shared_ptr<LineTypeLibrary>> templates{};
+    const LineType l = sodiumHydroxide();
+    LineTypeTable::insert(l, *db, libraries, templates);
+    const std::string row = " FROM LineType WHERE uuid = '" + l.uuid.uuidString() + "'";
+    EXPECT_EQ(scalar("SELECT libraryNames" + row), "Main, ice,Dust");
+    EXPECT_EQ(scalar("SELECT libraryIdentifiers" + row), "M,D");
+    EXPECT_EQ(scalar("SELECT templateNames" + row), "");
+
+    EXPECT_TRUE(LineTypeTable::setTemplates(libraries, l.uuid, *db)); // any catalog with a name and identifier
+    EXPECT_TRUE(LineTypeTable::setLibraries(std::vector<std::shared_ptr<LineTypeLibrary>>{}, l.uuid, *db));
+    EXPECT_EQ(scalar("SELECT libraryNames" + row), "");
+    EXPECT_EQ(scalar("SELECT libraryIdentifiers" + row), "");
+    EXPECT_EQ(scalar("SELECT templatesIdentifiers" + row), "M,D"); // left alone by the library setter
+    EXPECT_FALSE(LineTypeTable::setLibraries(libraries, UUID(), *db));
 }

@@ -1,0 +1,44 @@
+#pragma once
+// The reference-database tests of the chemistry records and catalogs: every
+// chemistry table of a fresh in-memory database, made by `create` and every
+// column adder, attached as the records' reference database for the test and
+// detached after it, with the records' caches emptied on both sides.
+
+#include "Chemistry/ClusterType.hpp"
+#include "Chemistry/ClusterTypeTable.hpp"
+#include "Chemistry/CompatibilityTable.hpp"
+#include "Chemistry/CompositionType.hpp"
+#include "Chemistry/CompositionTypeTable.hpp"
+#include "Chemistry/LineType.hpp"
+#include "Chemistry/LineTypeTable.hpp"
+#include "Chemistry/ReferenceDatabase+ClusterTypes.hpp"
+#include "Chemistry/ReferenceDatabase+CompositionType.hpp"
+#include "Chemistry/ReferenceDatabase+LineTypeLibrary.hpp"
+#include "Chemistry/TypeCatalog.hpp"
+#include "ReferenceTablesFixture.hpp"
+
+class AttachedReferenceDatabase : public ReferenceTables {
+protected:
+    void SetUp() override {
+        ReferenceTables::SetUp();
+        Chemistry::createLineTypeTables(*mock);
+        Chemistry::LineTypeTable::addMissingColumns(*db);
+        Chemistry::createClusterTypeTables(*mock);
+        Chemistry::createCompositionTypeTables(*mock);
+        Chemistry::CompatibilityTable::create(*db);
+        Chemistry::attachReferenceDatabase(mock);
+        resetCaches();
+    }
+    void TearDown() override {
+        Chemistry::attachReferenceDatabase(nullptr);
+        resetCaches();
+    }
+    static void resetCaches() {
+        Chemistry::LineType::resetPreloadedLineTypes();
+        Chemistry::ClusterType::resetCache();
+        Chemistry::CompositionType::resetCache();
+    }
+    int64_t rows(const std::string& table, const Support::UUID& uuid) {
+        return number("SELECT count(*) FROM \"" + table + "\" WHERE uuid = '" + uuid.uuidString() + "'");
+    }
+};
