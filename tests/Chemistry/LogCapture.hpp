@@ -1,6 +1,7 @@
 #pragma once
-// Collects the lines the chemistry logger writes while it lives (errors and
-// above unless asked for more), for tests of the readers' messages.
+// Collects the lines the chemistry logger (or the named one) writes while it
+// lives (errors and above unless asked for more), for tests of the readers'
+// messages.
 
 #include <memory>
 #include <string>
@@ -12,8 +13,8 @@
 
 class LogCapture {
 public:
-    explicit LogCapture(spdlog::level::level_enum level = spdlog::level::err)
-        : logger_(Support::logger("Chemistry")), sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)),
+    explicit LogCapture(spdlog::level::level_enum level = spdlog::level::err, const std::string& name = "Chemistry")
+        : logger_(Support::logger(name)), sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)),
           previous_(logger_->level()) {
         sink_->set_pattern("%v");
         sink_->set_level(level);
