@@ -1,6 +1,7 @@
 #include "Shardmill/waveform/Rice.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
@@ -64,6 +65,23 @@ void Rice::overflow() {
 
 namespace {
 
+// The parameters (k + 1) whose codes are read in groups.
+constexpr int groupedShifts = 24;
+
+// For a grouped code of parameter shift s and quotient q, read as
+// 2^s + remainder: what turns it into its residual, -2^s plus the quotient's
+// multiple of 2^s (quotients 0, 1, 2, 3, 4, ... stand for 0, -1, +1, -2, +2,
+// ...). The escape quotient gets a value far out of every range, so that its
+// group is left to the exact reads.
+constexpr auto groupResidualOffsets = [] {
+    std::array<std::array<int64_t, 65>, groupedShifts + 1> table{};
+    for (int shift = 1; shift <= groupedShifts; ++shift)
+        for (uint64_t q = 0; q < 65; ++q)
+            table[size_t(shift)][q] = q == escapeRun ? std::numeric_limits<int64_t>::min() / 4
+                                                     : ((int64_t(q >> 1) ^ -int64_t(q & 1)) - 1) * (int64_t(1) << shift);
+    return table;
+}();
+
 // The residual of a Rice code: its quotient (the zero run) and remainder with parameter k.
 int64_t residualOf(uint64_t q, int64_t r, int64_t k, bool& overflowed) {
     int64_t value = r;
@@ -123,6 +141,38 @@ template <int order>
     int64_t previous = p, beforePrevious = pp;
     uint32_t* o = out;
     bool failed = false;
+    // Groups of codes that fit in one load each, with one check per group (the
+    // parameters that use them keep residuals within 32 bits): a group holding
+    // an escape, a code across the load or a sample that may be out of range
+    // is left to the code-by-code run below, which reads it exactly.
+    const auto groups = [&]<int G>() {
+        const int64_t* offsets = groupResidualOffsets[size_t(shift)].data();
+        bits_.readRiceGroups<G>(shift, (end - o) / G, [&](const uint64_t* runs, const uint64_t* codes) {
+            // Unsigned, so that the samples after an escape's far-off value
+            // wrap around instead of overflowing. Any sample at or above the
+            // limit's bit, or negative, sets a bit the limit does not have;
+            // the exact check then decides.
+            uint64_t a = uint64_t(previous), b = uint64_t(beforePrevious);
+            uint64_t seen = 0;
+            for (int i = 0; i < G; ++i) {
+                const uint64_t x = codes[i] + uint64_t(offsets[runs[i]]) + (order == 1 ? a : 2 * a - b);
+                seen |= x;
+                o[i] = uint32_t(x);
+                b = a;
+                a = x;
+            }
+            if (seen >= uint64_t(limit)) return false;
+            o += G;
+            previous = int64_t(a);
+            beforePrevious = int64_t(b);
+            return true;
+        });
+    };
+    // Short codes come eight to a load, longer ones four; the block's last
+    // codes and the longest codes one to a load.
+    if (shift <= 4) groups.template operator()<8>();
+    if (shift <= 11) groups.template operator()<4>();
+    if (shift <= groupedShifts) groups.template operator()<1>();
     // With a parameter of 24 or less, a residual (below 33 times 2^25 in size)
     // cannot leave 32 bits, and only the sample's range is checked.
     const auto run = [&]<bool wide>() {

@@ -123,6 +123,47 @@ public:
         return read;
     }
 
+    // Rice codes in groups of `G`, each group taken from one 64-bit load with
+    // no check between its codes: `take(runs, codes)` receives a group's G
+    // zero runs and, for each code, its 1 bit followed by its `bits`
+    // remainder bits as one number (2^bits + remainder), and returns false to
+    // refuse the group. Reads up to `groups` groups and stops, reading
+    // nothing of it, at a group that a refusal, a code reaching past the load
+    // or a load reaching past the data keeps from being read whole. A run is
+    // at most 64 (64 for an empty load, which never fits). Yields the number
+    // of groups read. `bits` is 1 to 32.
+    template <int G, typename Take>
+    int64_t readRiceGroups(int bits, int64_t groups, Take&& take) {
+        if (endOfBits_ || totalBits_ < 64) return 0;
+        uint64_t position = position_;
+        // Loads from here on would take in bits beyond the data.
+        const uint64_t lastLoad = totalBits_ - 64;
+        const uint64_t tail = 1 + uint64_t(bits);
+        const uint64_t codeShift = 63 - uint64_t(bits);
+        int64_t read = 0;
+        for (; read < groups && position <= lastLoad; ++read) {
+            uint64_t w = windowAt(position);
+            uint64_t runs[G];
+            uint64_t codes[G];
+            uint64_t used = G * tail;
+            for (int i = 0; i < G; ++i) {
+                // One shift of the window per code keeps the chain from code
+                // to code short. A shift of 64 or more (an empty window, a
+                // code longer than what is left of it) gives bits that do not
+                // matter: the group is then too long for the load.
+                const uint64_t leading = uint64_t(std::countl_zero(w));
+                codes[i] = (w << (leading & 63)) >> codeShift;
+                w <<= (leading + tail) & 63;
+                used += leading;
+                runs[i] = leading;
+            }
+            if (used > 64 - position % 8 || !take(runs, codes)) break;
+            position += used;
+        }
+        position_ = position;
+        return read;
+    }
+
     bool endOfBits() const { return endOfBits_; }
     int64_t bytePointer() const;
     int64_t bitPointer() const;

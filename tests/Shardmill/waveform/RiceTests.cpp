@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -142,6 +143,49 @@ TEST(RiceBitStream, CodesInARowAgreeWithPiecewiseReads) {
     }
 }
 
+TEST(RiceBitStream, GroupsOfCodesAgreeWithPiecewiseReads) {
+    std::mt19937 random(9);
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<uint32_t> words(1 + random() % 16);
+        const uint32_t density = random() % 3;
+        for (auto& w : words) w = density == 0 ? uint32_t(random()) & uint32_t(random()) & uint32_t(random()) : uint32_t(random());
+        if (trial % 5 == 0) words[words.size() / 2] = 0;
+        RiceBitStream grouped(words), piecewise(words);
+        const int bits = 1 + int(random() % 12);
+        const int size = std::array{1, 4, 8}[trial % 3];
+        auto readGroups = [&](int64_t groups, auto&& take) {
+            switch (size) {
+            case 1: return grouped.readRiceGroups<1>(bits, groups, take);
+            case 4: return grouped.readRiceGroups<4>(bits, groups, take);
+            default: return grouped.readRiceGroups<8>(bits, groups, take);
+            }
+        };
+        while (!grouped.endOfBits()) {
+            const int64_t groups = 1 + int64_t(random() % 6);
+            std::vector<std::pair<uint64_t, uint64_t>> codes;
+            const int64_t read = readGroups(groups, [&](const uint64_t* runs, const uint64_t* values) {
+                if (random() % 8 == 0) return false;  // refused now and then
+                for (int i = 0; i < size; ++i) codes.emplace_back(runs[i], values[i]);
+                return true;
+            });
+            ASSERT_EQ(read * size, int64_t(codes.size()));
+            for (const auto& [run, value] : codes) {
+                ASSERT_EQ(piecewise.readZeroRun(), run) << "trial " << trial;
+                ASSERT_EQ(piecewise.readBits(bits) | (uint64_t(1) << bits), value) << "trial " << trial;
+                ASSERT_FALSE(piecewise.endOfBits());
+            }
+            ASSERT_EQ(grouped.bytePointer(), piecewise.bytePointer()) << "trial " << trial;
+            ASSERT_EQ(grouped.bitPointer(), piecewise.bitPointer());
+            if (read < groups) {
+                // Both go on by one code read piece by piece.
+                ASSERT_EQ(grouped.readZeroRun(), piecewise.readZeroRun());
+                ASSERT_EQ(grouped.readBits(bits), piecewise.readBits(bits));
+                ASSERT_EQ(grouped.endOfBits(), piecewise.endOfBits());
+            }
+        }
+    }
+}
+
 TEST(Rice, DecodesHandMadeBlocks) {
     struct Case {
         const char* name;
@@ -228,6 +272,20 @@ TEST(Rice, OutOfRangePredictionThrowsOverflowAndRecordsTheBlock) {
     }
     EXPECT_EQ(samples, std::vector<uint32_t>{42});  // the failed block's samples are dropped
     EXPECT_EQ(rice.diagnostic().blockMethod, std::vector<int64_t>{2});
+
+    // Deep in a long run of codes the failure is found at its own code: twenty
+    // steps of +1, then steps of -2 until the eleventh goes below 0, which ends
+    // at bit 89, in byte 11.
+    std::string deep = "10 0000" + bitsOf(0, 10);
+    for (int i = 0; i < 20; ++i) deep += "1 1";
+    for (int i = 0; i < 40; ++i) deep += "01 0";
+    Rice far(bitsToWords(deep), 4, 10, 64);
+    try {
+        far.decode();
+        FAIL() << "no overflow";
+    } catch (const Rice::RiceError& error) {
+        EXPECT_EQ(error.payload().rfind("@ byte # 11: ", 0), 0u) << error.payload();
+    }
 
     // The bound itself is accepted: 1023 + 1 = 1024 for 10-bit samples.
     const auto atBound = bitsToWords("10 0000" + bitsOf(1023, 10) + "1 1");
