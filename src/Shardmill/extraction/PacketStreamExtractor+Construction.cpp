@@ -20,11 +20,26 @@ void logError(int line, const std::string& text) {
         logger->error("{} {}", ShardmillLogger::prefix("PacketStreamExtractor", signature, line), text);
 }
 
+// The record `make` answers; a failed sync check names the packet's type, and
+// through the BDS emulator the packet is dropped instead.
+template <typename Make>
+std::shared_ptr<Packet> withSyncNamed(const InstrumentProfile& profile, int64_t apid, bool isBDSEmulator, Make&& make) {
+    try {
+        return make();
+    } catch (const ShardmillError& error) {
+        if (!profile.hasTrailer || error.errorCase() != ShardmillError::Case::wrongPacketSyncPattern) throw;
+        if (isBDSEmulator) return nullptr;
+        throw ShardmillError::wrongPacketSyncPattern(std::string(profile.packetTypeName(apid).value_or("")));
+    }
+}
+
 } // namespace
 
 std::shared_ptr<Packet> PacketStreamExtractor::extractPacket(const CCSDS& ccsds) const {
     const int64_t apid = ccsds.apid();
     const InstrumentProfile& profile = instrumentProfile(instrument_);
+    if (const RecordMaker maker = makers_[static_cast<size_t>(apid) & (makers_.size() - 1)])
+        return withSyncNamed(profile, apid, isBDSEmulator_, [&] { return maker(ccsds); });
     if (!profile.record) {
         logError(__LINE__, std::string(profile.unsupportedText));
         throw ShardmillError::unknownInstrument();
@@ -36,16 +51,7 @@ std::shared_ptr<Packet> PacketStreamExtractor::extractPacket(const CCSDS& ccsds)
         logError(__LINE__, text);
         throw ShardmillError::undefinedPacketAPID(text);
     }
-    if (!profile.hasTrailer) return profile.record(apid, ccsds);
-    // A failed sync check names the packet's type; through the BDS emulator the
-    // packet is dropped instead.
-    try {
-        return profile.record(apid, ccsds);
-    } catch (const ShardmillError& error) {
-        if (error.errorCase() != ShardmillError::Case::wrongPacketSyncPattern) throw;
-        if (isBDSEmulator_) return nullptr;
-        throw ShardmillError::wrongPacketSyncPattern(std::string(*typeName));
-    }
+    return withSyncNamed(profile, apid, isBDSEmulator_, [&] { return profile.record(apid, ccsds); });
 }
 
 } // namespace Shardmill

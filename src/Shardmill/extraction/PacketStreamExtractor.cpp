@@ -66,7 +66,10 @@ std::shared_ptr<PacketStreamExtractor> PacketStreamExtractor::make(InstrumentTyp
 PacketStreamExtractor::PacketStreamExtractor(InstrumentType instrument, bool isSFDU, bool hasUMS, bool isBDSEmulator,
                                              ReportHandler reportHandler)
     : instrument_(instrument), isSFDU_(isSFDU), isBDSEmulator_(isBDSEmulator), hasUMS_(hasUMS),
-      reportHandler_(std::move(reportHandler)) {}
+      reportHandler_(std::move(reportHandler)) {
+    if (const auto maker = instrumentProfile(instrument).recordMaker)
+        for (size_t apid = 0; apid < makers_.size(); ++apid) makers_[apid] = maker(static_cast<int64_t>(apid));
+}
 
 PacketStreamExtractor::~PacketStreamExtractor() {
     // The worker holds the extractor while it runs, so the last owner can be
@@ -226,6 +229,7 @@ Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
     // reach a later read. Taking the delivery lock waits for a callback that
     // is running on another thread.
     return Support::Cancellable([token] {
+        token->cancelling = true;
         std::scoped_lock lock(token->delivery);
         token->cancelled = true;
     });
@@ -254,6 +258,7 @@ void PacketStreamExtractor::run(std::stop_token stop) {
                      fmt::format(" The error handler failed: {}", errorText(std::current_exception())));
         }
     }
+    releaseDelivery();
     if (stream_) {
         stream_->close();
         stream_.reset();
@@ -288,7 +293,10 @@ void PacketStreamExtractor::handle(StreamEvent event) {
     case StreamEvent::openCompleted:
         logInfo(runtimeName, handleSignature, __LINE__, " Opened stream successfully.");
         return;
-    case StreamEvent::hasBytesAvailable: readPackets(); return;
+    case StreamEvent::hasBytesAvailable:
+        readPackets();
+        releaseDelivery();
+        return;
     case StreamEvent::errorOccurred:
         logError(runtimeName, handleSignature, __LINE__, " A stream error occured");
         finishProgress();
@@ -389,6 +397,7 @@ bool PacketStreamExtractor::readOnePacket() {
 
         // Progress is published in steps of a thousandth of the file, not per packet.
         if (numberOfImportedBytes_ - publishedBytes_ >= publishingStep_) {
+            releaseDelivery();
             publishedBytes_ = numberOfImportedBytes_;
             completedUnitCount_.store(numberOfImportedBytes_, std::memory_order_relaxed);
             const int64_t total = totalUnitCount_.load(std::memory_order_relaxed);
@@ -429,16 +438,20 @@ void PacketStreamExtractor::notice(const std::string& text) {
     report(text);
 }
 
-void PacketStreamExtractor::report(const std::string& text) const {
-    if (reportHandler_) reportHandler_(text);
+void PacketStreamExtractor::report(const std::string& text) {
+    if (!reportHandler_) return;
+    releaseDelivery();
+    reportHandler_(text);
 }
 
 void PacketStreamExtractor::setFraction(double fraction) {
+    releaseDelivery();
     fractionCompleted_ = fraction;
     if (readProgressHandler_) readProgressHandler_(fraction);
 }
 
 void PacketStreamExtractor::finishProgress() {
+    releaseDelivery();
     completedUnitCount_ = totalUnitCount_.load();
     if (readProgress_) readProgress_->setCompletedUnitCount(readProgress_->totalUnitCount());
     setFraction(totalUnitCount_.load() > 0 ? 1.0 : 0.0);
@@ -448,9 +461,16 @@ void PacketStreamExtractor::finishProgress() {
 // cancellation on another thread waits for them; the worker alone changes
 // `ended_` and the observer while the read runs.
 void PacketStreamExtractor::sendPacket(const std::shared_ptr<Packet>& packet) {
-    std::scoped_lock lock(token_->delivery);
+    if (!delivering_.owns_lock()) delivering_ = std::unique_lock(token_->delivery);
     if (ended_ || disposed()) return;
     subscriber_.send(packet);
+    if (++deliveredPackets_ == packetsPerDelivery || token_->cancelling.load(std::memory_order_relaxed))
+        releaseDelivery();
+}
+
+void PacketStreamExtractor::releaseDelivery() {
+    deliveredPackets_ = 0;
+    if (delivering_.owns_lock()) delivering_.unlock();
 }
 
 void PacketStreamExtractor::sendError(std::exception_ptr error) {

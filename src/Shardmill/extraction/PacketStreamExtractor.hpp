@@ -17,6 +17,7 @@
 // exception thrown by a callback ends the read: the subscriber receives it as
 // the failure, unless the read had already ended.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -32,6 +33,7 @@
 
 #include "Shardmill/extraction/PacketPosition.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
+#include "Shardmill/packet/InstrumentProfile.hpp"
 #include "Shardmill/packet/InstrumentType.hpp"
 #include "Shardmill/packet/PacketType.hpp"
 #include "Support/core/Progress.hpp"
@@ -126,6 +128,9 @@ private:
     struct ReadToken {
         std::recursive_mutex delivery;
         std::atomic<bool> cancelled{false};
+        // Set by a cancellation before it waits for the delivery lock: the
+        // worker then lets the lock go after the packet it is delivering.
+        std::atomic<bool> cancelling{false};
     };
 
     void run(std::stop_token stop);
@@ -135,15 +140,19 @@ private:
     bool readOnePacket();
     void warn(const std::string& text);
     void notice(const std::string& text);
-    void report(const std::string& text) const;
+    void report(const std::string& text);
     void finishProgress();
     void setFraction(double fraction);
     void sendError(std::exception_ptr error);
     void sendCompleted();
     void sendPacket(const std::shared_ptr<Packet>& packet);
+    void releaseDelivery();
     bool disposed() const noexcept { return token_->cancelled.load(std::memory_order_relaxed); }
 
     const InstrumentType instrument_;
+    // The record maker of each APID (11 bits), resolved when the extractor is
+    // made; an APID without one goes through the instrument's row.
+    std::array<RecordMaker, 2048> makers_{};
     const bool isSFDU_;
     const bool isBDSEmulator_;
     const bool hasUMS_;
@@ -179,6 +188,13 @@ private:
     // handler hear of every step of a thousandth of the file, not of every packet.
     int64_t publishedBytes_ = 0;
     int64_t publishingStep_ = 1;
+    // The running read's delivery lock, kept from one packet to the next and
+    // let go every `packetsPerDelivery` packets, before any other callback
+    // and when the worker leaves the reading loop: a cancellation waits for
+    // it as for one callback, without a lock taken for every packet.
+    static constexpr int packetsPerDelivery = 256;
+    std::unique_lock<std::recursive_mutex> delivering_;
+    int deliveredPackets_ = 0;
     // The SFDU record each framed packet is read through, reused.
     SFDU sfduRecord_;
     int64_t bytesUntilStart_ = 0;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +113,16 @@ protected:
         seconds_ = time.seconds;
         subSeconds_ = time.subseconds;
     }
+
+    // What `Packet::setHeader` and `setData` do, for the record's own
+    // construction: no call through the protocol and no vector in between.
+    void readHeader(const CCSDS& ccsds) {
+        apid_ = ccsds.apid();
+        sequenceFlag_ = ccsds.sequenceFlag();
+        sequenceCount_ = ccsds.sequenceCount();
+        length_ = ccsds.dataLength();
+    }
+    void assignData(std::span<const uint8_t> bytes) { data_.assign(bytes.begin(), bytes.end()); }
 
     // The fields that equality compares in every family: packet count, uuid,
     // apid, sequence flag and count, length and the two time fields.

@@ -8,6 +8,7 @@
 #include "Shardmill/ruma/RumaAdcChannel.hpp"
 #include "Shardmill/ruma/RumaRecordKinds.hpp"
 #include "Shardmill/tavo/TAVOPacket.hpp"
+#include "Shardmill/tavo/TavoRecordKinds.hpp"
 #include "Shardmill/tavo/TavoAdcChannel.hpp"
 
 namespace Shardmill {
@@ -44,13 +45,25 @@ std::optional<InstrumentAdcChannel> channelNamed(std::string_view mnemonic) {
     return std::nullopt;
 }
 
+// The maker of the record class of `type` in a family's list; null for a type without one.
+template <typename Kinds>
+RecordMaker makerOf(typename Kinds::Type type) {
+    return Kinds::template with<RecordMaker>(type, []<typename Record>() { return &make<Record>; });
+}
+
+// The maker of the kind an APID names in a family whose type numbers are the APIDs.
+template <typename Kinds>
+RecordMaker makerByAPID(int64_t apid) {
+    const auto type = PacketTypeList<typename Kinds::Type>::fromAPID(apid);
+    return type ? makerOf<Kinds>(*type) : nullptr;
+}
+
 std::shared_ptr<Packet> tavoRecord(int64_t apid, const CCSDS& ccsds) {
-    return TAVOPacket::record(*TavoPacketTypes::fromAPID(apid), ccsds);
+    return makerByAPID<TavoRecordKinds>(apid)(ccsds);
 }
 
 std::shared_ptr<Packet> rumaRecord(int64_t apid, const CCSDS& ccsds) {
-    return RumaRecordKinds::with<std::shared_ptr<Packet>>(*RumaPacketTypes::fromAPID(apid),
-                                                          [&]<typename Record>() { return make<Record>(ccsds); });
+    return makerByAPID<RumaRecordKinds>(apid)(ccsds);
 }
 
 // Qor packets carry the instrument prefix 27 in APID bits 6 to 10; the type
@@ -63,28 +76,32 @@ std::optional<std::string_view> qorKindName(int64_t apid) {
     return shortName(*type);
 }
 
-std::shared_ptr<Packet> qorRecord(int64_t apid, const CCSDS& ccsds) {
+RecordMaker qorMaker(int64_t apid) {
     // Memory read-out packets are not read from streams.
-    const auto type = *QORPacketTypes::fromRawValue(apid & 0x3F);
-    if (type == QORPacketType::mro) return nullptr;
-    return QorRecordKinds::with<std::shared_ptr<Packet>>(type, [&]<typename Record>() { return make<Record>(ccsds); });
+    const auto type = qorOwns(apid) ? QORPacketTypes::fromRawValue(apid & 0x3F) : std::nullopt;
+    return type && *type != QORPacketType::mro ? makerOf<QorRecordKinds>(*type) : nullptr;
+}
+
+std::shared_ptr<Packet> qorRecord(int64_t apid, const CCSDS& ccsds) {
+    const auto maker = qorMaker(apid);
+    return maker ? maker(ccsds) : nullptr;
 }
 
 // In the order of the instrument's raw values (tavo, qor, ruma, hek, unknown).
 constexpr std::array<InstrumentProfile, 5> profiles{{
-    {InstrumentType::tavo, tavoRecord, nullptr, kindName<TavoPacketType>, "Tavo packet APID {} is undefined!", "",
+    {InstrumentType::tavo, tavoRecord, makerByAPID<TavoRecordKinds>, nullptr, kindName<TavoPacketType>, "Tavo packet APID {} is undefined!", "",
      true, startWordsOf<TavoPacketType>, PacketTimeCode::subSecondsPerSecond, channel<TavoAdcChannel>,
      channelNamed<TavoAdcChannel>, "Health & Status", "Event Message"},
-    {InstrumentType::qor, qorRecord, qorOwns, qorKindName, "QOR packet APID {} is undefined!", "", false, nullptr,
+    {InstrumentType::qor, qorRecord, qorMaker, qorOwns, qorKindName, "QOR packet APID {} is undefined!", "", false, nullptr,
      1000.0, nullptr, nullptr, "HK", "HK"},
-    {InstrumentType::ruma, rumaRecord, nullptr, kindName<RumaPacketType>, "RUMA packet APID {:04X} is undefined!",
+    {InstrumentType::ruma, rumaRecord, makerByAPID<RumaRecordKinds>, nullptr, kindName<RumaPacketType>, "RUMA packet APID {:04X} is undefined!",
      "", true, startWordsOf<RumaPacketType>, PacketTimeCode::subSecondsPerSecond, channel<RumaAdcChannel>,
      channelNamed<RumaAdcChannel>, "Analog HK", "Event Message"},
     // HEK has no packets yet; its stream is searched for the Tavo start words.
-    {InstrumentType::hek, nullptr, nullptr, nullptr, "", "HEK not implemented yet", false,
+    {InstrumentType::hek, nullptr, nullptr, nullptr, nullptr, "", "HEK not implemented yet", false,
      startWordsOf<TavoPacketType>, PacketTimeCode::subSecondsPerSecond, nullptr, nullptr, std::nullopt,
      std::nullopt},
-    {InstrumentType::unknown, nullptr, nullptr, nullptr, "", "Undefined instrument", false, nullptr,
+    {InstrumentType::unknown, nullptr, nullptr, nullptr, nullptr, "", "Undefined instrument", false, nullptr,
      PacketTimeCode::subSecondsPerSecond, nullptr, nullptr, std::nullopt, std::nullopt},
 }};
 

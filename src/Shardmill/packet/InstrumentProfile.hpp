@@ -22,6 +22,9 @@ class CCSDS;
 class InstrumentAdcChannel;
 class Packet;
 
+// Makes the record of one kind from a CCSDS packet, after the kind's checks.
+using RecordMaker = std::shared_ptr<Packet> (*)(const CCSDS& ccsds);
+
 struct InstrumentProfile {
     InstrumentType instrument;
 
@@ -35,6 +38,10 @@ struct InstrumentProfile {
     // without records; with `hasTrailer` a wrong sync word is reported with
     // the kind's short name.
     std::shared_ptr<Packet> (*record)(int64_t apid, const CCSDS& ccsds);
+    // The maker of the record `apid` names, for a table the extractor fills
+    // once: null where `record` decides (an APID of no kind or of a kind
+    // without records, a packet passed over) and for instruments without records.
+    RecordMaker (*recordMaker)(int64_t apid);
     bool (*ownsAPID)(int64_t apid);
     std::optional<std::string_view> (*packetTypeName)(int64_t apid);
     std::string_view undefinedAPIDText;

@@ -39,40 +39,32 @@ std::optional<uint16_t> Packet::trailerCRC(const CCSDS& ccsds) {
 }
 
 std::optional<uint16_t> Packet::computeCRC(const CCSDS& ccsds) {
-    const auto& data = ccsds.data();
-    const size_t n = data.size();
-    if (n < 3) return std::nullopt;
-    const uint16_t header = CRC16::update(CRC16::initialValue, {ccsds.primaryHeader().data(), ccsds.primaryHeader().size()});
-    return CRC16::update(header, {data.data(), n - 2});
+    if (ccsds.data().size() < 3) return std::nullopt;
+    return crcOver(ccsds);
 }
 
-bool Packet::checkTrailerSync(const CCSDS& ccsds, uint16_t expected, uint16_t& sync, uint16_t crc,
-                              std::string_view typeName, const char* source) {
-    const auto trailer = trailerSync(ccsds);
-    sync = trailer.value_or(0);
-    if (trailer && *trailer == expected) return true;
+uint16_t Packet::crcOver(const CCSDS& ccsds) {
+    const auto data = ccsds.data();
+    const uint16_t header = CRC16::update(CRC16::initialValue, {ccsds.primaryHeader().data(), ccsds.primaryHeader().size()});
+    return CRC16::update(header, data.first(data.size() - 2));
+}
+
+void Packet::logWrongSync(uint16_t sync, uint16_t crc, std::string_view typeName, const char* source) {
     auto& log = *ShardmillLogger::logger();
     if (log.should_log(spdlog::level::warn)) {
         constexpr int line = 181;
         log.log(spdlog::source_loc{source, line, "verifySync(of:)"}, spdlog::level::warn,
                 fmt::format("{}.verifySync(of:).{} Wrong SYNC: {:4X} CRC: {:4X})", typeName, line, sync, crc));
     }
-    return false;
 }
 
-bool Packet::checkTrailerCRC(const CCSDS& ccsds, uint16_t& crc, std::string_view typeName, const char* source) {
-    const auto trailer = trailerCRC(ccsds);
-    const auto computed = computeCRC(ccsds);
-    crc = trailer.value_or(0);
-    if (trailer && computed && *trailer == *computed) return true;
+void Packet::logWrongCRC(uint16_t computed, uint16_t crc, std::string_view typeName, const char* source) {
     auto& log = *ShardmillLogger::logger();
     if (log.should_log(spdlog::level::err)) {
         constexpr int line = 170;
         log.log(spdlog::source_loc{source, line, "verifyCRC(of:)"}, spdlog::level::err,
-                fmt::format("{}.verifyCRC(of:).{} wrong CRC: have {} should be {}", typeName, line,
-                            computed.value_or(0), crc));
+                fmt::format("{}.verifyCRC(of:).{} wrong CRC: have {} should be {}", typeName, line, computed, crc));
     }
-    return false;
 }
 
 } // namespace Shardmill

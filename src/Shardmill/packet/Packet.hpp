@@ -104,8 +104,28 @@ public:
     // whether it is right; a wrong word is logged as coming from `source` for
     // the record kind `typeName`.
     static bool checkTrailerSync(const CCSDS& ccsds, uint16_t expected, uint16_t& sync, uint16_t crc,
-                                 std::string_view typeName, const char* source);
-    static bool checkTrailerCRC(const CCSDS& ccsds, uint16_t& crc, std::string_view typeName, const char* source);
+                                 std::string_view typeName, const char* source) {
+        const auto data = ccsds.data();
+        const size_t n = data.size();
+        sync = n < 4 ? 0 : static_cast<uint16_t>(data[n - 4] | (data[n - 3] << 8));
+        if (n >= 4 && sync == expected) return true;
+        logWrongSync(sync, crc, typeName, source);
+        return false;
+    }
+    static bool checkTrailerCRC(const CCSDS& ccsds, uint16_t& crc, std::string_view typeName, const char* source) {
+        const auto data = ccsds.data();
+        const size_t n = data.size();
+        crc = n < 2 ? 0 : static_cast<uint16_t>((data[n - 2] << 8) | data[n - 1]);
+        if (n >= 3 && crc == crcOver(ccsds)) return true;
+        logWrongCRC(n >= 3 ? crcOver(ccsds) : 0, crc, typeName, source);
+        return false;
+    }
+
+private:
+    // The CRC-16 over primary header and data bytes 0 .. n-3, for n of 3 or more.
+    static uint16_t crcOver(const CCSDS& ccsds);
+    static void logWrongSync(uint16_t sync, uint16_t crc, std::string_view typeName, const char* source);
+    static void logWrongCRC(uint16_t computed, uint16_t crc, std::string_view typeName, const char* source);
 
 protected:
     Packet() = default;

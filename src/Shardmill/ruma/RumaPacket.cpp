@@ -21,7 +21,7 @@ RumaPacket::RumaPacket(RumaPacketType type, const Support::UUID& uuid, CCSDSSequ
                     packetCount) {}
 
 void RumaPacket::parse(const CCSDS& ccsds, std::optional<size_t> payloadStart) {
-    setHeader(ccsds);
+    readHeader(ccsds);
     if (checksSync() && !verifySync(ccsds))
         throw ShardmillError::wrongPacketSyncPattern(std::string(shortName(packetType())));
     readGenerationTime(ccsds);
@@ -30,7 +30,7 @@ void RumaPacket::parse(const CCSDS& ccsds, std::optional<size_t> payloadStart) {
     const auto& field = ccsds.data();
     const size_t start = payloadStart.value_or(ccsds.hasSecondaryHeader() ? 6 : 0);
     if (field.size() < 4 || field.size() - 4 < start) throw ShardmillError::incompletePacket();
-    setData(std::vector<uint8_t>(field.begin() + static_cast<std::ptrdiff_t>(start), field.end() - 4));
+    assignData(field.subspan(start, field.size() - 4 - start));
 }
 
 void RumaPacket::encodeRecord(Support::Encoder& encoder, const CodingShape& shape,

@@ -34,9 +34,9 @@ public:
     // check's `ShardmillError`, or `incompletePacket` for a data field too short.
     explicit RumaPacketRecord(const CCSDS& ccsds) : RumaPacket(Kind) {
         if constexpr (Kind == RumaPacketType::autonomy) {
-            setHeader(ccsds);
+            readHeader(ccsds);
             readGenerationTime(ccsds); // needs 6 bytes, so the trailer can be cut off
-            setData(std::vector<uint8_t>(ccsds.data().begin(), ccsds.data().end() - 4));
+            assignData(ccsds.data().first(ccsds.data().size() - 4));
         } else {
             parse(ccsds);
         }

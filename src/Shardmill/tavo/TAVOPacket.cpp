@@ -42,13 +42,12 @@ void TAVOPacket::construct(const CCSDS& ccsds, size_t skip) {
     const size_t trailer = hasSyncWord() ? 4 : 2;
     if (field.size() < 6 + skip + trailer) throw ShardmillError::incompletePacket();
 
-    setHeader(ccsds);
+    readHeader(ccsds);
     if (hasSyncWord() && !verifySync(ccsds))
         throw ShardmillError::wrongPacketSyncPattern(std::string(shortName(packetType())));
     readGenerationTime(ccsds);
     if (!verifyCRC(ccsds)) throw ShardmillError::wrongPacketCRC(std::string(shortName(packetType())));
-    setData(std::vector<uint8_t>(field.begin() + static_cast<std::ptrdiff_t>(6 + skip),
-                                 field.end() - static_cast<std::ptrdiff_t>(trailer)));
+    assignData(field.subspan(6 + skip, field.size() - 6 - skip - trailer));
 }
 
 void TAVOPacket::encode(Support::Encoder& encoder) const {
