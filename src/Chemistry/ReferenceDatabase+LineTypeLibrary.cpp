@@ -6,7 +6,7 @@
 #include "Chemistry/ChemistryTable.hpp"
 #include "Chemistry/LineTypeLibraryTable.hpp"
 #include "Chemistry/LineTypeTable.hpp"
-#include "Chemistry/TemplateTypeLinks.hpp"
+#include "Chemistry/TemplateTypeTable.hpp"
 #include "Support/core/Logging.hpp"
 
 namespace Chemistry {
@@ -129,10 +129,10 @@ void replace(const ReferenceDatabase& database, const std::vector<LineType>& lin
                 (void)LineTypeLibraryTable::setLineTypes(list, library, db);
             }
             LineTypeTable::deleteItems(replaced, db);
-            if (!TemplateTypeLinks::available(db)) return;
-            for (const auto& templateType : TemplateTypeLinks::templateTypes(replaced, db)) {
+            if (!TemplateTypeTable::tableExists(db)) return;
+            for (const auto& templateType : TemplateTypeTable::templateTypeUUIDs(replaced, db)) {
                 libraryLog()->debug(" replace referenced line type in template type {}", templateType.uuidString());
-                TemplateTypeLinks::setLineType(replacement, templateType, db);
+                (void)TemplateTypeTable::replaceLineType(replacement, templateType, db);
             }
         });
     });

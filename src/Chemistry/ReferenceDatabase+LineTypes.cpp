@@ -7,7 +7,8 @@
 #include "Chemistry/CompatibilityTable.hpp"
 #include "Chemistry/LineTypeLibraryTable.hpp"
 #include "Chemistry/LineTypeTable.hpp"
-#include "Chemistry/TemplateTypeLinks.hpp"
+#include "Chemistry/SpectrumTemplateTable.hpp"
+#include "Chemistry/TemplateTypeTable.hpp"
 #include "Support/core/Logging.hpp"
 
 namespace Chemistry {
@@ -190,15 +191,15 @@ void deleteLineTypes(const ReferenceDatabase& database, const std::vector<UUID>&
         ChemistryTable::inSavepoint(db, "lineTypeDeletion", [&] {
             // The template types that expect these line types go first, from
             // every template's list and from their table.
-            if (TemplateTypeLinks::available(db)) {
-                const auto lists = TemplateTypeLinks::templateTypeLists(db);
-                const auto doomed = TemplateTypeLinks::templateTypes(uuids, db);
+            if (SpectrumTemplateTable::tableExists(db) && TemplateTypeTable::tableExists(db)) {
+                const auto lists = SpectrumTemplateTable::templateTypesByTemplate(db);
+                const auto doomed = TemplateTypeTable::templateTypeUUIDs(uuids, db);
                 const std::set<UUID> gone(doomed.begin(), doomed.end());
                 for (const auto& [spectrumTemplate, list] : lists) {
                     lineTypeLog()->info(" update library {}", spectrumTemplate.uuidString());
-                    (void)TemplateTypeLinks::setTemplateTypes(without(list, gone), spectrumTemplate, db);
+                    (void)SpectrumTemplateTable::setTemplateTypes(without(list, gone), spectrumTemplate, db);
                 }
-                TemplateTypeLinks::deleteTemplateTypes(doomed, db);
+                TemplateTypeTable::deleteItems(doomed, db);
             }
             // Then the line types, from every library's list and from their table.
             if (LineTypeLibraryTable::tableExists(db)) {

@@ -6,7 +6,6 @@
 #include "Chemistry/ChemistryTable.hpp"
 #include "Chemistry/DoubleArray.hpp"
 #include "Chemistry/LineTypeTable.hpp"
-#include "Chemistry/TemplateTypeLinks.hpp"
 
 namespace Chemistry {
 
@@ -158,7 +157,7 @@ bool TemplateTypeTable::update(const TemplateType& t, const Support::UUID& key, 
 }
 
 void TemplateTypeTable::deleteItems(const std::vector<Support::UUID>& uuids, SQLite::Database& db) {
-    TemplateTypeLinks::deleteTemplateTypes(uuids, db);
+    for (const auto& key : uuids) SQL::deleteRows(db, T, "uuid", key.uuidString());
 }
 
 std::vector<TemplateType> TemplateTypeTable::queryAll(SQLite::Database& db) { return select(db, "", {}); }
@@ -196,6 +195,18 @@ std::vector<TemplateType> TemplateTypeTable::templateTypes(const std::vector<Sup
         types.insert(types.end(), std::make_move_iterator(group.begin()), std::make_move_iterator(group.end()));
     }
     return types;
+}
+
+std::vector<Support::UUID> TemplateTypeTable::templateTypeUUIDs(const std::vector<Support::UUID>& lineTypes,
+                                                                SQLite::Database& db) {
+    static constexpr std::array<std::string_view, 1> wanted{"uuid"};
+    std::vector<Support::UUID> found;
+    for (const auto& lineType : lineTypes) {
+        auto group = selectRows(db, T, wanted, "SELECT " + q("uuid") + " FROM " + q(T) + " WHERE " + equals(lineTypeUUID),
+                                {lineType.uuidString()}, [](const RowReader& row) { return row.uuidOrFresh(0); });
+        found.insert(found.end(), group.begin(), group.end());
+    }
+    return found;
 }
 
 bool TemplateTypeTable::replaceLineType(const Support::UUID& lineType, const Support::UUID& templateType,

@@ -50,6 +50,10 @@ struct TemplateTypeTable {
     static std::vector<Item> query(const std::string& name, SQLite::Database& db);
     static std::map<std::string, Support::UUID> getNameDictionary(SQLite::Database& db);
 
+    // The uuids of the rows that expect each line type, in the order of the
+    // line types (read from those two columns alone).
+    static std::vector<Support::UUID> templateTypeUUIDs(const std::vector<Support::UUID>& lineTypeUUIDs,
+                                                        SQLite::Database& db);
     // The rows that expect the line type; for several, the groups in order.
     static std::vector<Item> templateTypes(const Support::UUID& lineTypeUUID, SQLite::Database& db);
     static std::vector<Item> templateTypes(const std::vector<Support::UUID>& lineTypeUUIDs, SQLite::Database& db);

@@ -164,6 +164,7 @@ TEST(SpectrumTemplate, BuiltInItemsPointAtLineTypesTheLookUpsFind) {
         t.setUpDefault(k.kind);
         EXPECT_EQ(t.catalogItems().size(), k.count) << k.kind;
         EXPECT_EQ(t.name(), "Default");
+        for (const auto& item : t.catalogItems()) EXPECT_TRUE(LineType::lineType(item.lineTypeUUID)) << k.kind;
     }
 }
 

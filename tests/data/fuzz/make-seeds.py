@@ -9,6 +9,9 @@ are kept for ever. The waveform_fuzz inputs are a test waveform's stored forms
 (JSON, binary property list, keyed archive) written once by the project's own
 encoders, which Python cannot stand in for."""
 
+import base64
+import datetime
+import json
 import os
 import plistlib
 import random
@@ -143,6 +146,29 @@ def spice():
             write("spice_text_fuzz", name.replace(".", "-") + ".bin", source.read())
 
 
+def templates():
+    # 0: a template archive file; 1: a template type's JSON; 2, 3: list blobs.
+    with open(os.path.join(ROOT, "..", "Chemistry", "color-named.blob"), "rb") as source:
+        color = source.read()
+    item = {"uuid": "9A1E4D2B-7C3F-4B8A-A1D2-E3F4A5B6C7D8", "createdOn": "seed",
+            "lineTypeUUID": "E02B40F0-46CE-44FC-A601-EF72698ECCFF", "detectionProbability": 0.5,
+            "controlParameter": 1, "thresholdModel": 3, "controlParameterThresholds": [3.0, 12.5],
+            "canTrigger": True, "color": {"color": color}, "massMargin": 0.5, "lineShapeModel": {"none": {}},
+            "privateAccess": False, "isDefault": False}
+    spectrum_template = {"uuid": "0D5C1D3C-5A7B-4F4E-9E51-3B2D9C1E7A10", "createdOn": "seed", "name": "Ice",
+                         "identifier": "ice-1", "version": 3.4, "revision": 2,
+                         "lastSaved": datetime.datetime(2024, 1, 2, 3, 4, 5), "lastRevisedBy": "seed",
+                         "privateAccess": False, "isDefault": False, "catalogItems": [item]}
+    write("template_fuzz", "template-archive.bin",
+          b"\x00" + archive(["$null", plistlib.dumps(spectrum_template, fmt=plistlib.FMT_BINARY)]))
+    as_json = dict(item, color={"color": base64.b64encode(color).decode()})
+    write("template_fuzz", "template-type.bin", b"\x01" + json.dumps(as_json).encode())
+    write("template_fuzz", "double-array.bin",
+          b"\x02" + archive(["$null", plistlib.dumps({"array": [-0.0, 1e-300, 2.5]}, fmt=plistlib.FMT_BINARY)]))
+    write("template_fuzz", "uuid-array.bin", b"\x03" + archive(
+        ["$null", plistlib.dumps({"uuids": [item["uuid"], item["uuid"]]}, fmt=plistlib.FMT_BINARY)]))
+
+
 if __name__ == "__main__":
     coding()
     rice()
@@ -153,3 +179,4 @@ if __name__ == "__main__":
     remote_model()
     chemistry()
     spice()
+    templates()
