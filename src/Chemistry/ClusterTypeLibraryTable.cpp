@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "Chemistry/ChemistryInfo.hpp"
 
 namespace Chemistry {
 
@@ -42,38 +41,6 @@ constexpr std::array<std::string_view, columnCount> names = [] {
 const LibraryRows::Layout& ClusterTypeLibraryRows::layout() {
     static const LibraryRows::Layout value{table, columns, names, "libraryIDLName", "clusterTypes", "lastSaved"};
     return value;
-}
-
-std::vector<std::pair<std::string_view, Bound>> ClusterTypeLibraryRows::ownValues(const Library& l,
-                                                                                  int64_t storedRevision) {
-    return {{"libraryName", l.name()},
-            {"libraryIDLName", Bound(l.nameIDL())},
-            {"libraryIdentifier", l.identifier()},
-            {"version", double(l.version())},
-            {"revision", storedRevision},
-            {"privateAccess", l.privateAccess()},
-            {"isDefault", l.isDefault()},
-            {"build", ChemistryInfo::buildNumber()},
-            {"lastSaved", dateText(Support::Date::now())},
-            {"lastRevisedBy", l.lastRevisedBy()}};
-}
-
-std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibraryRows::libraryFrom(const RowReader& row) {
-    auto l = std::make_shared<Library>();
-    l->setSource(CatalogSource::dataBase);
-    const auto parsed = Support::UUID::parse(row.text(uuid));
-    if (!parsed) row.fail(uuid, "the text is not a UUID");
-    l->setUUID(*parsed);
-    l->setName(row.text(libraryName));
-    l->setNameIDL(row.optionalText(libraryIDLName));
-    l->setIdentifier(row.text(libraryIdentifier));
-    l->setVersion(static_cast<float>(row.real(version)));
-    l->setRevision(row.integer(revision));
-    l->setPrivateAccess(row.boolean(privateAccess));
-    l->setIsDefault(row.boolean(isDefault));
-    l->setLastSaved(row.date(lastSaved));
-    l->setLastRevisedBy(row.text(lastRevisedBy));
-    return l;
 }
 
 std::vector<std::string> ClusterTypeLibraryTable::addMissingColumns(SQLite::Database& db) {

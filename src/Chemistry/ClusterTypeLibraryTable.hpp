@@ -32,9 +32,6 @@ struct ClusterTypeLibraryRows {
     static constexpr bool namedReadsHaveMembers = false;
     static constexpr bool laterNameWins = true;
     static const LibraryRows::Layout& layout();
-    static std::vector<std::pair<std::string_view, ChemistryTable::Bound>> ownValues(const Library& l,
-                                                                                      int64_t storedRevision);
-    static std::shared_ptr<Library> libraryFrom(const ChemistryTable::RowReader& row);
 };
 
 struct ClusterTypeLibraryTable : LibraryTable<ClusterTypeLibraryRows> {

@@ -31,9 +31,6 @@ struct CompositionTypeLibraryRows {
     static constexpr bool namedReadsHaveMembers = true;
     static constexpr bool laterNameWins = false;
     static const LibraryRows::Layout& layout();
-    static std::vector<std::pair<std::string_view, ChemistryTable::Bound>> ownValues(const Library& l,
-                                                                                      int64_t storedRevision);
-    static std::shared_ptr<Library> libraryFrom(const ChemistryTable::RowReader& row);
 };
 
 struct CompositionTypeLibraryTable : LibraryTable<CompositionTypeLibraryRows> {

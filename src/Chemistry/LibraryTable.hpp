@@ -14,9 +14,14 @@
 //       static constexpr bool namedReadsHaveMembers = false; // the read by name loads no members
 //       static constexpr bool laterNameWins = true;          // name index: a later row replaces
 //       static const LibraryRows::Layout& layout();
-//       static std::vector<std::pair<std::string_view, ChemistryTable::Bound>> ownValues(const Library&, int64_t);
-//       static std::shared_ptr<Library> libraryFrom(const ChemistryTable::RowReader&);
 //   };
+//
+// Every row holds the catalog's name, IDL name, identifier, version,
+// revision, flags, last reviser, the build and a write stamp; a kind whose
+// rows hold more names them in `ownValues(const Library&)` and reads them in
+// `readOwn(const RowReader&, Library&)`; a kind whose rows differ further
+// gives all its values, `ownValues(const Library&, int64_t revision)`, and
+// its whole row reader, `libraryFrom(const RowReader&)`.
 //
 // A library is written with its members in one savepoint (the row, each
 // member updated when its uuid has rows and inserted otherwise, then the
@@ -24,6 +29,7 @@
 // libraries with their members loaded from the member table.
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,8 +38,10 @@
 #include <vector>
 
 #include "Chemistry/ChemistryDatabaseItem.hpp"
+#include "Chemistry/ChemistryInfo.hpp"
 #include "Chemistry/ChemistryTable.hpp"
 #include "Chemistry/LibraryRows.hpp"
+#include "Chemistry/TypeCatalog.hpp"
 #include "Chemistry/UUIDArray.hpp"
 
 namespace Chemistry {
@@ -74,7 +82,7 @@ struct LibraryTable {
         using namespace ChemistryTable;
         const auto& layout = Rows::layout();
         inSavepoint(db, "libraryWrite", [&] {
-            const auto own = Rows::ownValues(l, l.revision());
+            const auto own = rowValues(l, l.revision());
             std::string columnList = q("uuid") + ", " + q("createdOn");
             std::string marks = "?, ?";
             std::vector<Bound> values{l.uuid().uuidString(), l.createdOn()};
@@ -106,7 +114,7 @@ struct LibraryTable {
                 assignments = q("createdOn") + " = ?";
                 values.emplace_back(l.createdOn());
             }
-            for (const auto& [column, value] : Rows::ownValues(l, nextRevision(*stored))) {
+            for (const auto& [column, value] : rowValues(l, nextRevision(*stored))) {
                 assignments += (assignments.empty() ? "" : ", ") + q(column) + " = ?";
                 values.push_back(value);
             }
@@ -192,10 +200,68 @@ protected:
     }
 
 private:
-    static size_t membersIndex() {
-        const auto& layout = Rows::layout();
-        const auto found = std::find(layout.names.begin(), layout.names.end(), layout.membersColumn);
-        return size_t(found - layout.names.begin());
+    // The position of a column in the layout.
+    static size_t index(std::string_view column) {
+        const auto& names = Rows::layout().names;
+        return size_t(std::find(names.begin(), names.end(), column) - names.begin());
+    }
+    static size_t membersIndex() { return index(Rows::layout().membersColumn); }
+
+    // The row's values but "uuid" and "createdOn", with the given revision.
+    static std::vector<std::pair<std::string_view, ChemistryTable::Bound>> rowValues(const Library& l,
+                                                                                      int64_t revision) {
+        using ChemistryTable::Bound;
+        if constexpr (requires { Rows::ownValues(l, revision); }) {
+            return Rows::ownValues(l, revision);
+        } else {
+            const auto& layout = Rows::layout();
+            std::vector<std::pair<std::string_view, Bound>> values{
+                {layout.nameColumn, l.name()},
+                {layout.idlColumn, Bound(l.nameIDL())},
+                {layout.identifierColumn, l.identifier()},
+                {"version", double(l.version())},
+                {"revision", revision},
+                {"privateAccess", l.privateAccess()},
+                {"isDefault", l.isDefault()},
+                {"build", ChemistryInfo::buildNumber()},
+                {layout.stampColumn, ChemistryTable::dateText(Support::Date::now())},
+                {"lastRevisedBy", l.lastRevisedBy()}};
+            if constexpr (requires { Rows::ownValues(l); })
+                for (auto& value : Rows::ownValues(l)) values.push_back(std::move(value));
+            return values;
+        }
+    }
+
+    // A library of the row's values (source dataBase, no members); "createdOn",
+    // "build" and a stamp other than "lastSaved" are not read.
+    static std::shared_ptr<Library> libraryFrom(const ChemistryTable::RowReader& row) {
+        if constexpr (requires { Rows::libraryFrom(row); }) {
+            return Rows::libraryFrom(row);
+        } else {
+            const auto& layout = Rows::layout();
+            static const std::array<size_t, 10> at{index("uuid"),           index(layout.nameColumn),
+                                                   index(layout.idlColumn), index(layout.identifierColumn),
+                                                   index("version"),        index("revision"),
+                                                   index("privateAccess"),  index("isDefault"),
+                                                   index("lastRevisedBy"),  index(layout.stampColumn)};
+            auto l = std::make_shared<Library>();
+            l->setSource(CatalogSource::dataBase);
+            const auto parsed = Support::UUID::parse(row.text(at[0]));
+            if (!parsed) row.fail(at[0], "the text is not a UUID");
+            l->setUUID(*parsed);
+            l->setName(row.text(at[1]));
+            l->setNameIDL(row.optionalText(at[2]));
+            l->setIdentifier(row.text(at[3]));
+            l->setVersion(static_cast<float>(row.real(at[4])));
+            l->setRevision(row.integer(at[5]));
+            l->setPrivateAccess(row.boolean(at[6]));
+            l->setIsDefault(row.boolean(at[7]));
+            l->setLastRevisedBy(row.text(at[8]));
+            if (layout.stampColumn == "lastSaved") l->setLastSaved(row.date(at[9]));
+            l->setCatalogItems({});
+            if constexpr (requires { Rows::readOwn(row, *l); }) Rows::readOwn(row, *l);
+            return l;
+        }
     }
 
     // The libraries of the selected rows, with their members when asked
@@ -212,7 +278,7 @@ private:
         };
         auto rows = selectRows(db, table, layout.names, "SELECT * FROM " + q(table) + where, bound,
                                [&](const RowReader& row) {
-                                   Row r{Rows::libraryFrom(row), std::nullopt};
+                                   Row r{libraryFrom(row), std::nullopt};
                                    if (withMembers && !row.isNull(members))
                                        r.members = row.decoded(members, [](const std::vector<uint8_t>& blob) {
                                            return UUIDArray::fromBlob(blob);

@@ -1,6 +1,5 @@
 #include "Chemistry/LineTypeLibraryTable.hpp"
 
-#include "Chemistry/ChemistryInfo.hpp"
 #include "Chemistry/ClusterTypeLibrary.hpp"
 #include "Chemistry/LineTypeLibraryTableColumns.hpp"
 
@@ -14,19 +13,8 @@ const LibraryRows::Layout& LineTypeLibraryRows::layout() {
     return value;
 }
 
-std::vector<std::pair<std::string_view, Bound>> LineTypeLibraryRows::ownValues(const Library& l,
-                                                                              int64_t storedRevision) {
-    return {{"libraryName", l.name()},
-            {"idlLibraryName", Bound(l.nameIDL())},
-            {"libraryIdentifier", l.identifier()},
-            {"version", double(l.version())},
-            {"revision", storedRevision},
-            {"privateAccess", l.privateAccess()},
-            {"isDefault", l.isDefault()},
-            {"build", ChemistryInfo::buildNumber()},
-            {"updatedAt", dateText(Support::Date::now())},
-            {"lastRevisedBy", l.lastRevisedBy()},
-            {"catalogIsotopes", l.catalogIsotopes()},
+std::vector<std::pair<std::string_view, Bound>> LineTypeLibraryRows::ownValues(const Library& l) {
+    return {{"catalogIsotopes", l.catalogIsotopes()},
             {"clusterCatalogUUID", Bound(uuidText(l.clusterCatalogUUID()))},
             {"clusterCatalogName", l.clusterCatalogName()},
             {"clusterCatalogNameIDL", Bound(l.clusterCatalogNameIDL())},
@@ -34,29 +22,16 @@ std::vector<std::pair<std::string_view, Bound>> LineTypeLibraryRows::ownValues(c
             {"clusterCatalogRevision", l.clusterCatalogRevision()}};
 }
 
-std::shared_ptr<LineTypeLibrary> LineTypeLibraryRows::libraryFrom(const RowReader& row) {
-    auto l = std::make_shared<Library>();
-    l->setSource(CatalogSource::dataBase);
-    const auto parsed = Support::UUID::parse(row.text(uuid));
-    if (!parsed) row.fail(uuid, "the text is not a UUID");
-    l->setUUID(*parsed);
-    l->setName(row.text(libraryName));
-    l->setNameIDL(row.optionalText(idlLibraryName));
-    l->setIdentifier(row.text(libraryIdentifier));
-    l->setVersion(static_cast<float>(row.real(version)));
-    l->setRevision(row.integer(revision));
-    l->setPrivateAccess(row.boolean(privateAccess));
-    l->setIsDefault(row.boolean(isDefault));
-    l->setLastRevisedBy(row.text(lastRevisedBy));
-    l->setCatalogIsotopes(row.boolean(catalogIsotopes));
+// An absent or unreadable cluster catalog UUID reads as the default catalog's.
+void LineTypeLibraryRows::readOwn(const RowReader& row, Library& l) {
+    l.setCatalogIsotopes(row.boolean(catalogIsotopes));
     const auto cluster = row.optionalText(clusterCatalogUUID);
     const auto clusterUUID = cluster ? Support::UUID::parse(*cluster) : std::nullopt;
-    l->setClusterCatalogUUID(clusterUUID.value_or(ClusterTypeLibrary::defaultUUID()));
-    l->setClusterCatalogName(row.text(clusterCatalogName));
-    l->setClusterCatalogNameIDL(row.optionalText(clusterCatalogNameIDL));
-    l->setClusterCatalogIdentifier(row.text(clusterCatalogIdentifier));
-    l->setClusterCatalogRevision(row.integer(clusterCatalogRevision));
-    return l;
+    l.setClusterCatalogUUID(clusterUUID.value_or(ClusterTypeLibrary::defaultUUID()));
+    l.setClusterCatalogName(row.text(clusterCatalogName));
+    l.setClusterCatalogNameIDL(row.optionalText(clusterCatalogNameIDL));
+    l.setClusterCatalogIdentifier(row.text(clusterCatalogIdentifier));
+    l.setClusterCatalogRevision(row.integer(clusterCatalogRevision));
 }
 
 std::vector<std::string> LineTypeLibraryTable::addMissingColumns(SQLite::Database& db) {

@@ -35,9 +35,9 @@ struct LineTypeLibraryRows {
     static constexpr bool namedReadsHaveMembers = true;
     static constexpr bool laterNameWins = false;
     static const LibraryRows::Layout& layout();
-    static std::vector<std::pair<std::string_view, ChemistryTable::Bound>> ownValues(const Library& l,
-                                                                                      int64_t storedRevision);
-    static std::shared_ptr<Library> libraryFrom(const ChemistryTable::RowReader& row);
+    // The linked cluster catalog's description and "catalogIsotopes".
+    static std::vector<std::pair<std::string_view, ChemistryTable::Bound>> ownValues(const Library& l);
+    static void readOwn(const ChemistryTable::RowReader& row, Library& l);
 };
 
 struct LineTypeLibraryTable : LibraryTable<LineTypeLibraryRows> {

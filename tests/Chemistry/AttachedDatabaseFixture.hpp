@@ -17,6 +17,14 @@
 #include "Chemistry/TypeCatalog.hpp"
 #include "ReferenceTablesFixture.hpp"
 
+// A cation line type of the formula (descriptive-string notation) at its molecule's mass.
+inline Chemistry::LineType lineTypeOf(const char* formula) {
+    Chemistry::LineType l;
+    l.molecule = Chemistry::Molecule::ofDescriptiveString(formula, 0);
+    l.mass = l.molecule.mass();
+    return l;
+}
+
 class AttachedReferenceDatabase : public ReferenceTables {
 protected:
     void SetUp() override {

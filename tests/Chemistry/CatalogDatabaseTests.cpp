@@ -18,13 +18,6 @@ using Support::UUID;
 
 namespace {
 
-LineType lineTypeOf(const char* formula) {
-    LineType l;
-    l.molecule = Molecule::ofDescriptiveString(formula, 0);
-    l.mass = l.molecule.mass();
-    return l;
-}
-
 void giveMember(ClusterTypeLibrary& library) {
     ClusterType type;
     type.name = "WxK";

@@ -8,17 +8,6 @@
 using namespace Chemistry;
 using Support::UUID;
 
-namespace {
-
-LineType lineTypeOf(const char* formula) {
-    LineType l;
-    l.molecule = Molecule::ofDescriptiveString(formula, 0);
-    l.mass = l.molecule.mass();
-    return l;
-}
-
-} // namespace
-
 TEST_F(AttachedReferenceDatabase, LineTypeLookUpCachesWhatTheDatabaseFinds) {
     LineType stored = lineTypeOf("CO");
     stored.shortName = "stored";
