@@ -10,6 +10,7 @@
 #include "Chemistry/ChemistryTable.hpp"
 #include "Chemistry/LineTypeLibrary.hpp"
 #include "Chemistry/LineTypeTable.hpp"
+#include "Chemistry/SpectrumTemplate.hpp"
 #include "Chemistry/Molecule+SQLite.hpp"
 #include "ReferenceTablesFixture.hpp"
 
@@ -403,18 +404,22 @@ TEST_F(ReferenceTables, MembershipsFromLibraryAndTemplateObjects) {
         return made;
     };
     const std::vector<std::shared_ptr<LineTypeLibrary>> libraries{library("Main, ice", "M"), library("Dust", "D")};
-    const std::vector<std::shared_ptr<LineTypeLibrary>> templates{};
+    auto spectrumTemplate = std::make_shared<SpectrumTemplate>();
+    spectrumTemplate->setName("Ice");
+    spectrumTemplate->setIdentifier("T");
+    const std::vector<std::shared_ptr<SpectrumTemplate>> templates{spectrumTemplate};
     const LineType l = sodiumHydroxide();
     LineTypeTable::insert(l, *db, libraries, templates);
     const std::string row = " FROM LineType WHERE uuid = '" + l.uuid.uuidString() + "'";
     EXPECT_EQ(scalar("SELECT libraryNames" + row), "Main, ice,Dust");
     EXPECT_EQ(scalar("SELECT libraryIdentifiers" + row), "M,D");
-    EXPECT_EQ(scalar("SELECT templateNames" + row), "");
+    EXPECT_EQ(scalar("SELECT templateNames" + row), "Ice");
+    EXPECT_EQ(scalar("SELECT templatesIdentifiers" + row), "T");
 
-    EXPECT_TRUE(LineTypeTable::setTemplates(libraries, l.uuid, *db)); // any catalog with a name and identifier
+    EXPECT_TRUE(LineTypeTable::setTemplates(std::vector{spectrumTemplate, spectrumTemplate}, l.uuid, *db));
     EXPECT_TRUE(LineTypeTable::setLibraries(std::vector<std::shared_ptr<LineTypeLibrary>>{}, l.uuid, *db));
     EXPECT_EQ(scalar("SELECT libraryNames" + row), "");
     EXPECT_EQ(scalar("SELECT libraryIdentifiers" + row), "");
-    EXPECT_EQ(scalar("SELECT templatesIdentifiers" + row), "M,D"); // left alone by the library setter
+    EXPECT_EQ(scalar("SELECT templatesIdentifiers" + row), "T,T"); // left alone by the library setter
     EXPECT_FALSE(LineTypeTable::setLibraries(libraries, UUID(), *db));
 }
