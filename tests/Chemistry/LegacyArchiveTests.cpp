@@ -174,6 +174,7 @@ TEST(LegacyArchive, CatalogsWithTheirOldItems) {
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].shortName, "sodium");
     EXPECT_EQ(items[0].massRange, (std::vector<double>{22.5, 23.0, 23.5}));
+    EXPECT_EQ(items[0].weight, 0.0); // text where a number belongs reads as missing
     EXPECT_EQ(items[1].note, "old water");
     EXPECT_EQ(items[1].molecule.atoms.size(), 2u);
 

@@ -30,7 +30,7 @@ def write(name, graph, root):
 g = Graph()
 sodium = g.obj("Spectrum.LineType", molecule=molecule(g, "!U23!NNa", [atom(g, "Na", 23, 1, 5)], 1.0),
                massRange=g.array([g.add(22.5), g.add(23.0), g.add(23.5)]), degreeOfIonisation=1,
-               shortName=g.add("sodium"))
+               shortName=g.add("sodium"), weight=g.add("heavy"))
 water = g.obj("LineType.LineType", molecule=molecule(g, "H!L2!NO", [atom(g, "H", 0, 2, 4), atom(g, "O", 0, 1, 4)], 1.0),
               degreeOfIonisation=1, note=g.add("old water"))
 library = g.obj("LineType.LineTypeLibrary",
