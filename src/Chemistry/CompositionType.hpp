@@ -22,6 +22,7 @@
 #include "Chemistry/Color.hpp"
 #include "Chemistry/RecordLookup.hpp"
 #include "Support/core/UUID.hpp"
+#include "remote-model/HaldenCompositionTypeDTO.hpp"
 
 namespace Chemistry {
 
@@ -65,6 +66,14 @@ public:
 
     void encode(Support::Encoder& encoder) const;
     static CompositionType decode(const Support::Decoder& decoder);
+
+    // The record of the remote research database: identity, name,
+    // description and density; read back with every other field at its
+    // default (class number -1, plain red).
+    using Content = HaldenModels::HaldenCompositionTypeDTO;
+    Content content() const;
+    static std::string_view contentName() { return "Composition Type"; }
+    static CompositionType fromDTO(const Content& dto);
 
     // Look-up through the process-wide cache, then the reference database
     // (whose rows the reference tables read); a miss is not remembered.

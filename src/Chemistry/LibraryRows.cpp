@@ -14,7 +14,7 @@ using namespace ChemistryTable;
 namespace SQL = Support::ReferenceDatabaseSQL;
 
 Pairs texts(const Layout& layout, std::string_view column, SQLite::Database& db) {
-    const std::array<std::string_view, 2> wanted{"uuid", column};
+    const std::array<std::string_view, 2> wanted{layout.keyColumn, column};
     Pairs pairs;
     for (auto& [key, text] : selectRows(db, layout.table, wanted, "SELECT * FROM " + q(layout.table), {},
                                         [](const RowReader& row) { return std::pair{row.text(0), row.text(1)}; }))
@@ -23,12 +23,12 @@ Pairs texts(const Layout& layout, std::string_view column, SQLite::Database& db)
 }
 
 bool exists(const Layout& layout, const Support::UUID& uuid, SQLite::Database& db) {
-    return count(db, layout.table, "uuid", uuid.uuidString()) == 1;
+    return count(db, layout.table, layout.keyColumn, uuid.uuidString()) == 1;
 }
 
 bool existsIdentifier(const Layout& layout, const std::string& identifier, SQLite::Database& db) {
     return SQL::withStatement(db,
-                              "SELECT count(" + q("uuid") + ") FROM " + q(layout.table) + " WHERE " +
+                              "SELECT count(" + q(layout.keyColumn) + ") FROM " + q(layout.table) + " WHERE " +
                                   q(layout.identifierColumn) + " = ?",
                               [&](SQLite::Statement& s) {
                                   s.bind(1, identifier);
@@ -41,7 +41,7 @@ std::optional<int64_t> revision(const Layout& layout, const Support::UUID& uuid,
     static constexpr std::array<std::string_view, 1> wanted{"revision"};
     const auto stored =
         selectRows(db, layout.table, wanted,
-                   "SELECT " + q("revision") + " FROM " + q(layout.table) + " WHERE " + q("uuid") + " = ?",
+                   "SELECT " + q("revision") + " FROM " + q(layout.table) + " WHERE " + q(layout.keyColumn) + " = ?",
                    {uuid.uuidString()}, [](const RowReader& row) { return row.integer(0); });
     if (stored.empty()) return std::nullopt;
     return stored.front();
@@ -53,7 +53,7 @@ bool setMembers(const Layout& layout, const std::vector<Support::UUID>& members,
     if (!stored) return false;
     return execute(db,
                    "UPDATE " + q(layout.table) + " SET " + q("build") + " = ?, " + q(layout.stampColumn) + " = ?, " +
-                       q("revision") + " = ?, " + q(layout.membersColumn) + " = ? WHERE " + q("uuid") + " = ?",
+                       q("revision") + " = ?, " + q(layout.membersColumn) + " = ? WHERE " + q(layout.keyColumn) + " = ?",
                    {ChemistryInfo::buildNumber(), dateText(Support::Date::now()), nextRevision(*stored),
                     UUIDArray{members}.blobValue(), library.uuidString()}) == 1;
 }
@@ -62,12 +62,12 @@ void setInsertedMembers(const Layout& layout, const std::vector<Support::UUID>& 
                         const Support::UUID& library, SQLite::Database& db) {
     execute(db,
             "UPDATE " + q(layout.table) + " SET " + q("build") + " = ?, " + q(layout.membersColumn) + " = ? WHERE " +
-                q("uuid") + " = ?",
+                q(layout.keyColumn) + " = ?",
             {ChemistryInfo::buildNumber(), UUIDArray{members}.blobValue(), library.uuidString()});
 }
 
 MemberLists memberLists(const Layout& layout, SQLite::Database& db) {
-    const std::array<std::string_view, 2> wanted{"uuid", layout.membersColumn};
+    const std::array<std::string_view, 2> wanted{layout.keyColumn, layout.membersColumn};
     const auto rows = selectRows(
         db, layout.table, wanted, "SELECT * FROM " + q(layout.table), {},
         [](const RowReader& row) -> std::optional<std::pair<Support::UUID, std::vector<Support::UUID>>> {
@@ -99,15 +99,15 @@ std::map<std::string, Support::UUID> nameDictionary(const Layout& layout, SQLite
 }
 
 void deleteItems(const Layout& layout, const std::vector<Support::UUID>& uuids, SQLite::Database& db) {
-    for (const auto& uuid : uuids) SQL::deleteRows(db, layout.table, "uuid", uuid.uuidString());
+    for (const auto& uuid : uuids) SQL::deleteRows(db, layout.table, layout.keyColumn, uuid.uuidString());
 }
 
 std::optional<Support::UUID> firstUUID(const Layout& layout, std::string_view column, const std::string& text,
                                        SQLite::Database& db) {
-    static constexpr std::array<std::string_view, 1> wanted{"uuid"};
+    const std::array<std::string_view, 1> wanted{layout.keyColumn};
     const auto keys =
         selectRows(db, layout.table, wanted,
-                   "SELECT " + q("uuid") + " FROM " + q(layout.table) + " WHERE " + q(column) + " = ?", {text},
+                   "SELECT " + q(layout.keyColumn) + " FROM " + q(layout.table) + " WHERE " + q(column) + " = ?", {text},
                    [](const RowReader& row) { return row.text(0); });
     if (keys.empty()) return std::nullopt;
     return Support::UUID::parse(keys.front());

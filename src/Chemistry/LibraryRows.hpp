@@ -30,6 +30,7 @@ struct Layout {
     std::string_view stampColumn;   // "lastSaved" or "updatedAt"
     std::string_view nameColumn = "libraryName";
     std::string_view identifierColumn = "libraryIdentifier";
+    std::string_view keyColumn = "uuid"; // "id" for reference libraries
 };
 
 using Pairs = std::vector<std::pair<std::string, Support::UUID>>;
@@ -59,10 +60,21 @@ void deleteItems(const Layout& layout, const std::vector<Support::UUID>& uuids, 
 std::optional<Support::UUID> firstUUID(const Layout& layout, std::string_view column, const std::string& text,
                                        SQLite::Database& db);
 
+// The identifier of a member record (`uuid`, or `id()` for references).
+template <typename Member>
+Support::UUID memberUUID(const Member& member) {
+    if constexpr (requires { member.uuid; })
+        return member.uuid;
+    else
+        return member.id();
+}
+
 // Writes one member: its rows updated when its uuid has any, else a new row.
 template <typename MemberTable>
 void writeMember(const typename MemberTable::Item& member, SQLite::Database& db) {
-    if (ChemistryTable::count(db, MemberTable::table, "uuid", member.uuid.uuidString()) > 0)
+    std::string_view key = "uuid";
+    if constexpr (requires { MemberTable::keyColumn; }) key = MemberTable::keyColumn;
+    if (ChemistryTable::count(db, MemberTable::table, key, memberUUID(member).uuidString()) > 0)
         (void)MemberTable::update(member, db);
     else
         MemberTable::insert(member, db);
@@ -75,7 +87,7 @@ std::vector<Support::UUID> writeMembers(const Members& members, SQLite::Database
     uuids.reserve(members.size());
     for (const auto& member : members) {
         writeMember<MemberTable>(member, db);
-        uuids.push_back(member.uuid);
+        uuids.push_back(memberUUID(member));
     }
     return uuids;
 }

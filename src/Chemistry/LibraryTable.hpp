@@ -57,6 +57,20 @@ struct LibraryTable {
     using Library = typename Rows::Library;
     using Item = LibraryRecord<Library>;
     using Member = typename Rows::MemberTable::Item;
+
+    // A library's members: its catalog items, or what the kind keeps instead.
+    static auto libraryMembers(const Library& l) {
+        if constexpr (requires { Rows::members(l); })
+            return Rows::members(l);
+        else
+            return l.catalogItems();
+    }
+    static void setLibraryMembers(Library& l, std::vector<Member> items) {
+        if constexpr (requires { Rows::setMembers(l, std::move(items)); })
+            Rows::setMembers(l, std::move(items));
+        else
+            l.setCatalogItems(std::move(items));
+    }
     static constexpr std::string_view table = Rows::table;
 
     static void drop(SQLite::Database& db) { Support::ReferenceDatabaseSQL::dropTable(db, table); }
@@ -83,7 +97,7 @@ struct LibraryTable {
         const auto& layout = Rows::layout();
         inSavepoint(db, "libraryWrite", [&] {
             const auto own = rowValues(l, l.revision());
-            std::string columnList = q("uuid") + ", " + q("createdOn");
+            std::string columnList = q(layout.keyColumn) + ", " + q("createdOn");
             std::string marks = "?, ?";
             std::vector<Bound> values{l.uuid().uuidString(), l.createdOn()};
             for (const auto& [column, value] : own) {
@@ -93,7 +107,7 @@ struct LibraryTable {
             }
             execute(db, "INSERT INTO " + q(table) + " (" + columnList + ") VALUES (" + marks + ")", values);
             LibraryRows::setInsertedMembers(
-                layout, LibraryRows::writeMembers<typename Rows::MemberTable>(l.catalogItems(), db), l.uuid(), db);
+                layout, LibraryRows::writeMembers<typename Rows::MemberTable>(libraryMembers(l), db), l.uuid(), db);
         });
     }
 
@@ -107,7 +121,7 @@ struct LibraryTable {
             const auto stored = LibraryRows::revision(layout, uuid, db);
             if (!stored) return false;
             (void)LibraryRows::setMembers(
-                layout, LibraryRows::writeMembers<typename Rows::MemberTable>(l.catalogItems(), db), uuid, db);
+                layout, LibraryRows::writeMembers<typename Rows::MemberTable>(libraryMembers(l), db), uuid, db);
             std::string assignments;
             std::vector<Bound> values;
             if (Rows::updatesCreatedOn) {
@@ -119,7 +133,7 @@ struct LibraryTable {
                 values.push_back(value);
             }
             values.emplace_back(uuid.uuidString());
-            return execute(db, "UPDATE " + q(table) + " SET " + assignments + " WHERE " + q("uuid") + " = ?",
+            return execute(db, "UPDATE " + q(table) + " SET " + assignments + " WHERE " + q(layout.keyColumn) + " = ?",
                            values) == 1;
         });
     }
@@ -132,7 +146,7 @@ struct LibraryTable {
 
     static std::vector<Item> queryAll(SQLite::Database& db) { return select(db, "", {}, true, false); }
     static std::optional<Item> query(const Support::UUID& uuid, SQLite::Database& db) {
-        auto found = select(db, " WHERE " + ChemistryTable::q("uuid") + " = ?", {uuid.uuidString()}, true, true);
+        auto found = select(db, " WHERE " + ChemistryTable::q(Rows::layout().keyColumn) + " = ?", {uuid.uuidString()}, true, true);
         if (found.empty()) return std::nullopt;
         return std::move(found.front());
     }
@@ -239,7 +253,7 @@ private:
             return Rows::libraryFrom(row);
         } else {
             const auto& layout = Rows::layout();
-            static const std::array<size_t, 10> at{index("uuid"),           index(layout.nameColumn),
+            static const std::array<size_t, 10> at{index(layout.keyColumn),          index(layout.nameColumn),
                                                    index(layout.idlColumn), index(layout.identifierColumn),
                                                    index("version"),        index("revision"),
                                                    index("privateAccess"),  index("isDefault"),
@@ -294,7 +308,7 @@ private:
                     if (sorted)
                         std::stable_sort(items.begin(), items.end(),
                                          [](const Member& a, const Member& b) { return a.mass < b.mass; });
-                r.library->setCatalogItems(std::move(items));
+                setLibraryMembers(*r.library, std::move(items));
             }
             Item record;
             record.library = std::move(r.library);

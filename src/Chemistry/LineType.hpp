@@ -19,6 +19,7 @@
 
 #include "Chemistry/ChemistryDatabaseItem.hpp"
 #include "Chemistry/ClusterIon.hpp"
+#include "remote-model/HaldenLineTypeDTO.hpp"
 #include "Chemistry/Color.hpp"
 #include "Chemistry/ElementEnumerations.hpp"
 #include "Chemistry/Molecule.hpp"
@@ -53,6 +54,18 @@ public:
 
     // A fresh record with the given identifier (a new one without).
     explicit LineType(std::optional<Support::UUID> uuid = std::nullopt);
+
+    // The record of the remote research database; an alternative's record
+    // names its primary line type. Material values are sent in K, J/mol∙K,
+    // Ω∙m, cm³/mol, kg/m³, m/s and MPa.
+    using Content = HaldenModels::HaldenLineTypeDTO;
+    Content content() const { return dto(std::nullopt); }
+    static std::string_view contentName() { return "Line Type"; }
+    Content dto(const std::optional<Support::UUID>& primaryTypeID) const;
+    // One record per alternative molecule (each with a new id); none without alternatives.
+    std::optional<std::vector<Content>> alternativeDTOs() const;
+    // Created on "HaldenDB", with the record's mass and the window mass ± 0.5.
+    static LineType fromDTO(const Content& dto);
 
     Support::UUID uuid;
     std::string createdOn;

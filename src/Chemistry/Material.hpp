@@ -39,6 +39,7 @@
 #include "Support/core/Coding.hpp"
 #include "Support/core/Date.hpp"
 #include "Support/core/UUID.hpp"
+#include "remote-model/HaldenMaterialDTO.hpp"
 
 namespace Chemistry {
 
@@ -121,6 +122,16 @@ public:
 
     void encode(Support::Encoder& encoder) const;
     static Material decode(const Support::Decoder& decoder);
+
+    // The record of the remote research database: densities in kg/m³ and the
+    // thickness in metres, whatever units the material holds; no dates sent.
+    using Content = HaldenModels::HaldenMaterialDTO;
+    Content content() const;
+    static std::string_view contentName() { return "Material"; }
+    static std::optional<Content> dto(const std::optional<Material>& material);
+    // A new id when the record has none.
+    explicit Material(const Content& dto);
+    static std::optional<Material> fromDTO(const std::optional<Content>& dto);
 
     // Grain physics. The radius in metres of a grain of mass m kg; none
     // without a density, or for a coated grain without coating density and

@@ -169,6 +169,35 @@ def templates():
         ["$null", plistlib.dumps({"uuids": [item["uuid"], item["uuid"]]}, fmt=plistlib.FMT_BINARY)]))
 
 
+def references():
+    # First byte 0: a dragged reference (JSON), 1: a material's keyed form (JSON),
+    # 2: a reference-library archive, 3: a remote line-type record with its molecule text.
+    reference = {"id": "1B4E28BA-2FA1-11D2-883F-0016D3CCA427", "type": 0, "key": "k", "author": "A",
+                 "journal": None, "publisher": None, "school": None, "institution": None, "organization": None,
+                 "title": "T", "booktitle": None, "note": None, "year": "2004", "volume": None, "pages": "1-2",
+                 "url": "https://example.org", "doi": None}
+    write("references_fuzz", "reference.bin", b"\x00" + json.dumps(reference).encode())
+    density = {"value": 3200.0, "unit": {"symbol": "kg/m³", "converter": {"coefficient": 1.0, "constant": 0.0}}}
+    material = {"id": "6FA459EA-EE8A-3CA4-894E-DB77E160355E", "name": "Olivine", "material": "silicate",
+                "batch": None, "density": density, "isCoated": True, "coatingDensity": density,
+                "coatingThickness": {"value": 1e-7, "unit": {"symbol": "m", "converter": {"coefficient": 1.0,
+                                                                                        "constant": 0.0}}}}
+    write("references_fuzz", "material.bin", b"\x01" + json.dumps(material, ensure_ascii=False).encode())
+    library = {"id": "886313E1-3B8A-5372-9B90-0C9AEE199E5D", "name": "Sources", "version": 1.4, "revision": 2,
+               "lastSaved": 700000000.0, "lastRevisedBy": "", "references": [reference]}
+    library = json.loads(json.dumps(library).replace("null", '"$null"'))
+    library["lastSaved"] = datetime.datetime(2023, 3, 8, 20, 26, 40)
+    inner = plistlib.dumps(library, fmt=plistlib.FMT_BINARY)
+    write("references_fuzz", "library.bin", b"\x02" + archive(["$null", inner]))
+    molecule = {"id": "11111111-2222-3333-4444-555555555555", "abundance": 1.0, "multiplicity": 1,
+                "string": "H!L2!NO", "atoms": []}
+    record = {"id": "3F2504E0-4F89-11D3-9A0C-0305E82C3301", "alternatives": [{"molecule": json.dumps(molecule),
+              "mass": 1.0, "ionType": 0, "isStructureUnknown": False, "moleculeCategory": 0, "alternatives": []}],
+              "name": "water", "mass": 18.0106, "ionType": 0, "isStructureUnknown": False,
+              "molecule": json.dumps(molecule), "moleculeCategory": 1, "speedOfSound": 1497.0}
+    write("references_fuzz", "line-type-record.bin", b"\x03" + json.dumps(record).encode())
+
+
 if __name__ == "__main__":
     coding()
     rice()
@@ -178,5 +207,6 @@ if __name__ == "__main__":
     conversion_tables()
     remote_model()
     chemistry()
+    references()
     spice()
     templates()
