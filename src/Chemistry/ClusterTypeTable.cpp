@@ -96,16 +96,8 @@ std::vector<std::string> ClusterTypeTable::addMissingColumns(SQLite::Database& d
 
 void ClusterTypeTable::moveMoleculeToCluster(SQLite::Database& db) {
     static constexpr std::array<std::string_view, 2> wanted{"uuid", "molecule"};
-    const auto rows = SQL::withStatement(db, "SELECT " + q("uuid") + ", " + q("molecule") + " FROM " + q(T),
-                                         [&](SQLite::Statement& s) {
-                                             const RowLayout layout(s, T, wanted);
-                                             std::vector<std::pair<std::string, std::string>> read;
-                                             while (s.executeStep()) {
-                                                 const RowReader row(s, layout);
-                                                 read.emplace_back(row.text(0), row.text(1));
-                                             }
-                                             return read;
-                                         });
+    const auto rows = selectRows(db, T, wanted, "SELECT " + q("uuid") + ", " + q("molecule") + " FROM " + q(T), {},
+                                 [](const RowReader& row) { return std::pair{row.text(0), row.text(1)}; });
     inSavepoint(db, "clusterTypeMove", [&] {
         for (const auto& [key, moleculeText] : rows) {
             const auto moved = Support::UUID::parse(moleculeText);

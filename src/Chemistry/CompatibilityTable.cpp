@@ -18,18 +18,13 @@ constexpr std::array<std::string_view, 2> names{"uuid", "compatibleWith"};
 // The parsed UUIDs of one column of the selected rows; texts that do not parse are left out.
 std::vector<Support::UUID> uuidsOf(SQLite::Database& db, size_t wanted, std::string_view filter,
                                    const std::string& text) {
-    return SQL::withStatement(
-        db, "SELECT " + q("uuid") + ", " + q("compatibleWith") + " FROM " + q(T) + " WHERE " + q(filter) + " = ?",
-        [&](SQLite::Statement& s) {
-            s.bind(1, text);
-            const RowLayout layout(s, T, names);
-            std::vector<Support::UUID> found;
-            while (s.executeStep()) {
-                const RowReader row(s, layout);
-                if (auto uuid = Support::UUID::parse(row.text(wanted))) found.push_back(*uuid);
-            }
-            return found;
-        });
+    std::vector<Support::UUID> found;
+    for (const auto& key : selectRows(db, T, names,
+                                      "SELECT " + q("uuid") + ", " + q("compatibleWith") + " FROM " + q(T) +
+                                          " WHERE " + q(filter) + " = ?",
+                                      {text}, [&](const RowReader& row) { return row.text(wanted); }))
+        if (auto uuid = Support::UUID::parse(key)) found.push_back(*uuid);
+    return found;
 }
 
 } // namespace
@@ -118,17 +113,11 @@ std::optional<Compatibility> CompatibilityTable::compatibility(const Support::UU
 }
 
 std::vector<std::vector<Support::UUID>> CompatibilityTable::pairs(SQLite::Database& db) {
-    return SQL::withStatement(db, "SELECT * FROM " + q(T), [&](SQLite::Statement& s) {
-        const RowLayout layout(s, T, names);
-        std::vector<std::vector<Support::UUID>> rows;
-        while (s.executeStep()) {
-            const RowReader row(s, layout);
-            std::vector<Support::UUID> pair;
-            for (size_t column : {0u, 1u})
-                if (auto uuid = Support::UUID::parse(row.text(column))) pair.push_back(*uuid);
-            rows.push_back(std::move(pair));
-        }
-        return rows;
+    return selectRows(db, T, names, "SELECT * FROM " + q(T), {}, [](const RowReader& row) {
+        std::vector<Support::UUID> pair;
+        for (size_t column : {0u, 1u})
+            if (auto uuid = Support::UUID::parse(row.text(column))) pair.push_back(*uuid);
+        return pair;
     });
 }
 

@@ -126,18 +126,13 @@ int run(SQLite::Database& db, const std::string& sql, const std::vector<std::pai
 
 std::optional<std::pair<std::string, std::string>> namesAndIdentifiers(const Support::UUID& uuid, Id names,
                                                                        Id identifiers, SQLite::Database& db) {
-    return SQL::withStatement(
-        db, "SELECT " + q(name(names)) + ", " + q(name(identifiers)) + " FROM " + q(T) + " WHERE " + q("uuid") + " = ?",
-        [&](SQLite::Statement& s) -> std::optional<std::pair<std::string, std::string>> {
-            s.bind(1, uuid.uuidString());
-            if (!s.executeStep()) return std::nullopt;
-            const std::array<std::string_view, 2> wanted{name(names), name(identifiers)};
-            const RowLayout layout(s, T, wanted);
-            const RowReader row(s, layout);
-            auto first = row.text(0);
-            if (first.empty()) return std::nullopt;
-            return std::pair{std::move(first), row.text(1)};
-        });
+    const std::array<std::string_view, 2> wanted{name(names), name(identifiers)};
+    auto rows = selectRows(
+        db, T, wanted,
+        "SELECT " + q(name(names)) + ", " + q(name(identifiers)) + " FROM " + q(T) + " WHERE " + q("uuid") + " = ?",
+        {uuid.uuidString()}, [](const RowReader& row) { return std::pair{row.text(0), row.text(1)}; });
+    if (rows.empty() || rows.front().first.empty()) return std::nullopt;
+    return std::move(rows.front());
 }
 
 bool setPair(Id names, Id identifiers, const std::string& namesText, const std::string& identifiersText,
