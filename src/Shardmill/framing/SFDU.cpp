@@ -39,9 +39,88 @@ void require(bool condition, Error error) {
     if (!condition) throw SFDUError(error);
 }
 
+uint32_t bigEndian(const uint8_t* p, int count) {
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i) value = value << 8 | p[i];
+    return value;
+}
+
+// A CHDO header's type and length, when the type is known and allows the length.
+struct CHDOHeader {
+    CHDO::HeaderType type;
+    int64_t length;
+
+    static std::optional<CHDOHeader> parse(const uint8_t* p) {
+        const auto type = Support::fromRaw<CHDO::HeaderType>(int64_t{bigEndian(p, 2)});
+        const int64_t length = bigEndian(p + 2, 2);
+        if (!type || !CHDO::acceptsLength(*type, length)) return std::nullopt;
+        return CHDOHeader{*type, length};
+    }
+    void store(CHDO& chdo) const {
+        chdo.type = type;
+        chdo.length = length;
+    }
+};
+
 } // namespace
 
+std::optional<int64_t> SFDU::readFramingInBlock(Support::InputStream& stream) {
+    // Label (20 bytes) and aggregation header (4), then each CHDO's header
+    // (4) and data; the quaternary data is the packet.
+    constexpr size_t labelAndAggregation = 24;
+    // The reads skip CHDO data through the reader's work buffer, which holds
+    // no more than its size: longer data is theirs to refuse.
+    const auto skippable = [](const std::optional<CHDOHeader>& header) {
+        return header && header->length <= Support::Reader::workBufferSize;
+    };
+    size_t size = labelAndAggregation + 4;
+    const uint8_t* p = stream.peek(size);
+    if (!p) return std::nullopt;
+    const auto first = CHDOHeader::parse(p + labelAndAggregation);
+    if (!skippable(first) || first->length < 1) return std::nullopt;
+    const size_t second = size + size_t(first->length);
+    size = second + 4;
+    if (!(p = stream.peek(size))) return std::nullopt;
+    const auto secondHeader = CHDOHeader::parse(p + second);
+    if (!skippable(secondHeader)) return std::nullopt;
+    const size_t third = size + size_t(secondHeader->length);
+    size = third + 4;
+    if (!(p = stream.peek(size))) return std::nullopt;
+    const auto thirdHeader = CHDOHeader::parse(p + third);
+    if (!skippable(thirdHeader)) return std::nullopt;
+    const size_t fourth = size + size_t(thirdHeader->length);
+    size = fourth + 4;
+    if (!(p = stream.peek(size))) return std::nullopt;
+    const auto fourthHeader = CHDOHeader::parse(p + fourth);
+    if (!fourthHeader) return std::nullopt;
+
+    control_authority_id.clear();
+    for (int i = 0; i < 4; ++i) appendCharacter(control_authority_id, p[i]);
+    version_id = p[4];
+    class_id = p[5];
+    ddp_id.clear();
+    for (int i = 8; i < 12; ++i) appendCharacter(ddp_id, p[i]);
+    block_length = bigEndian(p + 16, 4);
+    first->store(primary);
+    secondHeader->store(secondary);
+    if (secondary.type == CHDO::HeaderType::secondaryPacketTelemetry) {
+        ertDays = bigEndian(p + second + 4 + 6, 2);
+        ertMsecs = bigEndian(p + second + 4 + 8, 4);
+    }
+    thirdHeader->store(tertiary);
+    if (tertiary.type == CHDO::HeaderType::tertiaryPacketTelemetry) {
+        const uint8_t b6 = p[third + 4 + 6], b7 = p[third + 4 + 7];
+        apid = b7 & 0x3F;
+        subsys_id = (b7 >> 6) | ((b6 & 0x07) << 2);
+    }
+    fourthHeader->store(quaternary);
+    stream.skip(size);
+    readBytes = static_cast<int64_t>(size);
+    return quaternary.length;
+}
+
 int64_t SFDU::readFraming(Support::InputStream& stream) {
+    if (const auto length = readFramingInBlock(stream)) return *length;
     Support::Reader reader(stream, true, ShardmillLogger::logger());
     readBytes = 0;
 

@@ -63,6 +63,10 @@ struct SFDU {
 
 private:
     std::optional<CCSDS> readPacket(Support::InputStream& stream, bool inPlace);
+    // `readFraming` from the stream's block, when the whole framing lies there
+    // and is sound; none otherwise, with nothing taken, and the reads of
+    // `readFraming` then tell what is wrong.
+    std::optional<int64_t> readFramingInBlock(Support::InputStream& stream);
 };
 
 } // namespace Shardmill
