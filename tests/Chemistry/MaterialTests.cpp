@@ -218,17 +218,19 @@ TEST_F(MaterialTableTest, StoresDensitiesInKilogramsPerCubicMetreAndReadsThemBac
 
 TEST_F(MaterialTableTest, KindsListsAndRowsThatDoNotParse) {
     for (const auto& [name, kind] : std::vector<std::pair<std::string, std::string>>{
-             {"b", "beta"}, {"a1", "Alpha"}, {"a2", "alpha"}, {"i", "Iron"}, {"i2", "Iron"}})
+             {"b", "beta"}, {"a1", "Alpha"}, {"a2", "alpha"}, {"i", "Iron"}, {"i2", "Iron"},
+             {"c1", "Caf\u00e9"}, {"c2", "Cafe\u0301"}})
         MaterialTable::insert(sample(name, kind), *db);
     exec("INSERT INTO MaterialTable (id, name, material, isCoated) VALUES ('not a uuid', 'odd', 'Iron', 0)");
 
-    EXPECT_EQ(materialKinds(*mock), (std::vector<std::string>{"beta", "Alpha", "alpha", "Iron"}));
+    // Canonically equivalent texts are one kind; letter case counts.
+    EXPECT_EQ(materialKinds(*mock), (std::vector<std::string>{"beta", "Alpha", "alpha", "Iron", "Caf\u00e9"}));
     std::vector<std::string> listed;
     for (const auto& [kind, uuid] : materialList(*mock)) listed.push_back(kind);
-    EXPECT_EQ(listed, (std::vector<std::string>{"Alpha", "alpha", "beta", "Iron", "Iron"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Alpha", "alpha", "beta", "Caf\u00e9", "Cafe\u0301", "Iron", "Iron"}));
     EXPECT_EQ(materials(*mock, std::optional<std::string>("Iron")).size(), 3u);
     const auto all = materials(*mock);
-    ASSERT_EQ(all.size(), 6u);
+    ASSERT_EQ(all.size(), 8u);
     EXPECT_NE(all.back().id(), materials(*mock).back().id()); // a fresh id on every read
 
     exec("UPDATE MaterialTable SET density = 'dense' WHERE name = 'b'");
