@@ -33,10 +33,7 @@
 #include "CustomUnits/UnitMolarConcentration.hpp"
 #include "Support/core/DatabaseValue.hpp"
 #include "Support/core/Enumeration.hpp"
-
-namespace HaldenModels {
-struct HaldenTargetDTO;
-}
+#include "remote-model/HaldenTargetDTO.hpp"
 
 namespace Chemistry {
 
@@ -197,6 +194,8 @@ public:
     static std::optional<HaldenModels::HaldenTargetDTO> dto(const std::shared_ptr<Target>& target);
     static std::shared_ptr<Target> fromDTO(const HaldenModels::HaldenTargetDTO& dto);
     static std::shared_ptr<Target> target(const std::optional<HaldenModels::HaldenTargetDTO>& dto);
+    using Content = HaldenModels::HaldenTargetDTO;
+    Content content() const { return dto(); }
     static constexpr std::string_view contentName() { return "Target"; }
 
 private:

@@ -4,12 +4,16 @@ of a reference database written with sqlite3 and plistlib alone (no code of
 ours), with rows whose list blobs are binary property lists kept as the data
 object at the root of a keyed archive. The target table has the column order
 of a delivered database: its first 14 columns, then those its upgrades add.
-The tests expect the constants below.
+The tests expect the constants below. Beside it, target.archive: a target
+archive file (the target's keyed form as a binary property list, the root
+data object of a keyed archive).
 
 Run with "check FILE" it reads a database that the tests wrote and prints its
 contamination and target rows, blobs decoded, as JSON."""
+import datetime
 import json
 import os
+import plistlib
 import sqlite3
 import sys
 
@@ -92,6 +96,20 @@ def build(path):
     db.close()
 
 
+def target_archive(path):
+    contamination = {"uuid": POWER_LAW, "mass": 27.98, "specieUUID": SPECIE, "controlParameter": 1,
+                     "contaminationModel": 2, "contaminationModelParameters": [0.5, 1.25],
+                     "contaminationModelParametersSigma": [0.01, 0.02], "hasLowerThreshold": True,
+                     "lowerThreshold": 2.5, "hasUpperThreshold": False, "upperThreshold": 100.0}
+    molarity = {"value": 500.0, "unit": {"symbol": "mM", "converter": {"coefficient": 0.001, "constant": 0.0}}}
+    target = {"id": ICE, "name": "Ice", "identifier": "ice", "version": 2.5, "revision": 2,
+              "lastSaved": datetime.datetime(2024, 2, 29, 23, 59, 58), "lastRevisedBy": "lab",
+              "contaminations": [contamination], "type": 1, "solventID": WATER, "solute1ID": GLYCINE,
+              "solute1Molarity": molarity, "references": [REFERENCE], "privateAccess": True, "createdOn": "fixture"}
+    with open(path, "wb") as f:
+        f.write(archived(target))
+
+
 def check(path):
     db = sqlite3.connect(path)
     contaminations = []
@@ -113,3 +131,4 @@ if __name__ == "__main__":
         check(sys.argv[2])
     else:
         build(os.path.join(HERE, "target-fixture.sqlite"))
+        target_archive(os.path.join(HERE, "target.archive"))

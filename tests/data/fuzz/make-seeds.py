@@ -136,6 +136,23 @@ def chemistry():
          {"symbol": "Fe", "name": "Iron", "atomicNumber": 26, "mass": 55.845}]))
 
 
+def targets():
+    contamination = {"uuid": "6B29FC40-CA47-1067-B31D-00DD010662DA", "mass": 27.98,
+                     "specieUUID": "3F2504E0-4F89-11D3-9A0C-0305E82C3301", "controlParameter": 1,
+                     "contaminationModel": 2, "contaminationModelParameters": [0.5, 1.25],
+                     "contaminationModelParametersSigma": [0.01, 0.02], "hasLowerThreshold": True,
+                     "lowerThreshold": 2.5, "hasUpperThreshold": False, "upperThreshold": 100.0}
+    target = {"id": "D4F5A6B7-C8D9-4EAF-8B1C-2D3E4F5A6B7C", "name": "Gold foil", "identifier": "gold",
+              "version": 3.0, "revision": 2, "lastSaved": datetime.datetime(2024, 2, 29, 23, 59, 58),
+              "lastRevisedBy": "", "contaminations": [contamination], "material": "Au", "type": 0,
+              "solute1Molarity": {"value": 0.5, "unit": {"symbol": "M",
+                                                         "converter": {"coefficient": 1.0, "constant": 0.0}}},
+              "references": [], "privateAccess": False, "isDefault": False, "createdOn": "seed"}
+    data = plistlib.dumps(target, fmt=plistlib.FMT_BINARY)
+    write("target_fuzz", "archive.bin", b"\x00" + archive(["$null", data]))
+    write("target_fuzz", "contamination.bin", b"\x01" + json.dumps(contamination).encode())
+
+
 def spice():
     folder = os.path.join(ROOT, "..", "spice")
     for name in ("naif0012.tls", "de430sub.bsp", "mro_sclkscet_00100_65536.tsc"):
@@ -208,5 +225,6 @@ if __name__ == "__main__":
     remote_model()
     chemistry()
     references()
+    targets()
     spice()
     templates()
