@@ -278,3 +278,36 @@ TEST_F(ReferenceTables, TargetRowsWrittenHereReadByPython) {
     EXPECT_EQ(row["references"].size(), 2u);
     EXPECT_EQ(row["solute1Molarity"], 0.5);
 }
+
+TEST_F(ReferenceTables, ContaminationRecordsThroughTheDatabase) {
+    EXPECT_THROW(upsertContamination(Support::MockAppDataBase(), contamination(1.0)), Support::ReferenceDatabaseError);
+    ContaminationTable::create(*db);
+    EXPECT_FALSE(allContaminations(*mock));
+    const auto c = contamination(14.0, UUID());
+    {
+        LogCapture log(spdlog::level::info);
+        upsertContamination(*mock, c);
+        upsertContamination(*mock, c);
+        EXPECT_EQ(log.lines(), (std::vector<std::string>{" inserted new contamination ?", " updated contamination ?"}));
+    }
+    auto sameContent = c.copy(false); // equal content, another uuid: a second row
+    upsertContamination(*mock, sameContent);
+    EXPECT_EQ(allContaminations(*mock)->size(), 2u);
+    EXPECT_EQ(firstContamination(sameContent, *allContaminations(*mock))->uuid, c.uuid);
+    sameContent.contaminationModelParameters[0] = 0.25;
+    EXPECT_FALSE(firstContamination(sameContent, {c}));
+    EXPECT_FALSE(contamination(*mock, UUID()));
+
+    // The record's own look-up: the database through the cache.
+    Contamination::clearCache();
+    attachReferenceDatabase(mock);
+    EXPECT_EQ(Contamination::contamination(c.uuid)->mass, 14.0);
+    deleteContamination(*mock, c.uuid);
+    EXPECT_TRUE(Contamination::contamination(c.uuid)); // answered from the cache
+    Contamination::clearCache();
+    EXPECT_FALSE(Contamination::contamination(c.uuid));
+    exec("DROP TABLE Contamination");
+    EXPECT_THROW(Contamination::save(c), Support::ReferenceDatabaseError);
+    EXPECT_THROW(Contamination::contamination(c.uuid), Support::ReferenceDatabaseError); // nothing was cached
+    attachReferenceDatabase(nullptr);
+}
