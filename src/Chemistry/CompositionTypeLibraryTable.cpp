@@ -30,11 +30,7 @@ constexpr std::array<Column, columnCount> columns{{
     {"isDefault", "INTEGER"},
 }};
 
-constexpr std::array<std::string_view, columnCount> names = [] {
-    std::array<std::string_view, columnCount> list{};
-    for (size_t i = 0; i < columnCount; ++i) list[i] = columns[i].name;
-    return list;
-}();
+constexpr std::array<std::string_view, columnCount> names = columnNames(columns);
 
 } // namespace
 

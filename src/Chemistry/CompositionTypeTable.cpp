@@ -35,11 +35,7 @@ constexpr std::array<Column, columnCount> columns{{
     {"updatedAt", "TEXT"},
 }};
 
-constexpr std::array<std::string_view, columnCount> names = [] {
-    std::array<std::string_view, columnCount> list{};
-    for (size_t i = 0; i < columnCount; ++i) list[i] = columns[i].name;
-    return list;
-}();
+constexpr std::array<std::string_view, columnCount> names = columnNames(columns);
 
 CompositionType compositionTypeFrom(const RowReader& row) {
     CompositionType t;

@@ -37,10 +37,6 @@ inline constexpr std::array<ChemistryTable::Column, columnCount> columns{{
     {"clusterCatalogRevision", "INTEGER"},
 }};
 
-inline constexpr std::array<std::string_view, columnCount> names = [] {
-    std::array<std::string_view, columnCount> list{};
-    for (size_t i = 0; i < columnCount; ++i) list[i] = columns[i].name;
-    return list;
-}();
+inline constexpr std::array<std::string_view, columnCount> names = ChemistryTable::columnNames(columns);
 
 } // namespace Chemistry::LineTypeLibraryColumns

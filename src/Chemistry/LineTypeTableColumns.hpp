@@ -93,11 +93,7 @@ inline constexpr std::array<ChemistryTable::Column, columnCount> columns{{
     {"clusterIonTypeUUID", "TEXT", true},
 }};
 
-inline constexpr std::array<std::string_view, columnCount> names = [] {
-    std::array<std::string_view, columnCount> list{};
-    for (size_t i = 0; i < columnCount; ++i) list[i] = columns[i].name;
-    return list;
-}();
+inline constexpr std::array<std::string_view, columnCount> names = ChemistryTable::columnNames(columns);
 
 inline const ChemistryTable::Column& column(Id id) { return columns[id]; }
 inline std::string_view name(Id id) { return columns[id].name; }

@@ -41,11 +41,7 @@ constexpr std::array<Column, columnCount> columns{{
     {"name", "TEXT"},
 }};
 
-constexpr std::array<std::string_view, columnCount> names = [] {
-    std::array<std::string_view, columnCount> list{};
-    for (size_t i = 0; i < columnCount; ++i) list[i] = columns[i].name;
-    return list;
-}();
+constexpr std::array<std::string_view, columnCount> names = columnNames(columns);
 
 // The values of the written columns in the stored order: "id", "name", then the rest.
 constexpr std::array<Id, columnCount> writeOrder{id, name, material, batch, sample, producer, produced,

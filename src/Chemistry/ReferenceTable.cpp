@@ -41,11 +41,7 @@ constexpr std::array<Column, columnCount> columns{{
     {"updatedAt", "TEXT"},
 }};
 
-constexpr std::array<std::string_view, columnCount> names = [] {
-    std::array<std::string_view, columnCount> list{};
-    for (size_t i = 0; i < columnCount; ++i) list[i] = columns[i].name;
-    return list;
-}();
+constexpr std::array<std::string_view, columnCount> names = columnNames(columns);
 
 // The optional texts, column "key" to "doi" in order.
 constexpr std::array<std::optional<std::string> Reference::*, 15> texts{

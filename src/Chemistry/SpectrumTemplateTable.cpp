@@ -41,11 +41,7 @@ constexpr std::array<Column, columnCount - 1> createdColumns = [] {
     return list;
 }();
 
-constexpr std::array<std::string_view, columnCount> names = [] {
-    std::array<std::string_view, columnCount> list{};
-    for (size_t i = 0; i < columnCount; ++i) list[i] = columns[i].name;
-    return list;
-}();
+constexpr std::array<std::string_view, columnCount> names = columnNames(columns);
 
 } // namespace
 
