@@ -96,7 +96,11 @@ struct LibraryTable {
         using namespace ChemistryTable;
         const auto& layout = Rows::layout();
         inSavepoint(db, "libraryWrite", [&] {
-            const auto own = rowValues(l, l.revision());
+            // Targets store one above their own revision: their member step raises it.
+            int64_t revision = l.revision();
+            if constexpr (requires { Rows::insertRaisesRevision; })
+                if (Rows::insertRaisesRevision) revision = ChemistryTable::nextRevision(revision);
+            const auto own = rowValues(l, revision);
             std::string columnList = q(layout.keyColumn) + ", " + q("createdOn");
             std::string marks = "?, ?";
             std::vector<Bound> values{l.uuid().uuidString(), l.createdOn()};

@@ -4,8 +4,8 @@
 // molarities in molar) and the ordered uuids of its contaminations
 // ("contaminations") and references ("references") as UUIDArray blobs; the
 // contaminations are rows of "Contamination". A target is written with its
-// contaminations in one savepoint; an update sets the stored revision + 1
-// (LibraryTable.hpp).
+// contaminations in one savepoint; an insert stores the target's revision + 1
+// and an update the stored revision + 1 (LibraryTable.hpp).
 //
 // `create` makes the 14 columns of the first layout; the solvent columns,
 // "serial" and "isDefault" come from the guarded adders (each adds only what
@@ -37,6 +37,7 @@ struct TargetRows {
     static constexpr bool updatesCreatedOn = false;
     static constexpr bool namedReadsHaveMembers = true;
     static constexpr bool laterNameWins = false;
+    static constexpr bool insertRaisesRevision = true;
     static const LibraryRows::Layout& layout();
     static std::vector<std::pair<std::string_view, ChemistryTable::Bound>> ownValues(const Target& t,
                                                                                       int64_t storedRevision);
@@ -54,6 +55,14 @@ struct TargetTable : LibraryTable<TargetRows> {
     static bool updateContaminations(const std::vector<Support::UUID>& contaminations, const Support::UUID& target,
                                      SQLite::Database& db) {
         return setMembers(contaminations, target, db);
+    }
+    // The rows of the targets, in list order; their contaminations stay.
+    using LibraryTable<TargetRows>::deleteItems;
+    static void deleteItems(const std::vector<std::shared_ptr<Target>>& targets, SQLite::Database& db) {
+        std::vector<Support::UUID> uuids;
+        uuids.reserve(targets.size());
+        for (const auto& target : targets) uuids.push_back(target->uuid());
+        deleteItems(uuids, db);
     }
     static LibraryRows::Pairs nameList(SQLite::Database& db) { return libraryNames(db); }
     static LibraryRows::Pairs identifierList(SQLite::Database& db) { return libraryIdentifiers(db); }

@@ -180,7 +180,8 @@ TEST_F(ReferenceTables, TargetsWithTheirContaminations) {
     const auto target = goldFoil();
     LogCapture log(spdlog::level::info);
     insertOrUpdate(*mock, *target);
-    EXPECT_EQ(number("SELECT revision FROM TargetTable"), 3);
+    EXPECT_EQ(number("SELECT revision FROM TargetTable"), 4); // one above the target's own 3
+    EXPECT_EQ(target->revision(), 3);
     EXPECT_EQ(scalar("SELECT solute1Molarity FROM TargetTable"), "0.5"); // stored in molar
     EXPECT_EQ(scalar("SELECT serial FROM TargetTable"), "NULL");
     EXPECT_EQ(number("SELECT count(*) FROM Contamination"), 2);
@@ -192,7 +193,7 @@ TEST_F(ReferenceTables, TargetsWithTheirContaminations) {
     target->setRevision(9); // the stored revision counts on from its own value
     insertOrUpdate(*mock, *target);
     insertOrUpdate(*mock, *target);
-    EXPECT_EQ(number("SELECT revision FROM TargetTable"), 5);
+    EXPECT_EQ(number("SELECT revision FROM TargetTable"), 6);
     EXPECT_EQ(number("SELECT count(*) FROM Contamination"), 2);
     EXPECT_EQ(number("SELECT createdOn = '" + target->createdOn() + "' FROM TargetTable"), 1);
     const auto lines = log.lines();
@@ -222,6 +223,15 @@ TEST_F(ReferenceTables, TargetsWithTheirContaminations) {
 
     deleteTarget(*mock, *target);
     EXPECT_FALSE(targetExists(*mock, target->uuid()));
+    EXPECT_EQ(number("SELECT count(*) FROM Contamination"), 2);
+
+    const auto first = goldFoil(), second = goldFoil();
+    for (const auto& t : {first, second}) {
+        t->setContaminations({});
+        TargetTable::insert(*t, *db);
+    }
+    TargetTable::deleteItems(std::vector{first, second}, *db);
+    EXPECT_EQ(number("SELECT count(*) FROM TargetTable"), 0);
     EXPECT_EQ(number("SELECT count(*) FROM Contamination"), 2);
 }
 
