@@ -413,14 +413,21 @@ TEST_F(ExtractorFixture, DisposalStopsTheRead) {
     auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false);
     std::atomic<int> packets{0};
     std::atomic<int> ends{0};
+    std::atomic<bool> cancelling{false};
     Support::Cancellable disposal;
     std::promise<void> first;
+    // The first packet's callback holds the read until the cancellation has
+    // begun, so the read cannot run to its end before the cancel arrives.
     disposal = extractor->read(subscriber([&](const PacketPointer&) {
-                                                  if (++packets == 1) first.set_value();
+                                                  if (++packets != 1) return;
+                                                  first.set_value();
+                                                  while (!cancelling) std::this_thread::yield();
+                                                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
                                               },
                                               [&](std::exception_ptr) { ++ends; }, [&] { ++ends; }),
                                path, 0, 0);
     first.get_future().wait();
+    cancelling = true;
     disposal.cancel();
     for (int i = 0; i < 5000 && extractor->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(extractor->isRunning());
