@@ -137,37 +137,6 @@ std::string updateStatement(std::string_view table, std::span<const std::string_
 
 int64_t nextRevision(int64_t stored) { return stored == std::numeric_limits<int64_t>::max() ? stored : stored + 1; }
 
-int64_t count(SQLite::Database& db, std::string_view table, std::string_view column, const std::string& text) {
-    return SQL::withStatement(db,
-                              "SELECT count(" + q(column) + ") FROM " + q(table) + " WHERE " + q(column) + " = ?",
-                              [&](SQLite::Statement& statement) {
-                                  statement.bind(1, text);
-                                  statement.executeStep();
-                                  return statement.getColumn(0).getInt64();
-                              });
-}
-
-// ---- savepoints ----
-
-Savepoint::Savepoint(SQLite::Database& db, std::string name) : db_(db), name_(std::move(name)) {
-    SQL::executeSQL(db_, "SAVEPOINT " + q(name_));
-}
-
-Savepoint::~Savepoint() {
-    if (!open_) return;
-    try {
-        SQL::executeSQL(db_, "ROLLBACK TO " + q(name_));
-        SQL::executeSQL(db_, "RELEASE " + q(name_));
-    } catch (const std::exception& error) {
-        Support::logger("Chemistry")->error("Rolling back {} failed: {}", name_, error.what());
-    }
-}
-
-void Savepoint::release() {
-    SQL::executeSQL(db_, "RELEASE " + q(name_));
-    open_ = false;
-}
-
 // ---- rows ----
 
 RowLayout::RowLayout(const SQLite::Statement& statement, std::string_view table,

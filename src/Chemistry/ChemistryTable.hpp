@@ -107,39 +107,10 @@ struct Bound {
 
 int execute(SQLite::Database& db, const std::string& sql, const std::vector<Bound>& values);
 
-// The number of rows whose `column` equals the text, as one count.
-int64_t count(SQLite::Database& db, std::string_view table, std::string_view column, const std::string& text);
-
-// A savepoint on the connection: what runs while it is open is kept by
-// release() and undone when it ends without one (an error left the scope).
-// Savepoints nest, so a write that opens one may run inside another.
-class Savepoint {
-public:
-    Savepoint(SQLite::Database& db, std::string name);
-    ~Savepoint();
-    Savepoint(const Savepoint&) = delete;
-    Savepoint& operator=(const Savepoint&) = delete;
-    void release();
-
-private:
-    SQLite::Database& db_;
-    std::string name_;
-    bool open_ = true;
-};
-
-// Runs the block inside a savepoint and gives what it gives.
-template <typename Block>
-decltype(auto) inSavepoint(SQLite::Database& db, std::string name, Block&& block) {
-    Savepoint savepoint(db, std::move(name));
-    if constexpr (std::is_void_v<decltype(block())>) {
-        block();
-        savepoint.release();
-    } else {
-        decltype(auto) result = block();
-        savepoint.release();
-        return result;
-    }
-}
+// The count of rows whose column equals a text, and the savepoint around a
+// block, as the reference-database layer gives them.
+using Support::ReferenceDatabaseSQL::countRows;
+using Support::ReferenceDatabaseSQL::inSavepoint;
 
 // Where each wanted column is in a statement's result (-1 when it is not).
 class RowLayout {

@@ -106,7 +106,7 @@ void ClusterTypeTable::moveMoleculeToCluster(SQLite::Database& db) {
 }
 
 bool ClusterTypeTable::exists(const Support::UUID& key, SQLite::Database& db) {
-    return count(db, T, "uuid", key.uuidString()) == 1;
+    return countRows(db, T, "uuid", key.uuidString()) == 1;
 }
 
 void ClusterTypeTable::insert(const ClusterType& t, SQLite::Database& db) {

@@ -37,7 +37,7 @@ bool CompatibilityTable::columnExists(const std::string& column, SQLite::Databas
 }
 
 bool CompatibilityTable::exists(const Support::UUID& uuid, SQLite::Database& db) {
-    return count(db, T, "uuid", uuid.uuidString()) == 1;
+    return countRows(db, T, "uuid", uuid.uuidString()) == 1;
 }
 
 bool CompatibilityTable::exists(const Item&, SQLite::Database&) {

@@ -93,7 +93,7 @@ std::vector<std::string> CompositionTypeTable::addMissingColumns(SQLite::Databas
 }
 
 bool CompositionTypeTable::exists(const Support::UUID& key, SQLite::Database& db) {
-    return count(db, T, "uuid", key.uuidString()) == 1;
+    return countRows(db, T, "uuid", key.uuidString()) == 1;
 }
 
 void CompositionTypeTable::insert(const CompositionType& t, SQLite::Database& db) {

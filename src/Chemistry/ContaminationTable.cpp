@@ -115,7 +115,7 @@ bool ContaminationTable::columnExists(const std::string& column, SQLite::Databas
 }
 
 bool ContaminationTable::exists(const UUID& key, SQLite::Database& db) {
-    return count(db, T, "uuid", key.uuidString()) == 1;
+    return countRows(db, T, "uuid", key.uuidString()) == 1;
 }
 
 void ContaminationTable::insert(const Contamination& c, SQLite::Database& db) {

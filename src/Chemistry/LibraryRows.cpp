@@ -23,7 +23,7 @@ Pairs texts(const Layout& layout, std::string_view column, SQLite::Database& db)
 }
 
 bool exists(const Layout& layout, const Support::UUID& uuid, SQLite::Database& db) {
-    return count(db, layout.table, layout.keyColumn, uuid.uuidString()) == 1;
+    return countRows(db, layout.table, layout.keyColumn, uuid.uuidString()) == 1;
 }
 
 bool existsIdentifier(const Layout& layout, const std::string& identifier, SQLite::Database& db) {

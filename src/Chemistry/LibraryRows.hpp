@@ -74,7 +74,7 @@ template <typename MemberTable>
 void writeMember(const typename MemberTable::Item& member, SQLite::Database& db) {
     std::string_view key = "uuid";
     if constexpr (requires { MemberTable::keyColumn; }) key = MemberTable::keyColumn;
-    if (ChemistryTable::count(db, MemberTable::table, key, memberUUID(member).uuidString()) > 0)
+    if (ChemistryTable::countRows(db, MemberTable::table, key, memberUUID(member).uuidString()) > 0)
         (void)MemberTable::update(member, db);
     else
         MemberTable::insert(member, db);

@@ -215,7 +215,7 @@ std::vector<std::string> LineTypeTable::addMissingColumns(SQLite::Database& db) 
 // ---- writes ----
 
 bool LineTypeTable::exists(const Support::UUID& uuid, SQLite::Database& db) {
-    return count(db, T, "uuid", uuid.uuidString()) == 1;
+    return countRows(db, T, "uuid", uuid.uuidString()) == 1;
 }
 
 void LineTypeTable::insert(const LineType& item, SQLite::Database& db) { insert(item, {}, {}, {}, {}, db); }

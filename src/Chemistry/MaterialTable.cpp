@@ -132,7 +132,7 @@ std::vector<std::string> MaterialTable::addMissingColumns(SQLite::Database& db) 
 }
 
 bool MaterialTable::exists(const Support::UUID& key, SQLite::Database& db) {
-    return count(db, T, "id", key.uuidString()) == 1;
+    return countRows(db, T, "id", key.uuidString()) == 1;
 }
 
 void MaterialTable::insert(const Material& m, SQLite::Database& db) {

@@ -50,7 +50,7 @@ bool save(const ReferenceDatabase& database, const ClusterType& type) {
             return true;
         }
         // A uuid of several rows counts as not stored; its rows are rewritten, not joined by another.
-        if (ChemistryTable::count(db, ClusterTypeTable::table, "uuid", type.uuid.uuidString()) > 0) {
+        if (ChemistryTable::countRows(db, ClusterTypeTable::table, "uuid", type.uuid.uuidString()) > 0) {
             (void)ClusterTypeTable::update(type, db);
             return true;
         }

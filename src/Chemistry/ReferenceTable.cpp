@@ -78,7 +78,7 @@ bool ReferenceTable::columnExists(const std::string& column, SQLite::Database& d
 }
 
 bool ReferenceTable::exists(const Support::UUID& uuid, SQLite::Database& db) {
-    return count(db, T, "id", uuid.uuidString()) == 1;
+    return countRows(db, T, "id", uuid.uuidString()) == 1;
 }
 
 void ReferenceTable::insert(const Reference& r, SQLite::Database& db) {

@@ -129,7 +129,7 @@ Support::UUID TemplateTypeTable::storedLineType(const Support::UUID& lineType, S
 }
 
 bool TemplateTypeTable::exists(const Support::UUID& key, SQLite::Database& db) {
-    return count(db, T, "uuid", key.uuidString()) == 1;
+    return countRows(db, T, "uuid", key.uuidString()) == 1;
 }
 
 void TemplateTypeTable::insert(const TemplateType& t, SQLite::Database& db) {
