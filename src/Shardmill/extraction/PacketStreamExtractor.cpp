@@ -1,10 +1,12 @@
 #include "Shardmill/extraction/PacketStreamExtractor.hpp"
 
+#include <algorithm>
 #include <array>
 #include <system_error>
 
 #include <fmt/format.h>
 
+#include "Shardmill/extraction/FramingPipeline.hpp"
 #include "Shardmill/packet/Packet.hpp"
 #include "Shardmill/qor/QORPacketType.hpp"
 #include "Shardmill/ruma/RumaPacketType.hpp"
@@ -218,6 +220,7 @@ Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
     publishingStep_ = std::max<int64_t>(1, static_cast<int64_t>(size) / 1000);
     packetCounter_ = 0;
     reachedStart_ = false;
+    pipelined_ = false;
 
     thread_ = std::jthread([self = shared_from_this()](std::stop_token stop) mutable {
         self->run(stop);
@@ -341,59 +344,165 @@ void PacketStreamExtractor::readPackets() {
             continue;
         }
         reachedStart_ = true;
+        if (!isBDSEmulator_ && !pipelined_) {
+            pipelined_ = true;
+            if (!readPipelined()) return;
+            continue;
+        }
         if (!readOnePacket()) return;
     }
 }
 
-// One framed packet; false when the sequence has ended with an error.
+// One framed packet, read here; false when the sequence has ended with an error.
 bool PacketStreamExtractor::readOnePacket() {
-    Support::InputStream& stream = *stream_;
-    // Where this packet (with its framing) starts in the file.
-    const int64_t at = numberOfSkippedBytes_ + numberOfImportedBytes_ + passedOverBytes_;
+    const int64_t at = filePosition();
+    if (!isBDSEmulator_) {
+        FramedUnit unit = frameUnit(*stream_, sfduRecord_);
+        return deliver(unit, at);
+    }
+    FramedUnit unit;
+    try {
+        bool foundStart = false;
+        int64_t passed = 0;
+        const auto ccsds = CCSDS::searchForPacketStart(*stream_, &foundStart, &passed, true);
+        passedOverBytes_ += passed;
+        if (!ccsds) {
+            if (!foundStart) return true;
+            unit.kind = FramedUnit::Kind::incompletePacket;
+        } else {
+            unit.packet = extractPacket(*ccsds);
+            unit.readBytes = ccsds->readBytes();
+        }
+    } catch (...) {
+        unit.kind = FramedUnit::Kind::failed;
+        unit.error = std::current_exception();
+    }
+    return deliver(unit, at);
+}
+
+FramedUnit PacketStreamExtractor::frameUnit(Support::InputStream& stream, SFDU& record) const {
     // Each packet is read in place: its record copies the bytes once, straight
     // from the stream's block, before the stream is read again.
-    std::optional<CCSDS> ccsds;
+    FramedUnit unit;
     try {
+        std::optional<CCSDS> ccsds;
         if (isSFDU_) {
-            SFDU& record = sfduRecord_;
             ccsds = record.readInPlace(stream);
             if (!ccsds) {
-                numberOfImportedBytes_ += record.readBytes;
-                warn(fmt::format("SFDU record after #{} does not hold exactly one packet ({} bytes, at byte {})",
-                                 packetCounter_, record.quaternary.length, at));
-                return true;
-            }
-        } else if (isBDSEmulator_) {
-            bool foundStart = false;
-            int64_t passed = 0;
-            ccsds = CCSDS::searchForPacketStart(stream, &foundStart, &passed, true);
-            passedOverBytes_ += passed;
-            if (!ccsds) {
-                if (foundStart)
-                    warn(fmt::format("Incomplete packet after #{} at the end of the file (byte {})", packetCounter_, at));
-                return true;
+                unit.kind = FramedUnit::Kind::notOnePacket;
+                unit.readBytes = record.readBytes;
+                unit.quaternaryLength = record.quaternary.length;
+                return unit;
             }
         } else {
             int64_t preceding = 0;
             if (hasUMS_) {
                 uint8_t prefix[4];
-                const int64_t count = stream.read(prefix, 4);
-                if (count != 4) {
-                    warn(fmt::format("Incomplete UMS prefix after #{} at the end of the file (byte {})", packetCounter_, at));
-                    return true;
+                if (stream.read(prefix, 4) != 4) {
+                    unit.kind = FramedUnit::Kind::incompletePrefix;
+                    return unit;
                 }
                 preceding = 4;
             }
             ccsds = CCSDS::readInPlace(stream, preceding);
             if (!ccsds) {
-                warn(fmt::format("Incomplete packet after #{} at the end of the file (byte {})", packetCounter_, at));
-                return true;
+                unit.kind = FramedUnit::Kind::incompletePacket;
+                return unit;
             }
         }
+        unit.packet = extractPacket(*ccsds);
+        unit.readBytes = ccsds->readBytes();
+    } catch (...) {
+        unit.kind = FramedUnit::Kind::failed;
+        unit.error = std::current_exception();
+    }
+    return unit;
+}
 
-        std::shared_ptr<Packet> packet = extractPacket(*ccsds);
-        numberOfImportedBytes_ += ccsds->readBytes();
-        if (!packet) return true;
+bool PacketStreamExtractor::makeUnits(Support::InputStream& units, int64_t numberedBefore,
+                                      std::vector<FramedUnit>& outcomes, std::size_t most) const {
+    SFDU record;
+    const std::size_t prefix = hasUMS_ ? 4 : 0;
+    for (std::size_t made = 0; most == 0 || made < most; ++made) {
+        if (!units.hasBytesAvailable()) return false;
+        FramedUnit* unit = nullptr;
+        if (isSFDU_) {
+            unit = &outcomes.emplace_back(frameUnit(units, record));
+        } else {
+            // A whole packet behind its prefix, read where it lies.
+            unit = &outcomes.emplace_back();
+            const uint8_t* bytes = units.peek(units.bytesInBlock());
+            const std::size_t length = prefix + 7 + (std::size_t{bytes[prefix + 4]} << 8 | bytes[prefix + 5]);
+            units.skip(length);
+            try {
+                const auto ccsds = CCSDS::inPlace({bytes + prefix, length - prefix}, static_cast<int64_t>(length));
+                unit->packet = extractPacket(*ccsds);
+                unit->readBytes = static_cast<int64_t>(length);
+            } catch (...) {
+                unit->kind = FramedUnit::Kind::failed;
+                unit->error = std::current_exception();
+            }
+        }
+        // Numbered here, where the record is at hand, on the guess that
+        // every unit before gave a packet; delivery mends what does not hold.
+        if (unit->packet) {
+            unit->number = numberedBefore + static_cast<int64_t>(outcomes.size());
+            unit->packet->setPacketCount(unit->number);
+        }
+        if (unit->kind == FramedUnit::Kind::failed) return false;
+    }
+    return units.hasBytesAvailable();
+}
+
+bool PacketStreamExtractor::readPipelined() {
+    // One worker per chunk of the file that is left, up to the cores there
+    // are beside the delivering thread.
+    constexpr int64_t mostWorkers = 12;
+    const int64_t cores = std::max<int64_t>(1, static_cast<int64_t>(std::thread::hardware_concurrency()) - 1);
+    const int64_t left = totalUnitCount_.load(std::memory_order_relaxed) - stream_->position();
+    const auto chunks = left / static_cast<int64_t>(FramingPipeline::chunkSize) + 1;
+    const auto workers = static_cast<int>(std::min({chunks, cores, mostWorkers}));
+    const UnitFraming framing = isSFDU_ ? UnitFraming::sfdu : hasUMS_ ? UnitFraming::ums : UnitFraming::plain;
+    const int64_t counted = packetCounter_;
+    int64_t consumed = 0;
+    {
+        FramingPipeline pipeline(
+            *stream_, framing, workers,
+            [this, counted](Support::InputStream& units, int64_t unitsBefore, std::vector<FramedUnit>& outcomes,
+                            std::size_t most) { return makeUnits(units, counted + unitsBefore, outcomes, most); });
+        while (std::vector<FramedUnit>* outcomes = pipeline.next()) {
+            for (FramedUnit& unit : *outcomes)
+                if (disposed() || ended_ || !deliver(unit, filePosition())) return false;
+            // A cancellation waits at most for one chunk, not for the next one to be made.
+            releaseDelivery();
+        }
+        consumed = pipeline.consumed();
+    }
+    // What the pipeline left (a cut-off end, a record to read field by field)
+    // is read one unit at a time from here.
+    stream_->discard(consumed);
+    return true;
+}
+
+bool PacketStreamExtractor::deliver(FramedUnit& unit, int64_t at) {
+    try {
+        switch (unit.kind) {
+        case FramedUnit::Kind::failed: std::rethrow_exception(unit.error);
+        case FramedUnit::Kind::notOnePacket:
+            numberOfImportedBytes_ += unit.readBytes;
+            warn(fmt::format("SFDU record after #{} does not hold exactly one packet ({} bytes, at byte {})",
+                             packetCounter_, unit.quaternaryLength, at));
+            return true;
+        case FramedUnit::Kind::incompletePrefix:
+            warn(fmt::format("Incomplete UMS prefix after #{} at the end of the file (byte {})", packetCounter_, at));
+            return true;
+        case FramedUnit::Kind::incompletePacket:
+            warn(fmt::format("Incomplete packet after #{} at the end of the file (byte {})", packetCounter_, at));
+            return true;
+        case FramedUnit::Kind::packet: break;
+        }
+        numberOfImportedBytes_ += unit.readBytes;
+        if (!unit.packet) return true;
 
         // Progress is published in steps of a thousandth of the file, not per packet.
         if (numberOfImportedBytes_ - publishedBytes_ >= publishingStep_) {
@@ -405,9 +514,9 @@ bool PacketStreamExtractor::readOnePacket() {
             if (total > 0) setFraction(std::min(1.0, static_cast<double>(numberOfImportedBytes_) / total));
         }
 
-        packet->setPacketCount(++packetCounter_);
-        if (reportHandler_) report(fmt::format("Extracted #{}: {}", packetCounter_, packet->description()));
-        sendPacket(packet);
+        if (unit.number != ++packetCounter_) unit.packet->setPacketCount(packetCounter_);
+        if (reportHandler_) report(fmt::format("Extracted #{}: {}", packetCounter_, unit.packet->description()));
+        sendPacket(unit.packet);
         return true;
     } catch (...) {
         auto error = std::current_exception();

@@ -8,6 +8,9 @@
 // progress and report lines. One extractor serves one reading call at a
 // time; the extractor front ends make one per call.
 //
+// Plain, UMS and SFDU framing are read through a framing pipeline: the worker
+// thread delivers while other threads read ahead and make the packets.
+//
 // Callbacks: the subscriber, the progress handler and the report handler run on
 // the worker thread, outside the extractor's lock. Cancelling a read (or
 // dropping its Cancellable) ends that read only: once cancel() returns, the
@@ -31,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "Shardmill/extraction/FramedUnit.hpp"
 #include "Shardmill/extraction/PacketPosition.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/packet/InstrumentProfile.hpp"
@@ -138,6 +142,21 @@ private:
     void handle(StreamEvent event);
     void readPackets();
     bool readOnePacket();
+    // The packets from the start on through the framing pipeline, until the
+    // stream ends or a unit must be read on its own; false when the read has ended.
+    bool readPipelined();
+    // Reads one unit of plain, UMS or SFDU framing and makes its packet; it
+    // throws nothing: a failure is the unit's outcome.
+    FramedUnit frameUnit(Support::InputStream& stream, SFDU& record) const;
+    // Makes up to `most` (0: all) more of the whole units in `units`, on a
+    // pipeline worker, numbering their packets after `numberedBefore` plus
+    // the outcomes so far; answers whether units are left.
+    bool makeUnits(Support::InputStream& units, int64_t numberedBefore, std::vector<FramedUnit>& outcomes,
+                   std::size_t most) const;
+    // Accounts for one unit that began at `at` and hands its packet on;
+    // false when the read has ended.
+    bool deliver(FramedUnit& unit, int64_t at);
+    int64_t filePosition() const noexcept { return numberOfSkippedBytes_ + numberOfImportedBytes_ + passedOverBytes_; }
     void warn(const std::string& text);
     void notice(const std::string& text);
     void report(const std::string& text);
@@ -202,6 +221,8 @@ private:
     int64_t numberOfSkippedBytes_ = 0;
     int64_t packetCounter_ = 0;
     bool reachedStart_ = false;
+    // Whether this read has run its pipeline: what the pipeline leaves is read unit by unit.
+    bool pipelined_ = false;
 };
 
 } // namespace Shardmill

@@ -8,16 +8,20 @@
 
 namespace Shardmill {
 
+void CCSDS::setHeader(const uint8_t* o) {
+    versionNumber_ = o[0] >> 5;
+    packetType_ = (o[0] & 0x10) ? CCSDSPacketType::commanding : CCSDSPacketType::telemetry;
+    hasSecondaryHeader_ = (o[0] & 0x08) != 0;
+    apid_ = ((o[0] & 0x07) << 8) | o[1];
+    sequenceFlag_ = static_cast<CCSDSSequenceFlag>(o[2] >> 6);
+    sequenceCount_ = ((o[2] & 0x3F) << 8) | o[3];
+    dataLength_ = (o[4] << 8) | o[5];
+    std::copy(o, o + headerLength, primaryHeader_.begin());
+}
+
 CCSDS CCSDS::fromHeader(const uint8_t* o) {
     CCSDS packet;
-    packet.versionNumber_ = o[0] >> 5;
-    packet.packetType_ = (o[0] & 0x10) ? CCSDSPacketType::commanding : CCSDSPacketType::telemetry;
-    packet.hasSecondaryHeader_ = (o[0] & 0x08) != 0;
-    packet.apid_ = ((o[0] & 0x07) << 8) | o[1];
-    packet.sequenceFlag_ = static_cast<CCSDSSequenceFlag>(o[2] >> 6);
-    packet.sequenceCount_ = ((o[2] & 0x3F) << 8) | o[3];
-    packet.dataLength_ = (o[4] << 8) | o[5];
-    std::copy(o, o + headerLength, packet.primaryHeader_.begin());
+    packet.setHeader(o);
     return packet;
 }
 
@@ -34,6 +38,18 @@ std::optional<CCSDS> CCSDS::fromBytes(std::span<const uint8_t> octets, std::shar
     packet.data_.assign(octets.begin() + headerLength, octets.end());
     packet.sfdu_ = std::move(sfdu);
     packet.readBytes_ = readBytes;
+    return packet;
+}
+
+std::optional<CCSDS> CCSDS::inPlace(std::span<const uint8_t> octets, int64_t readBytes) {
+    std::optional<CCSDS> packet;
+    if (octets.size() < headerLength || (octets[4] << 8 | octets[5]) != static_cast<int64_t>(octets.size()) - 7)
+        return packet;
+    // Made where it is returned: a packet is large enough for a copy to show.
+    packet.emplace(CCSDS{});
+    packet->setHeader(octets.data());
+    packet->inPlace_ = octets.subspan(headerLength);
+    packet->readBytes_ = readBytes;
     return packet;
 }
 

@@ -41,6 +41,9 @@ public:
     // taken from its stream (the SFDU reader passes the record's size).
     static std::optional<CCSDS> fromBytes(std::span<const uint8_t> octets,
                                           std::shared_ptr<const SFDU> sfdu = nullptr, int64_t readBytes = 0);
+    // A packet from all its octets, as `fromBytes`, whose data field stays
+    // where it lies (as for `readInPlace`).
+    static std::optional<CCSDS> inPlace(std::span<const uint8_t> octets, int64_t readBytes);
     // Reads one packet from an open stream, after `precedingBytes` framing
     // bytes the caller has already taken; no packet when the stream ends
     // inside it (the octets taken stay consumed).
@@ -90,6 +93,7 @@ private:
     friend struct SFDU;
     CCSDS() = default;
     static CCSDS fromHeader(const uint8_t* octets);
+    void setHeader(const uint8_t* octets);
     static std::optional<CCSDS> readRest(Support::InputStream& stream, uint8_t* header, std::size_t alreadyRead,
                                          int64_t precedingBytes, bool inPlace);
     // Reads the data field of a packet whose header is parsed; false when the

@@ -64,35 +64,67 @@ struct CHDOHeader {
 
 } // namespace
 
+namespace {
+
+// Where the framing of a record lies: the label (20 bytes) and aggregation
+// header (4), then each CHDO's header (4) and data, the quaternary data being
+// the packet. Told from the record's first bytes by the rules of the one-pass
+// read: CHDO data it skips must fit the reader's work buffer (longer data is
+// for the field-by-field reads to refuse).
+struct FramingLayout {
+    enum class Status { sound, incomplete, unsound };
+    Status status = Status::unsound;
+    // Bytes up to the quaternary data when sound; the bytes needed to tell
+    // more when incomplete.
+    std::size_t size = 0;
+    std::array<std::size_t, 4> offsets{};
+    std::array<CHDOHeader, 4> headers{};
+
+    static FramingLayout of(const uint8_t* p, std::size_t available) {
+        constexpr std::size_t labelAndAggregation = 24;
+        FramingLayout layout;
+        std::size_t offset = labelAndAggregation;
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (offset + 4 > available) {
+                layout.status = Status::incomplete;
+                layout.size = offset + 4;
+                return layout;
+            }
+            const auto header = CHDOHeader::parse(p + offset);
+            if (!header || (i < 3 && header->length > Support::Reader::workBufferSize) ||
+                (i == 0 && header->length < 1))
+                return layout;
+            layout.offsets[i] = offset;
+            layout.headers[i] = *header;
+            offset += 4 + (i < 3 ? std::size_t(header->length) : 0);
+        }
+        layout.status = Status::sound;
+        layout.size = offset;
+        return layout;
+    }
+};
+
+} // namespace
+
+SFDU::Extent SFDU::recordExtent(std::span<const uint8_t> bytes) {
+    const auto layout = FramingLayout::of(bytes.data(), bytes.size());
+    if (layout.status == FramingLayout::Status::unsound) return {};
+    if (layout.status == FramingLayout::Status::incomplete) return {.needed = layout.size};
+    const std::size_t size = layout.size + std::size_t(layout.headers[3].length);
+    if (size > bytes.size()) return {.needed = size};
+    return {.size = size};
+}
+
 std::optional<int64_t> SFDU::readFramingInBlock(Support::InputStream& stream) {
-    // Label (20 bytes) and aggregation header (4), then each CHDO's header
-    // (4) and data; the quaternary data is the packet.
-    constexpr size_t labelAndAggregation = 24;
-    // The reads skip CHDO data through the reader's work buffer, which holds
-    // no more than its size: longer data is theirs to refuse.
-    const auto skippable = [](const std::optional<CHDOHeader>& header) {
-        return header && header->length <= Support::Reader::workBufferSize;
-    };
-    size_t size = labelAndAggregation + 4;
-    const uint8_t* p = stream.peek(size);
-    if (!p) return std::nullopt;
-    const auto first = CHDOHeader::parse(p + labelAndAggregation);
-    if (!skippable(first) || first->length < 1) return std::nullopt;
-    const size_t second = size + size_t(first->length);
-    size = second + 4;
-    if (!(p = stream.peek(size))) return std::nullopt;
-    const auto secondHeader = CHDOHeader::parse(p + second);
-    if (!skippable(secondHeader)) return std::nullopt;
-    const size_t third = size + size_t(secondHeader->length);
-    size = third + 4;
-    if (!(p = stream.peek(size))) return std::nullopt;
-    const auto thirdHeader = CHDOHeader::parse(p + third);
-    if (!skippable(thirdHeader)) return std::nullopt;
-    const size_t fourth = size + size_t(thirdHeader->length);
-    size = fourth + 4;
-    if (!(p = stream.peek(size))) return std::nullopt;
-    const auto fourthHeader = CHDOHeader::parse(p + fourth);
-    if (!fourthHeader) return std::nullopt;
+    std::size_t available = stream.bytesInBlock();
+    const uint8_t* p = stream.peek(available);
+    auto layout = FramingLayout::of(p, available);
+    while (layout.status == FramingLayout::Status::incomplete) {
+        if (!(p = stream.peek(layout.size))) return std::nullopt;
+        available = std::max(layout.size, stream.bytesInBlock());
+        layout = FramingLayout::of(p, available);
+    }
+    if (layout.status != FramingLayout::Status::sound) return std::nullopt;
 
     control_authority_id.clear();
     for (int i = 0; i < 4; ++i) appendCharacter(control_authority_id, p[i]);
@@ -101,21 +133,21 @@ std::optional<int64_t> SFDU::readFramingInBlock(Support::InputStream& stream) {
     ddp_id.clear();
     for (int i = 8; i < 12; ++i) appendCharacter(ddp_id, p[i]);
     block_length = bigEndian(p + 16, 4);
-    first->store(primary);
-    secondHeader->store(secondary);
+    layout.headers[0].store(primary);
+    layout.headers[1].store(secondary);
     if (secondary.type == CHDO::HeaderType::secondaryPacketTelemetry) {
-        ertDays = bigEndian(p + second + 4 + 6, 2);
-        ertMsecs = bigEndian(p + second + 4 + 8, 4);
+        ertDays = bigEndian(p + layout.offsets[1] + 4 + 6, 2);
+        ertMsecs = bigEndian(p + layout.offsets[1] + 4 + 8, 4);
     }
-    thirdHeader->store(tertiary);
+    layout.headers[2].store(tertiary);
     if (tertiary.type == CHDO::HeaderType::tertiaryPacketTelemetry) {
-        const uint8_t b6 = p[third + 4 + 6], b7 = p[third + 4 + 7];
+        const uint8_t b6 = p[layout.offsets[2] + 4 + 6], b7 = p[layout.offsets[2] + 4 + 7];
         apid = b7 & 0x3F;
         subsys_id = (b7 >> 6) | ((b6 & 0x07) << 2);
     }
-    fourthHeader->store(quaternary);
-    stream.skip(size);
-    readBytes = static_cast<int64_t>(size);
+    layout.headers[3].store(quaternary);
+    stream.skip(layout.size);
+    readBytes = static_cast<int64_t>(layout.size);
     return quaternary.length;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "Shardmill/framing/CHDO.hpp"
@@ -60,6 +61,16 @@ struct SFDU {
     // None when no such record lies in front of the packet.
     static std::optional<int64_t> searchForRecordStart(const std::filesystem::path& url,
                                                        int64_t numberOfBytesToSkip, int64_t packetPosition);
+
+    // How many bytes the record at the front of `bytes` takes, told by the
+    // rules of the one-pass read: `size` when the record lies there whole,
+    // else `needed` when more bytes are needed to tell or to hold it, else
+    // neither: a framing left to the field-by-field reads.
+    struct Extent {
+        std::size_t size = 0;
+        std::size_t needed = 0;
+    };
+    static Extent recordExtent(std::span<const uint8_t> bytes);
 
 private:
     std::optional<CCSDS> readPacket(Support::InputStream& stream, bool inPlace);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -28,6 +29,9 @@ public:
                                              std::size_t blockSize = defaultBlockSize);
     // A stream over the given bytes.
     static std::unique_ptr<InputStream> memory(std::vector<uint8_t> bytes);
+    // A stream over bytes the caller keeps, unchanged, for as long as the
+    // stream reads them: nothing is copied.
+    static std::unique_ptr<InputStream> view(std::span<const uint8_t> bytes);
 
     InputStream(const InputStream&) = delete;
     InputStream& operator=(const InputStream&) = delete;
@@ -54,7 +58,7 @@ public:
     int64_t read(uint8_t* destination, int64_t maxLength) {
         // Most reads are a few bytes that the block already holds.
         if (maxLength > 0 && static_cast<std::size_t>(maxLength) <= end_ - begin_) {
-            std::memcpy(destination, buffer_.data() + begin_, static_cast<std::size_t>(maxLength));
+            std::memcpy(destination, block_ + begin_, static_cast<std::size_t>(maxLength));
             begin_ += static_cast<std::size_t>(maxLength);
             position_ += maxLength;
             return maxLength;
@@ -73,7 +77,7 @@ public:
     // peeked or closed. None when the stream ends (or fails) first; the bytes
     // that remain are then still unread. The block grows for a run longer than it.
     const uint8_t* peek(std::size_t length) {
-        if (length <= end_ - begin_) return buffer_.data() + begin_;
+        if (length <= end_ - begin_) return block_ + begin_;
         return peekAcrossBlocks(length);
     }
     // Takes `length` bytes that `peek` has shown.
@@ -83,6 +87,16 @@ public:
     }
     // The unread bytes of the stream's block.
     std::size_t bytesInBlock() const noexcept { return end_ - begin_; }
+
+    // Reads up to `length` bytes at `offset`, counted from the stream's first
+    // byte, without taking them: a file's by positioned reads, which several
+    // threads may make at once while nothing else uses the stream; a memory
+    // stream's from its bytes. The count is short only at the end of the
+    // stream; negative when the read fails.
+    int64_t readAt(int64_t offset, uint8_t* destination, int64_t length) const;
+    // Takes the next `count` bytes without delivering them: those in the
+    // block, then the file's, which are passed over unread.
+    void discard(int64_t count);
 
     // Bytes delivered by `read` since the stream was made.
     int64_t position() const noexcept { return position_; }
@@ -101,6 +115,10 @@ private:
     Status status_ = Status::notOpen;
     std::optional<std::error_code> error_;
     std::vector<uint8_t> buffer_;
+    // The block's bytes: `buffer_`'s, or a view's borrowed ones.
+    const uint8_t* block_ = nullptr;
+    // The bytes of a memory stream or view.
+    std::size_t viewSize_ = 0;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     int64_t position_ = 0;

@@ -357,6 +357,65 @@ TEST_F(ExtractorFixture, LongFilesKeepFileOrderAcrossBlocks) {
     }
 }
 
+TEST_F(ExtractorFixture, LongFilesEndAndFailWhereTheirUnitsSay) {
+    // Files of several megabytes, read on several threads: packets dropped
+    // without a word leave no gap in the numbering, a cut-off end is warned of
+    // at its own byte, and a record deep in the file that does not hold one
+    // packet, or whose framing is damaged, is met where reading unit by unit
+    // meets it.
+    TelemetryFile qorFile;
+    int kept = 0;
+    for (int i = 0; i < 60000; ++i) {
+        const bool dropped = i % 7 == 3;
+        qorFile.packet(qor(dropped ? 0x123 : (i % 2 ? 0x6C2 : 0x6C4), uint16_t(i % 16384)));
+        kept += dropped ? 0 : 1;
+    }
+    const auto half = ruma(0x586, 9);
+    const int64_t cutAt = static_cast<int64_t>(qorFile.size());
+    qorFile.bytes(std::vector<uint8_t>(half.begin(), half.begin() + 9));
+    ASSERT_GT(qorFile.size(), 1u << 20);
+    const auto qorRun = extract(InstrumentType::qor, write(qorFile));
+    EXPECT_FALSE(qorRun.error);
+    ASSERT_EQ(qorRun.packets.size(), std::size_t(kept));
+    for (int i = 0; i < kept; ++i) ASSERT_EQ(qorRun.packets[i]->packetCount(), i + 1);
+    ASSERT_EQ(qorRun.warnings.size(), 1u);
+    EXPECT_THAT(qorRun.warnings[0], HasSubstr("Incomplete packet after #" + std::to_string(kept)));
+    EXPECT_THAT(qorRun.warnings[0], HasSubstr("(byte " + std::to_string(cutAt) + ")"));
+
+    constexpr int count = 9000;
+    constexpr int notOneAt = 4000;
+    constexpr int damagedAt = 7000;
+    TelemetryFile sfdu;
+    int64_t notOneOffset = 0;
+    int64_t damagedOffset = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i == notOneAt) {
+            notOneOffset = static_cast<int64_t>(sfdu.size());
+            auto longer = ruma(0x586, uint16_t(i), 200);
+            longer.push_back(0);
+            sfdu.sfduPacket(longer);
+        } else if (i == damagedAt) {
+            damagedOffset = static_cast<int64_t>(sfdu.size());
+            TelemetryWriter::SFDURecordSpec damaged;
+            damaged.tertiary = TelemetryWriter::CHDOSpec{94, std::vector<uint8_t>(25)};
+            sfdu.sfduPacket(ruma(0x585, uint16_t(i), 200), damaged);
+        } else {
+            sfdu.sfduPacket(ruma(uint16_t(0x585 + i % 3), uint16_t(i), 200));
+        }
+    }
+    ASSERT_GT(notOneOffset, 1 << 20);
+    const auto sfduRun = extract(InstrumentType::ruma, write(sfdu), {.isSFDU = true});
+    ASSERT_EQ(sfduRun.packets.size(), std::size_t(damagedAt - 1));
+    EXPECT_EQ(sfduRun.packets[notOneAt]->sequenceCount(), notOneAt + 1);
+    EXPECT_EQ(sfduRun.packets.back()->packetCount(), damagedAt - 1);
+    ASSERT_EQ(sfduRun.warnings.size(), 1u);
+    EXPECT_THAT(sfduRun.warnings[0], HasSubstr("SFDU record after #" + std::to_string(notOneAt) +
+                                               " does not hold exactly one packet"));
+    EXPECT_THAT(sfduRun.warnings[0], HasSubstr("at byte " + std::to_string(notOneOffset) + ")"));
+    EXPECT_THROW(std::rethrow_exception(sfduRun.error), SFDUError);
+    EXPECT_EQ(sfduRun.failure, (PacketPosition{damagedAt, damagedOffset}));
+}
+
 TEST_F(ExtractorFixture, FailuresBeforeReading) {
     auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false);
     struct Seen {

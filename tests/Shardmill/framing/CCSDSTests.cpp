@@ -78,13 +78,23 @@ TEST(CCSDS, CompleteOctetsMustMatchTheDataLength) {
     EXPECT_TRUE(equal(packet->data(), {0xAB}));
     EXPECT_FALSE(packet->sfdu());
 
+    // In place, the data field stays where it lies and the packet counts the given bytes.
+    const auto inPlace = CCSDS::inPlace(one, 11);
+    ASSERT_TRUE(inPlace);
+    EXPECT_EQ(inPlace->data().data(), one.data() + 6);
+    EXPECT_EQ(inPlace->apid(), packet->apid());
+    EXPECT_EQ(inPlace->primaryHeader(), packet->primaryHeader());
+    EXPECT_EQ(inPlace->readBytes(), 11);
+
     auto longer = one;
     longer.push_back(0);
-    EXPECT_FALSE(CCSDS::fromBytes(longer));
     auto claimsTwo = one;
     claimsTwo[5] = 1;
-    EXPECT_FALSE(CCSDS::fromBytes(claimsTwo));
-    EXPECT_FALSE(CCSDS::fromBytes(std::span(one).first(5)));
+    for (const auto& octets : {std::span<const uint8_t>(longer), std::span<const uint8_t>(claimsTwo),
+                               std::span<const uint8_t>(one).first(5)}) {
+        EXPECT_FALSE(CCSDS::fromBytes(octets));
+        EXPECT_FALSE(CCSDS::inPlace(octets, 0));
+    }
 }
 
 TEST(CCSDS, ReadsPacketsFromAStream) {

@@ -142,6 +142,42 @@ TEST(SFDU, DamagedFramingThrowsItsCase) {
     }
 }
 
+TEST(SFDU, RecordExtentIsWholeOnlyForRecordsTheOnePassReadTakes) {
+    // A pipelined reader cuts a file into records by their extent: a record is
+    // whole only when the one-pass read would take it, a cut-off one asks for
+    // more bytes, and a damaged one is left to the field-by-field reads.
+    const auto good = TelemetryWriter::sfduRecord(packet());
+    auto withTail = good;
+    withTail.insert(withTail.end(), {1, 2, 3, 4, 5});
+    EXPECT_EQ(SFDU::recordExtent(good).size, good.size());
+    EXPECT_EQ(SFDU::recordExtent(withTail).size, good.size());
+    for (std::size_t cut = 0; cut < good.size(); ++cut) {
+        const auto extent = SFDU::recordExtent(std::span(good).first(cut));
+        ASSERT_EQ(extent.size, 0u) << cut;
+        ASSERT_GT(extent.needed, cut) << cut;
+        ASSERT_LE(extent.needed, good.size()) << cut;
+    }
+    // A record whose quaternary data is not one packet is still whole: its reader warns of it.
+    auto longer = packet();
+    longer.push_back(0);
+    const auto notOne = TelemetryWriter::sfduRecord(longer);
+    EXPECT_EQ(SFDU::recordExtent(notOne).size, notOne.size());
+
+    auto withCHDO = [](SFDURecordSpec spec) { return TelemetryWriter::sfduRecord(packet(), spec); };
+    const std::vector<uint8_t> damaged[] = {
+        withCHDO({.secondary = CHDOSpec{92, std::vector<uint8_t>(79, 0)}}),
+        withCHDO({.primary = CHDOSpec{0, std::vector<uint8_t>(4, 0)}}),
+        withCHDO({.tertiary = CHDOSpec{5, std::vector<uint8_t>(4, 0)}}),
+        withCHDO({.primary = CHDOSpec{10, {}}}),
+        withCHDO({.secondary = CHDOSpec{10, std::vector<uint8_t>(1025, 0)}}),
+    };
+    for (const auto& record : damaged) {
+        const auto extent = SFDU::recordExtent(record);
+        EXPECT_EQ(extent.size, 0u);
+        EXPECT_EQ(extent.needed, 0u);
+    }
+}
+
 TEST(SFDU, FieldsReadBeforeAFailureStayInTheRecord) {
     SFDURecordSpec spec;
     spec.ertDays = 9001;

@@ -1,0 +1,208 @@
+#include "Shardmill/extraction/FramingPipeline.hpp"
+
+#include "Shardmill/framing/SFDU.hpp"
+
+namespace Shardmill {
+
+FramingPipeline::FramingPipeline(Support::InputStream& stream, UnitFraming framing, int workers, Make make)
+    : stream_(stream), origin_(stream.position()), framing_(framing), make_(std::move(make)),
+      workers_(std::max(1, workers)), slots_(2 * int64_t{workers_}),
+      chunks_(std::make_unique<Chunk[]>(static_cast<std::size_t>(slots_))) {
+    // Chunk n lies in slot n % slots, which only worker n % workers uses: a
+    // worker frees the packets of the chunk a slot held before, as the thread
+    // that made them.
+    chunks_[0].startOf = 0;
+    try {
+        for (int worker = 0; worker < workers_; ++worker)
+            threads_.emplace_back([this, worker] { work(worker); });
+    } catch (...) {
+        stop();
+        threads_.clear();
+        throw;
+    }
+}
+
+FramingPipeline::~FramingPipeline() {
+    stop();
+    threads_.clear();
+}
+
+void FramingPipeline::wakeAll() {
+    for (int64_t i = 0; i < slots_; ++i)
+        chunks_[static_cast<std::size_t>(i)].changed.notify_all();
+}
+
+void FramingPipeline::stop() {
+    {
+        std::scoped_lock lock(mutex_);
+        stopping_ = true;
+    }
+    wakeAll();
+}
+
+void FramingPipeline::finish(int64_t count, int64_t consumed, std::exception_ptr failure) {
+    {
+        std::scoped_lock lock(mutex_);
+        if (count_ >= 0) return;
+        count_ = count;
+        consumed_ = consumed;
+        failure_ = std::move(failure);
+    }
+    wakeAll();
+}
+
+std::vector<FramedUnit>* FramingPipeline::next() {
+    std::unique_lock lock(mutex_);
+    if (released_ < handed_) {
+        // The chunk taken last is done with: its slot may be read over.
+        released_ = handed_;
+        lock.unlock();
+        slot(released_ - 1).changed.notify_all();
+        lock.lock();
+    }
+    Chunk& chunk = slot(handed_);
+    chunk.changed.wait(lock, [&] { return stopping_ || chunk.made == handed_ || (count_ >= 0 && handed_ >= count_); });
+    if (chunk.made == handed_ && !stopping_) {
+        ++handed_;
+        return &chunk.outcomes;
+    }
+    if (failure_ && !stopping_) std::rethrow_exception(failure_);
+    return nullptr;
+}
+
+FramingPipeline::Extent FramingPipeline::unitExtent(UnitFraming framing, std::span<const uint8_t> bytes) {
+    if (framing == UnitFraming::sfdu) {
+        const auto extent = SFDU::recordExtent(bytes);
+        return {extent.size, extent.needed};
+    }
+    // A CCSDS packet takes its 6 header octets and its length field + 1.
+    const std::size_t prefix = framing == UnitFraming::ums ? 4 : 0;
+    if (bytes.size() < prefix + 6) return {.needed = prefix + 6};
+    const std::size_t size = prefix + 7 + (std::size_t(bytes[prefix + 4]) << 8 | bytes[prefix + 5]);
+    if (size > bytes.size()) return {.needed = size};
+    return {.size = size};
+}
+
+void FramingPipeline::read(int64_t number, Chunk& chunk) {
+    if (chunk.bytes.size() != chunkSize + longestUnit) chunk.bytes.resize(chunkSize + longestUnit);
+    const int64_t count = stream_.readAt(origin_ + number * int64_t{chunkSize}, chunk.bytes.data(), int64_t{chunkSize});
+    chunk.filled = count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+bool FramingPipeline::walk(int64_t number, Chunk& chunk, std::size_t begin, int64_t unitsBefore, std::size_t& end) {
+    // The units that begin in the chunk; the last of them may run into the
+    // next chunk, whose bytes it needs are read behind the chunk's own.
+    const int64_t at = origin_ + number * int64_t{chunkSize};
+    std::size_t filled = chunk.filled;
+    bool atEnd = filled < chunkSize;
+    std::size_t offset = begin;
+    int64_t units = 0;
+    bool last = false;
+    while (offset < chunkSize) {
+        const auto extent = unitExtent(framing_, {chunk.bytes.data() + offset, filled - std::min(filled, offset)});
+        if (extent.size > 0) {
+            offset += extent.size;
+            ++units;
+            continue;
+        }
+        const std::size_t wanted = std::min(offset + extent.needed, chunk.bytes.size()) - filled;
+        if (extent.needed == 0 || atEnd || wanted == 0) {
+            last = true;
+            break;
+        }
+        const int64_t more = stream_.readAt(at + static_cast<int64_t>(filled), chunk.bytes.data() + filled,
+                                            static_cast<int64_t>(wanted));
+        filled += more > 0 ? static_cast<std::size_t>(more) : 0;
+        atEnd = more < static_cast<int64_t>(wanted);
+    }
+    end = offset;
+    if (last) {
+        finish(number + 1, number * int64_t{chunkSize} + static_cast<int64_t>(offset), nullptr);
+        return true;
+    }
+    Chunk& following = slot(number + 1);
+    {
+        std::scoped_lock lock(mutex_);
+        following.startOf = number + 1;
+        following.start = offset - chunkSize;
+        following.unitsBefore = unitsBefore + units;
+    }
+    following.changed.notify_all();
+    return false;
+}
+
+void FramingPipeline::makeSome(Pending& pending, std::size_t most) {
+    if (pending.number < 0) return;
+    Chunk& chunk = slot(pending.number);
+    if (make_(*pending.units, pending.unitsBefore, chunk.outcomes, most)) return;
+    {
+        std::scoped_lock lock(mutex_);
+        chunk.made = pending.number;
+    }
+    chunk.changed.notify_all();
+    pending = {};
+}
+
+bool FramingPipeline::waitMaking(Pending& pending, Chunk& on, const std::function<bool()>& ready) {
+    while (true) {
+        {
+            std::unique_lock lock(mutex_);
+            if (stopping_) return false;
+            if (ready()) return true;
+            if (pending.number < 0) {
+                on.changed.wait(lock, [&] { return stopping_ || ready(); });
+                return !stopping_;
+            }
+        }
+        makeSome(pending, unitsPerBatch);
+    }
+}
+
+void FramingPipeline::work(int worker) {
+    // The chunk this worker has cut but not made: it is made a batch at a
+    // time while the worker waits for its next chunk's start, so that the
+    // starts pass from worker to worker without waiting for whole chunks to
+    // be made.
+    Pending pending;
+    int64_t number = worker;
+    try {
+        for (;; number += workers_) {
+            Chunk& chunk = slot(number);
+            const auto ended = [&] { return count_ >= 0 && number >= count_; };
+            if (!waitMaking(pending, chunk, [&] { return ended() || number < released_ + slots_; })) return;
+            if (isEnded(number)) break;
+            // The slot's chunk before was delivered; its packets, made here, are let go here.
+            chunk.outcomes.clear();
+            read(number, chunk);
+            if (!waitMaking(pending, chunk, [&] { return ended() || chunk.startOf == number; })) return;
+            std::size_t begin = 0;
+            int64_t unitsBefore = 0;
+            {
+                std::scoped_lock lock(mutex_);
+                if (chunk.startOf != number) break;
+                begin = chunk.start;
+                unitsBefore = chunk.unitsBefore;
+            }
+            std::size_t end = 0;
+            const bool last = walk(number, chunk, begin, unitsBefore, end);
+            makeSome(pending, 0);
+            pending.number = number;
+            pending.unitsBefore = unitsBefore;
+            pending.units = Support::InputStream::view({chunk.bytes.data() + begin, end - begin});
+            pending.units->open();
+            if (last) break;
+        }
+        makeSome(pending, 0);
+    } catch (...) {
+        // Nothing from here on can be trusted to follow on: the caller takes
+        // the outcomes of the chunks before, then the failure.
+        finish(pending.number >= 0 ? pending.number : number, 0, std::current_exception());
+    }
+}
+
+bool FramingPipeline::isEnded(int64_t number) {
+    std::scoped_lock lock(mutex_);
+    return count_ >= 0 && number >= count_;
+}
+
+} // namespace Shardmill

@@ -1,0 +1,141 @@
+#pragma once
+// Reads framed telemetry on several threads while what it comes to stays in
+// stream order. The stream is cut into chunks of fixed size; each worker
+// reads its chunks itself (positioned reads, several at once), finds the
+// whole framed units (packets with their UMS prefix or SFDU record) that begin
+// in its chunk once the worker before has told where the first begins, tells
+// the next where its first begins, and turns its units into their outcomes.
+// The caller takes the chunks' outcomes one chunk after another. At most two
+// chunks per worker are in flight, so memory does not grow with the stream.
+//
+// The chunks end at the end of the stream, or in front of a unit that is cut
+// off or whose size its framing does not tell (an SFDU record the one-pass
+// read leaves to the field-by-field reads). The stream itself is not moved:
+// `consumed` tells how far the chunks took it, for the reader that goes on
+// unit by unit from there.
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "Shardmill/extraction/FramedUnit.hpp"
+#include "Support/core/InputStream.hpp"
+
+namespace Shardmill {
+
+enum class UnitFraming { plain, ums, sfdu };
+
+class FramingPipeline {
+public:
+    // Bytes of one chunk, and the most a framed unit can take (a CCSDS packet
+    // of 65,536 data octets in an SFDU record whose three first CHDOs hold
+    // 1,024 bytes each, or behind a UMS prefix).
+    static constexpr std::size_t chunkSize = 512 * 1024;
+    static constexpr std::size_t longestUnit = 24 + 3 * (4 + 1024) + 4 + 6 + 65536;
+
+    // Turns up to `most` more units of one chunk (all that are left for 0)
+    // into their outcomes, on a worker thread, and answers whether units are
+    // left: `units` is a view of the chunk's units, `unitsBefore` the number
+    // of units in the chunks in front of it. A failed unit is the last.
+    using Make = std::function<bool(Support::InputStream& units, int64_t unitsBefore, std::vector<FramedUnit>& outcomes,
+                                    std::size_t most)>;
+
+    // Starts reading `stream` where it stands; nothing else uses the stream
+    // until the pipeline is destroyed.
+    FramingPipeline(Support::InputStream& stream, UnitFraming framing, int workers, Make make);
+    // Stops reading ahead and waits for the threads.
+    ~FramingPipeline();
+
+    FramingPipeline(const FramingPipeline&) = delete;
+    FramingPipeline& operator=(const FramingPipeline&) = delete;
+
+    // The outcomes of the next chunk, in stream order, valid until the next
+    // call; null once every chunk is taken.
+    std::vector<FramedUnit>* next();
+    // The stream bytes the chunks' units took, from where the stream stood;
+    // set once `next` has answered null.
+    int64_t consumed() const noexcept { return consumed_; }
+
+    // The size of the unit at the front of `bytes` when it lies there whole;
+    // else the bytes needed to tell or to hold it; neither when its framing
+    // does not tell its size.
+    struct Extent {
+        std::size_t size = 0;
+        std::size_t needed = 0;
+    };
+    static Extent unitExtent(UnitFraming framing, std::span<const uint8_t> bytes);
+
+private:
+    // One slot of chunks in flight. The threads that can wait on a slot (its
+    // worker, the worker before, the caller) wait on the slot's own
+    // condition, so a change wakes only those that can go on.
+    struct Chunk {
+        std::vector<uint8_t> bytes;
+        // The chunk's own bytes read so far.
+        std::size_t filled = 0;
+        std::vector<FramedUnit> outcomes;
+        // The chunk number whose first unit's offset `start` is (after
+        // `unitsBefore` units), and whose outcomes the slot holds.
+        int64_t startOf = -1;
+        std::size_t start = 0;
+        int64_t unitsBefore = 0;
+        int64_t made = -1;
+        std::condition_variable changed;
+    };
+    Chunk& slot(int64_t number) { return chunks_[static_cast<std::size_t>(number % slots_)]; }
+
+    // A chunk a worker has cut but not made yet.
+    struct Pending {
+        int64_t number = -1;
+        int64_t unitsBefore = 0;
+        std::unique_ptr<Support::InputStream> units;
+    };
+    // Units made between two looks at what a worker waits for.
+    static constexpr std::size_t unitsPerBatch = 32;
+
+    void work(int worker);
+    // Reads chunk `number`'s own bytes into its slot.
+    void read(int64_t number, Chunk& chunk);
+    // Finds the units that begin in the chunk from `begin` on, up to `end`,
+    // and tells the next chunk where its first begins; true for the last chunk.
+    bool walk(int64_t number, Chunk& chunk, std::size_t begin, int64_t unitsBefore, std::size_t& end);
+    // Makes up to `most` more units of the pending chunk (0: all), marking
+    // it made when none are left.
+    void makeSome(Pending& pending, std::size_t most);
+    // Waits, under the lock, until `ready` holds, making the pending chunk
+    // meanwhile; false when the pipeline stops.
+    bool waitMaking(Pending& pending, Chunk& on, const std::function<bool()>& ready);
+    bool isEnded(int64_t number);
+    void finish(int64_t count, int64_t consumed, std::exception_ptr failure);
+    void stop();
+    void wakeAll();
+
+    const Support::InputStream& stream_;
+    const int64_t origin_;
+    const UnitFraming framing_;
+    const Make make_;
+    const int workers_;
+    const int64_t slots_;
+    std::unique_ptr<Chunk[]> chunks_;
+
+    std::mutex mutex_;
+    bool stopping_ = false;
+    // The number of chunks once the last is known (-1 before).
+    int64_t count_ = -1;
+    int64_t consumed_ = 0;
+    // Chunks handed to the caller; chunks before `released_` may be read over.
+    int64_t handed_ = 0;
+    int64_t released_ = 0;
+    // What ended the chunks other than the stream's end.
+    std::exception_ptr failure_;
+
+    std::vector<std::jthread> threads_;
+};
+
+} // namespace Shardmill

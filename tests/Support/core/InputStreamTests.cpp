@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <numeric>
+#include <thread>
+
+#include "Support/core/InputStream.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
+
+using Support::InputStream;
+
+namespace {
+
+std::vector<uint8_t> countingBytes(std::size_t size) {
+    std::vector<uint8_t> bytes(size);
+    std::iota(bytes.begin(), bytes.end(), uint8_t{0});
+    return bytes;
+}
+
+struct InputStreamFile : testing::Test {
+    TelemetryWriter::TemporaryDirectory directory;
+    std::vector<uint8_t> bytes = countingBytes(1000);
+    std::filesystem::path path = directory / "bytes.bin";
+    void SetUp() override {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+};
+
+} // namespace
+
+TEST_F(InputStreamFile, PositionedReadsLeaveTheStreamWhereItStands) {
+    auto file = InputStream::file(path, 64);
+    auto memory = InputStream::memory(bytes);
+    for (auto* stream : {file.get(), memory.get()}) {
+        stream->open();
+        uint8_t first[10];
+        ASSERT_EQ(stream->read(first, 10), 10);
+        // From several threads at once, each its own range.
+        std::vector<std::vector<uint8_t>> ranges(4, std::vector<uint8_t>(300));
+        std::vector<int64_t> counts(4);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([&, i] { counts[i] = stream->readAt(250 * i, ranges[i].data(), 300); });
+        for (auto& thread : threads) thread.join();
+        for (int i = 0; i < 4; ++i) {
+            const int64_t expected = std::min<int64_t>(300, 1000 - 250 * i);
+            ASSERT_EQ(counts[i], expected) << i;
+            EXPECT_TRUE(std::equal(ranges[i].begin(), ranges[i].begin() + expected, bytes.begin() + 250 * i)) << i;
+        }
+        EXPECT_EQ(stream->readAt(1000, ranges[0].data(), 10), 0);
+        // The stream itself goes on after its own first read.
+        uint8_t next = 0;
+        ASSERT_EQ(stream->read(&next, 1), 1);
+        EXPECT_EQ(next, 10);
+        EXPECT_EQ(stream->position(), 11);
+    }
+}
+
+TEST_F(InputStreamFile, DiscardPassesOverTheBlockAndThenTheFile) {
+    // A block of 64 bytes: a discard of 500 takes what the block holds and
+    // passes over the rest in the file; a discard beyond the end ends the stream.
+    auto stream = InputStream::file(path, 64);
+    stream->open();
+    uint8_t byte = 0;
+    ASSERT_EQ(stream->read(&byte, 1), 1);
+    stream->discard(500);
+    EXPECT_EQ(stream->position(), 501);
+    ASSERT_EQ(stream->read(&byte, 1), 1);
+    EXPECT_EQ(byte, bytes[501]);
+    stream->discard(2000);
+    EXPECT_FALSE(stream->hasBytesAvailable());
+    EXPECT_FALSE(stream->streamError());
+}
+
+TEST(InputStream, AViewReadsTheCallersBytesWhereTheyLie) {
+    const auto bytes = countingBytes(100);
+    auto view = InputStream::view({bytes.data() + 10, 50});
+    view->open();
+    EXPECT_EQ(view->bytesInBlock(), 50u);
+    EXPECT_EQ(view->peek(50), bytes.data() + 10);
+    EXPECT_EQ(view->peek(51), nullptr);
+    view->skip(45);
+    uint8_t rest[10] = {};
+    EXPECT_EQ(view->read(rest, 10), 5);
+    EXPECT_EQ(rest[4], 59);
+    EXPECT_FALSE(view->hasBytesAvailable());
+    uint8_t at[5] = {};
+    EXPECT_EQ(view->readAt(48, at, 5), 2);
+    EXPECT_EQ(at[1], 59);
+}
