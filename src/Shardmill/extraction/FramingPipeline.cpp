@@ -1,5 +1,8 @@
 #include "Shardmill/extraction/FramingPipeline.hpp"
 
+#include <chrono>
+#include <deque>
+
 #include "Shardmill/framing/SFDU.hpp"
 
 namespace Shardmill {
@@ -51,17 +54,33 @@ void FramingPipeline::finish(int64_t count, int64_t consumed, std::exception_ptr
     wakeAll();
 }
 
-std::vector<FramedUnit>* FramingPipeline::next() {
+void FramingPipeline::wait(Chunk& on, const std::function<bool()>& ready) {
+    const auto done = [&] { return stopping_.load() || ready(); };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+    do {
+        for (int i = 0; i < 64; ++i) {
+            if (done()) return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+    } while (std::chrono::steady_clock::now() < until);
     std::unique_lock lock(mutex_);
+    on.changed.wait(lock, done);
+}
+
+std::vector<FramedUnit>* FramingPipeline::next() {
     if (released_ < handed_) {
         // The chunk taken last is done with: its slot may be read over.
-        released_ = handed_;
-        lock.unlock();
-        slot(released_ - 1).changed.notify_all();
-        lock.lock();
+        {
+            std::scoped_lock lock(mutex_);
+            released_ = handed_;
+        }
+        slot(handed_ - 1).changed.notify_all();
     }
     Chunk& chunk = slot(handed_);
-    chunk.changed.wait(lock, [&] { return stopping_ || chunk.made == handed_ || (count_ >= 0 && handed_ >= count_); });
+    wait(chunk, [&] { return chunk.made == handed_ || (count_ >= 0 && handed_ >= count_); });
+    std::scoped_lock lock(mutex_);
     if (chunk.made == handed_ && !stopping_) {
         ++handed_;
         return &chunk.outcomes;
@@ -123,9 +142,10 @@ bool FramingPipeline::walk(int64_t number, Chunk& chunk, std::size_t begin, int6
     Chunk& following = slot(number + 1);
     {
         std::scoped_lock lock(mutex_);
-        following.startOf = number + 1;
+        // The start first: a spinning worker looks at `startOf` without the lock.
         following.start = offset - chunkSize;
         following.unitsBefore = unitsBefore + units;
+        following.startOf = number + 1;
     }
     following.changed.notify_all();
     return false;
@@ -143,66 +163,71 @@ void FramingPipeline::makeSome(Pending& pending, std::size_t most) {
     pending = {};
 }
 
-bool FramingPipeline::waitMaking(Pending& pending, Chunk& on, const std::function<bool()>& ready) {
-    while (true) {
-        {
-            std::unique_lock lock(mutex_);
-            if (stopping_) return false;
-            if (ready()) return true;
-            if (pending.number < 0) {
-                on.changed.wait(lock, [&] { return stopping_ || ready(); });
-                return !stopping_;
-            }
-        }
-        makeSome(pending, unitsPerBatch);
-    }
-}
-
 void FramingPipeline::work(int worker) {
-    // The chunk this worker has cut but not made: it is made a batch at a
-    // time while the worker waits for its next chunk's start, so that the
-    // starts pass from worker to worker without waiting for whole chunks to
-    // be made.
-    Pending pending;
+    // A worker reads its next chunk as soon as the chunk's slot is free, cuts
+    // it as soon as its start is known, and in between makes the chunks it
+    // has cut, oldest first, a batch at a time: a start passes on to the next
+    // worker without waiting for whole chunks to be made.
+    std::deque<Pending> cut;
     int64_t number = worker;
-    try {
-        for (;; number += workers_) {
-            Chunk& chunk = slot(number);
-            const auto ended = [&] { return count_ >= 0 && number >= count_; };
-            if (!waitMaking(pending, chunk, [&] { return ended() || number < released_ + slots_; })) return;
-            if (isEnded(number)) break;
-            // The slot's chunk before was delivered; its packets, made here, are let go here.
-            chunk.outcomes.clear();
-            read(number, chunk);
-            if (!waitMaking(pending, chunk, [&] { return ended() || chunk.startOf == number; })) return;
-            std::size_t begin = 0;
-            int64_t unitsBefore = 0;
-            {
-                std::scoped_lock lock(mutex_);
-                if (chunk.startOf != number) break;
-                begin = chunk.start;
-                unitsBefore = chunk.unitsBefore;
+    bool read = false;
+    bool cutting = true;
+    const auto slotFree = [&] { return number < released_ + slots_; };
+    const auto started = [&] { return slot(number).startOf == number; };
+    const auto ended = [&] { return count_ >= 0 && number >= count_; };
+    const auto letGo = [&] {
+        for (Chunk* own : {&slot(worker), &slot(worker + workers_)})
+            if (!own->outcomes.empty() && own->made == own->holds && own->made < released_) {
+                own->outcomes.resize(own->outcomes.size() - std::min(own->outcomes.size(), unitsPerBatch));
+                return true;
             }
-            std::size_t end = 0;
-            const bool last = walk(number, chunk, begin, unitsBefore, end);
-            makeSome(pending, 0);
-            pending.number = number;
-            pending.unitsBefore = unitsBefore;
-            pending.units = Support::InputStream::view({chunk.bytes.data() + begin, end - begin});
-            pending.units->open();
-            if (last) break;
+        return false;
+    };
+    try {
+        while (!stopping_) {
+            if (cutting && ended()) cutting = false;
+            if (cutting && !read && slotFree()) {
+                Chunk& chunk = slot(number);
+                // The slot's chunk before was delivered; its packets, made here, are let go here.
+                chunk.outcomes.clear();
+                chunk.holds = number;
+                this->read(number, chunk);
+                read = true;
+                continue;
+            }
+            if (cutting && read && started()) {
+                Chunk& chunk = slot(number);
+                const std::size_t begin = chunk.start;
+                const int64_t unitsBefore = chunk.unitsBefore;
+                std::size_t end = 0;
+                const bool last = walk(number, chunk, begin, unitsBefore, end);
+                Pending& pending = cut.emplace_back();
+                pending.number = number;
+                pending.unitsBefore = unitsBefore;
+                pending.units = Support::InputStream::view({chunk.bytes.data() + begin, end - begin});
+                pending.units->open();
+                number += workers_;
+                read = false;
+                cutting = !last;
+                continue;
+            }
+            // The packets of this worker's delivered chunks are let go a
+            // batch at a time, so that the next ones are made in memory still
+            // in this thread's cache.
+            if (letGo()) continue;
+            if (!cut.empty()) {
+                makeSome(cut.front(), unitsPerBatch);
+                if (cut.front().number < 0) cut.pop_front();
+                continue;
+            }
+            if (!cutting) return;
+            wait(slot(number), [&] { return ended() || (read ? started() : slotFree()); });
         }
-        makeSome(pending, 0);
     } catch (...) {
         // Nothing from here on can be trusted to follow on: the caller takes
         // the outcomes of the chunks before, then the failure.
-        finish(pending.number >= 0 ? pending.number : number, 0, std::current_exception());
+        finish(!cut.empty() ? cut.front().number : number, 0, std::current_exception());
     }
-}
-
-bool FramingPipeline::isEnded(int64_t number) {
-    std::scoped_lock lock(mutex_);
-    return count_ >= 0 && number >= count_;
 }
 
 } // namespace Shardmill

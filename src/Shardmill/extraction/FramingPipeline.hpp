@@ -1,10 +1,12 @@
 #pragma once
 // Reads framed telemetry on several threads while what it comes to stays in
 // stream order. The stream is cut into chunks of fixed size; each worker
-// reads its chunks itself (positioned reads, several at once), finds the
-// whole framed units (packets with their UMS prefix or SFDU record) that begin
-// in its chunk once the worker before has told where the first begins, tells
-// the next where its first begins, and turns its units into their outcomes.
+// reads its chunks itself (positioned reads, several at once) as soon as a
+// slot is free, finds the whole framed units (packets with their UMS prefix
+// or SFDU record) that begin in a chunk once the worker before has told where
+// the first begins, tells the next where its first begins, and in between
+// turns the units it has found into their outcomes, a batch at a time, so
+// that the starts pass from worker to worker without waiting for whole chunks.
 // The caller takes the chunks' outcomes one chunk after another. At most two
 // chunks per worker are in flight, so memory does not grow with the stream.
 //
@@ -14,6 +16,7 @@
 // `consumed` tells how far the chunks took it, for the reader that goes on
 // unit by unit from there.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -36,7 +39,7 @@ public:
     // Bytes of one chunk, and the most a framed unit can take (a CCSDS packet
     // of 65,536 data octets in an SFDU record whose three first CHDOs hold
     // 1,024 bytes each, or behind a UMS prefix).
-    static constexpr std::size_t chunkSize = 512 * 1024;
+    static constexpr std::size_t chunkSize = 256 * 1024;
     static constexpr std::size_t longestUnit = 24 + 3 * (4 + 1024) + 4 + 6 + 65536;
 
     // Turns up to `most` more units of one chunk (all that are left for 0)
@@ -82,10 +85,12 @@ private:
         std::vector<FramedUnit> outcomes;
         // The chunk number whose first unit's offset `start` is (after
         // `unitsBefore` units), and whose outcomes the slot holds.
-        int64_t startOf = -1;
+        std::atomic<int64_t> startOf{-1};
         std::size_t start = 0;
         int64_t unitsBefore = 0;
-        int64_t made = -1;
+        std::atomic<int64_t> made{-1};
+        // The chunk whose bytes and outcomes the slot holds (its worker's own note).
+        int64_t holds = -1;
         std::condition_variable changed;
     };
     Chunk& slot(int64_t number) { return chunks_[static_cast<std::size_t>(number % slots_)]; }
@@ -108,10 +113,10 @@ private:
     // Makes up to `most` more units of the pending chunk (0: all), marking
     // it made when none are left.
     void makeSome(Pending& pending, std::size_t most);
-    // Waits, under the lock, until `ready` holds, making the pending chunk
-    // meanwhile; false when the pipeline stops.
-    bool waitMaking(Pending& pending, Chunk& on, const std::function<bool()>& ready);
-    bool isEnded(int64_t number);
+    // Waits on `on`'s condition until `ready` holds or the pipeline stops;
+    // it spins a while first, as a wait between workers is mostly shorter
+    // than waking a sleeping thread.
+    void wait(Chunk& on, const std::function<bool()>& ready);
     void finish(int64_t count, int64_t consumed, std::exception_ptr failure);
     void stop();
     void wakeAll();
@@ -124,14 +129,17 @@ private:
     const int64_t slots_;
     std::unique_ptr<Chunk[]> chunks_;
 
+    // What a thread waits for changes under the mutex and is told through
+    // the slot's condition; the atomics let a waiter look without the lock
+    // while it spins.
     std::mutex mutex_;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};
     // The number of chunks once the last is known (-1 before).
-    int64_t count_ = -1;
+    std::atomic<int64_t> count_{-1};
     int64_t consumed_ = 0;
     // Chunks handed to the caller; chunks before `released_` may be read over.
     int64_t handed_ = 0;
-    int64_t released_ = 0;
+    std::atomic<int64_t> released_{0};
     // What ended the chunks other than the stream's end.
     std::exception_ptr failure_;
 
