@@ -1,5 +1,6 @@
 #include "Shardmill/extraction/FramingPipeline.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 
@@ -46,10 +47,16 @@ void FramingPipeline::stop() {
 void FramingPipeline::finish(int64_t count, int64_t consumed, std::exception_ptr failure) {
     {
         std::scoped_lock lock(mutex_);
-        if (count_ >= 0) return;
-        count_ = count;
-        consumed_ = consumed;
-        failure_ = std::move(failure);
+        if (failure) {
+            // A failure ends the chunks where it says, even after the last was known.
+            if (failure_) return;
+            failure_ = std::move(failure);
+            count_ = count_ < 0 ? count : std::min<int64_t>(count_, count);
+        } else {
+            if (count_ >= 0) return;
+            count_ = count;
+            consumed_ = consumed;
+        }
     }
     wakeAll();
 }
@@ -81,7 +88,7 @@ std::vector<FramedUnit>* FramingPipeline::next() {
     Chunk& chunk = slot(handed_);
     wait(chunk, [&] { return chunk.made == handed_ || (count_ >= 0 && handed_ >= count_); });
     std::scoped_lock lock(mutex_);
-    if (chunk.made == handed_ && !stopping_) {
+    if (chunk.made == handed_ && !stopping_ && (count_ < 0 || handed_ < count_)) {
         ++handed_;
         return &chunk.outcomes;
     }
@@ -151,6 +158,31 @@ bool FramingPipeline::walk(int64_t number, Chunk& chunk, std::size_t begin, int6
     return false;
 }
 
+bool FramingPipeline::claim(int64_t number) {
+    Chunk& chunk = slot(number);
+    if (chunk.readOf != number || chunk.startOf != number) return false;
+    int64_t seen = chunk.claimed;
+    return seen < number && chunk.claimed.compare_exchange_strong(seen, number);
+}
+
+bool FramingPipeline::cut(int64_t number) {
+    Chunk& chunk = slot(number);
+    std::size_t end = 0;
+    const bool last = walk(number, chunk, chunk.start, chunk.unitsBefore, end);
+    {
+        std::scoped_lock lock(mutex_);
+        chunk.end = end;
+        chunk.last = last;
+        chunk.cutOf = number;
+    }
+    chunk.changed.notify_all();
+    return last;
+}
+
+void FramingPipeline::cutAhead(int64_t number) {
+    while (!stopping_ && claim(number) && !cut(number)) ++number;
+}
+
 void FramingPipeline::makeSome(Pending& pending, std::size_t most) {
     if (pending.number < 0) return;
     Chunk& chunk = slot(pending.number);
@@ -173,7 +205,8 @@ void FramingPipeline::work(int worker) {
     bool read = false;
     bool cutting = true;
     const auto slotFree = [&] { return number < released_ + slots_; };
-    const auto started = [&] { return slot(number).startOf == number; };
+    const auto cutDone = [&] { return slot(number).cutOf == number; };
+    const auto cuttable = [&] { return slot(number).startOf == number && slot(number).claimed < number; };
     const auto ended = [&] { return count_ >= 0 && number >= count_; };
     const auto letGo = [&] {
         for (Chunk* own : {&slot(worker), &slot(worker + workers_)})
@@ -192,23 +225,23 @@ void FramingPipeline::work(int worker) {
                 chunk.outcomes.clear();
                 chunk.holds = number;
                 this->read(number, chunk);
+                chunk.readOf = number;
                 read = true;
                 continue;
             }
-            if (cutting && read && started()) {
+            // The chunk is cut here, or by the worker before, which goes on
+            // to the chunks after it that are read.
+            if (cutting && read && claim(number) && !this->cut(number)) cutAhead(number + 1);
+            if (cutting && read && cutDone()) {
                 Chunk& chunk = slot(number);
-                const std::size_t begin = chunk.start;
-                const int64_t unitsBefore = chunk.unitsBefore;
-                std::size_t end = 0;
-                const bool last = walk(number, chunk, begin, unitsBefore, end);
                 Pending& pending = cut.emplace_back();
                 pending.number = number;
-                pending.unitsBefore = unitsBefore;
-                pending.units = Support::InputStream::view({chunk.bytes.data() + begin, end - begin});
+                pending.unitsBefore = chunk.unitsBefore;
+                pending.units = Support::InputStream::view({chunk.bytes.data() + chunk.start, chunk.end - chunk.start});
                 pending.units->open();
                 number += workers_;
                 read = false;
-                cutting = !last;
+                cutting = !chunk.last;
                 continue;
             }
             // The packets of this worker's delivered chunks are let go a
@@ -221,12 +254,13 @@ void FramingPipeline::work(int worker) {
                 continue;
             }
             if (!cutting) return;
-            wait(slot(number), [&] { return ended() || (read ? started() : slotFree()); });
+            wait(slot(number), [&] { return ended() || (read ? cutDone() || cuttable() : slotFree()); });
         }
     } catch (...) {
-        // Nothing from here on can be trusted to follow on: the caller takes
-        // the outcomes of the chunks before, then the failure.
-        finish(!cut.empty() ? cut.front().number : number, 0, std::current_exception());
+        // Only a failure to allocate gets here, in this worker or in a chunk
+        // it cut for another: the read ends with it after the chunks already
+        // taken, and no worker waits for a chunk that will not come.
+        finish(released_, 0, std::current_exception());
     }
 }
 

@@ -3,10 +3,11 @@
 // stream order. The stream is cut into chunks of fixed size; each worker
 // reads its chunks itself (positioned reads, several at once) as soon as a
 // slot is free, finds the whole framed units (packets with their UMS prefix
-// or SFDU record) that begin in a chunk once the worker before has told where
+// or SFDU record) that begin in a chunk once the chunk before has told where
 // the first begins, tells the next where its first begins, and in between
-// turns the units it has found into their outcomes, a batch at a time, so
-// that the starts pass from worker to worker without waiting for whole chunks.
+// turns the units it has found into their outcomes, a batch at a time. A
+// worker that has cut a chunk goes on to cut the chunks after it that their
+// workers have read, so the starts pass on without waiting for busy workers.
 // The caller takes the chunks' outcomes one chunk after another. At most two
 // chunks per worker are in flight, so memory does not grow with the stream.
 //
@@ -88,6 +89,13 @@ private:
         std::atomic<int64_t> startOf{-1};
         std::size_t start = 0;
         int64_t unitsBefore = 0;
+        // The chunk whose own bytes are read into the slot, the chunk a
+        // worker has taken to cut, and the chunk cut (its units end at `end`).
+        std::atomic<int64_t> readOf{-1};
+        std::atomic<int64_t> claimed{-1};
+        std::atomic<int64_t> cutOf{-1};
+        std::size_t end = 0;
+        bool last = false;
         std::atomic<int64_t> made{-1};
         // The chunk whose bytes and outcomes the slot holds (its worker's own note).
         int64_t holds = -1;
@@ -110,6 +118,14 @@ private:
     // Finds the units that begin in the chunk from `begin` on, up to `end`,
     // and tells the next chunk where its first begins; true for the last chunk.
     bool walk(int64_t number, Chunk& chunk, std::size_t begin, int64_t unitsBefore, std::size_t& end);
+    // Takes chunk `number` to cut when its bytes are read and its start is
+    // known and no other worker has taken it.
+    bool claim(int64_t number);
+    // Cuts a claimed chunk and notes where its units end; true for the last.
+    bool cut(int64_t number);
+    // Cuts the chunks from `number` on that other workers have read but not
+    // yet cut: the starts pass on while their workers are busy or asleep.
+    void cutAhead(int64_t number);
     // Makes up to `most` more units of the pending chunk (0: all), marking
     // it made when none are left.
     void makeSome(Pending& pending, std::size_t most);
