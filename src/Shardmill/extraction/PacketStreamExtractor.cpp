@@ -234,7 +234,6 @@ Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
     return Support::Cancellable([token] {
         token->cancelling = true;
         std::scoped_lock lock(token->delivery);
-        token->cancelled = true;
     });
 }
 

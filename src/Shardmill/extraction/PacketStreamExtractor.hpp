@@ -127,13 +127,14 @@ private:
     PacketStreamExtractor(InstrumentType instrument, bool isSFDU, bool hasUMS, bool isBDSEmulator,
                           ReportHandler reportHandler);
 
-    // One read's cancellation: cancelling sets it while no subscriber
-    // callback of that read runs.
+    // One read's cancellation: it returns once no subscriber callback of
+    // that read runs.
     struct ReadToken {
         std::recursive_mutex delivery;
-        std::atomic<bool> cancelled{false};
         // Set by a cancellation before it waits for the delivery lock: the
-        // worker then lets the lock go after the packet it is delivering.
+        // worker then lets the lock go after the packet it is delivering and
+        // delivers nothing more (taking the lock again at once would keep the
+        // cancellation waiting while packets go on arriving).
         std::atomic<bool> cancelling{false};
     };
 
@@ -166,7 +167,7 @@ private:
     void sendCompleted();
     void sendPacket(const std::shared_ptr<Packet>& packet);
     void releaseDelivery();
-    bool disposed() const noexcept { return token_->cancelled.load(std::memory_order_relaxed); }
+    bool disposed() const noexcept { return token_->cancelling.load(std::memory_order_relaxed); }
 
     const InstrumentType instrument_;
     // The record maker of each APID (11 bits), resolved when the extractor is
