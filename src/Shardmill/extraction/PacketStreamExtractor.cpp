@@ -424,19 +424,34 @@ bool PacketStreamExtractor::makeUnits(Support::InputStream& units, int64_t numbe
     const std::size_t prefix = hasUMS_ ? 4 : 0;
     for (std::size_t made = 0; most == 0 || made < most; ++made) {
         if (!units.hasBytesAvailable()) return false;
-        FramedUnit* unit = nullptr;
+        // A whole unit, as the pipeline cut it: a packet behind its prefix,
+        // or a record the one-pass read takes, its packet read where it lies.
+        const uint8_t* bytes = units.peek(units.bytesInBlock());
+        std::size_t length = 0;
+        std::size_t framing = prefix;
         if (isSFDU_) {
+            const auto extent = SFDU::recordExtent({bytes, units.bytesInBlock()});
+            length = extent.size;
+            framing = extent.framing;
+        } else {
+            length = prefix + 7 + (std::size_t{bytes[prefix + 4]} << 8 | bytes[prefix + 5]);
+        }
+        FramedUnit* unit = nullptr;
+        if (length == 0) {
+            // Not a record the pipeline cuts: its reader tells what it is.
             unit = &outcomes.emplace_back(frameUnit(units, record));
         } else {
-            // A whole packet behind its prefix, read where it lies.
-            unit = &outcomes.emplace_back();
-            const uint8_t* bytes = units.peek(units.bytesInBlock());
-            const std::size_t length = prefix + 7 + (std::size_t{bytes[prefix + 4]} << 8 | bytes[prefix + 5]);
             units.skip(length);
+            unit = &outcomes.emplace_back();
+            unit->readBytes = static_cast<int64_t>(length);
             try {
-                const auto ccsds = CCSDS::inPlace({bytes + prefix, length - prefix}, static_cast<int64_t>(length));
-                unit->packet = extractPacket(*ccsds);
-                unit->readBytes = static_cast<int64_t>(length);
+                if (const auto ccsds = CCSDS::inPlace({bytes + framing, length - framing}, unit->readBytes)) {
+                    unit->packet = extractPacket(*ccsds);
+                } else {
+                    // An SFDU record whose quaternary data is not one packet.
+                    unit->kind = FramedUnit::Kind::notOnePacket;
+                    unit->quaternaryLength = static_cast<int64_t>(length - framing);
+                }
             } catch (...) {
                 unit->kind = FramedUnit::Kind::failed;
                 unit->error = std::current_exception();

@@ -112,7 +112,7 @@ SFDU::Extent SFDU::recordExtent(std::span<const uint8_t> bytes) {
     if (layout.status == FramingLayout::Status::incomplete) return {.needed = layout.size};
     const std::size_t size = layout.size + std::size_t(layout.headers[3].length);
     if (size > bytes.size()) return {.needed = size};
-    return {.size = size};
+    return {.size = size, .framing = layout.size};
 }
 
 std::optional<int64_t> SFDU::readFramingInBlock(Support::InputStream& stream) {

@@ -63,12 +63,14 @@ struct SFDU {
                                                        int64_t numberOfBytesToSkip, int64_t packetPosition);
 
     // How many bytes the record at the front of `bytes` takes, told by the
-    // rules of the one-pass read: `size` when the record lies there whole,
+    // rules of the one-pass read: `size` when the record lies there whole
+    // (its quaternary data, the packet, after its first `framing` bytes),
     // else `needed` when more bytes are needed to tell or to hold it, else
     // neither: a framing left to the field-by-field reads.
     struct Extent {
         std::size_t size = 0;
         std::size_t needed = 0;
+        std::size_t framing = 0;
     };
     static Extent recordExtent(std::span<const uint8_t> bytes);
 

@@ -150,6 +150,7 @@ TEST(SFDU, RecordExtentIsWholeOnlyForRecordsTheOnePassReadTakes) {
     auto withTail = good;
     withTail.insert(withTail.end(), {1, 2, 3, 4, 5});
     EXPECT_EQ(SFDU::recordExtent(good).size, good.size());
+    EXPECT_EQ(SFDU::recordExtent(good).framing, TelemetryWriter::defaultSFDUFramingLength);
     EXPECT_EQ(SFDU::recordExtent(withTail).size, good.size());
     for (std::size_t cut = 0; cut < good.size(); ++cut) {
         const auto extent = SFDU::recordExtent(std::span(good).first(cut));
