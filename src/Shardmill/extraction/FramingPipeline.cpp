@@ -4,7 +4,6 @@
 #include <chrono>
 #include <deque>
 
-#include "Shardmill/framing/SFDU.hpp"
 
 namespace Shardmill {
 
@@ -96,19 +95,6 @@ std::vector<FramedUnit>* FramingPipeline::next() {
     return nullptr;
 }
 
-FramingPipeline::Extent FramingPipeline::unitExtent(UnitFraming framing, std::span<const uint8_t> bytes) {
-    if (framing == UnitFraming::sfdu) {
-        const auto extent = SFDU::recordExtent(bytes);
-        return {extent.size, extent.needed};
-    }
-    // A CCSDS packet takes its 6 header octets and its length field + 1.
-    const std::size_t prefix = framing == UnitFraming::ums ? 4 : 0;
-    if (bytes.size() < prefix + 6) return {.needed = prefix + 6};
-    const std::size_t size = prefix + 7 + (std::size_t(bytes[prefix + 4]) << 8 | bytes[prefix + 5]);
-    if (size > bytes.size()) return {.needed = size};
-    return {.size = size};
-}
-
 void FramingPipeline::read(int64_t number, Chunk& chunk) {
     if (chunk.bytes.size() != chunkSize + longestUnit) chunk.bytes.resize(chunkSize + longestUnit);
     const int64_t count = stream_.readAt(origin_ + number * int64_t{chunkSize}, chunk.bytes.data(), int64_t{chunkSize});
@@ -183,10 +169,10 @@ void FramingPipeline::cutAhead(int64_t number) {
     while (!stopping_ && claim(number) && !cut(number)) ++number;
 }
 
-void FramingPipeline::makeSome(Pending& pending, std::size_t most) {
+void FramingPipeline::makeSome(Pending& pending) {
     if (pending.number < 0) return;
     Chunk& chunk = slot(pending.number);
-    if (make_(*pending.units, pending.unitsBefore, chunk.outcomes, most)) return;
+    if (make_(*pending.units, pending.unitsBefore, chunk.outcomes, unitsPerBatch)) return;
     {
         std::scoped_lock lock(mutex_);
         chunk.made = pending.number;
@@ -210,7 +196,7 @@ void FramingPipeline::work(int worker) {
     const auto ended = [&] { return count_ >= 0 && number >= count_; };
     const auto letGo = [&] {
         for (Chunk* own : {&slot(worker), &slot(worker + workers_)})
-            if (!own->outcomes.empty() && own->made == own->holds && own->made < released_) {
+            if (!own->outcomes.empty() && own->made == own->readOf && own->made < released_) {
                 own->outcomes.resize(own->outcomes.size() - std::min(own->outcomes.size(), unitsPerBatch));
                 return true;
             }
@@ -223,7 +209,6 @@ void FramingPipeline::work(int worker) {
                 Chunk& chunk = slot(number);
                 // The slot's chunk before was delivered; its packets, made here, are let go here.
                 chunk.outcomes.clear();
-                chunk.holds = number;
                 this->read(number, chunk);
                 chunk.readOf = number;
                 read = true;
@@ -249,7 +234,7 @@ void FramingPipeline::work(int worker) {
             // in this thread's cache.
             if (letGo()) continue;
             if (!cut.empty()) {
-                makeSome(cut.front(), unitsPerBatch);
+                makeSome(cut.front());
                 if (cut.front().number < 0) cut.pop_front();
                 continue;
             }

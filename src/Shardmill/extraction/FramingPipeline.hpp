@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "Shardmill/extraction/FramedUnit.hpp"
+#include "Shardmill/framing/SFDU.hpp"
 #include "Support/core/InputStream.hpp"
 
 namespace Shardmill {
@@ -43,8 +44,7 @@ public:
     static constexpr std::size_t chunkSize = 256 * 1024;
     static constexpr std::size_t longestUnit = 24 + 3 * (4 + 1024) + 4 + 6 + 65536;
 
-    // Turns up to `most` more units of one chunk (all that are left for 0)
-    // into their outcomes, on a worker thread, and answers whether units are
+    // Turns up to `most` more units of one chunk into their outcomes, on a worker thread, and answers whether units are
     // left: `units` is a view of the chunk's units, `unitsBefore` the number
     // of units in the chunks in front of it. A failed unit is the last.
     using Make = std::function<bool(Support::InputStream& units, int64_t unitsBefore, std::vector<FramedUnit>& outcomes,
@@ -66,14 +66,26 @@ public:
     // set once `next` has answered null.
     int64_t consumed() const noexcept { return consumed_; }
 
-    // The size of the unit at the front of `bytes` when it lies there whole;
-    // else the bytes needed to tell or to hold it; neither when its framing
-    // does not tell its size.
+    // The size of the unit at the front of `bytes` when it lies there whole
+    // (its packet after its first `framing` bytes); else the bytes needed to
+    // tell or to hold it; neither when its framing does not tell its size.
     struct Extent {
         std::size_t size = 0;
         std::size_t needed = 0;
+        std::size_t framing = 0;
     };
-    static Extent unitExtent(UnitFraming framing, std::span<const uint8_t> bytes);
+    static Extent unitExtent(UnitFraming framing, std::span<const uint8_t> bytes) {
+        if (framing == UnitFraming::sfdu) {
+            const auto extent = SFDU::recordExtent(bytes);
+            return {extent.size, extent.needed, extent.framing};
+        }
+        // A CCSDS packet takes its 6 header octets and its length field + 1.
+        const std::size_t prefix = framing == UnitFraming::ums ? 4 : 0;
+        if (bytes.size() < prefix + 6) return {.needed = prefix + 6};
+        const std::size_t size = prefix + 7 + (std::size_t(bytes[prefix + 4]) << 8 | bytes[prefix + 5]);
+        if (size > bytes.size()) return {.needed = size};
+        return {.size = size, .framing = prefix};
+    }
 
 private:
     // One slot of chunks in flight. The threads that can wait on a slot (its
@@ -85,7 +97,7 @@ private:
         std::size_t filled = 0;
         std::vector<FramedUnit> outcomes;
         // The chunk number whose first unit's offset `start` is (after
-        // `unitsBefore` units), and whose outcomes the slot holds.
+        // `unitsBefore` units).
         std::atomic<int64_t> startOf{-1};
         std::size_t start = 0;
         int64_t unitsBefore = 0;
@@ -96,9 +108,8 @@ private:
         std::atomic<int64_t> cutOf{-1};
         std::size_t end = 0;
         bool last = false;
+        // The chunk whose outcomes are made.
         std::atomic<int64_t> made{-1};
-        // The chunk whose bytes and outcomes the slot holds (its worker's own note).
-        int64_t holds = -1;
         std::condition_variable changed;
     };
     Chunk& slot(int64_t number) { return chunks_[static_cast<std::size_t>(number % slots_)]; }
@@ -126,9 +137,9 @@ private:
     // Cuts the chunks from `number` on that other workers have read but not
     // yet cut: the starts pass on while their workers are busy or asleep.
     void cutAhead(int64_t number);
-    // Makes up to `most` more units of the pending chunk (0: all), marking
-    // it made when none are left.
-    void makeSome(Pending& pending, std::size_t most);
+    // Makes a batch of units of the pending chunk, marking it made when none
+    // are left.
+    void makeSome(Pending& pending);
     // Waits on `on`'s condition until `ready` holds or the pipeline stops;
     // it spins a while first, as a wait between workers is mostly shorter
     // than waking a sleeping thread.

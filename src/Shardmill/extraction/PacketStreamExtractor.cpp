@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <system_error>
 
 #include <fmt/format.h>
 
-#include "Shardmill/extraction/FramingPipeline.hpp"
 #include "Shardmill/packet/Packet.hpp"
 #include "Shardmill/qor/QORPacketType.hpp"
 #include "Shardmill/ruma/RumaPacketType.hpp"
@@ -420,50 +420,36 @@ FramedUnit PacketStreamExtractor::frameUnit(Support::InputStream& stream, SFDU& 
 
 bool PacketStreamExtractor::makeUnits(Support::InputStream& units, int64_t numberedBefore,
                                       std::vector<FramedUnit>& outcomes, std::size_t most) const {
-    SFDU record;
-    const std::size_t prefix = hasUMS_ ? 4 : 0;
-    for (std::size_t made = 0; most == 0 || made < most; ++made) {
+    const UnitFraming framing = unitFraming();
+    for (std::size_t made = 0; made < most; ++made) {
         if (!units.hasBytesAvailable()) return false;
-        // A whole unit, as the pipeline cut it: a packet behind its prefix,
-        // or a record the one-pass read takes, its packet read where it lies.
+        // A whole unit, as the pipeline cut it; its packet is read where it lies.
         const uint8_t* bytes = units.peek(units.bytesInBlock());
-        std::size_t length = 0;
-        std::size_t framing = prefix;
-        if (isSFDU_) {
-            const auto extent = SFDU::recordExtent({bytes, units.bytesInBlock()});
-            length = extent.size;
-            framing = extent.framing;
-        } else {
-            length = prefix + 7 + (std::size_t{bytes[prefix + 4]} << 8 | bytes[prefix + 5]);
-        }
-        FramedUnit* unit = nullptr;
-        if (length == 0) {
-            // Not a record the pipeline cuts: its reader tells what it is.
-            unit = &outcomes.emplace_back(frameUnit(units, record));
-        } else {
-            units.skip(length);
-            unit = &outcomes.emplace_back();
-            unit->readBytes = static_cast<int64_t>(length);
-            try {
-                if (const auto ccsds = CCSDS::inPlace({bytes + framing, length - framing}, unit->readBytes)) {
-                    unit->packet = extractPacket(*ccsds);
-                } else {
-                    // An SFDU record whose quaternary data is not one packet.
-                    unit->kind = FramedUnit::Kind::notOnePacket;
-                    unit->quaternaryLength = static_cast<int64_t>(length - framing);
-                }
-            } catch (...) {
-                unit->kind = FramedUnit::Kind::failed;
-                unit->error = std::current_exception();
+        const auto extent = FramingPipeline::unitExtent(framing, {bytes, units.bytesInBlock()});
+        FramedUnit& unit = outcomes.emplace_back();
+        unit.readBytes = static_cast<int64_t>(extent.size);
+        try {
+            if (extent.size == 0) throw std::logic_error("A framed unit is not whole where the pipeline cut it");
+            units.skip(extent.size);
+            const std::span<const uint8_t> packet(bytes + extent.framing, extent.size - extent.framing);
+            if (const auto ccsds = CCSDS::inPlace(packet, unit.readBytes)) {
+                unit.packet = extractPacket(*ccsds);
+            } else {
+                // An SFDU record whose quaternary data is not one packet.
+                unit.kind = FramedUnit::Kind::notOnePacket;
+                unit.quaternaryLength = static_cast<int64_t>(packet.size());
             }
+        } catch (...) {
+            unit.kind = FramedUnit::Kind::failed;
+            unit.error = std::current_exception();
+            return false;
         }
         // Numbered here, where the record is at hand, on the guess that
         // every unit before gave a packet; delivery mends what does not hold.
-        if (unit->packet) {
-            unit->number = numberedBefore + static_cast<int64_t>(outcomes.size());
-            unit->packet->setPacketCount(unit->number);
+        if (unit.packet) {
+            unit.number = numberedBefore + static_cast<int64_t>(outcomes.size());
+            unit.packet->setPacketCount(unit.number);
         }
-        if (unit->kind == FramedUnit::Kind::failed) return false;
     }
     return units.hasBytesAvailable();
 }
@@ -476,12 +462,11 @@ bool PacketStreamExtractor::readPipelined() {
     const int64_t left = totalUnitCount_.load(std::memory_order_relaxed) - stream_->position();
     const auto chunks = left / static_cast<int64_t>(FramingPipeline::chunkSize) + 1;
     const auto workers = static_cast<int>(std::min({chunks, cores, mostWorkers}));
-    const UnitFraming framing = isSFDU_ ? UnitFraming::sfdu : hasUMS_ ? UnitFraming::ums : UnitFraming::plain;
     const int64_t counted = packetCounter_;
     int64_t consumed = 0;
     {
         FramingPipeline pipeline(
-            *stream_, framing, workers,
+            *stream_, unitFraming(), workers,
             [this, counted](Support::InputStream& units, int64_t unitsBefore, std::vector<FramedUnit>& outcomes,
                             std::size_t most) { return makeUnits(units, counted + unitsBefore, outcomes, most); });
         while (std::vector<FramedUnit>* outcomes = pipeline.next()) {

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "Shardmill/extraction/FramedUnit.hpp"
+#include "Shardmill/extraction/FramingPipeline.hpp"
 #include "Shardmill/extraction/PacketPosition.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/packet/InstrumentProfile.hpp"
@@ -149,7 +150,10 @@ private:
     // Reads one unit of plain, UMS or SFDU framing and makes its packet; it
     // throws nothing: a failure is the unit's outcome.
     FramedUnit frameUnit(Support::InputStream& stream, SFDU& record) const;
-    // Makes up to `most` (0: all) more of the whole units in `units`, on a
+    UnitFraming unitFraming() const noexcept {
+        return isSFDU_ ? UnitFraming::sfdu : hasUMS_ ? UnitFraming::ums : UnitFraming::plain;
+    }
+    // Makes up to `most` more of the whole units in `units`, on a
     // pipeline worker, numbering their packets after `numberedBefore` plus
     // the outcomes so far; answers whether units are left.
     bool makeUnits(Support::InputStream& units, int64_t numberedBefore, std::vector<FramedUnit>& outcomes,
