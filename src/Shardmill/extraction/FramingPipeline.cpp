@@ -4,7 +4,6 @@
 #include <chrono>
 #include <deque>
 
-
 namespace Shardmill {
 
 FramingPipeline::FramingPipeline(Support::InputStream& stream, UnitFraming framing, int workers, Make make)
