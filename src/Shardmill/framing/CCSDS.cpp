@@ -8,32 +8,30 @@
 
 namespace Shardmill {
 
-void CCSDS::setHeader(const uint8_t* o) {
-    versionNumber_ = o[0] >> 5;
-    packetType_ = (o[0] & 0x10) ? CCSDSPacketType::commanding : CCSDSPacketType::telemetry;
-    hasSecondaryHeader_ = (o[0] & 0x08) != 0;
-    apid_ = ((o[0] & 0x07) << 8) | o[1];
-    sequenceFlag_ = static_cast<CCSDSSequenceFlag>(o[2] >> 6);
-    sequenceCount_ = ((o[2] & 0x3F) << 8) | o[3];
-    dataLength_ = (o[4] << 8) | o[5];
-    std::copy(o, o + headerLength, primaryHeader_.begin());
-}
+CCSDS::CCSDS(Key, const uint8_t* o) noexcept
+    : versionNumber_(o[0] >> 5),
+      packetType_((o[0] & 0x10) ? CCSDSPacketType::commanding : CCSDSPacketType::telemetry),
+      hasSecondaryHeader_((o[0] & 0x08) != 0),
+      apid_(((o[0] & 0x07) << 8) | o[1]),
+      sequenceFlag_(static_cast<CCSDSSequenceFlag>(o[2] >> 6)),
+      sequenceCount_(((o[2] & 0x3F) << 8) | o[3]),
+      dataLength_((o[4] << 8) | o[5]),
+      primaryHeader_{o[0], o[1], o[2], o[3], o[4], o[5]} {}
 
-CCSDS CCSDS::fromHeader(const uint8_t* o) {
-    CCSDS packet;
-    packet.setHeader(o);
-    return packet;
+CCSDS::CCSDS(Key key, std::span<const uint8_t> octets, int64_t readBytes) noexcept : CCSDS(key, octets.data()) {
+    inPlace_ = octets.subspan(headerLength);
+    readBytes_ = readBytes;
 }
 
 std::optional<CCSDS> CCSDS::parseHeader(std::span<const uint8_t> octets) {
     if (octets.size() != headerLength) return std::nullopt;
-    return fromHeader(octets.data());
+    return CCSDS(Key(), octets.data());
 }
 
 std::optional<CCSDS> CCSDS::fromBytes(std::span<const uint8_t> octets, std::shared_ptr<const SFDU> sfdu,
                                       int64_t readBytes) {
     if (octets.size() < headerLength) return std::nullopt;
-    CCSDS packet = fromHeader(octets.data());
+    CCSDS packet(Key(), octets.data());
     if (packet.dataLength_ != static_cast<int64_t>(octets.size()) - 7) return std::nullopt;
     packet.data_.assign(octets.begin() + headerLength, octets.end());
     packet.sfdu_ = std::move(sfdu);
@@ -42,15 +40,11 @@ std::optional<CCSDS> CCSDS::fromBytes(std::span<const uint8_t> octets, std::shar
 }
 
 std::optional<CCSDS> CCSDS::inPlace(std::span<const uint8_t> octets, int64_t readBytes) {
-    std::optional<CCSDS> packet;
     if (octets.size() < headerLength || (octets[4] << 8 | octets[5]) != static_cast<int64_t>(octets.size()) - 7)
-        return packet;
-    // Made where it is returned: a packet is large enough for a copy to show.
-    packet.emplace(CCSDS{});
-    packet->setHeader(octets.data());
-    packet->inPlace_ = octets.subspan(headerLength);
-    packet->readBytes_ = readBytes;
-    return packet;
+        return std::nullopt;
+    // Made in the returned optional itself: a packet made first and moved in
+    // is read back from stores not yet written through, which stalls.
+    return std::optional<CCSDS>(std::in_place, Key(), octets, readBytes);
 }
 
 std::optional<CCSDS> CCSDS::read(Support::InputStream& stream, int64_t precedingBytes) {
@@ -78,7 +72,7 @@ std::optional<CCSDS> CCSDS::readRest(Support::InputStream& stream, uint8_t* head
     }
     const auto headerRest = static_cast<int64_t>(headerLength - alreadyRead);
     if (stream.read(header + alreadyRead, headerRest) != headerRest) return std::nullopt;
-    CCSDS packet = fromHeader(header);
+    CCSDS packet(Key(), header);
     if (!packet.readData(stream, packet.dataLength_ + 1, inPlace)) return std::nullopt;
     packet.readBytes_ = packet.dataLength_ + 7 + precedingBytes;
     return packet;

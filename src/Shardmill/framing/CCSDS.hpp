@@ -90,10 +90,20 @@ public:
     std::string description() const;
 
 private:
+    // Opens the constructors to this class alone; they are public so that an
+    // optional can make a packet where it is returned.
+    struct Key {
+        explicit Key() = default;
+    };
+
+public:
+    // A packet from its six header octets, without data.
+    CCSDS(Key, const uint8_t* header) noexcept;
+    // A packet from all its octets, its data field left where it lies.
+    CCSDS(Key, std::span<const uint8_t> octets, int64_t readBytes) noexcept;
+
+private:
     friend struct SFDU;
-    CCSDS() = default;
-    static CCSDS fromHeader(const uint8_t* octets);
-    void setHeader(const uint8_t* octets);
     static std::optional<CCSDS> readRest(Support::InputStream& stream, uint8_t* header, std::size_t alreadyRead,
                                          int64_t precedingBytes, bool inPlace);
     // Reads the data field of a packet whose header is parsed; false when the

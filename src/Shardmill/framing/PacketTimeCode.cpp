@@ -4,18 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
 
 namespace Shardmill {
-
-std::optional<ClockParts> PacketTimeCode::read(const CCSDS& ccsds) {
-    const auto& data = ccsds.data();
-    if (data.size() < 6) return std::nullopt;
-    const uint32_t seconds = (uint32_t{data[0]} << 24) | (uint32_t{data[1]} << 16) | (uint32_t{data[2]} << 8) | data[3];
-    const uint16_t subSeconds = static_cast<uint16_t>((data[4] << 8) | data[5]);
-    return ClockParts{seconds, subSeconds};
-}
 
 std::string PacketTimeCode::sclkString(uint32_t seconds, uint16_t subSeconds) {
     return fmt::format("1/{}:{}", seconds, subSeconds);

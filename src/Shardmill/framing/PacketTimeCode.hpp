@@ -10,18 +10,24 @@
 #include <optional>
 #include <string>
 
+#include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/packet/InstrumentTime.hpp"
 
 namespace Shardmill {
-
-class CCSDS;
 
 struct PacketTimeCode {
     static constexpr double subSecondsPerSecond = 65535.0;
 
     // Data-field bytes 0 to 3 (seconds) and 4, 5 (sub-seconds), whatever the
     // secondary-header flag says; none when the data field is shorter than 6 bytes.
-    static std::optional<ClockParts> read(const CCSDS& ccsds);
+    // Inline, so that the optional is not returned through memory for every record made.
+    static std::optional<ClockParts> read(const CCSDS& ccsds) {
+        const auto data = ccsds.data();
+        if (data.size() < 6) return std::nullopt;
+        const uint32_t seconds =
+            (uint32_t{data[0]} << 24) | (uint32_t{data[1]} << 16) | (uint32_t{data[2]} << 8) | data[3];
+        return ClockParts{seconds, static_cast<uint16_t>((data[4] << 8) | data[5])};
+    }
 
     // seconds + subSeconds / 65535, in double precision.
     static double time(uint32_t seconds, uint16_t subSeconds) {

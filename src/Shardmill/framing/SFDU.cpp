@@ -238,7 +238,7 @@ std::optional<CCSDS> SFDU::readPacket(Support::InputStream& stream, bool inPlace
         readBytes += length;
         return std::nullopt;
     }
-    CCSDS packet = CCSDS::fromHeader(header);
+    CCSDS packet(CCSDS::Key(), header);
     const int64_t rest = length - static_cast<int64_t>(CCSDS::headerLength);
     if (packet.dataLength_ != rest - 1) {
         // Not exactly one packet: the record is still taken whole.

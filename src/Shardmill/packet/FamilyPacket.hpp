@@ -24,6 +24,7 @@
 #include "Shardmill/packet/InstrumentProfile.hpp"
 #include "Shardmill/packet/InstrumentTime.hpp"
 #include "Shardmill/packet/Packet.hpp"
+#include "Shardmill/packet/PacketBytes.hpp"
 #include "Shardmill/packet/PacketType.hpp"
 #include "Shardmill/packet/PacketTypeTable.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
@@ -65,7 +66,7 @@ public:
     void setSequenceCount(int64_t count) override { sequenceCount_ = count; }
     int64_t length() const override { return length_; }
     void setLength(int64_t length) override { length_ = length; }
-    const std::vector<uint8_t>& data() const override { return data_; }
+    std::span<const uint8_t> data() const override { return data_.span(); }
     void setData(std::vector<uint8_t> data) override { data_ = std::move(data); }
     bool isScience() const override { return FamilyPacketDetail::science(packetType_); }
     bool isCatalog() const override { return FamilyPacketDetail::catalog(packetType_); }
@@ -122,7 +123,7 @@ protected:
         sequenceCount_ = ccsds.sequenceCount();
         length_ = ccsds.dataLength();
     }
-    void assignData(std::span<const uint8_t> bytes) { data_.assign(bytes.begin(), bytes.end()); }
+    void assignData(std::span<const uint8_t> bytes) { data_.assign(bytes); }
 
     // The fields that equality compares in every family: packet count, uuid,
     // apid, sequence flag and count, length and the two time fields.
@@ -177,7 +178,7 @@ protected:
 
     template <typename Key>
     void encodeData(Support::KeyedEncodingContainer& c) const {
-        c.encode(key(Key::data), Support::Data(data_));
+        c.encode(key(Key::data), Support::Data(data_.span().begin(), data_.span().end()));
     }
     template <typename Key>
     void decodeData(const Support::KeyedDecodingContainer& c) {
@@ -199,7 +200,7 @@ private:
     int64_t length_ = 0;
     uint32_t seconds_ = 0;
     uint16_t subSeconds_ = 0;
-    std::vector<uint8_t> data_;
+    PacketBytes data_;
 };
 
 // A family whose packets begin with the 6-byte time code and end with a sync

@@ -4,6 +4,7 @@
 
 #include "Shardmill/framing/PacketTimeCode.hpp"
 #include "Shardmill/packet/InstrumentAdcChannel.hpp"
+#include "Shardmill/packet/PacketBytes.hpp"
 #include "Shardmill/qor/QorRecordKinds.hpp"
 #include "Shardmill/ruma/RumaAdcChannel.hpp"
 #include "Shardmill/ruma/RumaRecordKinds.hpp"
@@ -15,9 +16,10 @@ namespace Shardmill {
 
 namespace {
 
+// The record and its bytes in one heap block: its data field is at most the packet's.
 template <typename Record>
 std::shared_ptr<Packet> make(const CCSDS& ccsds) {
-    return std::make_shared<Record>(ccsds);
+    return PacketBytes::makeRecord<Record>(ccsds.data().size(), ccsds);
 }
 
 // The kind an APID names in a family whose type numbers are the APIDs.

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,11 +52,14 @@ public:
     virtual int64_t length() const = 0;
     virtual void setLength(int64_t length) = 0;
     // The record's application data.
-    virtual const std::vector<uint8_t>& data() const = 0;
+    virtual std::span<const uint8_t> data() const = 0;
     virtual void setData(std::vector<uint8_t> data) = 0;
     // The bytes a decoder reads: `data`, except for science records (the Ruma
     // science record puts its metadata block in front).
-    virtual std::vector<uint8_t> payload() const { return data(); }
+    virtual std::vector<uint8_t> payload() const {
+        const auto bytes = data();
+        return {bytes.begin(), bytes.end()};
+    }
 
     virtual bool isScience() const = 0;
     virtual bool isCatalog() const = 0;

@@ -21,9 +21,9 @@ using Key = QORPacketCodingKeys;
 } // namespace
 
 QORPacket::QORPacket(QORPacketType type, const CCSDS& ccsds) : FamilyPacket(type) {
-    const auto& field = ccsds.data();
+    const auto field = ccsds.data();
     if (field.size() < secondaryHeaderLength) throw ShardmillError::incompletePacket();
-    setData(std::vector<uint8_t>(field.begin() + secondaryHeaderLength, field.end()));
+    assignData(field.subspan(secondaryHeaderLength));
     setHeader(ccsds);
     readSecondaryHeader(ccsds);
 }
@@ -76,7 +76,7 @@ void QORPacket::encodeRecord(Support::Encoder& encoder) const {
 }
 
 void QORPacket::readSecondaryHeader(const CCSDS& ccsds) {
-    const auto& field = ccsds.data();
+    const auto field = ccsds.data();
     if (field.size() < secondaryHeaderLength) throw ShardmillError::incompletePacket();
     errorBlockId_ = field[0] & 0x1F;
     blockError_ = (field[0] & 0x20) != 0;

@@ -43,7 +43,7 @@ void RumaSciDataPacket::encode(Support::Encoder& encoder) const {
 }
 
 std::vector<uint8_t> RumaSciDataPacket::payload() const {
-    if (!metaData_.rawData) return data();
+    if (!metaData_.rawData) return Packet::payload();
     std::vector<uint8_t> bytes;
     bytes.reserve(metaData_.rawData->size() + data().size());
     bytes.insert(bytes.end(), metaData_.rawData->begin(), metaData_.rawData->end());

@@ -58,7 +58,7 @@ void TavoEventPacket::encodeOwnFields(Support::KeyedEncodingContainer& container
 }
 
 std::vector<uint8_t> TavoEventPacket::payload() const {
-    if (!metaData_.rawData) return data();
+    if (!metaData_.rawData) return Packet::payload();
     std::vector<uint8_t> bytes(*metaData_.rawData);
     bytes.insert(bytes.end(), data().begin(), data().end());
     return bytes;

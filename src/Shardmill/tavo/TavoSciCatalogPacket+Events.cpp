@@ -6,7 +6,7 @@ namespace Shardmill {
 
 namespace {
 
-uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
+uint32_t be32(std::span<const uint8_t> b, size_t at) {
     return uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3];
 }
 

@@ -1,5 +1,7 @@
 #include "Support/core/UUID.hpp"
 
+#include <bit>
+#include <cstring>
 #include <random>
 
 namespace Support {
@@ -58,13 +60,15 @@ thread_local RandomBits randomBits{};
 } // namespace
 
 UUID::UUID() {
-    const uint64_t high = randomBits.next(), low = randomBits.next();
-    for (int i = 0; i < 8; ++i) {
-        bytes_[i] = uint8_t(high >> (56 - 8 * i));
-        bytes_[8 + i] = uint8_t(low >> (56 - 8 * i));
-    }
-    bytes_[6] = uint8_t((bytes_[6] & 0x0F) | 0x40); // version 4
-    bytes_[8] = uint8_t((bytes_[8] & 0x3F) | 0x80); // RFC 4122 variant
+    // Version 4 in the high nibble of byte 6, the RFC 4122 variant in the top
+    // bits of byte 8, set in the words so that each is stored whole.
+    const uint64_t high = (randomBits.next() & ~uint64_t{0xF000}) | 0x4000;
+    const uint64_t low = (randomBits.next() & ~(uint64_t{0xC0} << 56)) | (uint64_t{0x80} << 56);
+    const auto bigEndian = [](uint64_t word) {
+        return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+    };
+    const uint64_t words[2] = {bigEndian(high), bigEndian(low)};
+    std::memcpy(bytes_.data(), words, sizeof words);
 }
 
 std::optional<UUID> UUID::parse(std::string_view text) {

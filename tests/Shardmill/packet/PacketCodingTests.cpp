@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "Shardmill/qor/QorHkPacket.hpp"
@@ -55,7 +57,7 @@ template <typename Record>
 void expectRoundTrip(const Record& record) {
     const Record back = Support::JSONDecoder().decode<Record>(Support::JSONEncoder().encode(record));
     EXPECT_TRUE(back == record) << record.typeName();
-    EXPECT_EQ(back.data(), record.data()) << record.typeName();
+    EXPECT_TRUE(std::ranges::equal(back.data(), record.data())) << record.typeName();
     EXPECT_EQ(back.packetType(), record.packetType());
 }
 
@@ -92,7 +94,7 @@ TEST(RumaPacketCoding, EveryKindRoundTrips) {
     science.setCrc(0x1234);
     const auto back = Support::JSONDecoder().decode<RumaSciDataPacket>(Support::JSONEncoder().encode(science));
     EXPECT_TRUE(back == science);
-    EXPECT_EQ(back.data(), science.data());
+    EXPECT_TRUE(std::ranges::equal(back.data(), science.data()));
     EXPECT_EQ(back.metaData(), science.metaData());
     EXPECT_EQ(back.payload(), science.payload());
 }
@@ -260,7 +262,7 @@ TEST(QORPacketCoding, RoundTripsKeysAndOlderDocuments) {
     const auto back = decoded<QorHkPacket>(document);
     EXPECT_TRUE(back == hk);
     EXPECT_TRUE(back.blockError());
-    EXPECT_EQ(back.data(), hk.data());
+    EXPECT_TRUE(std::ranges::equal(back.data(), hk.data()));
 
     // Older documents: the nearest thousandth, so 256.255 stays 256.255, and a
     // fraction that rounds up to a whole second carries into the seconds.

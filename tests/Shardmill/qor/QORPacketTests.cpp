@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Shardmill/qor/QorHkPacket.hpp"
 #include "Shardmill/qor/QorMroPacket.hpp"
 #include "Shardmill/qor/QorSci2HkPacket.hpp"
@@ -46,7 +48,7 @@ TEST(QORPacket, ReadsTheSecondaryHeader) {
         EXPECT_EQ(packet.packetGenerationTimeSubSeconds(), c.thousandths);
         EXPECT_DOUBLE_EQ(packet.packetGenerationTime(), c.time);
         EXPECT_EQ(packet.sclkString(), "1/" + std::to_string(c.seconds) + ".000");
-        EXPECT_EQ(packet.data(), std::vector<uint8_t>(c.field.begin() + 6, c.field.end()));
+        EXPECT_TRUE(std::ranges::equal(packet.data(), std::span(c.field).subspan(6)));
     }
 }
 

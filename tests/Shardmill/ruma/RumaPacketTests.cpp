@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <spdlog/sinks/ringbuffer_sink.h>
 
 #include "Shardmill/ruma/RumaAdcRegPacket.hpp"
@@ -71,7 +73,7 @@ TEST(RumaPacket, ReadsHeaderTimeCodeTrailerAndData) {
     EXPECT_EQ(packet.totalLength(), 6 + 6 + 8 + 4);
     EXPECT_EQ(packet.packetGenerationTimeSeconds(), 0x01020304u);
     EXPECT_EQ(packet.packetGenerationTimeSubSeconds(), 0xABCD);
-    EXPECT_EQ(packet.data(), hwSpec().body);
+    EXPECT_TRUE(std::ranges::equal(packet.data(), hwSpec().body));
     EXPECT_EQ(packet.payload(), hwSpec().body);
     EXPECT_EQ(packet.sync(), 0x9999);
     EXPECT_EQ(packet.crc(), *Packet::trailerCRC(ccsds));
@@ -171,7 +173,7 @@ TEST(RumaPacket, AutonomyPacketSkipsTrailerChecksAndKeepsItsTimeCode) {
     EXPECT_EQ(packet.crc(), 0);
     EXPECT_EQ(packet.packetGenerationTimeSeconds(), 0x01020304u);
     const std::vector<uint8_t> expected{1, 2, 3, 4, 0xAB, 0xCD, 10, 11, 12, 13, 14, 15, 16, 17};
-    EXPECT_EQ(packet.data(), expected);
+    EXPECT_TRUE(std::ranges::equal(packet.data(), expected));
 }
 
 TEST(RumaPacket, ClearSecondaryHeaderFlagKeepsTheTimeCodeInTheData) {
@@ -261,7 +263,7 @@ TEST(RumaPacket, MemberwiseRecordsAndEquality) {
     EXPECT_EQ(a.apid(), 0x585);
     EXPECT_EQ(a.sequenceCount(), 42);
     EXPECT_EQ(a.length(), ccsds.dataLength());
-    EXPECT_EQ(a.data(), data);
+    EXPECT_TRUE(std::ranges::equal(a.data(), data));
     EXPECT_EQ(a.packetCount(), 3);
     EXPECT_EQ(a.packetGenerationTimeSeconds(), 100u);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "Shardmill/event/RumaEventHeader.hpp"
@@ -41,7 +42,7 @@ RumaSciDataPacket science(const RumaMetadataSpec& meta, const std::vector<uint8_
 TEST(RumaSciDataPacket, SplitsMetadataBlockAndPayload) {
     const auto payload = counting(22);
     const auto packet = science(waveform(), payload);
-    EXPECT_EQ(packet.data(), payload); // a 64-byte data field gives 64 - 4 - 38 bytes
+    EXPECT_TRUE(std::ranges::equal(packet.data(), payload)); // a 64-byte data field gives 64 - 4 - 38 bytes
     EXPECT_EQ(packet.length(), 63);
     EXPECT_EQ(packet.metaData().aid, 0xA1B2C3D4u);
     EXPECT_EQ(packet.sync(), 0x3333);
@@ -62,7 +63,7 @@ TEST(RumaSciDataPacket, SplitsMetadataBlockAndPayload) {
                                     packet.payload(), std::nullopt, packet.packetGenerationTimeSeconds(),
                                     packet.packetGenerationTimeSubSeconds(), packet.packetCount());
     EXPECT_EQ(rebuilt.metaData(), packet.metaData());
-    EXPECT_EQ(rebuilt.data(), packet.data());
+    EXPECT_TRUE(std::ranges::equal(rebuilt.data(), packet.data()));
     EXPECT_EQ(rebuilt.apid(), 0x590);
 }
 
@@ -71,7 +72,7 @@ TEST(RumaSciDataPacket, PayloadNeverOverlapsTheMetadataBlock) {
     spec.secondaryHeader = false;
     const auto payload = counting(10);
     const auto packet = science(waveform(), payload, spec);
-    EXPECT_EQ(packet.data(), payload);
+    EXPECT_TRUE(std::ranges::equal(packet.data(), payload));
     EXPECT_EQ(packet.packetGenerationTimeSeconds(), 0u);
 }
 

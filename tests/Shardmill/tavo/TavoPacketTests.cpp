@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 #include <spdlog/sinks/ostream_sink.h>
 
@@ -106,11 +108,11 @@ TEST(TavoPacket, EveryKindFromItsCCSDSPacket) {
         EXPECT_EQ(record->crc(), uint16_t(bytes[bytes.size() - 2] << 8 | bytes.back()));
         EXPECT_EQ(record->typeName(), tavoRecordTypeName(type));
         if (isScience(type)) {
-            EXPECT_EQ(record->data(), counting(64));
+            EXPECT_TRUE(std::ranges::equal(record->data(), counting(64)));
             EXPECT_EQ(record->payload(), anyPayload());
         } else {
-            EXPECT_EQ(record->data(), anyPayload());
-            EXPECT_EQ(record->payload(), record->data());
+            EXPECT_TRUE(std::ranges::equal(record->data(), anyPayload()));
+            EXPECT_TRUE(std::ranges::equal(record->payload(), record->data()));
         }
     }
     EXPECT_EQ(TavoHwPacket(packetOf(TelemetryWriter::tavoPacketSpec(0x585, {}))).typeName(), "TavoHwPacket");
@@ -318,7 +320,7 @@ TEST(TavoPacket, KeyedFormRoundTrips) {
             EXPECT_EQ(back.length(), 1234);
             EXPECT_EQ(back.packetGenerationTimeSeconds(), 3000000000u);
             EXPECT_EQ(back.packetGenerationTimeSubSeconds(), 40000);
-            EXPECT_EQ(back.data(), counting(5));
+            EXPECT_TRUE(std::ranges::equal(back.data(), counting(5)));
             EXPECT_EQ(back.sync(), type == TavoPacketType::adp ? 0 : 0x5555);
             EXPECT_EQ(back.crc(), 0xABCD);
         };
@@ -405,7 +407,7 @@ TEST(TavoPacket, FactoryBuildsTheKindOfTheAPID) {
     }
     const auto hw = TAVOPacket::packet(0x585, id, CCSDSSequenceFlag::unsegmented, 0, 999, {1, 2}, 0, 0, 0);
     EXPECT_NE(dynamic_cast<TavoHwPacket*>(hw.get()), nullptr);
-    EXPECT_EQ(hw->data(), (std::vector<uint8_t>{1, 2}));
+    EXPECT_TRUE(std::ranges::equal(hw->data(), std::vector<uint8_t>{1, 2}));
 
     for (int64_t apid : {0x58D, 0x58E, 0x58F, 0x593, -1}) {
         auto error = errorOf([&] { TAVOPacket::packet(apid, id, CCSDSSequenceFlag::unsegmented, 0, 0, {}, 0, 0, 0); });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Shardmill/packet/CatalogPacket.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
 #include "Shardmill/tavo/TavoSciCatalogPacket.hpp"
@@ -108,7 +110,7 @@ TEST(TavoSciCatalogPacket, FromTelemetry) {
     const TavoSciCatalogPacket packet(*CCSDS::fromBytes(TelemetryWriter::tavoPacket(spec)));
     EXPECT_EQ(packet.sync(), 0x7777);
     EXPECT_EQ(packet.catalogAID(), 7);
-    EXPECT_EQ(packet.data(), chunk);
+    EXPECT_TRUE(std::ranges::equal(packet.data(), chunk));
     EXPECT_EQ(packet.typeName(), "TavoSciCatalogPacket");
 
     auto wrong = spec;

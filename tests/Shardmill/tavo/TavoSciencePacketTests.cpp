@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "Shardmill/packet/ShardmillError.hpp"
@@ -67,7 +69,7 @@ TEST(TavoSciencePacket, EveryLayoutFromTelemetry) {
                 packet = std::make_unique<TavoSciFetchPacket>(ccsds);
             EXPECT_EQ(packet->sync(), 0x3333);
             EXPECT_EQ(packet->metaData().fswVersion, *TavoFSWs::fromRaw(version));
-            EXPECT_EQ(packet->data(), fragment);
+            EXPECT_TRUE(std::ranges::equal(packet->data(), fragment));
             EXPECT_EQ(packet->payload(), TelemetryWriter::tavoSciencePayload(fields, fragment));
             EXPECT_EQ(packet->eventKey(), (EventKey{5, 0xA1D}));
             EXPECT_EQ(packet->dataLength(), 40);
@@ -133,7 +135,7 @@ TEST(TavoSciencePacket, HeaderFragments) {
     EXPECT_EQ(rebuilt.header()->packetLength, 77);
     const TavoSciDataPacket again(Support::UUID(), CCSDSSequenceFlag::unsegmented, 0, 0, rebuilt.payload(),
                                   std::nullopt, 0, 0, -1);
-    EXPECT_EQ(again.data(), rebuilt.data());
+    EXPECT_TRUE(std::ranges::equal(again.data(), rebuilt.data()));
     EXPECT_EQ(again.metaData().rawData, rebuilt.metaData().rawData);
     EXPECT_EQ(again.header()->rawData, rebuilt.header()->rawData);
 }
@@ -215,7 +217,7 @@ TEST(TavoSciencePacket, KeyedFormAndHeaderLoading) {
 
     auto back = decoded(original);
     EXPECT_TRUE(back == original);
-    EXPECT_EQ(back.data(), original.data());
+    EXPECT_TRUE(std::ranges::equal(back.data(), original.data()));
     EXPECT_EQ(back.metaData().rawData, original.metaData().rawData);
     EXPECT_EQ(back.payload(), original.payload());
     EXPECT_FALSE(back.header());

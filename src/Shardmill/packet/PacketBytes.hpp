@@ -1,0 +1,94 @@
+#pragma once
+// The data field of a typed packet record. A record made from a CCSDS packet
+// by `makeRecord` keeps its bytes in its own heap block, right behind the
+// record, so that making one costs one allocation; any other record (decoded,
+// built memberwise, copied, given new data) owns a vector. Readers see a span
+// either way. A copy always owns its bytes: the room behind a record lives
+// and dies with that record.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace Shardmill {
+
+class PacketBytes {
+public:
+    PacketBytes() = default;
+    explicit PacketBytes(std::vector<uint8_t> bytes) : owned_(std::move(bytes)), view_(owned_) {}
+    PacketBytes(const PacketBytes& other) : owned_(other.view_.begin(), other.view_.end()), view_(owned_) {}
+    PacketBytes& operator=(const PacketBytes& other) {
+        if (this != &other) assignOwned(other.view_);
+        return *this;
+    }
+    PacketBytes& operator=(std::vector<uint8_t> bytes) {
+        owned_ = std::move(bytes);
+        view_ = owned_;
+        return *this;
+    }
+
+    std::span<const uint8_t> span() const noexcept { return view_; }
+
+    // Copies `bytes` in: into the room behind the record being made on this
+    // thread when there is one and they fit, else into an owned vector.
+    void assign(std::span<const uint8_t> bytes);
+
+    // Makes a `Record` from `args` in one heap block with `room` bytes behind
+    // it, which the record's first `assign` takes.
+    template <typename Record, typename... Args>
+    static std::shared_ptr<Record> makeRecord(std::size_t room, Args&&... args) {
+        const Reservation reservation;
+        return std::allocate_shared<Record>(RoomBehind<Record>(room), std::forward<Args>(args)...);
+    }
+
+private:
+    void assignOwned(std::span<const uint8_t> bytes) {
+        owned_.assign(bytes.begin(), bytes.end());
+        view_ = owned_;
+    }
+
+    // The room behind the block being allocated on this thread; the
+    // reservation forgets it once the record is made or has failed.
+    struct Room {
+        uint8_t* bytes = nullptr;
+        std::size_t size = 0;
+    };
+    static Room& pendingRoom() noexcept;
+    struct Reservation {
+        Reservation() = default;
+        Reservation(const Reservation&) = delete;
+        Reservation& operator=(const Reservation&) = delete;
+        ~Reservation() { pendingRoom() = {}; }
+    };
+
+    // Allocates the shared block (control block and record) with `room`
+    // bytes behind it and offers them to the record made in it.
+    template <typename T>
+    struct RoomBehind {
+        using value_type = T;
+        std::size_t room = 0;
+        explicit RoomBehind(std::size_t size) noexcept : room(size) {}
+        template <typename U>
+        RoomBehind(const RoomBehind<U>& other) noexcept : room(other.room) {}
+        T* allocate(std::size_t n) {
+            static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+            auto* block = static_cast<uint8_t*>(::operator new(n * sizeof(T) + room));
+            pendingRoom() = {block + n * sizeof(T), room};
+            return reinterpret_cast<T*>(block);
+        }
+        void deallocate(T* block, std::size_t n) noexcept { ::operator delete(block, n * sizeof(T) + room); }
+        template <typename U>
+        bool operator==(const RoomBehind<U>& other) const noexcept {
+            return room == other.room;
+        }
+    };
+
+    std::vector<uint8_t> owned_;
+    std::span<const uint8_t> view_;
+};
+
+} // namespace Shardmill
