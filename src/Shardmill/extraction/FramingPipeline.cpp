@@ -109,7 +109,12 @@ bool FramingPipeline::walk(int64_t number, Chunk& chunk, std::size_t begin, int6
     std::size_t offset = begin;
     int64_t units = 0;
     bool last = false;
+    // Each unit's size leads to the next, so the reads are asked for ahead of
+    // the walk instead of one memory round trip a unit.
+    constexpr std::size_t ahead = 2048;
+    std::size_t fetched = offset;
     while (offset < chunkSize) {
+        for (; fetched < std::min(offset + ahead, filled); fetched += 64) __builtin_prefetch(chunk.bytes.data() + fetched);
         const auto extent = unitExtent(framing_, {chunk.bytes.data() + offset, filled - std::min(filled, offset)});
         if (extent.size > 0) {
             offset += extent.size;

@@ -6,24 +6,6 @@
 
 namespace Shardmill {
 
-bool CHDO::acceptsLength(HeaderType type, int64_t length) {
-    switch (type) {
-    case HeaderType::udefined: return false;
-    case HeaderType::primary: return length == 4;
-    case HeaderType::quaternaryCDR: return length == 6;
-    case HeaderType::quaternaryECDR: return length == 4;
-    case HeaderType::secondaryPacketTelemetry: return length == 80;
-    case HeaderType::secondaryMiniPacketTelemetry: return length == 24;
-    case HeaderType::tertiaryPacketTelemetry: return length == 26;
-    case HeaderType::tertiaryMiniPacketTelemetry: return length == 28;
-    case HeaderType::binary:
-    case HeaderType::dataBlockCDR:
-    case HeaderType::dataBlockECDR:
-    case HeaderType::quaternaryProbeSubpacket: return true;
-    }
-    return false;
-}
-
 int64_t CHDO::read(Support::InputStream& stream) {
     Support::Reader reader(stream, true, ShardmillLogger::logger());
     uint16_t rawType = 0;

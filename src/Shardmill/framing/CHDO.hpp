@@ -34,7 +34,24 @@ struct CHDO {
     std::string name;
 
     // Whether a data length is allowed for a type (`udefined` allows none).
-    static bool acceptsLength(HeaderType type, int64_t length);
+    // Inline: every SFDU record is sized by it four times.
+    static constexpr bool acceptsLength(HeaderType type, int64_t length) {
+        switch (type) {
+        case HeaderType::udefined: return false;
+        case HeaderType::primary: return length == 4;
+        case HeaderType::quaternaryCDR: return length == 6;
+        case HeaderType::quaternaryECDR: return length == 4;
+        case HeaderType::secondaryPacketTelemetry: return length == 80;
+        case HeaderType::secondaryMiniPacketTelemetry: return length == 24;
+        case HeaderType::tertiaryPacketTelemetry: return length == 26;
+        case HeaderType::tertiaryMiniPacketTelemetry: return length == 28;
+        case HeaderType::binary:
+        case HeaderType::dataBlockCDR:
+        case HeaderType::dataBlockECDR:
+        case HeaderType::quaternaryProbeSubpacket: return true;
+        }
+        return false;
+    }
 
     // Reads the type and the length, big-endian; returns 4. Throws SFDUError
     // `incompleteCHDO` when either cannot be read or the type is unknown, and

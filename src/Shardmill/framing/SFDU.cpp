@@ -45,16 +45,28 @@ uint32_t bigEndian(const uint8_t* p, int count) {
     return value;
 }
 
+// The header type each raw value names (every one is below 128).
+constexpr auto headerTypes = [] {
+    std::array<std::optional<CHDO::HeaderType>, 128> types{};
+    for (const auto& entry : Support::EnumTable<CHDO::HeaderType>::entries)
+        types[static_cast<std::size_t>(entry.raw)] = entry.value;
+    return types;
+}();
+
 // A CHDO header's type and length, when the type is known and allows the length.
 struct CHDOHeader {
     CHDO::HeaderType type;
     int64_t length;
 
-    static std::optional<CHDOHeader> parse(const uint8_t* p) {
-        const auto type = Support::fromRaw<CHDO::HeaderType>(int64_t{bigEndian(p, 2)});
+    // Reads a header into `header`; false when its type is unknown or does
+    // not allow its length.
+    static bool parse(const uint8_t* p, CHDOHeader& header) {
+        const uint32_t raw = bigEndian(p, 2);
         const int64_t length = bigEndian(p + 2, 2);
-        if (!type || !CHDO::acceptsLength(*type, length)) return std::nullopt;
-        return CHDOHeader{*type, length};
+        if (raw >= headerTypes.size() || !headerTypes[raw] || !CHDO::acceptsLength(*headerTypes[raw], length))
+            return false;
+        header = {*headerTypes[raw], length};
+        return true;
     }
     void store(CHDO& chdo) const {
         chdo.type = type;
@@ -77,8 +89,10 @@ struct FramingLayout {
     // Bytes up to the quaternary data when sound; the bytes needed to tell
     // more when incomplete.
     std::size_t size = 0;
-    std::array<std::size_t, 4> offsets{};
-    std::array<CHDOHeader, 4> headers{};
+    // Set when sound; left unset otherwise, as a layout is told per record
+    // read and zero-filling them showed.
+    std::array<std::size_t, 4> offsets;
+    std::array<CHDOHeader, 4> headers;
 
     static FramingLayout of(const uint8_t* p, std::size_t available) {
         constexpr std::size_t labelAndAggregation = 24;
@@ -90,13 +104,12 @@ struct FramingLayout {
                 layout.size = offset + 4;
                 return layout;
             }
-            const auto header = CHDOHeader::parse(p + offset);
-            if (!header || (i < 3 && header->length > Support::Reader::workBufferSize) ||
-                (i == 0 && header->length < 1))
+            CHDOHeader& header = layout.headers[i];
+            if (!CHDOHeader::parse(p + offset, header) ||
+                (i < 3 && header.length > Support::Reader::workBufferSize) || (i == 0 && header.length < 1))
                 return layout;
             layout.offsets[i] = offset;
-            layout.headers[i] = *header;
-            offset += 4 + (i < 3 ? std::size_t(header->length) : 0);
+            offset += 4 + (i < 3 ? std::size_t(header.length) : 0);
         }
         layout.status = Status::sound;
         layout.size = offset;
