@@ -20,6 +20,7 @@ CCSDS::CCSDS(Key, const uint8_t* o) noexcept
 
 CCSDS::CCSDS(Key key, std::span<const uint8_t> octets, int64_t readBytes) noexcept : CCSDS(key, octets.data()) {
     inPlace_ = octets.subspan(headerLength);
+    whole_ = true;
     readBytes_ = readBytes;
 }
 

@@ -81,6 +81,12 @@ public:
     const std::array<uint8_t, headerLength>& primaryHeader() const noexcept { return primaryHeader_; }
     // The data field (`dataLength` + 1 octets once read).
     std::span<const uint8_t> data() const noexcept { return inPlace_.data() ? inPlace_ : std::span(data_); }
+    // The header and data octets together where they lie, for a packet made
+    // in place from all its octets; empty otherwise.
+    std::span<const uint8_t> octets() const noexcept {
+        return whole_ ? std::span(inPlace_.data() - headerLength, inPlace_.size() + headerLength)
+                      : std::span<const uint8_t>();
+    }
     // The SFDU record that carried the packet; null for other framings and for
     // packets read in place (their reader keeps the record).
     const SFDU* sfdu() const noexcept { return sfdu_.get(); }
@@ -121,6 +127,8 @@ private:
     std::vector<uint8_t> data_;
     // The data field in its stream's block, for a packet read in place.
     std::span<const uint8_t> inPlace_;
+    // Whether the header octets lie right before `inPlace_`.
+    bool whole_ = false;
     std::shared_ptr<const SFDU> sfdu_;
     int64_t readBytes_ = 0;
 };

@@ -44,6 +44,9 @@ std::optional<uint16_t> Packet::computeCRC(const CCSDS& ccsds) {
 }
 
 uint16_t Packet::crcOver(const CCSDS& ccsds) {
+    // In one pass where the header lies before the data.
+    if (const auto octets = ccsds.octets(); !octets.empty())
+        return CRC16::update(CRC16::initialValue, octets.first(octets.size() - 2));
     const auto data = ccsds.data();
     const uint16_t header = CRC16::update(CRC16::initialValue, {ccsds.primaryHeader().data(), ccsds.primaryHeader().size()});
     return CRC16::update(header, data.first(data.size() - 2));

@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/framing/CRC16.hpp"
+#include "Shardmill/packet/Packet.hpp"
 
 using Shardmill::CRC16;
 
@@ -53,5 +55,23 @@ TEST(CRC16, AgreesWithTheBitwiseRegisterOnRandomLengthsAndAlignments) {
         const uint16_t expected = bitwise(start, run);
         ASSERT_EQ(CRC16::update(start, run), expected) << "offset " << offset << ", length " << length;
         ASSERT_EQ(CRC16::tableUpdate(start, run), expected) << "offset " << offset << ", length " << length;
+    }
+}
+
+// A packet made in place from all its octets runs the register over header
+// and data in one pass; it must agree with a packet whose data was copied.
+TEST(CRC16, APacketInPlaceComputesTheCRCOfOneCopied) {
+    std::mt19937 random(7);
+    for (std::size_t dataBytes = 3; dataBytes < 300; dataBytes += 7) {
+        std::vector<uint8_t> octets(6 + dataBytes);
+        for (auto& byte : octets) byte = static_cast<uint8_t>(random());
+        octets[4] = static_cast<uint8_t>((dataBytes - 1) >> 8);
+        octets[5] = static_cast<uint8_t>(dataBytes - 1);
+        const auto inPlace = Shardmill::CCSDS::inPlace(octets, 0);
+        const auto copied = Shardmill::CCSDS::fromBytes(octets);
+        ASSERT_TRUE(inPlace && copied);
+        const uint16_t expected = bitwise(0xFFFF, std::span(octets).first(octets.size() - 2));
+        EXPECT_EQ(Shardmill::Packet::computeCRC(*inPlace), expected) << dataBytes;
+        EXPECT_EQ(Shardmill::Packet::computeCRC(*copied), expected) << dataBytes;
     }
 }
