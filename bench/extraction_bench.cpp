@@ -166,27 +166,27 @@ void BM_FramingOnly(benchmark::State& state) {
 
 } // namespace
 
-// Each framing's read, framing and extraction run one after the other, so
-// that the baseline and what is compared with it see the same machine (other
-// programs' load, the page cache).
-BENCHMARK(BM_ReadOnly)->Arg(plain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_FramingOnly)->Arg(plain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Extract)->Arg(plain)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ReadOnly)->Arg(ums)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_FramingOnly)->Arg(ums)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Extract)->Arg(ums)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_ReadOnly)->Arg(sfdu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_FramingOnly)->Arg(sfdu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Extract)->Arg(sfdu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Every measurement is repeated, and the repetitions of all of them run in a
+// random interleaving (see `main`), so that a baseline and what is compared
+// with it see the same machine (other programs' load, the page cache) rather
+// than one stretch of it each; the median repetition stands for each.
+BENCHMARK(BM_ReadOnly)->Arg(plain)->Arg(ums)->Arg(sfdu)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_FramingOnly)->Arg(plain)->Arg(ums)->Arg(sfdu)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_Extract)->Arg(plain)->Arg(ums)->Arg(sfdu)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->UseRealTime();
 
 int main(int argc, char** argv) {
     ShardmillLogger::logger()->set_level(spdlog::level::warn);
-    benchmark::Initialize(&argc, argv);
+    // Interleaved unless the command line says otherwise (a later flag wins).
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + 1, interleaving.data());
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     fixtures();
     Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (int framing : {plain, ums, sfdu}) {
-        const std::string arg = "/" + std::to_string(framing) + "/iterations:3/real_time";
+        const std::string arg = "/" + std::to_string(framing) + "/";
         const double read = reporter.counter("BM_ReadOnly" + arg, "bytes_per_second");
         const double extract = reporter.counter("BM_Extract" + arg, "bytes_per_second");
         const double framed = reporter.counter("BM_FramingOnly" + arg, "bytes_per_second");
