@@ -1,5 +1,6 @@
 #include "PacketDecoder/FrameDecoder.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "PacketDecoder/PacketDecoderError.hpp"
@@ -183,6 +184,19 @@ FrameDecoder::FrameDecoder(PacketItems items, const PacketItemTypes& types, cons
     }
     compiled_.reserve(items_.size());
     for (const auto& item : items_) compiled_.push_back(CompiledItem::compile(item, types_, states_, converters_));
+
+    const auto isWord = [](const CompiledItem& item) {
+        return item.fast && item.plain && item.shift == 48 && item.mask == 0xFFFF;
+    };
+    for (std::size_t i = 0; i < compiled_.size(); ++i) {
+        const CompiledItem& item = compiled_[i];
+        if (!runs_.empty() && runs_.back().words && isWord(item) &&
+            item.firstByte == compiled_[i - 1].firstByte + 2) {
+            ++runs_.back().count;
+            continue;
+        }
+        runs_.push_back({i, 1, isWord(item)});
+    }
 }
 
 void FrameDecoder::decode(std::span<const uint8_t> data, std::vector<DecodedItem>& decoded) const {
@@ -192,7 +206,21 @@ void FrameDecoder::decode(std::span<const uint8_t> data, std::vector<DecodedItem
     }
     decoded.resize(compiled_.size());
     DecodedItem* out = decoded.data();
-    for (const auto& item : compiled_) item.decode(data, *out++);
+    for (const Run& run : runs_) {
+        const CompiledItem* item = compiled_.data() + run.first;
+        std::size_t direct = 0;
+        if (run.words && item->firstByte + 8 <= int64_t(data.size()))
+            direct = std::min(run.count, (data.size() - 8 - std::size_t(item->firstByte)) / 2 + 1);
+        // What the single-load path reads, for each word whose eight bytes
+        // from its first lie in the data: its two bytes, big-endian.
+        const uint8_t* bytes = data.data() + item->firstByte;
+        for (std::size_t k = 0; k < direct; ++k, ++out) {
+            out->item = item + k;
+            out->rawValue = int64_t(bytes[2 * k]) << 8 | bytes[2 * k + 1];
+            out->kind = DecodedItem::Kind::raw;
+        }
+        for (std::size_t k = direct; k < run.count; ++k) item[k].decode(data, *out++);
+    }
 }
 
 std::vector<PacketDataElement> FrameDecoder::elements(std::span<const uint8_t> data) const {

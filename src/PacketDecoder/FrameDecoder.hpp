@@ -140,11 +140,21 @@ public:
     const std::vector<CompiledItem>& items() const { return compiled_; }
 
 private:
+    // Items decoded together: `count` items from `first`; with `words`, plain
+    // 16-bit items on whole bytes, each right behind the one before, as
+    // housekeeping frames mostly are.
+    struct Run {
+        std::size_t first = 0;
+        std::size_t count = 1;
+        bool words = false;
+    };
+
     PacketItems items_;
     PacketItemTypes types_;
     PacketItemStates states_;
     PacketItemConverters converters_;
     std::vector<CompiledItem> compiled_;
+    std::vector<Run> runs_;
 };
 
 } // namespace PacketDecoder

@@ -175,3 +175,43 @@ TEST_F(TavoDefinitions, CompiledFrameAgreesWithItemByItemDecoding) {
     frame.decode({}, decoded);
     EXPECT_TRUE(decoded.empty());
 }
+
+// Plain 16-bit items one right behind another are decoded as a run; each
+// must come out as it does alone, on data cut at every length (the run's
+// later words then take the item's own way, as out of bound or read short).
+TEST_F(TavoDefinitions, WordRunsAgreeWithTheirItemsAlone) {
+    PacketItems items;
+    const auto add = [&](const char* type, int64_t bitPosition, int64_t size) {
+        PacketItem item;
+        item.instrument = InstrumentType::tavo;
+        item.name = "WORD" + std::to_string(items.size());
+        item.type = type;
+        item.bitPosition = bitPosition;
+        item.size = size;
+        items.push_back(item);
+    };
+    for (int i = 0; i < 10; ++i) add("UINT16", 16 * i, 16); // a run from byte 0
+    add("UINT8", 160, 8);                                   // breaks it
+    for (int i = 0; i < 5; ++i) add("UINT16", 168 + 16 * i, 16); // a run on an odd byte
+    add("UINT16", 264, 16);                                 // a gap before it
+    add("UINT16", 283, 16);                                 // not on whole bytes
+    const FrameDecoder frame(items, *types, *states, *converters);
+
+    std::vector<uint8_t> data(40);
+    for (size_t k = 0; k < data.size(); ++k) data[k] = uint8_t(k * 37 + 11);
+    std::vector<DecodedItem> decoded;
+    for (size_t length = 1; length <= data.size(); ++length) {
+        const std::span<const uint8_t> cut{data.data(), length};
+        frame.decode(cut, decoded);
+        ASSERT_EQ(decoded.size(), items.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            const DecodedItem alone = frame.items()[i].decode(cut);
+            EXPECT_EQ(decoded[i].item, &frame.items()[i]);
+            EXPECT_EQ(decoded[i].kind, alone.kind) << items[i].name << " cut to " << length;
+            EXPECT_EQ(decoded[i].rawValue, alone.rawValue) << items[i].name << " cut to " << length;
+        }
+    }
+    frame.decode(data, decoded);
+    EXPECT_EQ(decoded[1].rawValue, data[2] << 8 | data[3]);
+    EXPECT_EQ(decoded[11].rawValue, data[21] << 8 | data[22]);
+}
