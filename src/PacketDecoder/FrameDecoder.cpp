@@ -213,10 +213,10 @@ void FrameDecoder::decode(std::span<const uint8_t> data, std::vector<DecodedItem
             direct = std::min(run.count, (data.size() - 8 - std::size_t(item->firstByte)) / 2 + 1);
         // What the single-load path reads, for each word whose eight bytes
         // from its first lie in the data: its two bytes, big-endian.
-        const uint8_t* bytes = data.data() + item->firstByte;
         for (std::size_t k = 0; k < direct; ++k, ++out) {
+            const uint8_t* bytes = data.data() + item->firstByte + 2 * k;
             out->item = item + k;
-            out->rawValue = int64_t(bytes[2 * k]) << 8 | bytes[2 * k + 1];
+            out->rawValue = int64_t(bytes[0]) << 8 | bytes[1];
             out->kind = DecodedItem::Kind::raw;
         }
         for (std::size_t k = direct; k < run.count; ++k) item[k].decode(data, *out++);

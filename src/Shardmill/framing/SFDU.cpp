@@ -74,10 +74,6 @@ struct CHDOHeader {
     }
 };
 
-} // namespace
-
-namespace {
-
 // Where the framing of a record lies: the label (20 bytes) and aggregation
 // header (4), then each CHDO's header (4) and data, the quaternary data being
 // the packet. Told from the record's first bytes by the rules of the one-pass

@@ -178,7 +178,8 @@ protected:
 
     template <typename Key>
     void encodeData(Support::KeyedEncodingContainer& c) const {
-        c.encode(key(Key::data), Support::Data(data_.span().begin(), data_.span().end()));
+        const auto bytes = data_.span();
+        c.encode(key(Key::data), Support::Data(bytes.begin(), bytes.end()));
     }
     template <typename Key>
     void decodeData(const Support::KeyedDecodingContainer& c) {
