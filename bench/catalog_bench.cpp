@@ -18,7 +18,7 @@
 
 #include "BenchReporter.hpp"
 #include "../tests/Chemistry/TestCatalog.hpp"
-#include "Chemistry/LineTypeLibrary.hpp"
+#include "Chemistry/lines/LineTypeLibrary.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "BenchReporter.hpp"
-#include "Chemistry/Isotopologue.hpp"
+#include "Chemistry/elements/Isotopologue.hpp"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <cstring>
 
 #include "BenchReporter.hpp"
-#include "PacketDecoder/DecoderPacket.hpp"
-#include "PacketDecoder/FrameDecoder.hpp"
-#include "PacketDecoder/PacketStore.hpp"
+#include "PacketDecoder/decoding/DecoderPacket.hpp"
+#include "PacketDecoder/decoding/FrameDecoder.hpp"
+#include "PacketDecoder/definitions/PacketStore.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/framing/CRC16.hpp"
 #include "Shardmill/tavo/TavoStatusPacket.hpp"

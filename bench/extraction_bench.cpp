@@ -22,7 +22,7 @@
 #include "Shardmill/extraction/PacketStreamExtractor.hpp"
 #include "Shardmill/framing/SFDU.hpp"
 #include "Shardmill/packet/ShardmillLogger.hpp"
-#include "Support/core/InputStream.hpp"
+#include "Support/core/streams/InputStream.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
 #include "TelemetryWriter/SFDUWriter.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"

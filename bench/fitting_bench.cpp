@@ -15,7 +15,7 @@
 #include <cminpack.h>
 
 #include "BenchReporter.hpp"
-#include "NumericalMethods/MPFit.hpp"
+#include "NumericalMethods/fitting/MPFit.hpp"
 
 using NumericalMethods::MPFit;
 using NumericalMethods::ParameterInfo;

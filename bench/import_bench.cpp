@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "BenchReporter.hpp"
-#include "Support/core/InputStream.hpp"
-#include "Support/core/Paths.hpp"
+#include "Support/core/streams/InputStream.hpp"
+#include "Support/core/streams/Paths.hpp"
 #include "TelemetryWriter/TavoSampleMission.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 

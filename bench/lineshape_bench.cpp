@@ -22,10 +22,10 @@
 #include <cminpack.h>
 
 #include "BenchReporter.hpp"
-#include "Chemistry/LineShapeModel.hpp"
-#include "Chemistry/LineShapeNoiseModel.hpp"
-#include "NumericalMethods/ParameterInfo.hpp"
-#include "Chemistry/LineType.hpp"
+#include "Chemistry/lines/LineShapeModel.hpp"
+#include "Chemistry/lines/LineShapeNoiseModel.hpp"
+#include "NumericalMethods/fitting/ParameterInfo.hpp"
+#include "Chemistry/lines/LineType.hpp"
 
 namespace {
 

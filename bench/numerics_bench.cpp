@@ -14,9 +14,9 @@
 #include <fftw3.h>
 
 #include "BenchReporter.hpp"
-#include "NumericalMethods/ContinuousWaveletTransform.hpp"
-#include "NumericalMethods/FFT.hpp"
-#include "NumericalMethods/WaveletPeaksFinder.hpp"
+#include "NumericalMethods/signal/ContinuousWaveletTransform.hpp"
+#include "NumericalMethods/signal/FFT.hpp"
+#include "NumericalMethods/signal/WaveletPeaksFinder.hpp"
 
 using namespace NumericalMethods;
 

@@ -14,9 +14,9 @@
 #include <unistd.h>
 
 #include "BenchReporter.hpp"
-#include "Chemistry/ChemistryTable.hpp"
-#include "Chemistry/LineTypeLibraryTable.hpp"
-#include "Chemistry/LineTypeTable.hpp"
+#include "Chemistry/tables/ChemistryTable.hpp"
+#include "Chemistry/tables/LineTypeLibraryTable.hpp"
+#include "Chemistry/tables/LineTypeTable.hpp"
 
 namespace {
 

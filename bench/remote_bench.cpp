@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "BenchReporter.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "remote-model/HaldenPacketDTO.hpp"
 #include "remote-model/PayloadCodec.hpp"
 

@@ -13,16 +13,16 @@
 #include <span>
 #include <string_view>
 
-#include "Chemistry/ClusterIon.hpp"
-#include "Chemistry/ClusterTypeLibrary.hpp"
-#include "Chemistry/CompositionTypeLibrary.hpp"
-#include "Chemistry/Color.hpp"
-#include "Chemistry/Element.hpp"
-#include "Chemistry/LegacyArchives.hpp"
-#include "Chemistry/LineTypeLibrary.hpp"
-#include "Chemistry/Molecule.hpp"
-#include "Chemistry/StructFormula.hpp"
-#include "Support/core/DecodingError.hpp"
+#include "Chemistry/clusters/ClusterIon.hpp"
+#include "Chemistry/clusters/ClusterTypeLibrary.hpp"
+#include "Chemistry/clusters/CompositionTypeLibrary.hpp"
+#include "Chemistry/catalogs/Color.hpp"
+#include "Chemistry/elements/Element.hpp"
+#include "Chemistry/catalogs/LegacyArchives.hpp"
+#include "Chemistry/lines/LineTypeLibrary.hpp"
+#include "Chemistry/elements/Molecule.hpp"
+#include "Chemistry/elements/StructFormula.hpp"
+#include "Support/core/coding/DecodingError.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,8 +10,8 @@
 #include <span>
 #include <string_view>
 
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 

@@ -10,14 +10,14 @@
 
 #include <pugixml.hpp>
 
-#include "PacketDecoder/DefinitionDocument.hpp"
-#include "PacketDecoder/FrameDefinitionReader.hpp"
+#include "PacketDecoder/definitions/DefinitionDocument.hpp"
+#include "PacketDecoder/definitions/FrameDefinitionReader.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketDecoder/PacketDecoderLogger.hpp"
-#include "PacketDecoder/PacketItemConfig.hpp"
-#include "PacketDecoder/PacketItemConverter.hpp"
-#include "PacketDecoder/PacketItemState.hpp"
-#include "PacketDecoder/PacketItemType.hpp"
+#include "PacketDecoder/decoding/PacketItemConfig.hpp"
+#include "PacketDecoder/decoding/PacketItemConverter.hpp"
+#include "PacketDecoder/decoding/PacketItemState.hpp"
+#include "PacketDecoder/decoding/PacketItemType.hpp"
 
 using namespace PacketDecoder;
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <span>
 
-#include "Instruments/Spectrometer+Archive.hpp"
-#include "Instruments/Waveform+Remote.hpp"
-#include "Support/core/JSONDecoder.hpp"
+#include "Instruments/spectrometer/Spectrometer+Archive.hpp"
+#include "Instruments/definitions/Waveform+Remote.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
 
 namespace {

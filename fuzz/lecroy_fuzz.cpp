@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "Support/core/LecroyImport.hpp"
+#include "Support/core/streams/LecroyImport.hpp"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <string_view>
 
-#include "Chemistry/LineType.hpp"
-#include "Chemistry/Material.hpp"
-#include "Chemistry/Reference.hpp"
-#include "Chemistry/ReferenceLibrary.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/JSONDecoder.hpp"
+#include "Chemistry/lines/LineType.hpp"
+#include "Chemistry/samples/Material.hpp"
+#include "Chemistry/samples/Reference.hpp"
+#include "Chemistry/samples/ReferenceLibrary.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
 #include "remote-model/AccessTokenDTO.hpp"
 #include "remote-model/HaldenEventDTO.hpp"
 #include "remote-model/HaldenInstrumentDTO.hpp"

@@ -10,9 +10,9 @@
 #include <span>
 #include <string_view>
 
-#include "Chemistry/Target.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/JSONDecoder.hpp"
+#include "Chemistry/samples/Target.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
 

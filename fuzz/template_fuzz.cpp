@@ -10,11 +10,11 @@
 #include <span>
 #include <string>
 
-#include "Chemistry/DoubleArray.hpp"
-#include "Chemistry/SpectrumTemplate.hpp"
-#include "Chemistry/UUIDArray.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/JSONDecoder.hpp"
+#include "Chemistry/catalogs/DoubleArray.hpp"
+#include "Chemistry/samples/SpectrumTemplate.hpp"
+#include "Chemistry/catalogs/UUIDArray.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
 #include "Waveforms/Waveform.hpp"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "NumericalMethods/Histogram.hpp"
-#include "Support/core/Coding.hpp"
-#include "Support/core/Synchronized.hpp"
+#include "NumericalMethods/linear/Histogram.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/concurrency/Synchronized.hpp"
 
 namespace DataPlot {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "DataPlot/ColorBarDefinition.hpp"
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 namespace Support {
 class Encoder;

@@ -31,7 +31,7 @@
 
 #include "DataPlot/DataLabel.hpp"
 #include "DataPlot/PlotTheme.hpp"
-#include "Support/core/Error.hpp"
+#include "Support/core/errors/Error.hpp"
 
 class QCustomPlot;
 class QCPAbstractPlottable;

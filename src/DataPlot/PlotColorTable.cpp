@@ -5,7 +5,7 @@
 #include <map>
 
 #include "DataPlot/PlotPoint.hpp"
-#include "Support/core/Logging.hpp"
+#include "Support/core/errors/Logging.hpp"
 
 namespace DataPlot {
 namespace {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 #include "colours/Color.hpp"
 
 namespace DataPlot {

@@ -17,7 +17,7 @@
 
 #include "DataPlot/PlotPoint.hpp"
 #include "DataPlot/PlotRange.hpp"
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 namespace DataPlot {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "DataPlot/PlotPoint.hpp"
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 #include "Support/formatting/AxisScaling.hpp"
 
 namespace DataPlot {

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "DataPlot/PlotTheme.hpp"
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 class QCPScatterStyle;
 

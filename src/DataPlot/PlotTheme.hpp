@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 #include "colours/Color.hpp"
 
 class QCustomPlot;

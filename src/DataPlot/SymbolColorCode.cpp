@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "Support/core/Synchronized.hpp"
+#include "Support/core/concurrency/Synchronized.hpp"
 
 namespace DataPlot {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Support/core/Calendar.hpp"
+#include "Support/core/values/Calendar.hpp"
 
 namespace DataPlot {
 namespace {

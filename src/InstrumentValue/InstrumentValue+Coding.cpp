@@ -1,6 +1,6 @@
 #include "InstrumentValue/InstrumentValue.hpp"
 
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace InstrumentValue {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 namespace InstrumentValue {
 

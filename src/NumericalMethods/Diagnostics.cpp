@@ -1,6 +1,6 @@
 #include "NumericalMethods/Diagnostics.hpp"
 
-#include "Support/core/Logging.hpp"
+#include "Support/core/errors/Logging.hpp"
 
 namespace NumericalMethods::detail {
 

@@ -1,6 +1,6 @@
 #include "PacketDecoder/PacketDecoderError.hpp"
 
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace PacketDecoder {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "Shardmill/packet/InstrumentType.hpp"
-#include "Support/core/CancellationError.hpp"
-#include "Support/core/Error.hpp"
+#include "Support/core/concurrency/CancellationError.hpp"
+#include "Support/core/errors/Error.hpp"
 
 namespace Support {
 class Encoder;

@@ -6,9 +6,9 @@
 
 #include <plist/plist.h>
 
-#include "PacketDecoder/InstrumentType+XML.hpp"
+#include "PacketDecoder/definitions/InstrumentType+XML.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
-#include "Support/core/Paths.hpp"
+#include "Support/core/streams/Paths.hpp"
 
 namespace PacketDecoder::PacketDecoderInfo {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The decoder's one logger, labelled "PacketDecoder".
 
-#include "Support/core/Logging.hpp"
+#include "Support/core/errors/Logging.hpp"
 
 namespace PacketDecoder::PacketDecoderLogger {
 

@@ -12,7 +12,7 @@
 
 #include "Shardmill/event/InstrumentEventContent.hpp"
 #include "Shardmill/packet/InstrumentType.hpp"
-#include "Support/core/Error.hpp"
+#include "Support/core/errors/Error.hpp"
 
 namespace Shardmill {
 class Packet;

@@ -1,8 +1,8 @@
 #include "PacketHandler/ScienceEventsWriter.hpp"
 
 #include "PacketHandler/PacketExport.hpp"
-#include "Support/core/Coding.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 
 namespace PacketHandler {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Support/core/Coding.hpp"
-#include "Support/core/CodingValue.hpp"
-#include "Support/core/Synchronized.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/coding/CodingValue.hpp"
+#include "Support/core/concurrency/Synchronized.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Support {
 class Encoder;

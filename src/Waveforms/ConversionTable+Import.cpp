@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "Waveforms/WaveformsLog.hpp"
-#include "Support/core/StreamReader.hpp"
+#include "Support/core/streams/StreamReader.hpp"
 #include "Waveforms/ConversionTable.hpp"
 
 namespace Waveforms {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "NumericalMethods/Interpolation.hpp"
-#include "Support/core/Coding.hpp"
+#include "NumericalMethods/linear/Interpolation.hpp"
+#include "Support/core/coding/Coding.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Waveforms/WaveformsLog.hpp"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "Support/core/Error.hpp"
-#include "Support/core/Synchronized.hpp"
+#include "Support/core/errors/Error.hpp"
+#include "Support/core/concurrency/Synchronized.hpp"
 
 namespace Support {
 class Encoder;

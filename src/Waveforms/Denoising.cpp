@@ -1,6 +1,6 @@
 #include "Waveforms/Denoising.hpp"
 
-#include "NumericalMethods/Interpolation.hpp"
+#include "NumericalMethods/linear/Interpolation.hpp"
 #include "Waveforms/Waveform.hpp"
 
 namespace Waveforms {

@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "NumericalMethods/Background.hpp"
-#include "NumericalMethods/NoiseFilter.hpp"
+#include "NumericalMethods/signal/Background.hpp"
+#include "NumericalMethods/signal/NoiseFilter.hpp"
 #include "Waveforms/ConversionTable.hpp"
 
 namespace Waveforms {

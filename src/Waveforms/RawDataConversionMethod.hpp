@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Support/core/DatabaseValue.hpp"
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/coding/DatabaseValue.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 namespace Waveforms {
 

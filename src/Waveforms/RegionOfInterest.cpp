@@ -1,6 +1,6 @@
 #include "Waveforms/RegionOfInterest.hpp"
 
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace Waveforms {
 

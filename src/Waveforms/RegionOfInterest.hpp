@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Support/core/Coding.hpp"
-#include "Support/core/Subject.hpp"
-#include "Support/core/Synchronized.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/concurrency/Subject.hpp"
+#include "Support/core/concurrency/Synchronized.hpp"
 
 namespace Support {
 class Encoder;

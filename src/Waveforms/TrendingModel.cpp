@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "NumericalMethods/MPFit.hpp"
+#include "NumericalMethods/fitting/MPFit.hpp"
 #include "NumericalMethods/Numerics.hpp"
 #include "Waveforms/WaveformsLog.hpp"
 

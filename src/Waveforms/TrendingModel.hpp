@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "NumericalMethods/ParameterInfo.hpp"
-#include "Support/core/DatabaseValue.hpp"
-#include "Support/core/Enumeration.hpp"
-#include "Support/core/Synchronized.hpp"
+#include "NumericalMethods/fitting/ParameterInfo.hpp"
+#include "Support/core/coding/DatabaseValue.hpp"
+#include "Support/core/values/Enumeration.hpp"
+#include "Support/core/concurrency/Synchronized.hpp"
 #include "Waveforms/ParameterFormatter.hpp"
 
 namespace Waveforms {

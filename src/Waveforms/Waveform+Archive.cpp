@@ -3,8 +3,8 @@
 // "Spectrum.Feature"). Missing keys and values of another type read as the
 // fallbacks; the archive is never written any more.
 
-#include "NumericalMethods/ParameterInfo.hpp"
-#include "Support/core/CodingValue.hpp"
+#include "NumericalMethods/fitting/ParameterInfo.hpp"
+#include "Support/core/coding/CodingValue.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Waveforms/Waveform.hpp"
 

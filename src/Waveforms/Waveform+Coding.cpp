@@ -8,8 +8,8 @@
 #include <bit>
 #include <cstring>
 
-#include "NumericalMethods/ParameterInfo+Coding.hpp"
-#include "Support/core/DecodingError.hpp"
+#include "NumericalMethods/fitting/ParameterInfo+Coding.hpp"
+#include "Support/core/coding/DecodingError.hpp"
 #include "Waveforms/Waveform.hpp"
 
 namespace Waveforms {

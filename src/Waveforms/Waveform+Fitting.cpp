@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "NumericalMethods/MPFitError.hpp"
+#include "NumericalMethods/fitting/MPFitError.hpp"
 #include "Waveforms/WaveformsLog.hpp"
 #include "Waveforms/DataProcessingError.hpp"
 #include "Waveforms/Waveform.hpp"

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace Waveforms {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Support/core/Synchronized.hpp"
+#include "Support/core/concurrency/Synchronized.hpp"
 
 namespace Support {
 class Encoder;

@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "NumericalMethods/MPFit.hpp"
+#include "NumericalMethods/fitting/MPFit.hpp"
 #include "Waveforms/WaveformsLog.hpp"
-#include "Support/core/Progress.hpp"
+#include "Support/core/concurrency/Progress.hpp"
 #include "Waveforms/WaveformModel.hpp"
 
 namespace Waveforms {

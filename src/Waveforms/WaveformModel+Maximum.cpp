@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "NumericalMethods/Zbrent.hpp"
+#include "NumericalMethods/linear/Zbrent.hpp"
 #include "Waveforms/WaveformsLog.hpp"
 #include "Waveforms/WaveformModel.hpp"
 

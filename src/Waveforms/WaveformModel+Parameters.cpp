@@ -1,7 +1,7 @@
 // Start values, limits and roles of the pulse-model parameters, and the
 // transforms that move a parameter list between the fit's units and SI.
 
-#include "NumericalMethods/ParameterInfo.hpp"
+#include "NumericalMethods/fitting/ParameterInfo.hpp"
 #include "Waveforms/WaveformModel.hpp"
 
 namespace Waveforms {

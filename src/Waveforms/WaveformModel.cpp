@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "Support/core/Coding.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/Synchronized.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/concurrency/Synchronized.hpp"
 
 namespace Waveforms {
 

@@ -19,11 +19,11 @@
 #include <utility>
 #include <vector>
 
-#include "NumericalMethods/MPFitResult.hpp"
-#include "NumericalMethods/ParameterInfo.hpp"
-#include "Support/core/DatabaseValue.hpp"
-#include "Support/core/Enumeration.hpp"
-#include "Support/core/UUID.hpp"
+#include "NumericalMethods/fitting/MPFitResult.hpp"
+#include "NumericalMethods/fitting/ParameterInfo.hpp"
+#include "Support/core/coding/DatabaseValue.hpp"
+#include "Support/core/values/Enumeration.hpp"
+#include "Support/core/values/UUID.hpp"
 #include "Waveforms/ParameterFormatter.hpp"
 
 namespace Support {

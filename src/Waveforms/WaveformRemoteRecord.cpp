@@ -3,8 +3,8 @@
 #include <bit>
 #include <cmath>
 
-#include "NumericalMethods/ParameterInfo+Coding.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "NumericalMethods/fitting/ParameterInfo+Coding.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "Waveforms/ChangedGainContainer.hpp"
 #include "remote-model/PayloadCodec.hpp"
 #include "Waveforms/DataProcessingError.hpp"

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "Support/core/CodingValue.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/coding/CodingValue.hpp"
+#include "Support/core/values/UUID.hpp"
 #include "remote-model/CompressionAlgorithm.hpp"
 #include "remote-model/HaldenWaveformDTO.hpp"
 

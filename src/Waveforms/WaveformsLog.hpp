@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Support/core/Logging.hpp"
+#include "Support/core/errors/Logging.hpp"
 
 namespace Waveforms {
 

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "PacketDecoder/CatalogExtractor.hpp"
+#include "PacketDecoder/catalogs/CatalogExtractor.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
-#include "PacketDecoder/PacketStore.hpp"
-#include "PacketDecoder/TavoCatalogContent.hpp"
+#include "PacketDecoder/definitions/PacketStore.hpp"
+#include "PacketDecoder/catalogs/TavoCatalogContent.hpp"
 #include "Shardmill/tavo/TavoFSW.hpp"
 #include "Shardmill/tavo/TavoPacketType.hpp"
 

@@ -5,8 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "Support/core/Paths.hpp"
-#include "Support/core/Version.hpp"
+#include "Support/core/streams/Paths.hpp"
+#include "Support/core/values/Version.hpp"
 #include "cli/ImportCommand.hpp"
 
 int main(int argc, char** argv) {

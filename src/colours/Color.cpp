@@ -8,8 +8,8 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
-#include "Support/core/Coding.hpp"
-#include "Support/core/Logging.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/errors/Logging.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
 #include "Support/documents/PropertyListEncoder.hpp"
 

@@ -5,8 +5,8 @@
 
 #include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
-#include "Support/core/Logging.hpp"
-#include "Support/core/Synchronized.hpp"
+#include "Support/core/errors/Logging.hpp"
+#include "Support/core/concurrency/Synchronized.hpp"
 
 namespace Colours {
 namespace {

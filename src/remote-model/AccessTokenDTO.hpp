@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "Support/core/Date.hpp"
+#include "Support/core/values/Date.hpp"
 #include "remote-model/HaldenPermissions.hpp"
 #include "remote-model/KeyedRecord.hpp"
 

@@ -12,7 +12,7 @@
 #include <concepts>
 #include <string_view>
 
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace HaldenModels {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace HaldenModels {
 

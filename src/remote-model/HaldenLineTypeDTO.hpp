@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Support/core/Date.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/Date.hpp"
+#include "Support/core/values/UUID.hpp"
 #include "remote-model/EventEnumerations.hpp"
 #include "remote-model/KeyedRecord.hpp"
 #include <string_view>

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Support/core/Error.hpp"
+#include "Support/core/errors/Error.hpp"
 
 namespace HaldenModels {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Support/core/CodingValue.hpp"
-#include "Support/core/Date.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/coding/CodingValue.hpp"
+#include "Support/core/values/Date.hpp"
+#include "Support/core/values/UUID.hpp"
 #include "remote-model/CompressionAlgorithm.hpp"
 #include "remote-model/EventEnumerations.hpp"
 #include "remote-model/KeyedRecord.hpp"

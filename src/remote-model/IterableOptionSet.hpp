@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace HaldenModels {
 

@@ -29,7 +29,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace HaldenModels {
 

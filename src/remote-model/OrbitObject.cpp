@@ -9,9 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/Logging.hpp"
-#include "Support/core/Paths.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/errors/Logging.hpp"
+#include "Support/core/streams/Paths.hpp"
 #include "remote-model/HaldenModelsError.hpp"
 
 namespace HaldenModels {

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string_view>
 
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace HaldenModels {
 

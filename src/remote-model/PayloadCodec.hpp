@@ -20,7 +20,7 @@
 #include <optional>
 #include <span>
 
-#include "Support/core/CodingValue.hpp"
+#include "Support/core/coding/CodingValue.hpp"
 #include "remote-model/CompressionAlgorithm.hpp"
 
 namespace HaldenModels {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Support/core/Date.hpp"
+#include "Support/core/values/Date.hpp"
 #include "remote-model/KeyedRecord.hpp"
 #include "remote-model/QORLineDTO.hpp"
 

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace HaldenModels {
 

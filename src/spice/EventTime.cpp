@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "Support/core/Coding.hpp"
-#include "Support/core/Logging.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/errors/Logging.hpp"
 #include "spice/Spice.hpp"
 #include "spice/SpiceKernelPool.hpp"
 #include "spice/TimeConversions.hpp"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "Support/core/Date.hpp"
+#include "Support/core/values/Date.hpp"
 
 namespace Support {
 class Encoder;

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "NumericalMethods/Interpolation.hpp"
-#include "Support/core/Logging.hpp"
-#include "Support/core/StreamReader.hpp"
-#include "Support/core/Synchronized.hpp"
+#include "NumericalMethods/linear/Interpolation.hpp"
+#include "Support/core/errors/Logging.hpp"
+#include "Support/core/streams/StreamReader.hpp"
+#include "Support/core/concurrency/Synchronized.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 

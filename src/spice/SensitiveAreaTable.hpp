@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Support/core/Error.hpp"
+#include "Support/core/errors/Error.hpp"
 
 namespace Spice {
 

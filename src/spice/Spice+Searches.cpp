@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "Support/core/Logging.hpp"
+#include "Support/core/errors/Logging.hpp"
 #include "spice/Spice.hpp"
 #include "spice/TimeConversions.hpp"
 #include "spice/toolkit/Toolkit.hpp"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "Support/core/Synchronized.hpp"
+#include "Support/core/concurrency/Synchronized.hpp"
 #include "spice/toolkit/Toolkit.hpp"
 
 namespace Spice {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "Support/core/Error.hpp"
+#include "Support/core/errors/Error.hpp"
 #include "spice/SpiceObject.hpp"
 
 namespace Spice {

@@ -2,7 +2,7 @@
 
 #include "spice/SpiceFrame.hpp"
 
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace Spice {
 namespace {

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <random>
 
-#include "Support/core/Coding.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
-#include "Support/core/Synchronized.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
+#include "Support/core/concurrency/Synchronized.hpp"
 #include "spice/EventTime.hpp"
 #include "spice/SensitiveAreaTable.hpp"
 #include "spice/Spice.hpp"

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "Support/core/CodingValue.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/coding/CodingValue.hpp"
+#include "Support/core/values/UUID.hpp"
 #include "spice/SpiceFrame.hpp"
 #include "spice/SpiceObject.hpp"
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Support/core/Logging.hpp"
-#include "Support/core/StreamReader.hpp"
-#include "Support/core/Synchronized.hpp"
+#include "Support/core/errors/Logging.hpp"
+#include "Support/core/streams/StreamReader.hpp"
+#include "Support/core/concurrency/Synchronized.hpp"
 #include "spice/Spice.hpp"
 #include "spice/TimeConversions.hpp"
 #include "spice/toolkit/Toolkit.hpp"

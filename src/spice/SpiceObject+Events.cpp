@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Support/core/Logging.hpp"
+#include "Support/core/errors/Logging.hpp"
 #include "spice/Spice.hpp"
 #include "spice/SpiceObject.hpp"
 

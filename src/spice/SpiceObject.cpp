@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Support/core/Coding.hpp"
-#include "Support/core/Logging.hpp"
-#include "Support/core/Paths.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/errors/Logging.hpp"
+#include "Support/core/streams/Paths.hpp"
 #include "spice/Spice.hpp"
 #include "spice/toolkit/Toolkit.hpp"
 

@@ -17,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
-#include "CustomUnits/Measurement.hpp"
-#include "CustomUnits/UnitAngle.hpp"
-#include "CustomUnits/UnitLength.hpp"
-#include "CustomUnits/UnitMass.hpp"
-#include "CustomUnits/UnitSpeed.hpp"
-#include "NumericalMethods/Quaternion.hpp"
+#include "CustomUnits/units/Measurement.hpp"
+#include "CustomUnits/units/UnitAngle.hpp"
+#include "CustomUnits/units/UnitLength.hpp"
+#include "CustomUnits/units/UnitMass.hpp"
+#include "CustomUnits/units/UnitSpeed.hpp"
+#include "NumericalMethods/linear/Quaternion.hpp"
 #include "spice/SpiceFrame.hpp"
 
 namespace Spice {

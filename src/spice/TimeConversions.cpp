@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "Support/core/Logging.hpp"
+#include "Support/core/errors/Logging.hpp"
 #include "spice/EventTime.hpp"
 #include "spice/Spice.hpp"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Support/core/Date.hpp"
+#include "Support/core/values/Date.hpp"
 #include "spice/SpiceObject.hpp"
 
 namespace Spice {

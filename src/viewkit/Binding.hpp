@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "Support/core/Cancellable.hpp"
+#include "Support/core/concurrency/Cancellable.hpp"
 
 namespace ViewKit {
 

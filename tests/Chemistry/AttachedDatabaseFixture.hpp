@@ -4,17 +4,17 @@
 // column adder, attached as the records' reference database for the test and
 // detached after it, with the records' caches emptied on both sides.
 
-#include "Chemistry/ClusterType.hpp"
-#include "Chemistry/ClusterTypeTable.hpp"
-#include "Chemistry/CompatibilityTable.hpp"
-#include "Chemistry/CompositionType.hpp"
-#include "Chemistry/CompositionTypeTable.hpp"
-#include "Chemistry/LineType.hpp"
-#include "Chemistry/LineTypeTable.hpp"
-#include "Chemistry/ReferenceDatabase+ClusterTypes.hpp"
-#include "Chemistry/ReferenceDatabase+CompositionType.hpp"
-#include "Chemistry/ReferenceDatabase+LineTypeLibrary.hpp"
-#include "Chemistry/TypeCatalog.hpp"
+#include "Chemistry/clusters/ClusterType.hpp"
+#include "Chemistry/tables/ClusterTypeTable.hpp"
+#include "Chemistry/tables/CompatibilityTable.hpp"
+#include "Chemistry/clusters/CompositionType.hpp"
+#include "Chemistry/tables/CompositionTypeTable.hpp"
+#include "Chemistry/lines/LineType.hpp"
+#include "Chemistry/tables/LineTypeTable.hpp"
+#include "Chemistry/database/ReferenceDatabase+ClusterTypes.hpp"
+#include "Chemistry/database/ReferenceDatabase+CompositionType.hpp"
+#include "Chemistry/database/ReferenceDatabase+LineTypeLibrary.hpp"
+#include "Chemistry/catalogs/TypeCatalog.hpp"
 #include "ReferenceTablesFixture.hpp"
 
 // A cation line type of the formula (descriptive-string notation) at its molecule's mass.

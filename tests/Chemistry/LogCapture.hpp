@@ -9,7 +9,7 @@
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 
-#include "Support/core/Logging.hpp"
+#include "Support/core/errors/Logging.hpp"
 
 class LogCapture {
 public:

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Chemistry/TypeCatalog.hpp"
+#include "Chemistry/catalogs/TypeCatalog.hpp"
 
 class TestCatalog : public Chemistry::CatalogProperties {
 public:

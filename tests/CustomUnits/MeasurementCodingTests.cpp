@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "CustomUnits/Measurement+Coding.hpp"
-#include "CustomUnits/Measurement+Constructors.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "CustomUnits/units/Measurement+Coding.hpp"
+#include "CustomUnits/units/Measurement+Constructors.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 
 using namespace CustomUnits;
 

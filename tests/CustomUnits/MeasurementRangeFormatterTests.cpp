@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "CustomUnits/ElectricChargeRangeMeasurementFormatter.hpp"
-#include "CustomUnits/ElectricPotentialRangeMeasurementFormatter.hpp"
-#include "CustomUnits/EnergyRangeMeasurementFormatter.hpp"
-#include "CustomUnits/MassRangeMeasurementFormatter.hpp"
-#include "CustomUnits/Measurement+Constructors.hpp"
-#include "CustomUnits/RadiusRangeMeasurementFormatter.hpp"
-#include "CustomUnits/SpeedRangeMeasurementFormatter.hpp"
+#include "CustomUnits/ranges/ElectricChargeRangeMeasurementFormatter.hpp"
+#include "CustomUnits/ranges/ElectricPotentialRangeMeasurementFormatter.hpp"
+#include "CustomUnits/ranges/EnergyRangeMeasurementFormatter.hpp"
+#include "CustomUnits/ranges/MassRangeMeasurementFormatter.hpp"
+#include "CustomUnits/units/Measurement+Constructors.hpp"
+#include "CustomUnits/ranges/RadiusRangeMeasurementFormatter.hpp"
+#include "CustomUnits/ranges/SpeedRangeMeasurementFormatter.hpp"
 
 using namespace CustomUnits;
 

@@ -3,10 +3,10 @@
 #include <thread>
 #include <vector>
 
-#include "CustomUnits/Measurement+Constructors.hpp"
-#include "CustomUnits/Measurement.hpp"
-#include "CustomUnits/UnitProduct.hpp"
-#include "CustomUnits/Units.hpp"
+#include "CustomUnits/units/Measurement+Constructors.hpp"
+#include "CustomUnits/units/Measurement.hpp"
+#include "CustomUnits/units/UnitProduct.hpp"
+#include "CustomUnits/units/Units.hpp"
 
 using namespace CustomUnits;
 

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <vector>
 
-#include "CustomUnits/Dimension+KeyedArchive.hpp"
-#include "Support/core/DecodingError.hpp"
+#include "CustomUnits/units/Dimension+KeyedArchive.hpp"
+#include "Support/core/coding/DecodingError.hpp"
 
 using namespace CustomUnits;
 

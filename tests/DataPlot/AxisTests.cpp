@@ -10,7 +10,7 @@
 #include "DataPlot/TimeAxisLabels.hpp"
 #include "InkBox.hpp"
 #include "SinglePanelPlot.hpp"
-#include "Support/core/Calendar.hpp"
+#include "Support/core/values/Calendar.hpp"
 #include "Support/formatting/EmptyFormatter.hpp"
 
 using namespace DataPlot;

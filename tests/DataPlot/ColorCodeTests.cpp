@@ -4,8 +4,8 @@
 
 #include "DataPlot/BarColorCode.hpp"
 #include "DataPlot/SymbolColorCode.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "Support/formatting/Formatter.hpp"
 
 using namespace DataPlot;

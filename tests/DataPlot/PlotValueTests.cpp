@@ -9,8 +9,8 @@
 #include "DataPlot/PlotRange.hpp"
 #include "DataPlot/PlotSymbol.hpp"
 #include "DataPlot/PlotTheme.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 
 using namespace DataPlot;
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "Instruments/InstrumentError.hpp"
-#include "Instruments/WaveformDefinition+Remote.hpp"
-#include "NumericalMethods/ParameterInfo.hpp"
-#include "Support/core/CodingValue.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/EncodingError.hpp"
+#include "Instruments/definitions/InstrumentError.hpp"
+#include "Instruments/definitions/WaveformDefinition+Remote.hpp"
+#include "NumericalMethods/fitting/ParameterInfo.hpp"
+#include "Support/core/coding/CodingValue.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/EncodingError.hpp"
 
 using namespace Instruments;
 using Support::CodingValue;

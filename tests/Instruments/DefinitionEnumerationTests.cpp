@@ -2,12 +2,12 @@
 
 #include <set>
 
-#include "Instruments/AuxiliaryChannel.hpp"
-#include "Instruments/DefinitionEnumerations.hpp"
-#include "Instruments/Gain.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Instruments/definitions/AuxiliaryChannel.hpp"
+#include "Instruments/definitions/DefinitionEnumerations.hpp"
+#include "Instruments/definitions/Gain.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 
 using namespace Instruments;
 

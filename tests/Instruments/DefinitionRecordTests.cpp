@@ -3,13 +3,13 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "Instruments/ElectrodeDefinition.hpp"
-#include "Instruments/GainStageDefinition.hpp"
-#include "Instruments/WaveformDefinition.hpp"
-#include "NumericalMethods/ParameterInfo.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Instruments/definitions/ElectrodeDefinition.hpp"
+#include "Instruments/definitions/GainStageDefinition.hpp"
+#include "Instruments/definitions/WaveformDefinition.hpp"
+#include "NumericalMethods/fitting/ParameterInfo.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 
 using namespace Instruments;
 using Support::CodingValue;

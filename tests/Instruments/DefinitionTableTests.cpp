@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Instruments/DefinitionTables.hpp"
-#include "Instruments/SpectrometerTables.hpp"
+#include "Instruments/tables/DefinitionTables.hpp"
+#include "Instruments/tables/SpectrometerTables.hpp"
 #include "Support/storage/MockAppDataBase.hpp"
 #include "Support/storage/ReferenceDatabaseSQL.hpp"
 

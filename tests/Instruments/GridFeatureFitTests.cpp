@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Instruments/GridFeatureFit.hpp"
+#include "Instruments/definitions/GridFeatureFit.hpp"
 
 using namespace Instruments;
 

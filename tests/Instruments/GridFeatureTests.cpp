@@ -5,12 +5,12 @@
 
 #include <fmt/format.h>
 
-#include "Instruments/GridDefinition.hpp"
-#include "Instruments/GridFeatureType.hpp"
-#include "Instruments/SensorGeometry.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Instruments/definitions/GridDefinition.hpp"
+#include "Instruments/definitions/GridFeatureType.hpp"
+#include "Instruments/definitions/SensorGeometry.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 
 using namespace Instruments;
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Instruments/Spectrometer+Archive.hpp"
-#include "Support/core/CodingValue.hpp"
+#include "Instruments/spectrometer/Spectrometer+Archive.hpp"
+#include "Support/core/coding/CodingValue.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Instruments/InstrumentError.hpp"
-#include "Instruments/Spectrometer+Catalogue.hpp"
-#include "Instruments/SpectrometerError.hpp"
+#include "Instruments/definitions/InstrumentError.hpp"
+#include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
+#include "Instruments/spectrometer/SpectrometerError.hpp"
 
 using namespace Instruments;
 using Support::CodingValue;

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "Instruments/Spectrometer+Notifications.hpp"
+#include "Instruments/spectrometer/Spectrometer+Notifications.hpp"
 
 using namespace Instruments;
 namespace N = Instruments::SpectrometerNotification;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Instruments/InstrumentError.hpp"
-#include "Instruments/Spectrometer+Remote.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/EncodingError.hpp"
+#include "Instruments/definitions/InstrumentError.hpp"
+#include "Instruments/spectrometer/Spectrometer+Remote.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/EncodingError.hpp"
 
 using namespace Instruments;
 namespace H = HaldenModels;

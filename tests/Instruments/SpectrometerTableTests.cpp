@@ -5,10 +5,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "Instruments/Spectrometer+Archive.hpp"
-#include "Instruments/Spectrometer+CodingKeys.hpp"
-#include "Instruments/Spectrometer+ReferenceDatabase.hpp"
-#include "Instruments/SpectrometerTables.hpp"
+#include "Instruments/spectrometer/Spectrometer+Archive.hpp"
+#include "Instruments/spectrometer/Spectrometer+CodingKeys.hpp"
+#include "Instruments/spectrometer/Spectrometer+ReferenceDatabase.hpp"
+#include "Instruments/tables/SpectrometerTables.hpp"
 #include "Support/storage/MockAppDataBase.hpp"
 #include "Support/storage/ReferenceDatabaseSQL.hpp"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "Instruments/Spectrometer+AuxiliaryChannels.hpp"
-#include "Instruments/Spectrometer.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Instruments/spectrometer/Spectrometer+AuxiliaryChannels.hpp"
+#include "Instruments/spectrometer/Spectrometer.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 
 using namespace Instruments;
 

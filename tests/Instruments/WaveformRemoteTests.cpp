@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Instruments/Waveform+Remote.hpp"
-#include "NumericalMethods/ParameterInfo+Coding.hpp"
-#include "Support/core/JSONEncoder.hpp"
-#include "Support/core/DecodingError.hpp"
+#include "Instruments/definitions/Waveform+Remote.hpp"
+#include "NumericalMethods/fitting/ParameterInfo+Coding.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
+#include "Support/core/coding/DecodingError.hpp"
 #include "Waveforms/WaveformRemoteRecord.hpp"
 #include "remote-model/PayloadCodec.hpp"
 

@@ -1,4 +1,4 @@
-#include "NumericalMethods/ArrayOperations.hpp"
+#include "NumericalMethods/linear/ArrayOperations.hpp"
 
 #include <cmath>
 #include <limits>

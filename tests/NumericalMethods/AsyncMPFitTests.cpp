@@ -5,7 +5,7 @@
 #include <cmath>
 #include <thread>
 
-#include "NumericalMethods/AsyncMPFit.hpp"
+#include "NumericalMethods/fitting/AsyncMPFit.hpp"
 
 using namespace NumericalMethods;
 

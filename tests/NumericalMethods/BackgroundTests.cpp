@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "NumericalMethods/Background.hpp"
-#include "Support/core/Coding.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "NumericalMethods/signal/Background.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
 #include "LogCapture.hpp"
 

@@ -1,4 +1,4 @@
-#include "NumericalMethods/Cholesky.hpp"
+#include "NumericalMethods/linear/Cholesky.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "NumericalMethods/ConjugateGradientSolve.hpp"
+#include "NumericalMethods/linear/ConjugateGradientSolve.hpp"
 
 #include <gtest/gtest.h>
 

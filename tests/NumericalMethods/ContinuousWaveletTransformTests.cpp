@@ -1,4 +1,4 @@
-#include "NumericalMethods/ContinuousWaveletTransform.hpp"
+#include "NumericalMethods/signal/ContinuousWaveletTransform.hpp"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "NumericalMethods/ConvenienceFits.hpp"
-#include "NumericalMethods/MPFitError.hpp"
+#include "NumericalMethods/fitting/ConvenienceFits.hpp"
+#include "NumericalMethods/fitting/MPFitError.hpp"
 
 using namespace NumericalMethods;
 

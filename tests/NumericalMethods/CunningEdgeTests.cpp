@@ -1,4 +1,4 @@
-#include "NumericalMethods/CunningEdge.hpp"
+#include "NumericalMethods/signal/CunningEdge.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "NumericalMethods/FFT.hpp"
+#include "NumericalMethods/signal/FFT.hpp"
 
 #include <gtest/gtest.h>
 

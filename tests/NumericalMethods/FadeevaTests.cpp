@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "NumericalMethods/Fadeeva.hpp"
+#include "NumericalMethods/profiles/Fadeeva.hpp"
 
 using NumericalMethods::Fadeeva;
 

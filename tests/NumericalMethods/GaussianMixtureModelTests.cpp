@@ -3,7 +3,7 @@
 #include <cmath>
 #include <random>
 
-#include "NumericalMethods/GaussianMixtureModel.hpp"
+#include "NumericalMethods/fitting/GaussianMixtureModel.hpp"
 #include "NumericalMethods/NumericsError.hpp"
 
 using namespace NumericalMethods;

@@ -1,4 +1,4 @@
-#include "NumericalMethods/Histogram.hpp"
+#include "NumericalMethods/linear/Histogram.hpp"
 
 #include <cmath>
 #include <fstream>

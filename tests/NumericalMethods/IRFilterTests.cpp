@@ -1,4 +1,4 @@
-#include "NumericalMethods/IRFilter.hpp"
+#include "NumericalMethods/signal/IRFilter.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "NumericalMethods/ImproperIntegral.hpp"
+#include "NumericalMethods/linear/ImproperIntegral.hpp"
 #include "NumericalMethods/NumericsError.hpp"
 
 using namespace NumericalMethods;

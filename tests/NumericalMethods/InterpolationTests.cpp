@@ -1,4 +1,4 @@
-#include "NumericalMethods/Interpolation.hpp"
+#include "NumericalMethods/linear/Interpolation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "CustomUnits/UnitElectricPotentialDifference.hpp"
-#include "CustomUnits/UnitLength.hpp"
+#include "CustomUnits/units/UnitElectricPotentialDifference.hpp"
+#include "CustomUnits/units/UnitLength.hpp"
 
 #include "NumericalMethods/NumericsError.hpp"
 #include "Reference.hpp"

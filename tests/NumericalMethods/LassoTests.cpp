@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "NumericalMethods/Lasso.hpp"
+#include "NumericalMethods/fitting/Lasso.hpp"
 #include "NumericalMethods/NumericsError.hpp"
 #include "LogCapture.hpp"
 

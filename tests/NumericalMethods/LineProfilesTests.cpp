@@ -3,10 +3,10 @@
 #include <cmath>
 #include <functional>
 
-#include "NumericalMethods/FraserSuzuki.hpp"
-#include "NumericalMethods/Gaussian.hpp"
-#include "NumericalMethods/ModifiedGaussian.hpp"
-#include "NumericalMethods/Poisson.hpp"
+#include "NumericalMethods/profiles/FraserSuzuki.hpp"
+#include "NumericalMethods/profiles/Gaussian.hpp"
+#include "NumericalMethods/profiles/ModifiedGaussian.hpp"
+#include "NumericalMethods/profiles/Poisson.hpp"
 
 using namespace NumericalMethods;
 

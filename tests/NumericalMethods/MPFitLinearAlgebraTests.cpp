@@ -6,7 +6,7 @@
 
 #include <cminpack.h>
 
-#include "NumericalMethods/MPFitLinearAlgebra.hpp"
+#include "NumericalMethods/fitting/MPFitLinearAlgebra.hpp"
 
 using NumericalMethods::MPFitLinearAlgebra;
 using Matrix = MPFitLinearAlgebra::Matrix;

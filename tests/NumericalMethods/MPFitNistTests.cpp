@@ -6,7 +6,7 @@
 #include <cminpack.h>
 
 #include "NistReference.hpp"
-#include "NumericalMethods/MPFit.hpp"
+#include "NumericalMethods/fitting/MPFit.hpp"
 
 using namespace NumericalMethods;
 

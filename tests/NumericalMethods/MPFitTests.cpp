@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "NumericalMethods/MPFit.hpp"
+#include "NumericalMethods/fitting/MPFit.hpp"
 
 using namespace NumericalMethods;
 

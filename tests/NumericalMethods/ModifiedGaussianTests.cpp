@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "NumericalMethods/HyperModifiedGaussians.hpp"
-#include "NumericalMethods/ModifiedGaussian.hpp"
+#include "NumericalMethods/profiles/HyperModifiedGaussians.hpp"
+#include "NumericalMethods/profiles/ModifiedGaussian.hpp"
 #include "NumericalMethods/NumericsError.hpp"
 
 using namespace NumericalMethods;

@@ -1,12 +1,12 @@
-#include "NumericalMethods/Multinomial.hpp"
+#include "NumericalMethods/fitting/Multinomial.hpp"
 
 #include <cmath>
 #include <thread>
 
 #include <gtest/gtest.h>
 
-#include "NumericalMethods/Locked.hpp"
-#include "NumericalMethods/MultinomialAsync.hpp"
+#include "Support/core/concurrency/Synchronized.hpp"
+#include "NumericalMethods/fitting/MultinomialAsync.hpp"
 #include "NumericalMethods/NumericsError.hpp"
 #include "Reference.hpp"
 
@@ -127,8 +127,8 @@ TEST(MultinomialAsync, TwoInstancesGrowTheTriangleOnce) {
     EXPECT_EQ(index.triangleEntries(), (rows + 1) * (rows + 2) / 2);
 }
 
-TEST(Locked, TwoThreadsAddWithoutLoss) {
-    Locked<int> counter(0);
+TEST(Multinomial, LockedCounterTwoThreadsAddWithoutLoss) {
+    Support::Synchronized<int> counter(0);
     auto work = [&] {
         for (int i = 0; i < 10000; ++i) counter.withLock([](int& v) { v += 1; });
     };

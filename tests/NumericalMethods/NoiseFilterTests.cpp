@@ -1,15 +1,15 @@
-#include "NumericalMethods/NoiseFilter.hpp"
+#include "NumericalMethods/signal/NoiseFilter.hpp"
 
 #include <cmath>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
-#include "NumericalMethods/DenoisingFilter.hpp"
+#include "NumericalMethods/signal/DenoisingFilter.hpp"
 #include "LogCapture.hpp"
 #include "Reference.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 
 using namespace NumericalMethods;
 using namespace NumericalMethodsTests;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "NumericalMethods/ParameterInfo+Coding.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "NumericalMethods/fitting/ParameterInfo+Coding.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
 
 using NumericalMethods::ParameterInfo;

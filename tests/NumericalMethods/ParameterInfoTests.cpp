@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "NumericalMethods/ParameterInfo.hpp"
+#include "NumericalMethods/fitting/ParameterInfo.hpp"
 
 using NumericalMethods::ParameterInfo;
 using Side = ParameterInfo::Side;

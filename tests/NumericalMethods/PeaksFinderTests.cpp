@@ -1,4 +1,4 @@
-#include "NumericalMethods/PeaksFinder.hpp"
+#include "NumericalMethods/signal/PeaksFinder.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 
 #include "LogCapture.hpp"
 
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 
 using namespace NumericalMethods;
 

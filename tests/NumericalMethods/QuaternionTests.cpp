@@ -1,4 +1,4 @@
-#include "NumericalMethods/Quaternion.hpp"
+#include "NumericalMethods/linear/Quaternion.hpp"
 
 #include "NumericalMethods/NumericsError.hpp"
 

@@ -1,4 +1,4 @@
-#include "NumericalMethods/SimplifyPolyline.hpp"
+#include "NumericalMethods/signal/SimplifyPolyline.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "NumericalMethods/SparseMatrix.hpp"
+#include "NumericalMethods/linear/SparseMatrix.hpp"
 
 #include <gtest/gtest.h>
 

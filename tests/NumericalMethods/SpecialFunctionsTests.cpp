@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "NumericalMethods/ErrorFunctions.hpp"
-#include "NumericalMethods/Fadeeva.hpp"
-#include "NumericalMethods/SpecialFunctions.hpp"
+#include "NumericalMethods/profiles/ErrorFunctions.hpp"
+#include "NumericalMethods/profiles/Fadeeva.hpp"
+#include "NumericalMethods/profiles/SpecialFunctions.hpp"
 #include "LogCapture.hpp"
 
 using NumericalMethods::ErrorFunctions;

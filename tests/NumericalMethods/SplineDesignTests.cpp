@@ -1,4 +1,4 @@
-#include "NumericalMethods/SplineDesign.hpp"
+#include "NumericalMethods/linear/SplineDesign.hpp"
 
 #include <gtest/gtest.h>
 

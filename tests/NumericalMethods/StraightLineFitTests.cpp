@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "NumericalMethods/NumericsError.hpp"
-#include "NumericalMethods/StraightLineFit.hpp"
+#include "NumericalMethods/fitting/StraightLineFit.hpp"
 
 using NumericalMethods::fitStraightLine;
 

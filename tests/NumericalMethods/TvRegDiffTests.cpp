@@ -1,4 +1,4 @@
-#include "NumericalMethods/TvRegDiff.hpp"
+#include "NumericalMethods/signal/TvRegDiff.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "NumericalMethods/WaveLab.hpp"
+#include "NumericalMethods/signal/WaveLab.hpp"
 
 #include <cmath>
 #include <fstream>
@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "NumericalMethods/NumericsError.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "LogCapture.hpp"
 #include "Reference.hpp"
 

@@ -1,4 +1,4 @@
-#include "NumericalMethods/Zbrent.hpp"
+#include "NumericalMethods/linear/Zbrent.hpp"
 
 #include <cmath>
 

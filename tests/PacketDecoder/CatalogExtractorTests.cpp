@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "PacketDecoder/CatalogExtractor.hpp"
+#include "PacketDecoder/catalogs/CatalogExtractor.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
-#include "PacketDecoder/TavoCatalogContent.hpp"
+#include "PacketDecoder/catalogs/TavoCatalogContent.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
 #include "Shardmill/tavo/TavoHwPacket.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "TavoCatalogFixture.hpp"
 
 using namespace PacketDecoder;

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <set>
 
-#include "PacketDecoder/DecoderPacket.hpp"
-#include "PacketDecoder/FrameDecoder.hpp"
+#include "PacketDecoder/decoding/DecoderPacket.hpp"
+#include "PacketDecoder/decoding/FrameDecoder.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
-#include "PacketDecoder/PacketStore.hpp"
+#include "PacketDecoder/definitions/PacketStore.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/extraction/Extractor.hpp"
 #include "Shardmill/tavo/TavoEvtMsgPacket.hpp"

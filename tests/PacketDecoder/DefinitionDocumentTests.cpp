@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "PacketDecoder/DefinitionDocument.hpp"
+#include "PacketDecoder/definitions/DefinitionDocument.hpp"
 
 using namespace PacketDecoder;
 

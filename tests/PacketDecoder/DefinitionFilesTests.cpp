@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "PacketDecoder/RumaXML.hpp"
-#include "PacketDecoder/TavoXML.hpp"
+#include "PacketDecoder/definitions/RumaXML.hpp"
+#include "PacketDecoder/definitions/TavoXML.hpp"
 
 using namespace PacketDecoder;
 

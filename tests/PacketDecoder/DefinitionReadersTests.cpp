@@ -1,10 +1,10 @@
 #include "DefinitionDirectoryFixture.hpp"
 
 #include "PacketDecoder/PacketDecoderError.hpp"
-#include "PacketDecoder/PacketItemConfig.hpp"
-#include "PacketDecoder/PacketItemConverter.hpp"
-#include "PacketDecoder/PacketItemState.hpp"
-#include "PacketDecoder/PacketItemType.hpp"
+#include "PacketDecoder/decoding/PacketItemConfig.hpp"
+#include "PacketDecoder/decoding/PacketItemConverter.hpp"
+#include "PacketDecoder/decoding/PacketItemState.hpp"
+#include "PacketDecoder/decoding/PacketItemType.hpp"
 
 using namespace PacketDecoder;
 using Shardmill::InstrumentType;

@@ -1,6 +1,6 @@
 #include "DefinitionDirectoryFixture.hpp"
 
-#include "PacketDecoder/FrameLookup.hpp"
+#include "PacketDecoder/decoding/FrameLookup.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
 
 using namespace PacketDecoder;

@@ -1,6 +1,6 @@
 #include "DefinitionDirectoryFixture.hpp"
 
-#include "PacketDecoder/InstrumentCommand.hpp"
+#include "PacketDecoder/definitions/InstrumentCommand.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
 
 using namespace PacketDecoder;

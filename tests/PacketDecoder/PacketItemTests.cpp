@@ -3,7 +3,7 @@
 #include <tuple>
 
 #include "PacketDecoder/PacketDecoderError.hpp"
-#include "PacketDecoder/PacketItem.hpp"
+#include "PacketDecoder/decoding/PacketItem.hpp"
 
 using namespace PacketDecoder;
 using Shardmill::InstrumentType;

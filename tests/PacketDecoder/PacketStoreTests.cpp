@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "PacketDecoder/ContentDictionary.hpp"
-#include "PacketDecoder/PacketStore.hpp"
+#include "PacketDecoder/definitions/ContentDictionary.hpp"
+#include "PacketDecoder/definitions/PacketStore.hpp"
 #include "Shardmill/qor/QorFSW.hpp"
 #include "Shardmill/ruma/RumaFSW.hpp"
 

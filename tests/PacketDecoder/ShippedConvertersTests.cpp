@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "PacketDecoder/PacketStore.hpp"
+#include "PacketDecoder/definitions/PacketStore.hpp"
 #include "Shardmill/ruma/RumaFSW.hpp"
 #include "Shardmill/tavo/TavoFSW.hpp"
 

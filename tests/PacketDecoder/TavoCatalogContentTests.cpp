@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "PacketDecoder/TavoCatalogContent.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "PacketDecoder/catalogs/TavoCatalogContent.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "TavoCatalogFixture.hpp"
 
 using namespace PacketDecoder;

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "PacketDecoder/FrameLookup.hpp"
-#include "PacketDecoder/PacketStore.hpp"
+#include "PacketDecoder/decoding/FrameLookup.hpp"
+#include "PacketDecoder/definitions/PacketStore.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/tavo/TavoFSW.hpp"
 #include "Shardmill/tavo/TavoSciCatalogPacket.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PacketDecoder/PacketDecoderError.hpp"
-#include "PacketDecoder/TavoCatalogHeader.hpp"
+#include "PacketDecoder/catalogs/TavoCatalogHeader.hpp"
 #include "TavoCatalogFixture.hpp"
 
 using namespace PacketDecoder;

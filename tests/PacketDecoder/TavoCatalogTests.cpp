@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PacketDecoder/PacketDecoderError.hpp"
-#include "PacketDecoder/TavoCatalog.hpp"
+#include "PacketDecoder/catalogs/TavoCatalog.hpp"
 #include "TavoCatalogFixture.hpp"
 
 using namespace PacketDecoder;

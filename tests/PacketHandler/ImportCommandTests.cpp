@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "Support/core/Paths.hpp"
+#include "Support/core/streams/Paths.hpp"
 #include "TelemetryWriter/RumaEventWriter.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
 #include "TelemetryWriter/TavoEventWriter.hpp"

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace CodingTest {
 

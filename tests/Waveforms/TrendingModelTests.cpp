@@ -4,10 +4,10 @@
 #include <numbers>
 #include <random>
 
-#include "NumericalMethods/MPFitError.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "NumericalMethods/fitting/MPFitError.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "Waveforms/TrendingModel.hpp"
 #include "Waveforms/WaveformIssues.hpp"
 

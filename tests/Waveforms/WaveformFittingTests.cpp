@@ -4,7 +4,7 @@
 #include <cstring>
 #include <random>
 
-#include "NumericalMethods/Background.hpp"
+#include "NumericalMethods/signal/Background.hpp"
 #include "Waveforms/DataProcessingError.hpp"
 #include "Waveforms/Denoising.hpp"
 #include "Waveforms/Waveform.hpp"
@@ -257,7 +257,7 @@ TEST(WaveformType, NamesGainsAndNoise) {
     EXPECT_EQ(displayOrder().size(), 12u);
 }
 
-#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
 #include "remote-model/PayloadCodec.hpp"
 #include "Waveforms/WaveformRemoteRecord.hpp"
 

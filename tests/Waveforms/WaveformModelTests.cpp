@@ -4,11 +4,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "NumericalMethods/MPFitError.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
-#include "Support/core/Progress.hpp"
+#include "NumericalMethods/fitting/MPFitError.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
+#include "Support/core/concurrency/Progress.hpp"
 #include "Waveforms/WaveformModel.hpp"
 
 using namespace Waveforms;

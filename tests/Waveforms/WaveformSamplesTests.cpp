@@ -272,7 +272,7 @@ TEST(WaveformEdits, StatisticsAndDerivative) {
     EXPECT_EQ(w->derivativeSample(2.7), (std::pair<int64_t, double>{2, 2.0}));
 }
 
-#include "CustomUnits/Measurement+Constructors.hpp"
+#include "CustomUnits/units/Measurement+Constructors.hpp"
 
 TEST(WaveformTrimming, DurationMeasurementsUseTheirValues) {
     const auto w = equidistant(ramp(10), {0}, {1});

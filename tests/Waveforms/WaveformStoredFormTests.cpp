@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "NumericalMethods/ParameterInfo.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/EncodingError.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "NumericalMethods/fitting/ParameterInfo.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/EncodingError.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"

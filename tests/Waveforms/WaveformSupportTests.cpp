@@ -2,10 +2,10 @@
 
 #include <thread>
 
-#include "Support/core/Coding.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
 #include "Support/documents/PropertyListEncoder.hpp"
 #include "Waveforms/ArtefactDefinition.hpp"

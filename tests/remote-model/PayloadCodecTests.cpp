@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordTesting.hpp"
-#include "Support/core/CodingBase64.hpp"
+#include "Support/core/coding/CodingBase64.hpp"
 #include "remote-model/HaldenModelsError.hpp"
 #include "remote-model/HaldenPacketDTO.hpp"
 #include "remote-model/PayloadCodec.hpp"

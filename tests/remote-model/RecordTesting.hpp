@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 
 namespace HaldenModelsTesting {
 

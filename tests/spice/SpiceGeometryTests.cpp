@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "SpiceTestSky.hpp"
-#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
 #include "spice/SensitiveAreaTable.hpp"
 #include "spice/Spice.hpp"
 #include "spice/SpiceItem.hpp"

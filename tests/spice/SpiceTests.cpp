@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "SpiceTestSky.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "spice/EventTime.hpp"
 #include "spice/Spice.hpp"
 #include "spice/SpiceKernelPool.hpp"

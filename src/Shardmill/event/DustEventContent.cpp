@@ -4,7 +4,7 @@
 
 #include "Shardmill/event/EventTiming.hpp"
 #include "Shardmill/packet/ShardmillLogger.hpp"
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {
 

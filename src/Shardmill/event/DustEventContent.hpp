@@ -20,7 +20,7 @@
 #include "Shardmill/event/InstrumentEventContent.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
 #include "Shardmill/waveform/EventWaveform.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Support {
 class KeyedEncodingContainer;

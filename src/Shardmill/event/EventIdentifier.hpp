@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Shardmill {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "Shardmill/packet/InstrumentType.hpp"
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 namespace Shardmill {
 

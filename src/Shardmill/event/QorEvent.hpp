@@ -10,7 +10,7 @@
 #include "Shardmill/event/InstrumentEvent.hpp"
 #include "Shardmill/event/InstrumentEventContent.hpp"
 #include "Shardmill/packet/Packet.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Shardmill {
 

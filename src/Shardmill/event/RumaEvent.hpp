@@ -24,7 +24,7 @@
 #include "Shardmill/ruma/RumaSciDataType.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
 #include "Shardmill/waveform/WaveformChannelDecoder.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Shardmill {
 

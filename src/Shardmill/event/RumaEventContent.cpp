@@ -2,7 +2,7 @@
 
 #include "Shardmill/event/EventIdentifier.hpp"
 #include "Shardmill/event/RumaEvent.hpp"
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {
 

@@ -27,7 +27,7 @@
 #include "Shardmill/tavo/TavoFSW.hpp"
 #include "Shardmill/tavo/TavoSciDataType.hpp"
 #include "Shardmill/waveform/WaveformChannelDecoder.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Shardmill {
 

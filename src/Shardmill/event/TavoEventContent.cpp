@@ -3,7 +3,7 @@
 #include "Shardmill/event/EventIdentifier.hpp"
 #include "Shardmill/event/EventTiming.hpp"
 #include "Shardmill/event/TavoEvent.hpp"
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {
 

@@ -1,7 +1,7 @@
 #include "Shardmill/event/TavoRawEventDTO.hpp"
 
 #include "Shardmill/event/TavoEvent.hpp"
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {
 

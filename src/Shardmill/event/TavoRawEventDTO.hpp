@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Shardmill/event/InstrumentEventContent.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Shardmill {
 

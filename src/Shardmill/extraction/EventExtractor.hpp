@@ -11,9 +11,9 @@
 #include "Shardmill/event/InstrumentEventContent.hpp"
 #include "Shardmill/packet/InstrumentType.hpp"
 #include "Shardmill/packet/Packet.hpp"
-#include "Support/core/Cancellable.hpp"
-#include "Support/core/Subject.hpp"
-#include "Support/core/Date.hpp"
+#include "Support/core/concurrency/Cancellable.hpp"
+#include "Support/core/concurrency/Subject.hpp"
+#include "Support/core/values/Date.hpp"
 
 namespace Shardmill {
 

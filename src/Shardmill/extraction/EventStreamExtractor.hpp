@@ -15,7 +15,7 @@
 #include "Shardmill/event/InstrumentEvent.hpp"
 #include "Shardmill/event/InstrumentEventContent.hpp"
 #include "Shardmill/packet/Packet.hpp"
-#include "Support/core/Subject.hpp"
+#include "Support/core/concurrency/Subject.hpp"
 
 namespace Shardmill {
 

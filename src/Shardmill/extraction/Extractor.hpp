@@ -17,8 +17,8 @@
 #include "Shardmill/packet/InstrumentType.hpp"
 #include "Shardmill/extraction/PacketStreamExtractor.hpp"
 #include "Shardmill/packet/PacketType.hpp"
-#include "Support/core/Cancellable.hpp"
-#include "Support/core/Subject.hpp"
+#include "Support/core/concurrency/Cancellable.hpp"
+#include "Support/core/concurrency/Subject.hpp"
 
 namespace Shardmill {
 

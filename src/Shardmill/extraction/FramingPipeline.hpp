@@ -30,7 +30,7 @@
 
 #include "Shardmill/extraction/FramedUnit.hpp"
 #include "Shardmill/framing/SFDU.hpp"
-#include "Support/core/InputStream.hpp"
+#include "Support/core/streams/InputStream.hpp"
 
 namespace Shardmill {
 

@@ -41,8 +41,8 @@
 #include "Shardmill/packet/InstrumentProfile.hpp"
 #include "Shardmill/packet/InstrumentType.hpp"
 #include "Shardmill/packet/PacketType.hpp"
-#include "Support/core/Progress.hpp"
-#include "Support/core/Subject.hpp"
+#include "Support/core/concurrency/Progress.hpp"
+#include "Support/core/concurrency/Subject.hpp"
 
 namespace Shardmill {
 

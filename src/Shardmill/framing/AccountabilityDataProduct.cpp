@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Shardmill/packet/ShardmillError.hpp"
-#include "Support/core/Coding.hpp"
-#include "Support/core/InputStream.hpp"
-#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/streams/InputStream.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
 
 namespace Shardmill {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 namespace Support {
 class Encoder;

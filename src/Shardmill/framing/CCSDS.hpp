@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "Shardmill/framing/SFDU.hpp"
-#include "Support/core/Enumeration.hpp"
-#include "Support/core/InputStream.hpp"
+#include "Support/core/values/Enumeration.hpp"
+#include "Support/core/streams/InputStream.hpp"
 
 namespace Shardmill {
 

@@ -2,7 +2,7 @@
 
 #include "Shardmill/framing/SFDUError.hpp"
 #include "Shardmill/packet/ShardmillLogger.hpp"
-#include "Support/core/Reader.hpp"
+#include "Support/core/streams/Reader.hpp"
 
 namespace Shardmill {
 

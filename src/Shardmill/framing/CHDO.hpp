@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Support/core/Enumeration.hpp"
-#include "Support/core/InputStream.hpp"
+#include "Support/core/values/Enumeration.hpp"
+#include "Support/core/streams/InputStream.hpp"
 
 namespace Shardmill {
 

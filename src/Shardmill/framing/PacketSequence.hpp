@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Shardmill/packet/Packet.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Shardmill {
 

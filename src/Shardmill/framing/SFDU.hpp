@@ -13,7 +13,7 @@
 #include <string>
 
 #include "Shardmill/framing/CHDO.hpp"
-#include "Support/core/InputStream.hpp"
+#include "Support/core/streams/InputStream.hpp"
 
 namespace Shardmill {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Support/core/Error.hpp"
+#include "Support/core/errors/Error.hpp"
 
 namespace Shardmill {
 

@@ -15,8 +15,8 @@
 
 #include "Shardmill/packet/Packet.hpp"
 #include "Shardmill/extraction/PacketStreamExtractor.hpp"
-#include "Support/core/Cancellable.hpp"
-#include "Support/core/Subject.hpp"
+#include "Support/core/concurrency/Cancellable.hpp"
+#include "Support/core/concurrency/Subject.hpp"
 
 namespace Shardmill {
 

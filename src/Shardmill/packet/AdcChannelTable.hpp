@@ -10,7 +10,7 @@
 
 #include "InstrumentValue/InstrumentValueFormatter.hpp"
 #include "InstrumentValue/InstrumentValueType.hpp"
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 namespace Shardmill::AdcChannelTable {
 

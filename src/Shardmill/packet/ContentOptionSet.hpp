@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {
 

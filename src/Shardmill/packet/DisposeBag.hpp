@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Support/core/Cancellable.hpp"
+#include "Support/core/concurrency/Cancellable.hpp"
 
 namespace Shardmill {
 

@@ -28,8 +28,8 @@
 #include "Shardmill/packet/PacketType.hpp"
 #include "Shardmill/packet/PacketTypeTable.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
-#include "Support/core/Coding.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Shardmill {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 namespace Shardmill {
 

@@ -4,8 +4,8 @@
 
 #include "Shardmill/framing/CRC16.hpp"
 #include "Shardmill/packet/ShardmillLogger.hpp"
-#include "Support/core/Coding.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 
 namespace Shardmill {
 

@@ -23,7 +23,7 @@
 
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/packet/InstrumentType.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Support {
 class Encoder;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Shardmill/packet/InstrumentType.hpp"
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 namespace Shardmill {
 

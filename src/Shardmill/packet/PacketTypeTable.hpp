@@ -16,7 +16,7 @@
 
 #include "Shardmill/packet/InstrumentType.hpp"
 #include "Shardmill/packet/PacketType.hpp"
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 namespace Shardmill {
 

@@ -16,7 +16,7 @@
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/packet/PacketTypeTable.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Shardmill {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "Shardmill/packet/InstrumentType.hpp"
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 namespace Shardmill {
 

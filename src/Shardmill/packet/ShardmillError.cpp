@@ -2,7 +2,7 @@
 
 #include <typeinfo>
 
-#include "Support/core/CancellationError.hpp"
+#include "Support/core/concurrency/CancellationError.hpp"
 
 namespace Shardmill {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "Shardmill/packet/InstrumentType.hpp"
-#include "Support/core/Error.hpp"
+#include "Support/core/errors/Error.hpp"
 
 namespace Support {
 class Encoder;

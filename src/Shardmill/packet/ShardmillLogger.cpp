@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "Support/core/Logging.hpp"
+#include "Support/core/errors/Logging.hpp"
 
 namespace Shardmill {
 

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "Shardmill/processed/ProcessedEventValue.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Shardmill {
 

@@ -4,7 +4,7 @@
 // and the identifier and recover the concrete record. Written, never read.
 
 #include "Shardmill/packet/InstrumentType.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Support {
 class Encoder;

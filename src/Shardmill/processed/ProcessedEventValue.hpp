@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "Support/core/CodingValue.hpp"
+#include "Support/core/coding/CodingValue.hpp"
 
 namespace Shardmill {
 

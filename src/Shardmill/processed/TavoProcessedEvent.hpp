@@ -20,7 +20,7 @@
 #include "Shardmill/processed/ProcessedEvent.hpp"
 #include "Shardmill/processed/ProcessedEventValue.hpp"
 #include "Shardmill/processed/TavoProcessedEventParameter.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Shardmill {
 

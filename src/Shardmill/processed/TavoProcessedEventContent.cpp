@@ -1,6 +1,6 @@
 #include "Shardmill/processed/TavoProcessedEventContent.hpp"
 
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {
 

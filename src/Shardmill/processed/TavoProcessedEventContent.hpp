@@ -13,7 +13,7 @@
 #include "Shardmill/packet/InstrumentType.hpp"
 #include "Shardmill/processed/ProcessedEventContent.hpp"
 #include "Shardmill/processed/TavoProcessedEvent.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Shardmill {
 

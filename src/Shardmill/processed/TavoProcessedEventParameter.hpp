@@ -12,7 +12,7 @@
 
 #include "Shardmill/processed/ProcessedEventValue.hpp"
 #include "Shardmill/tavo/TavoSciDataType.hpp"
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 namespace Shardmill {
 

@@ -8,7 +8,7 @@
 #include "Shardmill/qor/QorRecordKinds.hpp"
 #include "Shardmill/qor/QORPacketCodingKeys.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {
 

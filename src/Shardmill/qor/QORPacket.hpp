@@ -14,7 +14,7 @@
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/packet/FamilyPacket.hpp"
 #include "Shardmill/qor/QORPacketType.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Support {
 class Decoder;

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 namespace Shardmill {
 

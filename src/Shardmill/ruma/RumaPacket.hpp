@@ -16,7 +16,7 @@
 #include "Shardmill/packet/FamilyPacket.hpp"
 #include "Shardmill/framing/PacketTimeCode.hpp"
 #include "Shardmill/ruma/RumaPacketType.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Support {
 class Decoder;

@@ -6,7 +6,7 @@
 
 #include "Shardmill/packet/ShardmillError.hpp"
 #include "Shardmill/packet/ShardmillLogger.hpp"
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {
 

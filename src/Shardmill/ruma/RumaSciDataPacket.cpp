@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "Shardmill/packet/ShardmillError.hpp"
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {
 

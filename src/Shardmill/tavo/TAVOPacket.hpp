@@ -20,8 +20,8 @@
 #include "Shardmill/packet/InstrumentTime.hpp"
 #include "Shardmill/packet/FamilyPacket.hpp"
 #include "Shardmill/tavo/TavoPacketType.hpp"
-#include "Support/core/Coding.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Shardmill {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 namespace Shardmill {
 

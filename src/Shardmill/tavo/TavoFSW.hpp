@@ -15,7 +15,7 @@
 
 #include "InstrumentValue/InstrumentValue.hpp"
 #include "Shardmill/packet/InstrumentFSW.hpp"
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 namespace Shardmill {
 

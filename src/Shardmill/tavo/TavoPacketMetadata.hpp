@@ -15,7 +15,7 @@
 #include "Shardmill/tavo/TavoFSW.hpp"
 #include "Shardmill/tavo/TavoSciDataType.hpp"
 #include "Shardmill/tavo/TavoSciPacketContent.hpp"
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {
 

@@ -5,7 +5,7 @@
 
 #include "Shardmill/event/EventTiming.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {
 

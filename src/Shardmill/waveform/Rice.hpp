@@ -15,7 +15,7 @@
 
 #include "Shardmill/waveform/RiceBitStream.hpp"
 #include "Shardmill/waveform/RiceDiagnostics.hpp"
-#include "Support/core/Error.hpp"
+#include "Support/core/errors/Error.hpp"
 
 namespace Shardmill {
 

@@ -1,6 +1,6 @@
 #include "Support/documents/KeyedArchiver.hpp"
 
-#include "Support/core/EncodingError.hpp"
+#include "Support/core/coding/EncodingError.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 
 namespace Support {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Support/core/DecodingError.hpp"
+#include "Support/core/coding/DecodingError.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 
 namespace Support {

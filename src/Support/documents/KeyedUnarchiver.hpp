@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "Support/core/CodingValue.hpp"
+#include "Support/core/coding/CodingValue.hpp"
 
 namespace Support {
 

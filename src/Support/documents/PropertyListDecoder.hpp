@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 
 namespace Support {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Support/core/Coding.hpp"
+#include "Support/core/coding/Coding.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 
 namespace Support {

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "Support/core/CodingUnicode.hpp"
-#include "Support/core/CodingValue.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/EncodingError.hpp"
+#include "Support/core/coding/CodingUnicode.hpp"
+#include "Support/core/coding/CodingValue.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/EncodingError.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 
 namespace Support {

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <pugixml.hpp>
 
-#include "Support/core/CodingBase64.hpp"
-#include "Support/core/CodingUnicode.hpp"
-#include "Support/core/CodingValue.hpp"
-#include "Support/core/DecodingError.hpp"
-#include "Support/core/EncodingError.hpp"
+#include "Support/core/coding/CodingBase64.hpp"
+#include "Support/core/coding/CodingUnicode.hpp"
+#include "Support/core/coding/CodingValue.hpp"
+#include "Support/core/coding/DecodingError.hpp"
+#include "Support/core/coding/EncodingError.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 
 namespace Support {

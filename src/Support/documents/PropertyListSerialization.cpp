@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Support/core/DecodingError.hpp"
+#include "Support/core/coding/DecodingError.hpp"
 
 namespace Support {
 

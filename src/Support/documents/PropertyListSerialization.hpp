@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "Support/core/CodingValue.hpp"
+#include "Support/core/coding/CodingValue.hpp"
 
 namespace Support {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Support/core/DecodingError.hpp"
+#include "Support/core/coding/DecodingError.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Support/core/CodingValue.hpp"
+#include "Support/core/coding/CodingValue.hpp"
 
 namespace Support::ArrayBlob {
 

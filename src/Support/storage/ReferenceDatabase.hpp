@@ -19,7 +19,7 @@
 
 #include "Support/storage/ReferenceDatabaseError.hpp"
 #include "Support/storage/ReferenceDatabaseTable.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Support {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "Support/core/Error.hpp"
+#include "Support/core/errors/Error.hpp"
 
 namespace Support {
 

@@ -1,6 +1,6 @@
 #include "Support/storage/ReferenceDatabaseSQL.hpp"
 
-#include "Support/core/Logging.hpp"
+#include "Support/core/errors/Logging.hpp"
 
 namespace Support::ReferenceDatabaseSQL {
 

@@ -14,7 +14,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include "Support/storage/ReferenceDatabaseItem.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Support {
 

@@ -1,7 +1,7 @@
 #include "Support/storage/UUIDArray.hpp"
 
 #include "Support/storage/ArrayBlob.hpp"
-#include "Support/core/DecodingError.hpp"
+#include "Support/core/coding/DecodingError.hpp"
 
 namespace Support {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Support/core/DatabaseValue.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/coding/DatabaseValue.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Support {
 

@@ -1,6 +1,6 @@
 #include "remote-client/query/AccessToken.hpp"
 
-#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
 #include "remote-client/query/HaldenRequestBuilder.hpp"
 
 namespace HaldenQuery {

@@ -18,8 +18,8 @@
 #include <string>
 #include <variant>
 
-#include "Support/core/CodingValue.hpp"
-#include "Support/core/Date.hpp"
+#include "Support/core/coding/CodingValue.hpp"
+#include "Support/core/values/Date.hpp"
 #include "remote-client/query/AccountData.hpp"
 #include "remote-client/query/HaldenHTTPClient.hpp"
 #include "remote-client/query/HaldenURLBuilder.hpp"

@@ -12,9 +12,9 @@
 #include <string>
 #include <variant>
 
-#include "Support/core/Coding.hpp"
-#include "Support/core/Subject.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/concurrency/Subject.hpp"
+#include "Support/core/values/UUID.hpp"
 #include "remote-model/WireEnumeration.hpp"
 
 namespace HaldenQuery {

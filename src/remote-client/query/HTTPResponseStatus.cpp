@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/Logging.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/errors/Logging.hpp"
 #include "remote-model/KeyedRecord.hpp"
 
 namespace HaldenQuery {

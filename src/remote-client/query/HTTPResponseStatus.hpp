@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "Support/core/CodingValue.hpp"
+#include "Support/core/coding/CodingValue.hpp"
 #include "remote-client/query/HaldenHTTPClient.hpp"
 #include "remote-client/query/HaldenQueryError.hpp"
 

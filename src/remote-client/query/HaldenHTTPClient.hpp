@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "Support/core/CodingValue.hpp"
+#include "Support/core/coding/CodingValue.hpp"
 
 namespace HaldenQuery {
 

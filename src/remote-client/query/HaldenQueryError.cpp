@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "Support/core/DecodingError.hpp"
+#include "Support/core/coding/DecodingError.hpp"
 
 namespace HaldenQuery {
 

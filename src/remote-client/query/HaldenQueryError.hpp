@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "Support/core/Error.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/errors/Error.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace HaldenQuery {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <ctime>
 
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 
 namespace HaldenQuery {
 

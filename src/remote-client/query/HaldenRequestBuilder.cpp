@@ -3,9 +3,9 @@
 #include <cmath>
 #include <ctime>
 
-#include "Support/core/CodingBase64.hpp"
-#include "Support/core/CodingUnicode.hpp"
-#include "Support/core/Logging.hpp"
+#include "Support/core/coding/CodingBase64.hpp"
+#include "Support/core/coding/CodingUnicode.hpp"
+#include "Support/core/errors/Logging.hpp"
 
 namespace HaldenQuery {
 

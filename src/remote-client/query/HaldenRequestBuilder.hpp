@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "Support/core/CodingValue.hpp"
-#include "Support/core/EncodingError.hpp"
-#include "Support/core/JSONEncoder.hpp"
-#include "Support/core/UUID.hpp"
+#include "Support/core/coding/CodingValue.hpp"
+#include "Support/core/coding/EncodingError.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
+#include "Support/core/values/UUID.hpp"
 #include "remote-client/query/HaldenHTTPClient.hpp"
 #include "remote-client/query/HaldenQueryError.hpp"
 #include "remote-client/query/HaldenQueryFilter.hpp"

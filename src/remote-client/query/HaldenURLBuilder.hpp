@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "Support/core/Date.hpp"
+#include "Support/core/values/Date.hpp"
 #include "remote-client/query/QueryRoute.hpp"
 
 namespace HaldenQuery {

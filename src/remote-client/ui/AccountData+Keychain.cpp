@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "Support/core/CodingUnicode.hpp"
+#include "Support/core/coding/CodingUnicode.hpp"
 
 namespace HaldenUI {
 namespace {

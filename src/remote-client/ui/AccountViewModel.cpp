@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "Support/core/Logging.hpp"
+#include "Support/core/errors/Logging.hpp"
 #include "remote-client/ui/AccountData+Keychain.hpp"
 
 namespace HaldenUI {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 #include "remote-client/query/AccountData.hpp"
 #include "remote-client/query/HaldenQueryError.hpp"
 #include "remote-client/ui/AccountsProvider.hpp"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 #include "remote-client/query/AccessToken.hpp"
 #include "remote-client/query/AccountData.hpp"
 

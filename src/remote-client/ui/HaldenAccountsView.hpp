@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 #include "remote-client/ui/AccountViewModel.hpp"
 
 class QLineEdit;

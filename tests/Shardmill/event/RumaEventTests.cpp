@@ -5,7 +5,7 @@
 #include "Shardmill/event/EventIdentifier.hpp"
 #include "Shardmill/event/QorEvent.hpp"
 #include "Shardmill/event/RumaEventContent.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "TelemetryWriter/RumaEventWriter.hpp"
 
 using namespace Shardmill;

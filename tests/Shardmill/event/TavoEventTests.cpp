@@ -10,7 +10,7 @@
 #include "Shardmill/packet/ShardmillLogger.hpp"
 #include "Shardmill/event/TavoEventContent.hpp"
 #include "Shardmill/event/TavoRawEventDTO.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "TelemetryWriter/RumaEventWriter.hpp"
 #include "TelemetryWriter/TavoEventWriter.hpp"
 

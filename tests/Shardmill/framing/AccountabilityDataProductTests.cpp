@@ -10,9 +10,9 @@
 
 #include "Shardmill/framing/AccountabilityDataProduct.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
-#include "Support/core/Coding.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "TelemetryWriter/CCSDSPacketWriter.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 

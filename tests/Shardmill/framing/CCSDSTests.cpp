@@ -4,9 +4,9 @@
 #include <array>
 
 #include "Shardmill/framing/CCSDS.hpp"
-#include "Support/core/Coding.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "TelemetryWriter/CCSDSPacketWriter.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 

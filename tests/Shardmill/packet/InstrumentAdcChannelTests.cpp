@@ -4,9 +4,9 @@
 
 #include "Shardmill/ruma/RumaAdcChannel.hpp"
 #include "Shardmill/tavo/TavoAdcChannel.hpp"
-#include "Support/core/Coding.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 
 using namespace Shardmill;
 

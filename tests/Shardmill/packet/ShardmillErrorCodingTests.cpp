@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Shardmill/packet/ShardmillError.hpp"
-#include "Support/core/Coding.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 
 using Shardmill::InstrumentType;
 using Shardmill::ShardmillError;

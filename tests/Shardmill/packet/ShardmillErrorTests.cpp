@@ -4,7 +4,7 @@
 
 #include "Shardmill/framing/SFDUError.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
-#include "Support/core/CancellationError.hpp"
+#include "Support/core/concurrency/CancellationError.hpp"
 
 using Shardmill::InstrumentType;
 using Shardmill::ShardmillError;

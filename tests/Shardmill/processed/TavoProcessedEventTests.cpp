@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Shardmill/processed/TavoProcessedEventContent.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 
 using namespace Shardmill;
 using P = TavoProcessedEventParameter;

@@ -2,8 +2,8 @@
 
 #include "Shardmill/packet/ShardmillError.hpp"
 #include "Shardmill/tavo/TavoFSW.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 
 using namespace Shardmill;
 

@@ -4,8 +4,8 @@
 
 #include "Shardmill/packet/ShardmillError.hpp"
 #include "Shardmill/tavo/TavoPacketMetadata.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 
 using namespace Shardmill;

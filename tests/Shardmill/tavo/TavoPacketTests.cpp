@@ -26,8 +26,8 @@
 #include "Shardmill/tavo/TavoStatusPacket.hpp"
 #include "Shardmill/tavo/TavoSwPacket.hpp"
 #include "Shardmill/tavo/TavoTablePacket.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 #include "../PacketTesting.hpp"
 

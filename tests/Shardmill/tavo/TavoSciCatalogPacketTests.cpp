@@ -5,7 +5,7 @@
 #include "Shardmill/packet/CatalogPacket.hpp"
 #include "Shardmill/packet/ShardmillError.hpp"
 #include "Shardmill/tavo/TavoSciCatalogPacket.hpp"
-#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 #include "../PacketTesting.hpp"
 

@@ -11,8 +11,8 @@
 #include "Shardmill/packet/ShardmillError.hpp"
 #include "Shardmill/tavo/TavoEventPacket.hpp"
 #include "Shardmill/tavo/TavoFPGAVersion.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "TelemetryWriter/RumaEventWriter.hpp"
 #include "TelemetryWriter/TavoEventWriter.hpp"
 

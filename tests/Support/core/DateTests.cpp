@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Support/core/Date.hpp"
+#include "Support/core/values/Date.hpp"
 
 using Support::Date;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Support/core/Enumeration.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 namespace {
 enum class Colour { red, green, blue };

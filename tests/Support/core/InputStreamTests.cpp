@@ -4,7 +4,7 @@
 #include <numeric>
 #include <thread>
 
-#include "Support/core/InputStream.hpp"
+#include "Support/core/streams/InputStream.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 
 using Support::InputStream;

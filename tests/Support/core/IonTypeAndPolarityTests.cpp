@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "Support/core/Coding.hpp"
-#include "Support/core/IonType.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
-#include "Support/core/Polarity.hpp"
+#include "Support/core/coding/Coding.hpp"
+#include "Support/core/values/IonType.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
+#include "Support/core/values/Polarity.hpp"
 
 using Support::IonType;
 using Support::Polarity;

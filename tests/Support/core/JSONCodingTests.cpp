@@ -4,8 +4,8 @@
 
 #include "../CodingCrossCheck.hpp"
 #include "../CodingTestRecords.hpp"
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 
 using namespace CodingTest;
 using Support::DecodingError;

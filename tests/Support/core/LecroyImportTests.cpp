@@ -11,7 +11,7 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <unistd.h>
 
-#include "Support/core/LecroyImport.hpp"
+#include "Support/core/streams/LecroyImport.hpp"
 
 using Support::LecroyError;
 using Support::LecroyImport;

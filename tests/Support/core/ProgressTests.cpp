@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "Support/core/Progress.hpp"
+#include "Support/core/concurrency/Progress.hpp"
 
 using Support::Progress;
 

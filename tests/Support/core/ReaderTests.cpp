@@ -7,7 +7,7 @@
 
 #include <spdlog/sinks/ostream_sink.h>
 
-#include "Support/core/Reader.hpp"
+#include "Support/core/streams/Reader.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 
 using Support::InputStream;

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "Support/core/SerialQueue.hpp"
+#include "Support/core/concurrency/SerialQueue.hpp"
 
 using Support::SerialQueue;
 

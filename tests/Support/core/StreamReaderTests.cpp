@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "Support/core/StreamReader.hpp"
+#include "Support/core/streams/StreamReader.hpp"
 
 using Support::StreamReader;
 

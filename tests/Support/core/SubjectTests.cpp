@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "Support/core/Subject.hpp"
+#include "Support/core/concurrency/Subject.hpp"
 
 using Support::Cancellable;
 using Support::Completion;

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Support/core/Synchronized.hpp"
+#include "Support/core/concurrency/Synchronized.hpp"
 
 using Support::Synchronized;
 

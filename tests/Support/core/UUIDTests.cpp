@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "Support/core/UUID.hpp"
+#include "Support/core/values/UUID.hpp"
 
 using Support::UUID;
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "Support/formatting/AttributedText.hpp"
-#include "Support/core/FileNames.hpp"
+#include "Support/core/streams/FileNames.hpp"
 #include "Support/formatting/ScriptDigits.hpp"
 
 using namespace Support;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Support/core/JSONDecoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
 #include "remote-client/query/HaldenQueryError.hpp"
 #include "remote-model/AccessTokenDTO.hpp"
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Support/core/JSONDecoder.hpp"
-#include "Support/core/JSONEncoder.hpp"
+#include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "TestDefaults.hpp"
 #include "remote-client/query/AccountData.hpp"
 #include "remote-client/query/HTTPResponseStatus.hpp"

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Support/core/CodingBase64.hpp"
+#include "Support/core/coding/CodingBase64.hpp"
 #include "TestDefaults.hpp"
 #include "TestServer.hpp"
 #include "remote-client/query/HTTPResponseStatus.hpp"

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Support/core/CodingBase64.hpp"
+#include "Support/core/coding/CodingBase64.hpp"
 
 namespace HaldenQueryTests {
 

@@ -13,9 +13,9 @@
 #include <sstream>
 
 #include "PrivateKeyring.hpp"
-#include "Support/core/CodingBase64.hpp"
-#include "Support/core/JSONEncoder.hpp"
-#include "Support/core/Logging.hpp"
+#include "Support/core/coding/CodingBase64.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
+#include "Support/core/errors/Logging.hpp"
 #include "TestProviders.hpp"
 #include "TestServer.hpp"
 #include "remote-client/ui/AccountViewModel.hpp"

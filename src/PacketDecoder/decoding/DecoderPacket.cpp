@@ -1,0 +1,71 @@
+#include "PacketDecoder/decoding/DecoderPacket.hpp"
+
+#include <tbb/parallel_for.h>
+
+#include "PacketDecoder/PacketDecoderError.hpp"
+#include "Shardmill/packet/InstrumentProfile.hpp"
+
+namespace PacketDecoder::DecoderPacket {
+
+using Shardmill::InstrumentType;
+
+bool adopts(const Shardmill::Packet& packet) {
+    const auto instrument = packet.instrumentType();
+    return instrument == InstrumentType::tavo || instrument == InstrumentType::ruma;
+}
+
+std::vector<PacketDataElement> decode(const Shardmill::Packet& packet, const PacketItems& items,
+                                      const PacketItemTypes& types, const PacketItemStates& states,
+                                      const PacketItemConverters& converters) {
+    const auto& data = packet.data();
+    std::vector<PacketDataElement> elements;
+    if (data.empty()) return elements;
+    elements.reserve(items.size());
+    for (const auto& item : items) elements.push_back(item.extract(data, types, states, converters));
+    return elements;
+}
+
+std::future<std::vector<PacketDataElement>> decodeAsync(std::shared_ptr<const Shardmill::Packet> packet,
+                                                        PacketItems items, PacketItemTypes types,
+                                                        PacketItemStates states, PacketItemConverters converters) {
+    return std::async(std::launch::async, [=] { return decode(*packet, items, types, states, converters); });
+}
+
+std::vector<PacketDataElement> decodeConcurrently(const Shardmill::Packet& packet, const PacketItems& items,
+                                                  const PacketItemTypes& types, const PacketItemStates& states,
+                                                  const PacketItemConverters& converters) {
+    const auto& data = packet.data();
+    if (data.empty() || items.empty()) return {};
+    std::vector<PacketDataElement> elements(items.size());
+    try {
+        tbb::parallel_for(size_t(0), items.size(),
+                          [&](size_t i) { elements[i] = items[i].extract(data, types, states, converters); });
+    } catch (...) {
+        throw PacketDecoderError::from(std::current_exception());
+    }
+    return elements;
+}
+
+std::optional<PacketDataElement> decode(const Shardmill::Packet& packet, const PacketItem& item,
+                                        const PacketItemTypes& types, const PacketItemStates& states,
+                                        const PacketItemConverters& converters) {
+    const auto& data = packet.data();
+    if (data.empty()) return std::nullopt;
+    return item.extract(data, types, states, converters);
+}
+
+std::optional<PacketDataElement> decode(const Shardmill::Packet& packet, const std::string& name,
+                                        const PacketItems& items, const PacketItemTypes& types,
+                                        const PacketItemStates& states, const PacketItemConverters& converters) {
+    const auto* item = PacketItem::first(name, items);
+    if (!item) return std::nullopt;
+    return decode(packet, *item, types, states, converters);
+}
+
+const PacketItems* items(const Shardmill::Packet& packet, const ContentDictionary& dictionary) {
+    if (!adopts(packet)) return nullptr;
+    const auto kind = Shardmill::instrumentProfile(packet.instrumentType()).packetTypeName(packet.apid());
+    return kind ? dictionary.find(*kind) : nullptr;
+}
+
+} // namespace PacketDecoder::DecoderPacket

@@ -1,7 +1,0 @@
-#include "Support/core/IonType.hpp"
-
-namespace Support {
-
-std::string_view description(IonType ionType) { return text(ionType); }
-
-} // namespace Support

@@ -1,7 +1,0 @@
-#include "Support/core/Polarity.hpp"
-
-namespace Support {
-
-std::string_view description(Polarity polarity) { return text(polarity); }
-
-} // namespace Support
