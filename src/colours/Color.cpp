@@ -5,13 +5,11 @@
 #include <string>
 #include <unordered_map>
 
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
-
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/errors/Logging.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
 #include "Support/documents/PropertyListEncoder.hpp"
+#include "Support/formatting/CanonicalText.hpp"
 
 namespace Colours {
 namespace {
@@ -36,19 +34,6 @@ bool isASCII(std::string_view text) {
     for (unsigned char c : text)
         if (c >= 0x80) return false;
     return true;
-}
-
-// The NFC form of `text` (ill-formed bytes become U+FFFD, which names no key).
-std::optional<std::string> canonicalComposition(std::string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) return std::nullopt;
-    const icu::UnicodeString source = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
-    const icu::UnicodeString composed = nfc->normalize(source, status);
-    if (U_FAILURE(status)) return std::nullopt;
-    std::string result;
-    composed.toUTF8String(result);
-    return result;
 }
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -90,7 +75,7 @@ std::optional<ColorCase> Color::CodingKeys::fromString(std::string_view text) {
         if (found != index.end()) return found->second;
         return std::nullopt;
     }
-    const auto composed = canonicalComposition(text);
+    const auto composed = Support::canonicalComposition(text);
     if (!composed) return std::nullopt;
     const auto found = index.find(*composed);
     if (found != index.end()) return found->second;

@@ -232,3 +232,31 @@ TEST(WaveformDefinition, Lookups) {
     EXPECT_EQ(firstWaveformDefinition(AuxiliaryChannel::wf8, {}), nullptr);
     EXPECT_FALSE(WaveformDefinition::referenceDatabase());
 }
+
+TEST(WaveformDefinition, TextsAreEqualWhenCanonicallyEquivalent) {
+    std::string WaveformDefinition::* const texts[] = {
+        &WaveformDefinition::name,   &WaveformDefinition::shortName,       &WaveformDefinition::symbol,
+        &WaveformDefinition::unit,   &WaveformDefinition::conversionTable, &WaveformDefinition::processingScript,
+    };
+    WaveformDefinition stored;
+    for (auto text : texts) stored.*text = "Gitter \u00C5 r\u00E9sum\u00E9"; // precomposed letters
+    for (auto text : texts) {
+        WaveformDefinition decomposed = stored;
+        decomposed.*text = "Gitter A\u030A re\u0301sume\u0301";
+        EXPECT_EQ(decomposed, stored) << decomposed.*text;
+        WaveformDefinition sign = stored;
+        sign.*text = "Gitter \u212B r\u00E9sum\u00E9"; // the Ångström sign
+        EXPECT_EQ(sign, stored);
+        WaveformDefinition otherCase = stored;
+        otherCase.*text = "gitter \u00C5 r\u00E9sum\u00E9";
+        EXPECT_NE(otherCase, stored);
+    }
+
+    WaveformDefinition first, second;
+    first.shortName = "QA";
+    second.shortName = "\u212B-grid";
+    const std::vector<WaveformDefinition> list{first, second};
+    EXPECT_EQ(firstWaveformDefinitionWithShortName("\u00C5-grid", list), &list[1]);
+    EXPECT_EQ(firstWaveformDefinitionWithShortName("A\u030A-grid", list), &list[1]);
+    EXPECT_EQ(firstWaveformDefinitionWithShortName("\u00E5-grid", list), nullptr);
+}

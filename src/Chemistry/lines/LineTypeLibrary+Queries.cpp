@@ -7,6 +7,7 @@
 #include "Chemistry/lines/LineTypeLibrary.hpp"
 #include "Chemistry/elements/StructFormula.hpp"
 #include "Support/core/errors/Logging.hpp"
+#include "Support/formatting/CanonicalText.hpp"
 
 namespace Chemistry {
 
@@ -66,12 +67,13 @@ std::optional<size_t> LineTypeLibrary::index(const LineType* lineType) const {
 }
 
 std::optional<LineType> LineTypeLibrary::lineType(std::string_view formula, const std::vector<LineType>& lineTypes) {
+    const Support::CanonicalText wanted(formula);
     for (const auto& t : lineTypes)
-        if (t.formula() == formula) return t;
+        if (wanted.matches(t.formula())) return t;
     for (const auto& t : lineTypes) {
         if (!t.alternatives) continue;
         for (const auto& alternative : *t.alternatives)
-            if (alternative.formulaString() == formula) return t;
+            if (wanted.matches(alternative.formulaString())) return t;
     }
     return std::nullopt;
 }
@@ -83,8 +85,9 @@ std::optional<LineType> LineTypeLibrary::lineType(std::string_view formula, Supp
 
 std::optional<LineType> LineTypeLibrary::exactLineType(std::string_view formula, Support::IonType ionType,
                                                        bool allIonTypes) const {
+    const Support::CanonicalText wanted(formula);
     for (const auto& t : lineTypes(ionType, allIonTypes))
-        if (t.formula() == formula) return t;
+        if (wanted.matches(t.formula())) return t;
     return std::nullopt;
 }
 

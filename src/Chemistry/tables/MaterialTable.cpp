@@ -5,10 +5,8 @@
 
 #include "Chemistry/tables/ChemistryTable.hpp"
 #include "CustomUnits/units/Measurement+Constructors.hpp"
+#include "Support/formatting/CanonicalText.hpp"
 #include "Support/formatting/Collation.hpp"
-
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
 
 namespace Chemistry {
 
@@ -96,19 +94,6 @@ std::vector<Material> select(SQLite::Database& db, const std::string& where, std
     return selectRows(db, T, names, "SELECT * FROM " + q(T) + where, bound, materialFrom);
 }
 
-// The text in its composed form, so canonically equivalent kinds compare equal.
-std::string composed(const std::string& text) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) return text;
-    const icu::UnicodeString normal =
-        nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size()))), status);
-    if (U_FAILURE(status)) return text;
-    std::string result;
-    normal.toUTF8String(result);
-    return result;
-}
-
 std::string columnList() {
     std::string text;
     for (const auto column : writeOrder) text += (text.empty() ? "" : ", ") + q(columns[column].name);
@@ -182,7 +167,8 @@ std::vector<std::string> MaterialTable::materialKinds(SQLite::Database& db) {
                                   [](const RowReader& row) { return row.text(0); });
     std::vector<std::string> distinct, seen;
     for (const auto& kind : kinds) {
-        auto key = composed(kind);
+        // Canonically equivalent kinds are one kind.
+        auto key = Support::canonicalComposition(kind).value_or(kind);
         if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
         seen.push_back(std::move(key));
         distinct.push_back(kind);

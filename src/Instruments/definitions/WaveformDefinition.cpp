@@ -1,6 +1,7 @@
 #include "Instruments/definitions/WaveformDefinition.hpp"
 
 #include "NumericalMethods/fitting/ParameterInfo+Coding.hpp"
+#include "Support/formatting/CanonicalText.hpp"
 
 namespace Instruments {
 
@@ -20,12 +21,14 @@ GridSensorDefinition WaveformDefinition::legacyGridSensor(GridFeatureType featur
 }
 
 bool operator==(const WaveformDefinition& a, const WaveformDefinition& b) {
-    return a.uuid == b.uuid && a.waveformType == b.waveformType && a.channel == b.channel && a.name == b.name &&
-           a.shortName == b.shortName && a.symbol == b.symbol && a.unit == b.unit &&
+    using Support::canonicallyEqual;
+    return a.uuid == b.uuid && a.waveformType == b.waveformType && a.channel == b.channel &&
+           canonicallyEqual(a.name, b.name) && canonicallyEqual(a.shortName, b.shortName) &&
+           canonicallyEqual(a.symbol, b.symbol) && canonicallyEqual(a.unit, b.unit) &&
            a.electrodeType == b.electrodeType && a.signalType == b.signalType && a.transmission == b.transmission &&
            a.rawDataSource == b.rawDataSource && a.rawDataConversionMethod == b.rawDataConversionMethod &&
            a.fixedGainRecording == b.fixedGainRecording && a.conversion == b.conversion &&
-           a.conversionTable == b.conversionTable && a.minimumNoise == b.minimumNoise &&
+           canonicallyEqual(a.conversionTable, b.conversionTable) && a.minimumNoise == b.minimumNoise &&
            a.hasImpactChargeFeature == b.hasImpactChargeFeature &&
            a.impactChargeFeatureIsMaximumAmplitude == b.impactChargeFeatureIsMaximumAmplitude &&
            a.auxiliaryHasDustChargeFeature == b.auxiliaryHasDustChargeFeature &&
@@ -33,7 +36,7 @@ bool operator==(const WaveformDefinition& a, const WaveformDefinition& b) {
            a.dustChargeIsGridFeatureAmplitude == b.dustChargeIsGridFeatureAmplitude &&
            a.gridToTargetDistance == b.gridToTargetDistance && a.hasBulge == b.hasBulge &&
            a.isReference == b.isReference && a.isReferenceForAlternateTarget == b.isReferenceForAlternateTarget &&
-           a.scalingFactor == b.scalingFactor && a.processingScript == b.processingScript &&
+           a.scalingFactor == b.scalingFactor && canonicallyEqual(a.processingScript, b.processingScript) &&
            a.waveformModel == b.waveformModel && a.waveformModelParameterInfo == b.waveformModelParameterInfo &&
            a.baselineTrendModel == b.baselineTrendModel;
 }
@@ -139,8 +142,9 @@ const WaveformDefinition* firstWaveformDefinition(AuxiliaryChannel channel,
 
 const WaveformDefinition* firstWaveformDefinitionWithShortName(std::string_view shortName,
                                                                const std::vector<WaveformDefinition>& list) {
+    const Support::CanonicalText wanted(shortName);
     for (const auto& d : list)
-        if (d.shortName == shortName) return &d;
+        if (wanted.matches(d.shortName)) return &d;
     return nullptr;
 }
 

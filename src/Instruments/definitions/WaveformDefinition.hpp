@@ -5,7 +5,8 @@
 // and the baseline trend model. The keyed form reads the keys older stores
 // wrote ("waveformModel", "gridFeatureType", "auxiliaryHasGridFeature", "id").
 //
-// Equal when every field is equal; the parameter infos compare by identity.
+// Equal when every field is equal, texts when canonically equivalent; the
+// parameter infos compare by identity.
 // The hash is that of the uuid alone.
 
 #include <memory>
@@ -92,6 +93,7 @@ const WaveformDefinition* firstWaveformDefinition(Waveforms::WaveformType type,
                                                   const std::vector<WaveformDefinition>& list);
 const WaveformDefinition* firstWaveformDefinition(AuxiliaryChannel channel,
                                                   const std::vector<WaveformDefinition>& list);
+// The short name matches when canonically equivalent.
 const WaveformDefinition* firstWaveformDefinitionWithShortName(std::string_view shortName,
                                                                const std::vector<WaveformDefinition>& list);
 
