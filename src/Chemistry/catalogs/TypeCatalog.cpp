@@ -133,27 +133,34 @@ void sortByName(std::vector<CatalogEntry>& entries) {
 }
 
 SweepPlan planSweep(const std::vector<ArchiveFound>& found, const std::optional<CatalogPath>& written) {
-    // The archive kept for each name, by the rule of dates and identifiers.
-    std::map<std::string, const ArchiveFound*> kept;
-    for (const auto& archive : found) {
-        auto [slot, inserted] = kept.emplace(archive.name, &archive);
-        if (inserted) continue;
+    // The archive kept among those of one key, by the rule of dates and
+    // identifiers: once per name for the index, and once per catalog of a
+    // name, so that a catalog that lost its name to another keeps one copy.
+    const auto keep = [&](auto& kept, const auto& key, const ArchiveFound& archive) {
+        auto [slot, inserted] = kept.emplace(key, &archive);
+        if (inserted) return;
         const ArchiveFound* registered = slot->second;
-        if (written && registered->path == *written) continue;
+        if (written && registered->path == *written) return;
         const bool replaces = (written && archive.path == *written) ||
                               (archive.hasIdentifier &&
                                (!registered->hasIdentifier || registered->lastSaved < archive.lastSaved));
         if (replaces) slot->second = &archive;
+    };
+    std::map<std::string, const ArchiveFound*> keptByName;
+    std::map<std::pair<std::string, Support::UUID>, const ArchiveFound*> keptByCatalog;
+    for (const auto& archive : found) {
+        keep(keptByName, archive.name, archive);
+        keep(keptByCatalog, std::pair(archive.name, archive.uuid), archive);
     }
     SweepPlan plan;
-    for (const auto& [name, archive] : kept) {
+    for (const auto& [name, archive] : keptByName) {
         plan.archivesByName.emplace(name, archive->path);
         plan.uuidsByName.emplace(name, archive->uuid);
     }
     for (const auto& archive : found) {
-        const ArchiveFound* winner = kept.at(archive.name);
-        if (winner == &archive) continue;
-        if (archive.uuid == winner->uuid && !(written && archive.path == *written))
+        if (keptByName.at(archive.name) == &archive) continue;
+        const bool copyKept = keptByCatalog.at(std::pair(archive.name, archive.uuid)) == &archive;
+        if (!copyKept && !(written && archive.path == *written))
             plan.stale.push_back(archive.path);
         else
             plan.otherCatalogs.push_back(archive.path);

@@ -19,7 +19,10 @@
 //   static constexpr std::string_view legacyClassName;
 //   static std::shared_ptr<Kind> fromLegacyArchive(const Support::KeyedArchiveObject&);
 // and may provide `static constexpr bool keepsDefaultUnsaved` (the default
-// catalog is never saved or deleted), `saveToDatabase()`,
+// catalog is never saved or deleted), `static constexpr bool
+// identifierNamesArchiveOnly` (a database save gives no identifier),
+// `static constexpr bool logsUpdateAfterWrite` (the update line only once the
+// database write succeeded), `saveToDatabase()`,
 // `deleteFromDatabase()`, `static std::map<std::string, Support::UUID>
 // databaseCatalogs()`, the reader's failure text `readerPrefix`, the name of
 // the archiving operation `saveOperation`, the failure text of a save's
@@ -179,13 +182,14 @@ struct ArchiveFound {
 struct SweepPlan {
     std::map<std::string, CatalogPath> archivesByName;
     std::map<std::string, Support::UUID> uuidsByName;
-    std::vector<CatalogPath> stale;         // older copies of a kept catalog
-    std::vector<CatalogPath> otherCatalogs; // another catalog's archive of a taken name
+    std::vector<CatalogPath> stale;         // older copies of a catalog under one name
+    std::vector<CatalogPath> otherCatalogs; // another catalog's kept archive of a taken name
 };
 // One archive per name: among archives with an identifier the latest saved
 // (the first found on a tie), else the first found; `written`, when given, is
-// kept for its name whatever its date. Only copies of the kept catalog (same
-// UUID) are stale.
+// kept for its name whatever its date. The same rule keeps one copy of each
+// catalog (UUID) under a name: its other copies are stale, also when another
+// catalog holds the name. Another catalog's archive is never stale.
 SweepPlan planSweep(const std::vector<ArchiveFound>& found, const std::optional<CatalogPath>& written);
 
 } // namespace CatalogFiles
@@ -308,11 +312,21 @@ public:
         receiver.setRevision(revision == INT64_MAX ? revision : revision + 1);
         receiver.setLastSaved(Support::Date::now());
         receiver.setLastRevisedBy(producer.value_or(""));
-        if (!CatalogFiles::isUsableIdentifier(receiver.identifier())) receiver.setIdentifier(CatalogFiles::newIdentifier());
+        bool identifiesDatabaseSaves = true;
+        if constexpr (requires { Kind::identifierNamesArchiveOnly; })
+            identifiesDatabaseSaves = !Kind::identifierNamesArchiveOnly;
+        if ((toArchive || identifiesDatabaseSaves) && !CatalogFiles::isUsableIdentifier(receiver.identifier()))
+            receiver.setIdentifier(CatalogFiles::newIdentifier());
         const auto log = Support::logger("Chemistry");
         if (!toArchive) {
-            log->info(fmt::runtime(Kind::updateLine), receiver.name(), receiver.uuid().uuidString());
+            bool logsAfterWrite = false;
+            if constexpr (requires { Kind::logsUpdateAfterWrite; }) logsAfterWrite = Kind::logsUpdateAfterWrite;
+            const auto logUpdate = [&] {
+                log->info(fmt::runtime(Kind::updateLine), receiver.name(), receiver.uuid().uuidString());
+            };
+            if (!logsAfterWrite) logUpdate();
             if constexpr (requires { receiver.saveToDatabase(); }) receiver.saveToDatabase();
+            if (logsAfterWrite) logUpdate();
             return;
         }
         const auto directory = Kind::state().directory.read();
@@ -380,6 +394,9 @@ public:
     // Deletes the catalog's archive file (a file already gone counts as
     // deleted) or its database rows; a removal that fails is logged and then
     // reported. The default catalog of a kind that keeps it unsaved stays.
+    // The archive deleted is the one holding the catalog's UUID: another
+    // catalog's archive of the same name stays, and so does the index entry
+    // that names it.
     static void deleteCatalog(const Kind* catalog, bool fromArchive, std::string_view nilMessage = {}) {
         int nilSite = 0, missingSite = 0;
         std::string_view missingPhrase = " catalog ";
@@ -423,17 +440,20 @@ public:
         }
         const auto index = Kind::state().archivesByName.read();
         const auto found = index.find(name);
-        if (found == index.end())
+        const auto own = found == index.end() ? std::nullopt : ownArchive(*catalog, found->second);
+        if (!own)
             throw TypeCatalogError::fileDoesNotExist(prefix("delete(catalog:archive:)", missingSite) +
                                                      std::string(missingPhrase) + name + " does not exist!");
         std::error_code error;
-        std::filesystem::remove(found->second, error);
-        Kind::state().archivesByName.withLock([&](auto& map) { map.erase(name); });
-        Kind::state().uuidsByName.withLock([&](auto& map) { map.erase(name); });
+        std::filesystem::remove(*own, error);
+        if (*own == found->second) {
+            Kind::state().archivesByName.withLock([&](auto& map) { map.erase(name); });
+            Kind::state().uuidsByName.withLock([&](auto& map) { map.erase(name); });
+        }
         if (error) {
             failed();
-            throw TypeCatalogError::archiveError(prefix("delete(catalog:archive:)", missingSite) + " Failed to remove " +
-                                                 found->second.string() + ": " + error.message());
+            throw TypeCatalogError::archiveError(prefix("delete(catalog:archive:)", missingSite) +
+                                                 " Failed to remove " + own->string() + ": " + error.message());
         }
         deleted();
     }
@@ -475,6 +495,37 @@ public:
 
 private:
     static std::vector<uint8_t> readAll(const CatalogPath& path);
+
+    // The catalog's own archive under its name, never another catalog's of
+    // the same name: the indexed file when it holds this catalog's UUID (or
+    // is gone while indexed for it), else the copy kept beside the other one.
+    static std::optional<CatalogPath> ownArchive(const Kind& catalog, const CatalogPath& indexed) {
+        const std::string name = catalog.name();
+        const Support::UUID uuid = catalog.uuid();
+        const auto holdsCatalog = [&](const CatalogPath& path) {
+            try {
+                const auto stored = unarchive(path);
+                return stored && stored->uuid() == uuid && stored->name() == name;
+            } catch (const TypeCatalogError&) {
+                return false;
+            }
+        };
+        std::error_code error;
+        if (std::filesystem::exists(indexed, error)) {
+            if (holdsCatalog(indexed)) return indexed;
+        } else {
+            const auto uuids = Kind::state().uuidsByName.read();
+            const auto recorded = uuids.find(name);
+            if (recorded != uuids.end() && recorded->second == uuid) return indexed;
+        }
+        const auto directory = Kind::state().directory.read();
+        if (!directory) return std::nullopt;
+        for (const auto& entry : CatalogFiles::entryNames(*directory)) {
+            const CatalogPath path = *directory / entry;
+            if (path != indexed && holdsCatalog(path)) return path;
+        }
+        return std::nullopt;
+    }
 
     static void sweep(const std::optional<CatalogPath>& written) {
         auto& state = Kind::state();

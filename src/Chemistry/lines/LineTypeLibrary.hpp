@@ -49,6 +49,8 @@ public:
     static constexpr int saveSite = 468;
     static constexpr std::string_view savedLine = " Saved catalog <{} - {}>";
     static constexpr std::string_view updateLine = " Update line type libray {} ({}) in data base";
+    // The identifier names the archive file; a database save leaves it as it is.
+    static constexpr bool identifierNamesArchiveOnly = true;
     static constexpr std::string_view deletedLine = "Deleted line type library {}";
     static constexpr std::string_view deleteFailedLine = "Failed to delete line type library {}";
     static constexpr std::string_view nilDeleteText = " Line type library object to delete is nil!";
@@ -164,6 +166,8 @@ public:
     std::vector<std::string> ionNames(Support::IonType ionType, bool allIonTypes) const;
     bool contains(const LineType* lineType) const;
     std::optional<size_t> index(const LineType* lineType) const;
+    // By formula text (the descriptive string of an unknown structure);
+    // canonically equivalent texts match, nothing else is folded.
     std::optional<LineType> lineType(std::string_view formula, Support::IonType ionType, bool allIonTypes) const;
     std::optional<LineType> exactLineType(std::string_view formula, Support::IonType ionType, bool allIonTypes) const;
     // The best-weighted line type whose window holds the mass (the earlier on equal weights).

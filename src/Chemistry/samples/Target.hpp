@@ -50,9 +50,10 @@ public:
     static constexpr std::string_view writerPrefix = "Failed to archive data at ";
     static constexpr std::string_view readerPrefix = "Failed to unarchive target from ";
     static constexpr std::string_view directoryPhrase = " catalogs does not exist!";
-    static constexpr int saveSite = 297;
+    static constexpr int saveSite = 255;
     static constexpr std::string_view savedLine = " Saved target <{} - {}>";
     static constexpr std::string_view updateLine = " Updated target {} ({}) in data base";
+    static constexpr bool logsUpdateAfterWrite = true;
     static constexpr std::string_view deletedLine = "Deleted target {}";
     static constexpr std::string_view deleteFailedLine = "Failed to delete target {}";
     static constexpr std::string_view nilDeleteText = " Target object to delete is nil!";

@@ -83,7 +83,7 @@ TEST(TypeCatalog, ArchivesAreKeyedArchivesOfABinaryPropertyList) {
 TEST(TypeCatalog, SweepKeepsOneArchivePerNameAndDeletesOnlyOlderCopies) {
     using CatalogFiles::ArchiveFound;
     const Support::UUID a, b;
-    const Support::Date ten(10 * 3600), eleven(11 * 3600);
+    const Support::Date nine(9 * 3600), ten(10 * 3600), eleven(11 * 3600);
     struct Case {
         const char* what;
         std::vector<ArchiveFound> found;
@@ -99,6 +99,11 @@ TEST(TypeCatalog, SweepKeepsOneArchivePerNameAndDeletesOnlyOlderCopies) {
         {"neither: first listed", {{"1", "X", a, ten, false}, {"2", "X", a, eleven, false}}, {}, "1", {"2"}, {}},
         {"another catalog stays on disk", {{"1", "X", a, ten, true}, {"2", "X", b, eleven, true}}, {}, "2", {}, {"1"}},
         {"the file just written is kept", {{"1", "X", a, eleven, true}, {"2", "X", a, ten, true}}, {"2"}, "2", {"1"}, {}},
+        {"older copies of a catalog that lost its name",
+         {{"1", "X", a, nine, true}, {"2", "X", b, eleven, true}, {"3", "X", a, ten, true}, {"4", "X", a, eleven, false}},
+         {}, "2", {"1", "4"}, {"3"}},
+        {"another catalog's copies are weighed alone",
+         {{"1", "X", b, ten, false}, {"2", "X", a, eleven, true}, {"3", "X", b, nine, false}}, {}, "2", {"3"}, {"1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,6 +168,35 @@ TEST(TypeCatalog, SavingSweepsTheDirectory) {
     EXPECT_NE(escaping->identifier(), "../escaped");
     EXPECT_TRUE(fs::exists(directory.path / escaping->identifier()));
     EXPECT_FALSE(fs::exists(directory.path.parent_path() / "escaped"));
+}
+
+TEST(TypeCatalog, DeletingRemovesOnlyTheCatalogsOwnArchive) {
+    Directory directory("delete-own");
+    auto older = catalog("Ices", {"CO"});
+    Ops::save(*older, std::nullopt, true);
+    older->setLastSaved(Support::Date(0));
+    Ops::archive(*older, directory.path / older->identifier());
+    auto newer = catalog("Ices", {"H!L2!NO"});
+    Ops::save(*newer, std::nullopt, true);
+    ASSERT_EQ(TestCatalog::state().archivesByName.read().at("Ices"), directory.path / newer->identifier());
+
+    // The older catalog lost its name in the index; deleting it takes its own file only.
+    Ops::deleteCatalog(older.get(), true, " nil");
+    EXPECT_EQ(directory.files(), std::vector<std::string>{newer->identifier()});
+    EXPECT_EQ(TestCatalog::state().archivesByName.read().at("Ices"), directory.path / newer->identifier());
+    EXPECT_EQ(TestCatalog::state().uuidsByName.read().at("Ices"), newer->uuid());
+    // Nothing of it is left to delete, and the other catalog stays.
+    EXPECT_THROW(Ops::deleteCatalog(older.get(), true, " nil"), TypeCatalogError);
+    EXPECT_EQ(directory.files(), std::vector<std::string>{newer->identifier()});
+
+    // A catalog of that name that never was archived deletes nothing.
+    const auto stranger = catalog("Ices");
+    EXPECT_THROW(Ops::deleteCatalog(stranger.get(), true, " nil"), TypeCatalogError);
+    EXPECT_EQ(directory.files(), std::vector<std::string>{newer->identifier()});
+
+    Ops::deleteCatalog(newer.get(), true, " nil");
+    EXPECT_TRUE(directory.files().empty());
+    EXPECT_FALSE(TestCatalog::state().archivesByName.read().contains("Ices"));
 }
 
 TEST(TypeCatalog, LoadingByNameIdentifierAndIDLName) {

@@ -117,6 +117,18 @@ TEST_F(AttachedReferenceDatabase, CatalogsLoadByUUIDNameAndIdentifierFromTheData
     });
 }
 
+TEST_F(AttachedReferenceDatabase, OnlyLineCatalogsStayUnidentifiedByADatabaseSave) {
+    forEachKind([&]<typename Kind>(std::type_identity<Kind>) {
+        SCOPED_TRACE(std::string(Kind::typeName));
+        const auto stored = storedCatalog<Kind>("Unidentified", "");
+        const bool lineCatalog = std::is_same_v<Kind, LineTypeLibrary>;
+        EXPECT_EQ(stored->identifier().empty(), lineCatalog);
+        Kind loaded;
+        loaded.load(std::optional(stored->uuid()), false);
+        EXPECT_EQ(loaded.identifier(), stored->identifier());
+    });
+}
+
 TEST_F(AttachedReferenceDatabase, CatalogListsAndDeletionsInTheDatabase) {
     forEachKind([&]<typename Kind>(std::type_identity<Kind>) {
         SCOPED_TRACE(std::string(Kind::typeName));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../CatalogDirectory.hpp"
+#include "../LogCapture.hpp"
 #include "Chemistry/tables/ChemistryTable.hpp"
 #include "Chemistry/database/ReferenceDatabase+Targets.hpp"
 #include "Chemistry/samples/Target.hpp"
@@ -287,6 +289,17 @@ TEST(Target, ArchiveCatalog) {
                         std::string("Target.delete(catalog:archive:):348 Target object to delete is nil!")));
 }
 
+TEST(Target, ArchiveSaveWithoutDirectory) {
+    Directory directory("no-directory");
+    Target::state().directory.write(std::nullopt);
+    auto gold = named("Gold");
+    EXPECT_EQ(failure([&] { gold->save(std::nullopt, true); }),
+              std::pair(Case::directoryDoesNotExist,
+                        std::string("Target.save(producer:archive:):255 Project's directory for Target catalogs does "
+                                    "not exist!")));
+    EXPECT_EQ(gold->revision(), 1);
+}
+
 TEST(Target, UpgradePassSavesOlderArchivesOnly) {
     Directory directory("upgrade");
     std::map<std::string, float> versions{{"Current", 3.0f}, {"Older", 2.9f}, {"Negative", -1.0f}};
@@ -344,6 +357,26 @@ TEST_F(ReferenceTables, DatabaseCatalog) {
               std::pair(Case::archiveIsUndefined, std::string("Target Gold is not in data base")));
     exec("DROP TABLE TargetTable");
     EXPECT_EQ(failure([&] { Target::deleteCatalog(silver.get(), false); }).first, Case::referenceDatabaseError);
+    attachReferenceDatabase(nullptr);
+}
+
+TEST_F(ReferenceTables, DatabaseSaveLogsItsUpdateOnlyOnceWritten) {
+    auto gold = named("Gold");
+    const std::string updated = " Updated target Gold (" + gold->uuid().uuidString() + ") in data base";
+    const auto logsUpdate = [&](const std::function<void()>& save) {
+        LogCapture log(spdlog::level::info);
+        save();
+        const auto lines = log.lines();
+        return std::find(lines.begin(), lines.end(), updated) != lines.end();
+    };
+    EXPECT_TRUE(logsUpdate([&] { gold->save(std::nullopt, false); })); // no database: nothing to fail
+    attachReferenceDatabase(mock);
+    createTargetTables(*mock);
+    EXPECT_TRUE(logsUpdate([&] { gold->save(std::nullopt, false); }));
+    EXPECT_TRUE(Target::existsInDatabase(gold->uuid()));
+    exec("DROP TABLE TargetTable");
+    EXPECT_FALSE(logsUpdate([&] { EXPECT_EQ(failure([&] { gold->save(std::nullopt, false); }).first,
+                                            Case::referenceDatabaseError); }));
     attachReferenceDatabase(nullptr);
 }
 
