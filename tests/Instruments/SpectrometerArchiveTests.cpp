@@ -104,11 +104,22 @@ TEST_F(ArchiveDirectory, SaveLoadUpgradeAndIndex) {
                                    ElectrodeDefinition(10, std::nullopt, 0, "b", "b", "b", "V", ElectrodeType::other),
                                    ElectrodeDefinition(20, std::nullopt, 0, "c", "c", "c", "V", ElectrodeType::other)});
     s->catalogVersion.write(1.5f);
+    s->revision.write(5);
+    s->lastSaved.write(Support::Date(0));
     writeArchive(*s, directory / spectrometerArchiveFileName(*s));
     auto loaded = Spectrometer::make();
     load(*loaded, directory / spectrometerArchiveFileName(*s));
     EXPECT_EQ(loaded->uuid.read(), s->uuid.read());
+    // The upgrade saves as the database side does: stamped, with no database no error.
     EXPECT_EQ(loaded->catalogVersion.read(), 2.0f);
+    EXPECT_EQ(loaded->revision.read(), 6);
+    EXPECT_LT(Support::Date(0), loaded->lastSaved.read());
+    // A definition of the current version is read as it was written.
+    auto current = Spectrometer::make();
+    load(*current, directory / spectrometerArchiveFileName(*s));
+    writeArchive(*current, directory / spectrometerArchiveFileName(*s));
+    load(*current, directory / spectrometerArchiveFileName(*s));
+    EXPECT_EQ(current->revision.read(), 6);
     const auto electrodes = loaded->electrodeDefinitions.read();
     EXPECT_EQ(electrodes[0].index, 1);
     EXPECT_EQ(electrodes[1].index, 2);

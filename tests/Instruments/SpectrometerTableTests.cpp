@@ -478,3 +478,29 @@ TEST_F(SpectrometerDatabase, ChildTables) {
                                     ": column \"unit\" holds no number").c_str());
     }
 }
+
+TEST_F(SpectrometerDatabase, AnUpgradedArchiveIsStoredInTheDatabase) {
+    createSpectrometerTables(*mock);
+    Spectrometer::setReferenceDatabase(mock);
+    const auto file = fs::temp_directory_path() / ("upgraded-" + Support::UUID().uuidString() + ".instrument");
+    const auto archived = [&](float catalogVersion) {
+        auto s = Spectrometer::make();
+        s->family.write("TAVO");
+        s->version.write(int64_t(catalogVersion * 10));
+        s->catalogVersion.write(catalogVersion);
+        writeArchive(*s, file);
+        auto loaded = Spectrometer::make();
+        load(*loaded, file);
+        return loaded;
+    };
+    const auto old = archived(1.5f);
+    const auto stored = storedSpectrometer(*mock, old->uuid.read());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)->family.read(), "TAVO");
+    EXPECT_EQ((*stored)->catalogVersion.read(), currentCatalogVersion);
+    // A definition already of the current version is not written.
+    const auto current = archived(currentCatalogVersion);
+    EXPECT_FALSE(storedSpectrometer(*mock, current->uuid.read()));
+    EXPECT_EQ(rows("Spectrometer"), 1);
+    fs::remove(file);
+}

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <numeric>
 
+#include "Instruments/spectrometer/Spectrometer+ReferenceDatabase.hpp"
 #include "Support/core/errors/Logging.hpp"
 #include "Support/core/concurrency/Synchronized.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
@@ -126,6 +127,7 @@ void upgrade(Spectrometer& s) {
     log()->info("Upgrade Spectrometer {}.{} from version {:f} to {:f}", s.family.read(), s.version.read(),
                 double(version), double(currentCatalogVersion));
     s.catalogVersion.write(currentCatalogVersion);
+    saveUpgraded(s);
 }
 
 void saveToArchive(Spectrometer& s) {

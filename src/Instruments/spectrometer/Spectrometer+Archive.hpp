@@ -40,8 +40,9 @@ void writeArchive(const Spectrometer& spectrometer, const std::filesystem::path&
 std::shared_ptr<Spectrometer> unarchive(const std::filesystem::path& file);
 // Reads the archive into `spectrometer` (identity included), then upgrades it.
 void load(Spectrometer& spectrometer, const std::filesystem::path& file);
-// Numbers the electrodes by ascending id and raises an older catalogue
-// version to the current one (the object only; nothing is stored).
+// Numbers the electrodes by ascending id; a definition of an older catalogue
+// version is raised to the current one and saved as the database side saves
+// (revision + 1, saved now; stored when there is a reference database).
 void upgrade(Spectrometer& spectrometer);
 // Stamps the definition (revision + 1, saved now, current catalogue version)
 // and writes its archive; directoryDoesNotExist without a directory.

@@ -54,15 +54,31 @@ std::optional<std::vector<int64_t>> versionsOf(const std::string& family, bool f
 
 // ---- saving, deleting, listing ----
 
+namespace {
+
+// The stamps of a database save, and its log line.
+void stampForDatabase(Spectrometer& spectrometer) {
+    spectrometer.revision.write(spectrometer.revision.read() + 1);
+    spectrometer.lastSaved.write(Support::Date::now());
+    spectrometer.catalogVersion.write(currentCatalogVersion);
+    log()->info("Update Spectrometer {}.{} in data base", spectrometer.family.read(), spectrometer.version.read());
+}
+
+} // namespace
+
 void save(const std::shared_ptr<Spectrometer>& spectrometer, bool toArchive) {
     if (toArchive) return saveToArchive(*spectrometer);
-    spectrometer->revision.write(spectrometer->revision.read() + 1);
-    spectrometer->lastSaved.write(Support::Date::now());
-    spectrometer->catalogVersion.write(currentCatalogVersion);
-    log()->info("Update Spectrometer {}.{} in data base", spectrometer->family.read(), spectrometer->version.read());
+    stampForDatabase(*spectrometer);
     const auto database = Spectrometer::referenceDatabase();
     if (!database) throw SpectrometerError::noReferenceDatabase();
     databaseStep([&] { upsertSpectrometer(*database, spectrometer); });
+}
+
+void saveUpgraded(Spectrometer& spectrometer) {
+    stampForDatabase(spectrometer);
+    const auto database = Spectrometer::referenceDatabase();
+    if (!database) return;
+    databaseStep([&] { upsertSpectrometer(*database, spectrometer.copy()); });
 }
 
 void remove(const std::shared_ptr<Spectrometer>& spectrometer, bool fromArchive) {
