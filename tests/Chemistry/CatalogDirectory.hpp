@@ -1,21 +1,20 @@
 #pragma once
-// A fresh catalog directory for one test, set as the kind's directory with
-// its indexes emptied; removed (and unset) at the end.
+// A fresh catalog directory of its own for one test, set as the kind's
+// directory with its indexes emptied; removed (and unset) at the end.
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "Support/core/values/UUID.hpp"
 
 template <typename Kind>
 struct CatalogDirectory {
     std::filesystem::path path;
     explicit CatalogDirectory(const std::string& name)
         : path(std::filesystem::temp_directory_path() /
-               ("catalogs-" + std::string(Kind::typeName) + "-" + name + "-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(path);
+               ("catalogs-" + std::string(Kind::typeName) + "-" + name + "-" + Support::UUID().uuidString())) {
         std::filesystem::create_directories(path);
         Kind::state().directory.write(path);
         Kind::state().archivesByName.write({});

@@ -3,8 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
+#include "../TemporaryPath.hpp"
 #include "Chemistry/catalogs/ChemistryInfo.hpp"
 
 using Chemistry::ChemistryInfo;
@@ -26,8 +25,8 @@ TEST(ChemistryInfo, ShippedResourcesAreFound) {
 }
 
 TEST(ChemistryInfo, MachineIdentifierIsTheFirstNonLoopbackAddress) {
-    const fs::path root = fs::temp_directory_path() / ("chemistry-net-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const TemporaryPath temporary("chemistry-net");
+    const fs::path& root = temporary.path;
     const auto interface = [&](const char* name, const char* address) {
         fs::create_directories(root / name);
         std::ofstream(root / name / "address") << address << "\n";
@@ -44,5 +43,4 @@ TEST(ChemistryInfo, MachineIdentifierIsTheFirstNonLoopbackAddress) {
     EXPECT_EQ(id.size(), 17u);
     const std::string real = ChemistryInfo::id();
     EXPECT_TRUE(real.empty() || real.size() == 17u);
-    fs::remove_all(root);
 }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../TemporaryPath.hpp"
 #include "Chemistry/catalogs/Color.hpp"
 #include "Support/core/coding/DecodingError.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
@@ -27,7 +28,8 @@ std::vector<uint8_t> bytesOf(const fs::path& path) {
 // What plistlib reads of a colour archive: class name, colour space and the
 // components or the catalogue name.
 std::string pythonReading(const std::vector<uint8_t>& bytes) {
-    const fs::path file = fs::temp_directory_path() / ("color-" + std::to_string(::getpid()) + ".blob");
+    const TemporaryPath temporary("color", ".blob");
+    const fs::path& file = temporary.path;
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     const std::string command =
         "/usr/bin/python3 -c 'import plistlib,sys\n"
@@ -42,7 +44,6 @@ std::string pythonReading(const std::vector<uint8_t>& bytes) {
     char buffer[256];
     while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
     ::pclose(pipe);
-    fs::remove(file);
     return output;
 }
 

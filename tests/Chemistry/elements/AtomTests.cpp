@@ -7,6 +7,7 @@
 #include "Chemistry/elements/Atom.hpp"
 #include "Chemistry/elements/Molecule.hpp"
 #include "../LogCapture.hpp"
+#include "../TemporaryPath.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 
@@ -142,7 +143,8 @@ TEST(Atom, KeyedFormRoundTripsAndReadsInPython) {
                      R"({"string":"Q","element":null,"massNumber":0,"multiplicity":1,"type":7})"),
                  Support::DecodingError);
 
-    const auto path = std::filesystem::temp_directory_path() / "chemistry-atom.json";
+    const TemporaryPath file("chemistry-atom", ".json");
+    const auto& path = file.path;
     std::ofstream(path) << json;
     const std::string command = "/usr/bin/python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
                                 "print(list(d), d['element'], d['type'], d['moleculeAbundance'])\" " + path.string();
@@ -154,5 +156,4 @@ TEST(Atom, KeyedFormRoundTripsAndReadsInPython) {
     EXPECT_EQ(std::string(buffer, read),
               "['string', 'element', 'massNumber', 'multiplicity', 'type', 'moleculeMass', 'moleculeAbundance'] C 5 "
               "None\n");
-    std::filesystem::remove(path);
 }

@@ -4,13 +4,12 @@
 #include <fstream>
 #include <thread>
 
-#include <unistd.h>
-
 #include "../ChemistryFixtures.hpp"
 #include "Chemistry/elements/Atom.hpp"
 #include "Chemistry/catalogs/ChemistryError.hpp"
 #include "Chemistry/elements/Element.hpp"
 #include "../LogCapture.hpp"
+#include "../TemporaryPath.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 
 using namespace Chemistry;
@@ -19,11 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path writeTable(const std::string& name, const CodingValue& root) {
-    const fs::path path = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".plist");
+void writeTable(const fs::path& path, const CodingValue& root) {
     const auto bytes = Support::PropertyListSerialization::xmlData(root);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
 }
 
 CodingValue::Dictionary entry(std::initializer_list<std::pair<const char*, CodingValue>> items) {
@@ -112,31 +109,30 @@ TEST(Element, BadTablesAreErrorsThatKeepTheLoadedTable) {
     const auto before = Element::atomicWeightOf("Fe");
     ASSERT_TRUE(before);
     EXPECT_THROW(Element::loadAtomicData("/nonexistent/Elements.plist"), ChemistryError);
-    const fs::path notAList = writeTable("not-a-list", CodingValue(CodingValue::Dictionary{}));
-    EXPECT_THROW(Element::loadAtomicData(notAList), ChemistryError);
-    const fs::path garbage = fs::temp_directory_path() / "chemistry-garbage.plist";
-    std::ofstream(garbage) << "bplist00 garbage";
-    EXPECT_THROW(Element::loadAtomicData(garbage), ChemistryError);
+    const TemporaryPath notAList("not-a-list", ".plist");
+    writeTable(notAList.path, CodingValue(CodingValue::Dictionary{}));
+    EXPECT_THROW(Element::loadAtomicData(notAList.path), ChemistryError);
+    const TemporaryPath garbage("chemistry-garbage", ".plist");
+    std::ofstream(garbage.path) << "bplist00 garbage";
+    EXPECT_THROW(Element::loadAtomicData(garbage.path), ChemistryError);
     EXPECT_EQ(Element::atomicWeightOf("Fe"), before);
-    fs::remove(notAList);
-    fs::remove(garbage);
 }
 
 TEST(Element, IdentityIsTheAtomicNumberAcrossLoads) {
     RestoreShippedTable restore;
     const auto first = Atom::fromDisplayToken("Fe");
     // Two entries with one symbol: the first wins; the atomic-number look-ups use the first too.
-    const fs::path path = writeTable("two-irons", CodingValue(CodingValue::Array{
+    const TemporaryPath table("two-irons", ".plist");
+    writeTable(table.path, CodingValue(CodingValue::Array{
         CodingValue(entry({{"symbol", "Fe"}, {"atomicNumber", 26}, {"atomicWeight", 55.845}})),
         CodingValue(entry({{"symbol", "Fe"}, {"atomicNumber", 26}, {"atomicWeight", 1.0}})),
     }));
-    Element::loadAtomicData(path);
+    Element::loadAtomicData(table.path);
     EXPECT_EQ(Element::atomicWeightOf("Fe"), 55.845);
     EXPECT_EQ(Element::symbols(26).size(), 2u);
     const auto second = Atom::fromDisplayToken("Fe");
     EXPECT_EQ(*first, *second);
     EXPECT_TRUE(first->isSameSpecies(*second));
-    fs::remove(path);
 }
 
 TEST(Element, ConcurrentFirstUseSeesOneCompleteTable) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <numeric>
 
 #include "../ChemistryFixtures.hpp"
@@ -87,8 +86,8 @@ TEST(Isotopologue, PruningKeepsExactlyTheCompositionsAboveTheThreshold) {
         EXPECT_NEAR(total, double(row["total"]), 1e-12);
     }
     // Thirty tin atoms over ten isotopes would be 211 million compositions;
-    // with a threshold the expansion stays small.
-    const auto start = std::chrono::steady_clock::now();
+    // with a threshold the expansion stays small (how fast it is made is the
+    // benchmarks' business).
     const auto tin = Isotopologue::isotopologues(Atom::ofMassNumber(element("Sn"), 0, 30), false, std::nullopt, 1e-5);
     ASSERT_TRUE(tin);
     const double total = std::accumulate(tin->begin(), tin->end(), 0.0,
@@ -97,7 +96,6 @@ TEST(Isotopologue, PruningKeepsExactlyTheCompositionsAboveTheThreshold) {
     EXPECT_LE(total, 1.0);
     EXPECT_LT(tin->size(), 20000u);
     EXPECT_TRUE(std::all_of(tin->begin(), tin->end(), [](const Molecule& m) { return m.abundance >= 1e-5; }));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST(Isotopologue, CombiningFollowsTheListOrder) {

@@ -8,6 +8,7 @@
 
 #include "../CatalogDirectory.hpp"
 #include "../LogCapture.hpp"
+#include "../TemporaryPath.hpp"
 #include "Chemistry/catalogs/ChemistryError.hpp"
 #include "Chemistry/lines/LineTypeLibrary.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
@@ -121,7 +122,8 @@ TEST(LineTypeLibrary, DefaultLibraryAndItsResourceErrors) {
 
     // Unusable entries (no molecule, not a dictionary) are skipped; a file
     // that is no list, or none at all, is an error the caller sees.
-    const fs::path file = fs::temp_directory_path() / ("default-library-" + std::to_string(::getpid()) + ".plist");
+    const TemporaryPath temporary("default-library", ".plist");
+    const fs::path& file = temporary.path;
     std::ofstream(file) << R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><array>
 <dict><key>molecule</key><string>!U23!NNa</string><key>weight</key><real>1</real></dict>
@@ -197,7 +199,8 @@ TEST(LineTypeLibrary, ArchivesLoadsAndDeletion) {
         EXPECT_EQ(error.payload(), failure.payload);
     }
     // An archive without a root object holds no line catalog.
-    const fs::path empty = directory.path.parent_path() / ("no-root-" + std::to_string(::getpid()));
+    const TemporaryPath noRoot("no-root");
+    const fs::path& empty = noRoot.path;
     const auto bytes = Support::KeyedArchiver::archivedData(Support::CodingValue());
     std::ofstream(empty, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     EXPECT_EQ(caught([&] { LineTypeLibrary().load(empty); }).payload(),
@@ -310,6 +313,45 @@ TEST(LineTypeLibrary, QueriesByFormulaMassAndIdentity) {
     EXPECT_EQ(list[1], empty);
     replaceCatalog(list, empty->uuid(), replacement);
     EXPECT_EQ(list[1], replacement);
+}
+
+TEST(LineTypeLibrary, FormulaQueriesMatchCanonicallyEquivalentTexts) {
+    const auto described = [](std::string text) {
+        LineType t = ion("");
+        t.descriptiveString = std::move(text);
+        t.unknownStructure = true;
+        return t;
+    };
+    const LineType creme = described("Cr\u00E8me");       // è as one code point
+    const LineType angstrom = described("\u212B-dust");   // the Ångström sign, stored as it came
+    const LineType dotted = described("s\u0323\u0307"); // dot below, then dot above
+    const LineType fine = described("fine");
+    const auto lib = library("Canonical", {creme, angstrom, dotted, fine});
+    using Support::IonType;
+
+    struct Case {
+        const char* what;
+        std::string formula;
+        std::optional<Support::UUID> found;
+    };
+    const Case cases[] = {
+        {"the same code points", "Cr\u00E8me", creme.uuid},
+        {"e with a combining grave", "Cre\u0300me", creme.uuid},
+        {"A with a ring for the sign", "\u00C5-dust", angstrom.uuid},
+        {"A and a combining ring", "A\u030A-dust", angstrom.uuid},
+        {"marks in the other order", "s\u0307\u0323", dotted.uuid},
+        {"the precomposed letter", "\u1E69", dotted.uuid},
+        {"letter case counts", "cr\u00E8me", std::nullopt},
+        {"no trimming", "Cre\u0300me ", std::nullopt},
+        {"a compatibility form is another text", "\uFB01ne", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto found = lib->lineType(c.formula, IonType::cation, false);
+        EXPECT_EQ(found ? std::optional(found->uuid) : std::nullopt, c.found);
+        const auto exact = lib->exactLineType(c.formula, IonType::cation, false);
+        EXPECT_EQ(exact ? std::optional(exact->uuid) : std::nullopt, c.found);
+    }
 }
 
 TEST(LineTypeLibrary, NaturalElementsFromIsotopeLineTypes) {
