@@ -25,8 +25,7 @@ bool isWellFormedUTF8(std::string_view text) {
 icu::UnicodeString composed(std::string_view text, UErrorCode& status) {
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return {};
-    return nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size()))),
-                          status);
+    return nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size()))), status);
 }
 
 } // namespace

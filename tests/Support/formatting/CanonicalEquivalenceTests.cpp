@@ -10,7 +10,7 @@ TEST(CanonicalEquivalence, ComparesTextsInComposedForm) {
         bool equivalent;
     };
     const Case cases[] = {
-        {"Caf\xC3\xA9", "Cafe\xCC\x81", true},           // é as one code point and as e + combining acute
+        {"Caf\xC3\xA9", "Cafe\xCC\x81", true},            // é as one code point and as e + combining acute
         {"\xE2\x84\xAA", "K", true},                      // Kelvin sign
         {"\xE2\x84\xAB", "\xC3\x85", true},               // Ångström sign and Å
         {"o\xCC\x88\xCC\xA3", "o\xCC\xA3\xCC\x88", true}, // combining marks in either order
