@@ -56,4 +56,13 @@ std::string describe(T value, T exponentLimit) {
 std::string doubleDescription(double value) { return describe<double>(value, 9007199254740992.0); }
 std::string floatDescription(float value) { return describe<float>(value, 16777216.0f); }
 
+std::string doublesDescription(std::span<const double> values) {
+    std::string out = "[";
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += doubleDescription(values[i]);
+    }
+    return out + "]";
+}
+
 } // namespace NumericalMethods

@@ -2,6 +2,8 @@
 // (author, version, model, channel, range, baseline) and a data block between
 // begin_data and end_data of "DN voltage" lines, 256 per range. Lines are split
 // at line feed only and read as ASCII; keys are found anywhere in a line.
+// Only a regular file is read, and a file that cannot be read to its end
+// leaves the table unchanged.
 
 #include <cctype>
 #include <charconv>
@@ -65,28 +67,47 @@ std::string_view valueOf(std::string_view line) {
 } // namespace
 
 bool ConversionTable::importTable(const std::filesystem::path& file) {
+    // A directory or a device would read as an empty table, a FIFO would block.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return false;
     auto reader = Support::StreamReader::fromPath(file, "\n", Support::StreamReader::Encoding::ascii, 4096);
     if (!reader) return false;
+    return importTable(*reader);
+}
+
+bool ConversionTable::importTable(Support::StreamReader& reader) {
     auto log = moduleLog();
     std::string model, channel;
     int64_t expectedRanges = 0;
     std::vector<Row> rows;
     size_t current = 0;
     bool inData = false;
+    // Header values wait here until the import ends: a read error leaves the
+    // table as it was, a bad value keeps those read before it.
+    std::optional<std::string> author;
+    std::optional<float> version;
+    std::vector<int64_t> baseLine;
+    auto keepHeader = [&] {
+        state_.withLock([&](State& s) {
+            if (author) s.author = std::move(*author);
+            if (version) s.version = *version;
+            s.baseLine.insert(s.baseLine.end(), baseLine.begin(), baseLine.end());
+        });
+    };
     auto fail = [&](const std::string& message) {
         log->error(message);
-        reader->close();
+        keepHeader();
+        reader.close();
         return false;
     };
-    while (auto next = reader->nextLine()) {
+    while (auto next = reader.nextLine()) {
         const std::string_view line = *next;
         const bool assigns = contains(line, " = ");
-        if (contains(line, "author") && assigns)
-            state_.withLock([&](State& s) { s.author = std::string(valueOf(line)); });
+        if (contains(line, "author") && assigns) author = std::string(valueOf(line));
         if (contains(line, "version") && assigns) {
-            const auto version = parseFloat(valueOf(line));
-            if (!version) return fail("importTable: Could not convert version!");
-            state_.withLock([&](State& s) { s.version = *version; });
+            const auto value = parseFloat(valueOf(line));
+            if (!value) return fail("importTable: Could not convert version!");
+            version = *value;
         }
         if (contains(line, "channel ") && assigns) channel = std::string(valueOf(line));
         if (contains(line, "model ") && assigns) model = std::string(valueOf(line));
@@ -100,7 +121,7 @@ bool ConversionTable::importTable(const std::filesystem::path& file) {
             if (!assigns) continue;
             const auto value = parseInteger(valueOf(line));
             if (!value) return fail("Could not convert baseline!");
-            state_.withLock([&](State& s) { s.baseLine.push_back(*value); });
+            baseLine.push_back(*value);
         } else if (contains(line, "begin_data")) {
             rows.emplace_back();
             inData = true;
@@ -120,13 +141,19 @@ bool ConversionTable::importTable(const std::filesystem::path& file) {
             }
         }
     }
+    if (const auto& error = reader.readError()) {
+        log->error("importTable: Could not read the file: {}", error->message());
+        reader.close();
+        return false;
+    }
     const std::string name = model + "." + channel;
+    keepHeader();
     state_.withLock([&](State& s) {
         s.name = name;
         s.dn2v = std::move(rows);
     });
     log->debug("name: {}", name);
-    reader->close();
+    reader.close();
     return true;
 }
 

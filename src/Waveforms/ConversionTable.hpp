@@ -20,6 +20,7 @@
 namespace Support {
 class Encoder;
 class Decoder;
+class StreamReader;
 } // namespace Support
 
 namespace Waveforms {
@@ -98,9 +99,14 @@ public:
     // Throws archivingFailed, tablesDirectoryDoesNotExist, invalidTableName.
     void save() const;
 
-    // Reads the laboratory's text file into this table; false when the file
-    // cannot be opened or a value does not convert (see ConversionTable+Import.cpp).
+    // Reads the laboratory's text file into this table; false when the path is
+    // not a regular file, cannot be opened or read to its end (the table is then
+    // unchanged), or a value does not convert (the header values read before it
+    // are kept). See ConversionTable+Import.cpp.
     bool importTable(const std::filesystem::path& file);
+    // The same from lines the caller opened (delimiter line feed, ASCII); the
+    // reader is closed when the import returns.
+    bool importTable(Support::StreamReader& reader);
 
     // DN → volts through row `range` (the forms without a range use row 0).
     // Throws invalidRange for a range outside the rows or a row that is not 256 long.

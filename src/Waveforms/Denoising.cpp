@@ -1,12 +1,13 @@
 #include "Waveforms/Denoising.hpp"
 
 #include "NumericalMethods/linear/Interpolation.hpp"
+#include "Support/core/concurrency/CancellationError.hpp"
 #include "Waveforms/Waveform.hpp"
 
 namespace Waveforms {
 
 void Denoising::checkCancellation() const {
-    if (isCancelled_ && isCancelled_()) throw DenoisingCancelled();
+    if (isCancelled_ && isCancelled_()) throw Support::CancellationError();
 }
 
 void Denoising::backgroundOrOffset(std::vector<float>& amplitudes, const std::vector<double>& times,

@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 #include "NumericalMethods/signal/Background.hpp"
@@ -34,12 +33,6 @@ struct DenoisingParameters {
     std::shared_ptr<NumericalMethods::Background> background;
     float offset = 0;
     bool enforce = false;
-};
-
-// The error of a denoising step that was cancelled.
-class DenoisingCancelled : public std::runtime_error {
-public:
-    DenoisingCancelled() : std::runtime_error("Denoising cancelled") {}
 };
 
 class Denoising {

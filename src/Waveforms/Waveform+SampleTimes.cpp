@@ -22,10 +22,6 @@ int64_t roundIndex(double x) {
     return int64_t(r);
 }
 
-int64_t segmentCount(const std::vector<double>& t0, const std::vector<double>& dt, size_t i) {
-    return std::max<int64_t>(roundIndex((t0[i + 1] - t0[i]) / dt[i]), 0);
-}
-
 // The nearest of explicit sample times; absent after the last one.
 std::optional<Waveform::SampleLocation> nearestSample(const std::vector<double>& s, double t) {
     const auto it = std::lower_bound(s.begin(), s.end(), t);
@@ -36,6 +32,10 @@ std::optional<Waveform::SampleLocation> nearestSample(const std::vector<double>&
 }
 
 } // namespace
+
+int64_t Waveform::segmentCount(const std::vector<double>& t0, const std::vector<double>& dt, size_t i) {
+    return std::max<int64_t>(roundIndex((t0[i + 1] - t0[i]) / dt[i]), 0);
+}
 
 std::vector<double> Waveform::times() const {
     if (hasNoData()) return {};

@@ -79,6 +79,24 @@ void Waveform::trimAfter(double time) {
         if (v.amplitudeDN) keepFront(*v.amplitudeDN, keep);
         if (!equidistant && v.sampleTimes) keepFront(*v.sampleTimes, keep);
     });
+    if (!equidistant) return;
+    // Segments that now begin after the last kept sample hold none: they go, so
+    // that the last remaining segment holds the rest and the times end there.
+    auto t0 = this->t0(), dt = this->dt();
+    const size_t m = std::min(t0.size(), dt.size());
+    if (m < 2) return;
+    size_t segments = 1;
+    int64_t first = 0; // index of the first sample of segment `segments`
+    while (segments < m) {
+        first += segmentCount(t0, dt, segments - 1);
+        if (first >= keep) break;
+        ++segments;
+    }
+    if (segments == m) return;
+    t0.resize(segments);
+    dt.resize(segments);
+    setT0(t0);
+    setDt(dt);
 }
 
 void Waveform::trim(const Interval& interval) {

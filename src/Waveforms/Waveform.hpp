@@ -517,6 +517,8 @@ private:
         state_.withLock([&](Values& v) { v.issues.update(issue, on); });
     }
     void scaleFit(double factor, bool amplitudesRole);
+    // The samples of equidistant segment i below the last, never negative.
+    static int64_t segmentCount(const std::vector<double>& t0, const std::vector<double>& dt, size_t i);
 
     std::shared_ptr<Support::Progress> progress_;
     Support::Synchronized<Values> state_;

@@ -1,8 +1,8 @@
 // One model's curve fitted to one waveform's samples through the curve fitter.
 
 #include <fmt/format.h>
-#include <fmt/ranges.h>
 
+#include "NumericalMethods/DoubleDescription.hpp"
 #include "NumericalMethods/fitting/MPFit.hpp"
 #include "Waveforms/WaveformsLog.hpp"
 #include "Support/core/concurrency/Progress.hpp"
@@ -32,7 +32,7 @@ NumericalMethods::MPFitResult WaveformModel::fit(const std::vector<double>& time
     try {
         auto result =
             fitter.fitData(times, y, errors, std::nullopt, parameters, std::nullopt, verbose, 1, 1e-10, 1e-10, 1e-10);
-        log->info("Successful fit a: {}", result.parameters);
+        log->info("Successful fit a: {}", NumericalMethods::doublesDescription(result.parameters));
         complete();
         return result;
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/coding/DecodingError.hpp"
 #include "Support/core/concurrency/Synchronized.hpp"
+#include "Support/formatting/CanonicalEquivalence.hpp"
 
 namespace Waveforms {
 
@@ -118,10 +119,13 @@ WaveformModel WaveformModel::fromSortIndex(int64_t sortIndex) {
 }
 
 std::optional<WaveformModel> WaveformModel::fromName(std::string_view name) {
+    // Every model name is in composed form: the text is composed once and then
+    // compared byte by byte.
+    const std::string composed = Support::canonicalComposition(name);
     for (const auto& m : builtInModels())
-        if (m.name() == name) return m;
+        if (m.name() == composed) return m;
     for (const auto& m : userModels())
-        if (m.label() == name) return m;
+        if (m.label() == composed) return m;
     return std::nullopt;
 }
 

@@ -104,6 +104,8 @@ public:
     static std::optional<WaveformModel> fromIndex(int64_t index);
     int64_t sortIndex() const;
     static WaveformModel fromSortIndex(int64_t sortIndex);
+    // The built-in model with that display name, else the first user model with
+    // that label ("User"); canonically equivalent spellings of a name match.
     static std::optional<WaveformModel> fromName(std::string_view name);
     static WaveformModel random();
     static std::optional<size_t> firstIndex(const WaveformModel& model, const std::vector<WaveformModel>& models);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
+#include <spdlog/sinks/ostream_sink.h>
 
 #include "Instruments/definitions/GridFeatureFit.hpp"
+#include "Support/core/errors/Logging.hpp"
 
 using namespace Instruments;
 
@@ -65,6 +68,17 @@ TEST(GridFeatureFit, AgreesWithBoundedLeastSquares) {
     std::ifstream in(std::string(CORVALE_TEST_DATA) + "/Instruments/grid-feature-fits.json");
     ASSERT_TRUE(in);
     const auto fixture = nlohmann::json::parse(in);
+    std::ostringstream logged;
+    const auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(logged);
+    sink->set_pattern("%v");
+    const auto logger = Support::logger("Instruments");
+    const auto level = logger->level();
+    logger->set_level(spdlog::level::info);
+    logger->sinks().push_back(sink);
+    const std::shared_ptr<void> detach(nullptr, [&](void*) {
+        logger->sinks().pop_back();
+        logger->set_level(level);
+    });
     for (const auto& c : fixture["cases"]) {
         const auto type = c["type"] == "triangle" ? GridFeatureType::triangle : GridFeatureType::qpTarvik;
         SCOPED_TRACE(c["type"].get<std::string>());
@@ -86,6 +100,23 @@ TEST(GridFeatureFit, AgreesWithBoundedLeastSquares) {
         EXPECT_NEAR(result->parameters[2], expected[2], 5e-3);
         EXPECT_EQ(progress->completedUnitCount(), progress->totalUnitCount());
     }
+    // Values and errors in the system's number notation: the fixed entries of
+    // the trapezoid fit and their errors are whole and read "0.0".
+    std::istringstream lines(logged.str());
+    int fits = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("fit a: [", 0) != 0) continue;
+        ++fits;
+        EXPECT_NE(line.find("] errors: ["), std::string::npos) << line;
+        for (size_t at = line.find('['); at != std::string::npos; at = line.find_first_of(",[", at + 1)) {
+            const size_t begin = line.find_first_not_of("[, ", at);
+            const std::string entry = line.substr(begin, line.find_first_of(",]", begin) - begin);
+            EXPECT_NE(entry.find_first_of(".e"), std::string::npos) << entry << " in " << line;
+        }
+    }
+    EXPECT_EQ(fits, int(fixture["cases"].size()));
+    EXPECT_NE(logged.str().find(", 0.0"), std::string::npos) << logged.str();
+
     auto none = Support::Progress::make(10);
     EXPECT_FALSE(fit(GridFeatureType::none, {0, 1}, {0, 1}, {}, {}, none, 1));
     EXPECT_EQ(none->completedUnitCount(), 0);

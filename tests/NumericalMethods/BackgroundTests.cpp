@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string_view>
 
 #include "NumericalMethods/signal/Background.hpp"
 #include "Support/core/coding/Coding.hpp"
@@ -134,7 +139,6 @@ TEST(Background, ConstrainedSplinesFitTheBaseline) {
     const std::string printed = log.text();
     EXPECT_EQ(b.model(), Model::constrainedSplines);
     EXPECT_EQ(b.tolvarTau(), 0.05f);
-    EXPECT_EQ(b.tolvarLambda(), 0.5f);
     ASSERT_TRUE(b.tolvarModelAmplitude());
     ASSERT_EQ(b.tolvarModelAmplitude()->size(), n);
     // The caller's knots stay; the fit's own design does not replace them.
@@ -156,6 +160,33 @@ TEST(Background, ConstrainedSplinesFitTheBaseline) {
     EXPECT_LT(background[102], 8);
     const auto cleaned = b.subtracted(data, std::vector<double>(n, 0));
     EXPECT_GT(cleaned[102], 15);
+
+    // The penalty kept beside the curve is the one whose Schwarz criterion was
+    // the smallest of the printed ones, whatever lambda the caller passed.
+    double smallestSic = std::numeric_limits<double>::infinity();
+    std::optional<double> chosen;
+    std::istringstream logged(printed);
+    for (std::string line; std::getline(logged, line);) {
+        if (line.rfind("debug|lambda: ", 0) != 0) continue;
+        const auto number = [](std::string_view text) {
+            double value = std::numeric_limits<double>::quiet_NaN();
+            std::from_chars(text.data(), text.data() + text.size(), value);
+            return value;
+        };
+        const double penalty = number(std::string_view(line).substr(14));
+        const std::string sic = line.substr(line.find(" sic: ") + 6);
+        if (sic == "none") continue;
+        if (const double value = number(sic); value < smallestSic) {
+            smallestSic = value;
+            chosen = penalty;
+        }
+    }
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(b.tolvarLambda(), static_cast<float>(*chosen));
+    Background other;
+    other.fitConstrainedSplines(data, WlWaveletType::symlet, 8, WlThresholding::mad, 5, 1, 0.05f, 0.001f);
+    EXPECT_EQ(*other.tolvarModelAmplitude(), background);
+    EXPECT_EQ(other.tolvarLambda(), b.tolvarLambda());
 }
 
 TEST(Background, JSONForm) {

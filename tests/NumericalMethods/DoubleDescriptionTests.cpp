@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "NumericalMethods/DoubleDescription.hpp"
 
 using NumericalMethods::doubleDescription;
@@ -14,4 +16,6 @@ TEST(DoubleDescription, ShortestRoundTripText) {
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(doubleDescription(value), text) << text;
     EXPECT_EQ(NumericalMethods::floatDescription(0.9995f), "0.9995");
+    EXPECT_EQ(NumericalMethods::doublesDescription(std::vector<double>{1000, 2.5e-05, -0.5}), "[1000.0, 2.5e-05, -0.5]");
+    EXPECT_EQ(NumericalMethods::doublesDescription(std::vector<double>{}), "[]");
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "NumericalMethods/fitting/Lasso.hpp"
@@ -97,7 +98,7 @@ TEST(Lasso, FailuresAndDegenerateDesigns) {
 }
 
 // A fit through every observation has no degrees of freedom left: no GACV is
-// printed as a number, and a zero fidelity has no Schwarz criterion.
+// printed as a number, and an exact one has no Schwarz criterion.
 TEST(Lasso, DegenerateFitsHaveNoCriteria) {
     NumericalMethodsTests::LogCapture log("NumericalMethods", spdlog::level::debug);
     const auto fit = lasso({{1, 0}, {1, 1}}, {2, 5}, 0.5, 0, 0.9995, 1e-9);
@@ -110,6 +111,21 @@ TEST(Lasso, DegenerateFitsHaveNoCriteria) {
     EXPECT_EQ(printed.find("nan"), std::string::npos) << printed;
     EXPECT_EQ(printed.find(" inf"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("-inf"), std::string::npos) << printed;
+}
+
+// A fit with zero fidelity whose zero observations leave degrees of freedom:
+// its GACV is 0 and its Schwarz criterion −∞, so it beats every other fit.
+TEST(Lasso, AnExactFitScoresMinusInfinity) {
+    NumericalMethodsTests::LogCapture log("NumericalMethods", spdlog::level::debug);
+    const auto fit = lasso({{1}, {1}, {1}}, {0, 0, 0}, 0.5, 0, 0.9995, 1e-6);
+    const std::string printed = log.text();
+    ASSERT_EQ(fit.coefficients.size(), 1u);
+    EXPECT_EQ(fit.residuals, (std::vector<double>{0, 0, 0}));
+    ASSERT_TRUE(fit.gacv);
+    EXPECT_EQ(*fit.gacv, 0);
+    ASSERT_TRUE(fit.sic);
+    EXPECT_EQ(*fit.sic, -std::numeric_limits<double>::infinity());
+    EXPECT_NE(printed.find("g: 0.0 df: 0.0 gacv: 0.0 sic: -inf"), std::string::npos) << printed;
 }
 
 // The solver on its own: a starting gap within tolerance runs no iteration,

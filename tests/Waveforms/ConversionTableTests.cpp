@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
 #include <fstream>
+#include <unistd.h>
 
+#include "Support/core/streams/StreamReader.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 #include "Waveforms/ConversionTable.hpp"
@@ -214,4 +216,37 @@ TEST(ConversionTable, ImportStopsAtTheFirstBadValue) {
     EXPECT_FALSE(table.importTable(directory.path / "missing.txt"));
     ASSERT_TRUE(table.importTable(writeText(directory.path / "eq.txt", "author = A = B\n")));
     EXPECT_EQ(table.author(), "A = B");
+}
+
+// A path that is not a regular file, or a file whose reading fails, is refused
+// and leaves the table as it was: no header value, no name, no rows of it.
+TEST(ConversionTable, ImportOfWhatCannotBeReadLeavesTheTableUnchanged) {
+    TablesDirectory directory;
+    const auto expectUnchanged = [](const ConversionTable& table, const std::string& what) {
+        EXPECT_EQ(table.name(), "keep") << what;
+        EXPECT_EQ(table.author(), "Old") << what;
+        EXPECT_EQ(table.version(), 1.0f) << what;
+        EXPECT_EQ(table.baseLine(), (std::vector<int64_t>{3})) << what;
+        EXPECT_EQ(table.dn2v(), (std::vector<ConversionTable::Row>{{1.0f, 2.0f}})) << what;
+    };
+    // /proc/self/mem is a regular file whose first read fails.
+    for (const fs::path& path : {directory.path, fs::path("/dev/null"), fs::path("/proc/self/mem")}) {
+        ConversionTable table("keep", "Old", 1, {{1.0f, 2.0f}}, {3});
+        EXPECT_FALSE(table.importTable(path)) << path;
+        expectUnchanged(table, path.string());
+    }
+
+    // A read error after the header and part of the data: a pipe with nothing more to give.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string text = "author = New\nversion = 2.5\nmodel = M\nchannel = C\nbaseline = 9\n"
+                             "begin_data\n0 0.5\n1 0.7\n";
+    ASSERT_EQ(::write(ends[1], text.data(), text.size()), ssize_t(text.size()));
+    ASSERT_EQ(::fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+    auto reader = Support::StreamReader::fromDescriptor(ends[0], "\n", Support::StreamReader::Encoding::ascii, 4096);
+    ASSERT_TRUE(reader);
+    ConversionTable table("keep", "Old", 1, {{1.0f, 2.0f}}, {3});
+    EXPECT_FALSE(table.importTable(*reader));
+    expectUnchanged(table, "read error part-way");
+    ::close(ends[1]);
 }

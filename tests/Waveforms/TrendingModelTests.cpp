@@ -96,16 +96,19 @@ TEST(TrendingModel, FitsRecoverTheTrend) {
 }
 
 TEST(TrendingModel, UnmeasuredNoiseStillFits) {
-    // A noise of 0 (never measured) and a flat start (standard deviation 0) fall back to weight 1.
+    // A noise of 0 (never measured) and a flat start (standard deviation 0 over
+    // the first 51 samples) fall back to weight 1: the fit is the plain least
+    // squares line through a flat stretch and a ramp (numpy.polyfit).
     std::vector<double> times(200);
-    std::vector<float> flatThenRamp(200, 1.0f);
+    std::vector<float> flatThenRamp(200, 0.0f);
     for (size_t i = 0; i < times.size(); ++i) {
         times[i] = double(i);
-        if (i >= 60) flatThenRamp[i] = 1.0f;
+        if (i >= 60) flatThenRamp[i] = float(0.02 * double(i - 60));
     }
     const auto fit = fitTrend(TrendingModel::linear, times, flatThenRamp, 0.0);
     ASSERT_TRUE(fit);
-    EXPECT_NEAR((*fit)[1], 0.0, 1e-6);
+    EXPECT_NEAR((*fit)[0], -0.5808955228250857, 1e-5);
+    EXPECT_NEAR((*fit)[1], 0.015617040425236145, 1e-7);
 }
 
 TEST(TrendingModel, ProcessWideListsAndFlagStartAsTheModuleKeepsThem) {

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "NumericalMethods/signal/Background.hpp"
+#include "Support/core/concurrency/CancellationError.hpp"
 #include "Waveforms/DataProcessingError.hpp"
 #include "Waveforms/Denoising.hpp"
 #include "Waveforms/Waveform.hpp"
@@ -227,7 +228,8 @@ TEST(Denoising, BackgroundOffsetPatternAndFilter) {
     w->setPreProcessingShrinking(std::nullopt);
     EXPECT_EQ(Denoising(parameters).denoise(*w, nullptr), (std::vector<float>{4.5, 4}));
 
-    // The smoothing filter runs from four samples on; a cancelled run ends with an error.
+    // The smoothing filter runs from four samples on; a cancelled run ends with
+    // the cancellation every module knows, not an error of its own.
     DenoisingParameters smooth;
     smooth.filter = NumericalMethods::NoiseFilter::smooth;
     smooth.filterDepth = 3;
@@ -235,7 +237,8 @@ TEST(Denoising, BackgroundOffsetPatternAndFilter) {
               (std::vector<float>{0, 9, 0, 9, 0}));
     EXPECT_EQ(Denoising(smooth).denoise({0, 9, 0}, std::vector<double>(3, 0), nullptr, 1),
               (std::vector<float>{0, 9, 0}));
-    EXPECT_THROW(Denoising(smooth, [] { return true; }).denoise({0, 9, 0}, {0, 0, 0}, nullptr, 1), DenoisingCancelled);
+    EXPECT_THROW(Denoising(smooth, [] { return true; }).denoise({0, 9, 0}, {0, 0, 0}, nullptr, 1),
+                 Support::CancellationError);
 }
 
 TEST(WaveformType, NamesGainsAndNoise) {

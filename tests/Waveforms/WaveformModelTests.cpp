@@ -4,11 +4,14 @@
 #include <fstream>
 #include <sstream>
 
+#include <spdlog/sinks/ostream_sink.h>
+
 #include "NumericalMethods/fitting/MPFitError.hpp"
 #include "Support/core/coding/DecodingError.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 #include "Support/core/concurrency/Progress.hpp"
+#include "Support/core/errors/Logging.hpp"
 #include "Waveforms/WaveformModel.hpp"
 
 using namespace Waveforms;
@@ -264,6 +267,27 @@ TEST(WaveformModel, FitMatchesTheLeastSquaresReference) {
         EXPECT_NEAR(result.parameters[i], expected[i], 1e-6 * std::abs(expected[i]) + 1e-12) << i;
     EXPECT_NEAR(result.chiSquare, fit.find("chi2")->real(), 1e-6 * fit.find("chi2")->real());
     EXPECT_EQ(progress->completedUnitCount(), progress->totalUnitCount());
+
+    // The fitted values are logged in the system's number notation: a value
+    // held at a whole number reads "2.0".
+    std::ostringstream logged;
+    const auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(logged);
+    sink->set_pattern("%v");
+    const auto logger = Support::logger("Waveforms");
+    const auto level = logger->level();
+    logger->set_level(spdlog::level::info);
+    logger->sinks().push_back(sink);
+    const std::shared_ptr<void> detach(nullptr, [&](void*) {
+        logger->sinks().pop_back();
+        logger->set_level(level);
+    });
+    auto held = model.makeParameters(false);
+    for (size_t i = 0; i < held.size(); ++i) held[i]->setValue(start[i]);
+    held[0]->setValue(2);
+    held[0]->setFixed(true);
+    const auto heldFit = model.fit(times, amplitudes, held, false, nullptr, fit.find("sigma")->real());
+    ASSERT_EQ(heldFit.parameters[0], 2);
+    EXPECT_NE(logged.str().find("Successful fit a: [2.0, "), std::string::npos) << logged.str();
 
     auto cancelled = Support::Progress::make(10);
     cancelled->cancel();

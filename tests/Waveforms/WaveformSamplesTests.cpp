@@ -189,6 +189,39 @@ TEST(WaveformTrimming, CutsKeepTheNearestSamples) {
     EXPECT_EQ(irregular->rawAmplitudesUnsafe(), (std::vector<float>{3}));
 }
 
+// A cut inside an earlier segment leaves the later segments without samples:
+// they go, so the times, the time range and the end-side lookup all end at the
+// last kept sample.
+TEST(WaveformTrimming, CutInsideAnEarlierSegmentDropsTheSegmentsAfterIt) {
+    struct Case {
+        std::vector<double> t0, dt;
+        int n;
+        double cut;
+        std::vector<double> times, keptT0, keptDt;
+        double lookup;  // a time after the last kept sample
+    };
+    const Case cases[] = {
+        {{0, 4}, {1, 2}, 7, 3, {0, 1, 2, 3}, {0}, {1}, 3.9},
+        {{0, 4, 10}, {1, 2, 0.5}, 9, 1, {0, 1}, {0}, {1}, 5},
+        {{0, 4, 10}, {1, 2, 0.5}, 9, 6, {0, 1, 2, 3, 4, 6}, {0, 4}, {1, 2}, 9},
+        {{0, 4, 10}, {1, 2, 0.5}, 9, 3.4, {0, 1, 2, 3}, {0}, {1}, 8},
+        {{0, 4, 10}, {1, 2, 0.5}, 9, 10.2, {0, 1, 2, 3, 4, 6, 8, 10}, {0, 4, 10}, {1, 2, 0.5}, 10.4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "segments " << c.t0.size() << " cut " << c.cut);
+        const auto w = equidistant(ramp(c.n), c.t0, c.dt);
+        w->trimAfter(c.cut);
+        EXPECT_EQ(w->times(), c.times);
+        EXPECT_EQ(w->t0(), c.keptT0);
+        EXPECT_EQ(w->dt(), c.keptDt);
+        const int64_t last = int64_t(c.times.size()) - 1;
+        EXPECT_EQ(w->samplingPoints(), last + 1);
+        EXPECT_EQ(w->timeRange(), (Waveform::Interval{c.times.front(), c.times.back()}));
+        EXPECT_EQ(w->index(c.lookup), last);
+        EXPECT_EQ(w->index(c.times.back()), last);
+    }
+}
+
 TEST(WaveformEdits, ShiftResampleInvertAndTrend) {
     const auto shifted = equidistant(ramp(7), {0, 4}, {1, 2});
     shifted->shiftTimes(2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "Support/core/coding/Coding.hpp"
@@ -159,16 +160,40 @@ TEST(ArtefactDefinition, ApplyBlanksTheClosedInterval) {
     EXPECT_EQ(shorter, (std::vector<float>{7}));
 }
 
+// While one thread overwrites a definition with whole copies of two others,
+// every copy taken from it holds all the fields of one of them, never a mix;
+// copies in both directions at once finish.
 TEST(ArtefactDefinition, ConcurrentCopiesAndWritesStayWhole) {
-    const auto source = std::make_shared<ArtefactDefinition>(Support::UUID(), "s", 1, 2, 3);
+    const Support::UUID oddID, evenID;
+    const ArtefactDefinition odd(oddID, "odd", 1, 2, 3), even(evenID, "even", 4, 5, 6);
+    const auto source = std::make_shared<ArtefactDefinition>(evenID, "even", 4, 5, 6);
     const auto target = ArtefactDefinition::make();
+    std::atomic<bool> done = false;
     std::jthread writer([&] {
-        for (int i = 0; i < 2000; ++i) source->setName(i % 2 ? "odd" : "even");
+        for (int i = 0; i < 4000; ++i) source->copyFrom(i % 2 ? odd : even);
+        done = true;
     });
-    for (int i = 0; i < 2000; ++i) target->copyFrom(*source);
+    // The other direction at the same time: source into target, target into a third.
+    const auto third = ArtefactDefinition::make();
+    std::jthread back([&] {
+        while (!done) third->copyFrom(*target);
+    });
+    int torn = 0, copies = 0;
+    while (!done || copies < 100) {
+        target->copyFrom(*source);
+        ++copies;
+        const auto copy = target->copy();
+        const bool isOdd = copy->uuid() == oddID && copy->name() == "odd" && copy->start() == 1 && copy->end() == 2 &&
+                           copy->flatAmplitude() == 3;
+        const bool isEven = copy->uuid() == evenID && copy->name() == "even" && copy->start() == 4 &&
+                            copy->end() == 5 && copy->flatAmplitude() == 6;
+        if (!isOdd && !isEven) ++torn;
+    }
     writer.join();
+    back.join();
+    EXPECT_EQ(torn, 0) << "of " << copies << " copies";
     target->copyFrom(*source);
-    EXPECT_EQ(target->name(), source->name());
+    EXPECT_EQ(*target, odd); // the last write
 }
 
 TEST(RegionOfInterest, KeyedFormAndChanges) {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include <fmt/format.h>
-#include <fmt/ranges.h>
 
+#include "NumericalMethods/DoubleDescription.hpp"
 #include "NumericalMethods/fitting/MPFit.hpp"
 #include "Support/core/errors/Logging.hpp"
 
@@ -107,8 +107,8 @@ std::optional<GridFeatureFitResult> fit(GridFeatureType type, const std::vector<
     try {
         auto result = fitter.fitData(times, amplitudes, errors, std::nullopt, parameters, gridPositions, false, 1,
                                      1e-10, 1e-10, 1e-10);
-        log->info("fit a: [{}] errors: [{}]", fmt::join(result.parameters, ", "),
-                  fmt::join(result.parameterErrors, ", "));
+        log->info("fit a: {} errors: {}", NumericalMethods::doublesDescription(result.parameters),
+                  NumericalMethods::doublesDescription(result.parameterErrors));
         complete();
         return result;
     } catch (...) {

@@ -235,7 +235,9 @@ LassoResult lasso(const std::vector<std::vector<double>>& x, const std::vector<d
     const double count = static_cast<double>(n);
     // A fit through every observation leaves no degrees of freedom to score.
     if (df < count) result.gacv = g / (count - df);
-    if (g > 0) result.sic = std::log(g / count) + 0.5 * df * std::log(count) / count;
+    // An exact fit (zero fidelity) that leaves degrees of freedom scores −∞, the
+    // best any fit can; a negative fidelity (tau outside [0, 1]) has no logarithm.
+    if (g > 0 || (g == 0 && df < count)) result.sic = std::log(g / count) + 0.5 * df * std::log(count) / count;
     detail::diagnostic("g: {} df: {} gacv: {} sic: {}", doubleDescription(g), doubleDescription(df),
                        describeCriterion(result.gacv), describeCriterion(result.sic));
     return result;

@@ -20,8 +20,10 @@ struct LassoResult {
     std::vector<double> residuals;
     double tau = 0;
     double lambda = 0;
-    // Absent when the fit interpolates every observation (no degrees of freedom
-    // left: g/(n − df) has no value) or, for sic, when the fidelity is not positive.
+    // Both are absent when the fit interpolates every observation (no degrees of
+    // freedom left: g/(n − df) has no value). sic is −∞ for another fit of zero
+    // fidelity (zero observations do not count as interpolated) and absent for
+    // a negative fidelity.
     std::optional<double> gacv;
     std::optional<double> sic;
     std::array<int64_t, 3> iterations{}; // interior-point iterations, corrector steps, rows of the program

@@ -245,11 +245,15 @@ void Background::fitConstrainedSplines(const Floats& data, WlWaveletType wavelet
 
     const size_t n = smoothed.size();
     Floats amplitudes(n, 0.0f);
+    // The penalty kept beside the curve is the one that made it; without a
+    // curve the caller's stays.
+    float chosenLambda = lambda;
     if (n >= 2) {
         const SplineDesign design = splineDesign(static_cast<long>(n), 3, 40);
         const std::vector<double> observations(smoothed.begin(), smoothed.end());
         double bestSic = std::numeric_limits<double>::infinity();
         std::vector<double> best;
+        double bestPenalty = 0;
         for (int e = -10; e <= 0; ++e) {
             const double penalty = std::pow(10.0, e);
             const LassoResult fit =
@@ -259,11 +263,13 @@ void Background::fitConstrainedSplines(const Floats& data, WlWaveletType wavelet
             if (!fit.coefficients.empty() && fit.sic && *fit.sic < bestSic) {
                 bestSic = *fit.sic;
                 best = fit.coefficients;
+                bestPenalty = penalty;
             }
         }
         if (best.empty()) {
             logger()->error("No spline background could be fitted; the background is zero");
         } else {
+            chosenLambda = static_cast<float>(bestPenalty);
             for (size_t i = 0; i < n; ++i) {
                 double sum = 0;
                 for (size_t j = 0; j < best.size(); ++j) sum += best[j] * design.rows[i][j];
@@ -275,7 +281,7 @@ void Background::fitConstrainedSplines(const Floats& data, WlWaveletType wavelet
     std::scoped_lock lock(mutex_);
     state_.model = BackgroundModel::constrainedSplines;
     state_.tolvarTau = tau;
-    state_.tolvarLambda = lambda;
+    state_.tolvarLambda = chosenLambda;
     state_.tolvarModelAmplitude = std::move(amplitudes);
     // The knots are the caller's record; the fit does not replace them.
 }

@@ -91,8 +91,9 @@ public:
     // Smooths the data by cycle-spinning wavelet thresholding, fits the
     // constrained spline (degree 3, 40 interior knots) for penalties 10^-10 …
     // 10^0, logging each penalty's criteria at debug level, and keeps the fit of the penalty
-    // with the smallest Schwarz criterion as the background of every sample.
-    // tau and lambda are stored as passed; the knots are left as they were.
+    // with the smallest Schwarz criterion as the background of every sample,
+    // with that penalty as tolvarLambda (the caller's lambda only when no
+    // penalty gave a fit). tau is stored as passed; the knots are left as they were.
     void fitConstrainedSplines(const Floats& data, WlWaveletType waveletType, int waveletPar,
                                WlThresholding threshold, int level, float scale, float tau, float lambda);
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "Support/core/streams/StreamReader.hpp"
@@ -124,4 +126,33 @@ TEST_F(StreamReaderTest, RefusesWhatItCannotRead) {
     EXPECT_FALSE(StreamReader::fromPath(path, "\xC2\xB6", StreamReader::Encoding::ascii));
     EXPECT_TRUE(StreamReader::fromPath(path, "\xC2\xB6", StreamReader::Encoding::utf8));
     EXPECT_FALSE(StreamReader::fromPath(path, "\n", StreamReader::Encoding::ascii, 0));
+}
+
+// A failed read ends the lines without the incomplete one before it and keeps
+// its error: a directory, and a pipe that has nothing more yet (a read error
+// after lines were delivered).
+TEST_F(StreamReaderTest, AFailedReadEndsTheLinesAndKeepsItsError) {
+    auto directory = StreamReader::fromPath(dir_, "\n", StreamReader::Encoding::ascii, 4096);
+    ASSERT_TRUE(directory);
+    EXPECT_EQ(directory->nextLine(), std::nullopt);
+    ASSERT_TRUE(directory->readError());
+    EXPECT_EQ(directory->readError()->value(), EISDIR);
+
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string bytes = "a\nb\npartial";
+    ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ASSERT_EQ(::fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+    auto reader = StreamReader::fromDescriptor(ends[0], "\n", StreamReader::Encoding::ascii, 4096);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(calls(*reader, 4), (Lines{"a", "b", std::nullopt, std::nullopt}));
+    ASSERT_TRUE(reader->readError());
+    EXPECT_EQ(reader->readError()->value(), EAGAIN);
+    ::close(ends[1]);
+    reader->rewind();
+    EXPECT_FALSE(reader->readError());
+
+    auto file = StreamReader::fromPath(write("a\nb"), "\n", StreamReader::Encoding::ascii, 4096);
+    EXPECT_EQ(file->lines(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(file->readError());
 }

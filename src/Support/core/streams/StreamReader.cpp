@@ -93,6 +93,13 @@ std::shared_ptr<StreamReader> StreamReader::fromPath(const std::filesystem::path
     return make(fd, delimiter, encoding, chunkSize);
 }
 
+std::shared_ptr<StreamReader> StreamReader::fromDescriptor(int fd, std::string_view delimiter,
+                                                           Encoding encoding,
+                                                           std::ptrdiff_t chunkSize) noexcept {
+    if (fd < 0) return nullptr;
+    return make(fd, delimiter, encoding, chunkSize);
+}
+
 void StreamReader::close() noexcept {
     if (fileHandle_ >= 0) ::close(fileHandle_);
     fileHandle_ = -1;
@@ -116,6 +123,7 @@ bool StreamReader::readChunk() {
     do {
         count = ::read(fileHandle_, buffer_.data() + old, static_cast<std::size_t>(chunkSize_));
     } while (count < 0 && errno == EINTR);
+    if (count < 0) readError_ = std::error_code(errno, std::generic_category());
     buffer_.resize(old + static_cast<std::size_t>(count > 0 ? count : 0));
     return count > 0;
 }
@@ -130,7 +138,8 @@ std::optional<std::string> StreamReader::nextLine() {
         const std::size_t searched = buffer_.size() - head_;
         if (!readChunk()) {
             atEof_ = true;
-            if (buffer_.size() == head_) return std::nullopt;
+            // The bytes before a failed read are not known to end a line.
+            if (readError_ || buffer_.size() == head_) return std::nullopt;
             auto line = decode(std::string_view(buffer_).substr(head_));
             buffer_.clear();
             head_ = 0;
@@ -152,6 +161,7 @@ void StreamReader::rewind() {
     buffer_.clear();
     head_ = 0;
     atEof_ = false;
+    readError_.reset();
 }
 
 std::vector<std::string> StreamReader::lines() {

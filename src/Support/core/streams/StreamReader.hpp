@@ -6,7 +6,9 @@
 // The file is read in chunks of `chunkSize` bytes; bytes not yet returned wait
 // in a buffer, so memory stays bounded by the longest line plus one chunk.
 // A line is the bytes before the next delimiter; the last line of a file needs
-// no delimiter, and a final delimiter gives no empty line after it.
+// no delimiter, and a final delimiter gives no empty line after it. A read that
+// fails ends the lines like the end of the file, without the incomplete line
+// before it, and leaves its error in `readError()` for the caller to report.
 
 #include <cstddef>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace Support {
@@ -36,6 +39,11 @@ public:
                                                   std::string_view delimiter = "\n",
                                                   Encoding encoding = Encoding::utf8,
                                                   std::ptrdiff_t chunkSize = 4096) noexcept;
+    // A reader of a file descriptor the caller opened; the reader takes it over
+    // and closes it (also when it gives no reader, for the reasons above).
+    static std::shared_ptr<StreamReader> fromDescriptor(int fd, std::string_view delimiter = "\n",
+                                                        Encoding encoding = Encoding::utf8,
+                                                        std::ptrdiff_t chunkSize = 4096) noexcept;
 
     ~StreamReader();
     StreamReader(const StreamReader&) = delete;
@@ -53,6 +61,9 @@ public:
     Encoding encoding() const { return encoding_; }
     std::ptrdiff_t chunkSize() const { return chunkSize_; }
     bool atEof() const { return atEof_; }
+    // The error of the read that ended the lines; none at a true end of the
+    // file. Cleared by rewind().
+    const std::optional<std::error_code>& readError() const { return readError_; }
 
     // Iteration over the lines: ends at the first nextLine() that gives nothing.
     // An iterator keeps its reader alive.
@@ -99,6 +110,7 @@ private:
     std::size_t head_ = 0;
     std::string delimData_;
     bool atEof_ = false;
+    std::optional<std::error_code> readError_;
 };
 
 } // namespace Support
