@@ -5,7 +5,7 @@
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/coding/DecodingError.hpp"
 #include "Support/core/concurrency/Synchronized.hpp"
-#include "Support/formatting/CanonicalEquivalence.hpp"
+#include "Support/formatting/CanonicalText.hpp"
 
 namespace Waveforms {
 
@@ -121,11 +121,11 @@ WaveformModel WaveformModel::fromSortIndex(int64_t sortIndex) {
 std::optional<WaveformModel> WaveformModel::fromName(std::string_view name) {
     // Every model name is in composed form: the text is composed once and then
     // compared byte by byte.
-    const std::string composed = Support::canonicalComposition(name);
+    const Support::CanonicalText wanted(name);
     for (const auto& m : builtInModels())
-        if (m.name() == composed) return m;
+        if (wanted.matches(m.name())) return m;
     for (const auto& m : userModels())
-        if (m.label() == composed) return m;
+        if (wanted.matches(m.label())) return m;
     return std::nullopt;
 }
 
