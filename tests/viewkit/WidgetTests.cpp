@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QVariantAnimation>
 
 #include "viewkit/EventAccessor.hpp"
 #include "viewkit/MacEditorTextView.hpp"
@@ -36,6 +37,12 @@ std::unique_ptr<QWidget> host(QWidget* child, QSize size = {300, 120}) {
 }
 
 QUndoStack* stackOf(QWidget* w) { return undoStack(w); }
+
+// Runs an object's running animations to their end, as their timers would.
+void finishAnimation(QObject* owner) {
+    for (auto* animation : owner->findChildren<QVariantAnimation*>())
+        if (animation->state() == QAbstractAnimation::Running) animation->setCurrentTime(animation->duration());
+}
 
 } // namespace
 
@@ -291,9 +298,15 @@ TEST(ProgressBarView, ClampsTheFraction) {
 
     ProgressBarView animated(half->binding(), bar);
     EXPECT_TRUE(animated.animate());
+    const double start = animated.shownFraction();
     half->set(1.0);
     EXPECT_LT(animated.shownFraction(), 1.0);
-    QTest::qWait(450);
+    auto* animation = animated.findChild<QVariantAnimation*>();
+    ASSERT_TRUE(animation);
+    EXPECT_EQ(animation->duration(), 350);
+    animation->setCurrentTime(175); // linear: half way
+    EXPECT_DOUBLE_EQ(animated.shownFraction(), (start + 1.0) / 2);
+    finishAnimation(&animated);
     EXPECT_EQ(animated.shownFraction(), 1.0);
 }
 
@@ -314,21 +327,58 @@ TEST(PrimaryButton, FixedFaceGreyWhenDisabledYetClickable) {
     PrimaryButton::Style style = okButtonStyle();
     style.disabled = true;
     auto* button = new PrimaryButton("OK", style);
-    auto window = host(button, {70, 20});
-    EXPECT_EQ(button->size(), QSize(70, 20));
+    auto window = host(button, {78, 22});
+    EXPECT_EQ(button->faceRect(), QRect(4, 1, 70, 20)); // room around it for the pressed face
     const QImage image = button->grab().toImage();
-    EXPECT_EQ(image.pixelColor(5, 10), QColor(Qt::gray));
+    EXPECT_EQ(image.pixelColor(9, 11), QColor(Qt::gray));
     int clicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
-    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(35, 10));
-    QTest::qWait(260);
-    EXPECT_NEAR(button->scale(), 1.1, 1e-9);
-    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(35, 10));
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(39, 11));
+    finishAnimation(button);
+    EXPECT_DOUBLE_EQ(button->scale(), 1.1);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(39, 11));
     EXPECT_EQ(clicks, 1);
-    QTest::qWait(260);
-    EXPECT_NEAR(button->scale(), 1.0, 1e-9);
+    finishAnimation(button);
+    EXPECT_DOUBLE_EQ(button->scale(), 1.0);
     button->setDisabledLook(false);
-    EXPECT_EQ(button->grab().toImage().pixelColor(5, 10), QColor(40, 205, 65));
+    EXPECT_EQ(button->grab().toImage().pixelColor(9, 11), QColor(40, 205, 65));
+    // Only the face takes clicks.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(1, 11));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(PrimaryButton, PressedFaceGrowsVisiblyAndShrinksBackOverAFifthOfASecond) {
+    auto* button = new PrimaryButton("OK", okButtonStyle());
+    auto window = host(button, {78, 22});
+    const QColor green(40, 205, 65);
+    const QRect face = button->faceRect();
+    // Just outside the resting face, left and right of its middle.
+    const QPoint left(face.left() - 2, face.center().y());
+    const QPoint right(face.right() + 2, face.center().y());
+    const auto greenAt = [&](const QImage& image, QPoint at) { return image.pixelColor(at) == green; };
+    QImage image = button->grab().toImage();
+    EXPECT_FALSE(greenAt(image, left));
+    EXPECT_FALSE(greenAt(image, right));
+
+    QTest::mousePress(button, Qt::LeftButton, {}, face.center());
+    auto* animation = button->findChild<QVariantAnimation*>();
+    ASSERT_TRUE(animation);
+    EXPECT_EQ(animation->duration(), 200);
+    EXPECT_EQ(animation->easingCurve().type(), QEasingCurve::OutCubic);
+    animation->setCurrentTime(100);
+    EXPECT_GT(button->scale(), 1.05); // ease-out: more than half way at half time
+    EXPECT_LT(button->scale(), 1.1);
+    animation->setCurrentTime(200);
+    EXPECT_DOUBLE_EQ(button->scale(), 1.1);
+    image = button->grab().toImage();
+    EXPECT_TRUE(greenAt(image, left));
+    EXPECT_TRUE(greenAt(image, right));
+
+    QTest::mouseRelease(button, Qt::LeftButton, {}, face.center());
+    finishAnimation(button);
+    EXPECT_DOUBLE_EQ(button->scale(), 1.0);
+    image = button->grab().toImage();
+    EXPECT_FALSE(greenAt(image, left));
 }
 
 TEST(TabBarView, SelectsByClickAndShowsNothingOutOfRange) {
