@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -400,6 +401,50 @@ TEST(TabBarView, SelectsByClickAndShowsNothingOutOfRange) {
     selection->set(-1);
     EXPECT_EQ(tabs->currentContent(), nullptr);
     tabs->grab();
+}
+
+TEST(TabBarView, ItemsFitTheirIconInTheBarAndTintTheSelectedOne) {
+    auto selection = State<int>::make(1);
+    auto* tabs = new TabBarView(selection->binding(), TabBarPosition::top, 50,
+                                {{"Plot", "gear", new QWidget}, {"Table", "doc", new QWidget}});
+    auto window = host(tabs, {300, 200});
+    const QColor accent = tabs->palette().color(QPalette::Highlight);
+    ASSERT_GT(accent.blue() - accent.red(), 60); // a blue accent tells the tint apart from grey
+    const auto iconOf = [&](int index) -> QLabel* {
+        for (QLabel* label : tabs->tabItem(index)->findChildren<QLabel*>())
+            if (!label->pixmap().isNull()) return label;
+        return nullptr;
+    };
+    const auto render = [&] { return tabs->grab().toImage(); };
+    // Pixels of the icon in the accent colour, and pixels of ink at all.
+    const auto count = [&](const QImage& image, int index) {
+        QLabel* icon = iconOf(index);
+        const QRect frame(icon->mapTo(tabs, QPoint(0, 0)), icon->size());
+        const QColor background = image.pixelColor(frame.topLeft());
+        int accented = 0, ink = 0;
+        for (int y = frame.top(); y <= frame.bottom(); ++y)
+            for (int x = frame.left(); x <= frame.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c != background) ++ink;
+                if (c.blue() - c.red() > 60) ++accented;
+            }
+        return std::make_pair(accented, ink);
+    };
+    for (int index : {0, 1}) {
+        QLabel* icon = iconOf(index);
+        ASSERT_TRUE(icon) << index;
+        EXPECT_EQ(icon->size(), QSize(20, 20)) << index;
+        const QRect inBar(icon->mapTo(tabs->bar(), QPoint(0, 0)), icon->size());
+        EXPECT_TRUE(tabs->bar()->rect().contains(inBar)) << index;
+    }
+    QImage image = render();
+    EXPECT_GT(count(image, 1).first, 20);  // selected: accent
+    EXPECT_EQ(count(image, 0).first, 0);   // the other: secondary grey
+    EXPECT_GT(count(image, 0).second, 20);
+    QTest::mouseClick(tabs->tabItem(0), Qt::LeftButton);
+    image = render();
+    EXPECT_GT(count(image, 0).first, 20);
+    EXPECT_EQ(count(image, 1).first, 0);
 }
 
 TEST(Styles, ButtonLabelsAndBackgrounds) {
