@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <qcustomplot.h>
 
@@ -64,10 +65,12 @@ TEST(DataPlot, PanelsStackFromTheBottomWithRoundedEdges) {
     EXPECT_FALSE(plot.containsEvent(QPoint(10, 10), nullptr));
 
     container.resize(400, 600);
-    QApplication::processEvents();
-    int total = 0;
-    for (int h : heights()) total += h;
-    EXPECT_EQ(total, 597);
+    const auto total = [&] {
+        int sum = 0;
+        for (int h : heights()) sum += h;
+        return sum;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return total() == 597; })) << total();
 
     TestPlot single(1);
     QWidget other;

@@ -130,17 +130,15 @@ TEST(SearchTextField, OutlineWhileEditing) {
     QApplication::setActiveWindow(window.get());
     const auto outlineAt = [&] { return field->grab().toImage().pixelColor(100, 1).rgba(); };
     other->setFocus();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
     EXPECT_FALSE(field->isFocused());
     const QRgb resting = outlineAt();
     field->textField()->setFocus();
-    QApplication::processEvents();
-    EXPECT_TRUE(field->isFocused());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->isFocused(); }));
     const QRgb editing = outlineAt();
     EXPECT_NE(editing, resting);
     other->setFocus();
-    QApplication::processEvents();
-    EXPECT_FALSE(field->isFocused());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !field->isFocused(); }));
     EXPECT_EQ(outlineAt(), resting);
 }
 
@@ -179,8 +177,7 @@ TEST(EventAccessor, PressesAlwaysMovementOnlyWhileTracking) {
     EXPECT_EQ(event->mouseMoved->position, QPointF(60, 70));
 
     plot->resize(300, 150);
-    QApplication::processEvents();
-    EXPECT_EQ(event->frame, QRect(0, 0, 300, 150));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return event->frame == QRect(0, 0, 300, 150); }));
 }
 
 TEST(Accessors, WindowAccessorFollowsReparenting) {
@@ -236,8 +233,7 @@ TEST(MacEditorTextView, CommitsOnFocusOutNotOnReturn) {
     other->show();
     QApplication::setActiveWindow(window.get());
     editor->textView()->setFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(began, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return began == 1; }));
     editor->textView()->moveCursor(QTextCursor::End);
     QTest::keyClick(editor->textView(), Qt::Key_Return);
     QTest::keyClicks(editor->textView(), "x");
@@ -245,8 +241,8 @@ TEST(MacEditorTextView, CommitsOnFocusOutNotOnReturn) {
     EXPECT_EQ(text->value(), "line\nx");
     EXPECT_EQ(changes.back(), "line\nx");
     other->setFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(commits, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return commits == 1; }));
+    EXPECT_EQ(began, 1);
 
     // Repaints leave the text and its undo history alone; an owner's change replaces it.
     editor->grab();
