@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 
 #include <qcustomplot.h>
@@ -135,14 +133,14 @@ TEST(Axes, ThemedAndBoundedForEmptySpans) {
     EXPECT_EQ(y->label(), "Charge"); // kept
     EXPECT_EQ(plot.setupXAxis(nullptr, 0, 1, 1, XOptions{}), nullptr);
 
-    // Empty, reversed and non-finite spans render in bounded time with automatic ticks.
+    // Empty, reversed and non-finite spans keep automatic ticks: a render
+    // draws a handful of them, never a step's worth of millions.
     for (const auto& [from, to] : std::vector<std::pair<double, double>>{{5, 5}, {5, 1}, {0, INFINITY}, {NAN, 1}}) {
-        plot.setupXAxis(graph, from, to, 1, XOptions{});
-        plot.setupYAxis(graph, from, to, 1, YOptions{});
-        QElapsedTimer timer;
-        timer.start();
+        QCPAxis* xAxis = plot.setupXAxis(graph, from, to, 1, XOptions{});
+        QCPAxis* yAxis = plot.setupYAxis(graph, from, to, 1, YOptions{});
         plot.plotViews()[0]->toPixmap(300, 200);
-        EXPECT_LT(timer.elapsed(), 2000);
+        EXPECT_LE(xAxis->tickVector().size(), 20) << from << " " << to;
+        EXPECT_LE(yAxis->tickVector().size(), 20) << from << " " << to;
     }
     // A time axis takes its ticks and title from the calendar.
     QCPAxis* time = plot.setupXAxis(graph, march1Noon, march3Noon, 1, options<XOptions>([](auto& o) { o.timeAxis = true; }));
