@@ -39,21 +39,26 @@ struct ThemeColours {
     QColor grid;
 };
 
-void styleAxis(QCPAxis* axis, const ThemeColours& c, bool ticks, bool newAxis) {
+void styleAxis(QCPAxis* axis, const ThemeColours& c, bool ticks) {
     axis->setBasePen(QPen(c.foreground, 1));
     axis->setTickPen(QPen(c.foreground, 1));
     axis->setSubTickPen(QPen(c.foreground, 1));
     axis->setLabelColor(c.foreground);
     axis->setTicks(ticks);
-    // Ticks point inwards on the axis set's axes, outwards on added ones.
-    axis->setTickLength(newAxis ? 0 : 10, newAxis ? 10 : 0);
-    axis->setSubTickLength(newAxis ? 0 : 5, newAxis ? 5 : 0);
+    // Ticks point into the plot area: upwards and to the right from the axis
+    // set's axes, downwards and to the left from the added ones at the far
+    // edges, while the labels stay outside.
+    axis->setTickLength(10, 0);
+    axis->setSubTickLength(5, 0);
 }
 
-void styleGrid(QCPAxis* axis, const ThemeColours& c, bool major, bool minor) {
-    axis->grid()->setVisible(major);
+// Grid lines stand at the axis's tick locations; an axis that has none
+// (no ticks of its own and no calendar ticks) draws no grid, whatever its
+// ticker would offer.
+void styleGrid(QCPAxis* axis, const ThemeColours& c, bool major, bool minor, bool hasTickLocations) {
+    axis->grid()->setVisible(major && hasTickLocations);
     axis->grid()->setPen(QPen(c.grid, 0.5));
-    axis->grid()->setSubGridVisible(major && minor);
+    axis->grid()->setSubGridVisible(major && minor && hasTickLocations);
     axis->grid()->setSubGridPen(QPen(c.grid, 0.5));
 }
 
@@ -180,12 +185,12 @@ QCPAxis* DataPlot::setupXAxis(QCPAxisRect* graph, double from, double to, double
         }
         axis->setLabel(o.title.value_or(QString()));
     }
-    styleAxis(axis, c, o.ticks, o.newAxis);
+    styleAxis(axis, c, o.ticks);
     if (o.ticks && o.tickLocations) {
         setTextTicks(axis, *o.tickLocations, o.customLabels.value_or(std::vector<std::pair<double, QString>>{}));
         labelsOfItsOwn = o.customLabels.has_value();
     }
-    styleGrid(axis, c, o.gridLines, o.gridLines);
+    styleGrid(axis, c, o.gridLines, o.gridLines, o.ticks || o.timeAxis);
     axis->setTickLabels(!o.hideLabels && labelsOfItsOwn);
     if (!o.hideLabels && !fixedLabels) {
         axis->setTickLabelColor(c.foreground);
@@ -209,8 +214,8 @@ QCPAxis* DataPlot::setupYAxis(QCPAxisRect* graph, double from, double to, double
     const std::shared_ptr<const Support::Formatter> formatter = o.hideLabels ? nullptr : o.formatter;
     if (o.ticks) setStep(axis, interval, std::max(0, o.minorTicks.value_or(3)), formatter);
     else setStep(axis, std::nullopt, std::nullopt, formatter);
-    styleAxis(axis, c, o.ticks, o.newAxis);
-    styleGrid(axis, c, o.gridLines, o.minorGridLines);
+    styleAxis(axis, c, o.ticks);
+    styleGrid(axis, c, o.gridLines, o.minorGridLines, o.ticks);
     if (o.hideLabels) {
         axis->setTickLabels(false);
     } else {

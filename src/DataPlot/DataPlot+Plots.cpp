@@ -1,6 +1,8 @@
 #include "DataPlot/DataPlot.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include <qcustomplot.h>
 
@@ -118,8 +120,29 @@ void DataPlot::reloadData(QCPAbstractPlottable* plot) const {
         keys[i] = number(identifier, 0, i).value_or(std::nan(""));
         values[i] = number(identifier, 1, i).value_or(std::nan(""));
     }
+    // QCustomPlot bisects sorted data for the shown range: records out of
+    // ascending x go over sorted (an absent x last), each keeping its record
+    // index (PlotSeries.hpp).
+    const auto before = [&](int a, int b) {
+        return !std::isnan(keys[a]) && (std::isnan(keys[b]) || keys[a] < keys[b]);
+    };
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    const bool ascending = std::is_sorted(order.begin(), order.end(), before);
+    if (!ascending) {
+        std::stable_sort(order.begin(), order.end(), before);
+        QVector<double> sortedKeys(count), sortedValues(count);
+        for (int i = 0; i < count; ++i) {
+            sortedKeys[i] = keys[order[size_t(i)]];
+            sortedValues[i] = values[order[size_t(i)]];
+        }
+        keys = std::move(sortedKeys);
+        values = std::move(sortedValues);
+    }
     if (auto* graph = qobject_cast<QCPGraph*>(plot)) graph->setData(keys, values, true);
     else if (auto* bars = qobject_cast<QCPBars*>(plot)) bars->setData(keys, values, true);
+    if (auto* series = dynamic_cast<RecordLabels*>(plot))
+        series->setRecordOrder(ascending ? std::vector<int>{} : std::move(order));
     // Bars from their own bases: field 2 of each record, the common base when absent.
     if (auto* bars = dynamic_cast<BarPlot*>(plot); bars && bars->basesVary()) {
         std::vector<double> bases(size_t(count), bars->baseValue());

@@ -172,7 +172,8 @@ std::optional<QByteArray> DataPlot::pdfData(QRectF mediaBox) const {
         QPdfWriter writer(&buffer);
         writer.setResolution(72); // one point per pixel
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setPageSize(QPageSize(mediaBox.size(), QPageSize::Point));
+        // Exactly the media box: a size near a standard paper size must not snap to it.
+        writer.setPageSize(QPageSize(mediaBox.size(), QPageSize::Point, QString(), QPageSize::ExactMatch));
         QCPPainter painter;
         if (!painter.begin(&writer)) return std::nullopt;
         painter.setMode(QCPPainter::pmVectorized);

@@ -150,7 +150,10 @@ public:
     };
     // Ranges (data units times `scale`), ticks, grid, labels and title of a
     // graph's x or y axis in the theme's colours. A span without a usable
-    // tick step (empty, reversed or not finite) keeps automatic ticks.
+    // tick step (empty, reversed or not finite) keeps automatic ticks. Ticks
+    // point into the plot area; grid lines stand only where the axis has
+    // tick locations, so an axis without ticks (a time axis apart, which has
+    // its calendar ticks) draws no grid.
     QCPAxis* setupXAxis(QCPAxisRect* graph, double from, double to, double scale, const XAxisOptions& options);
     QCPAxis* setupYAxis(QCPAxisRect* graph, double from, double to, double scale, const YAxisOptions& options);
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <stdexcept>
 
 #include "DataPlot/PlotPoint.hpp"
@@ -19,17 +22,17 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// The whole text as a C-locale number (independent of the process locale,
-// which the application sets from the user's).
+// The whole text read as strtod reads it in the C locale (independent of the
+// process locale, which the application sets from the user's): hexadecimal
+// numbers, "inf" and "nan" included, and a number beyond the range of a
+// double as infinity or zero.
 std::optional<double> number(std::string_view text) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && (text.front() == '+' || text.front() == '-')) return std::nullopt;
-    }
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     if (text.empty()) return std::nullopt;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    const std::string whole(text);
+    char* end = nullptr;
+    const double value = strtod_l(whole.c_str(), &end, cLocale);
+    if (end != whole.c_str() + whole.size()) return std::nullopt;
     return value;
 }
 

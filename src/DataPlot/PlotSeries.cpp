@@ -32,6 +32,25 @@ std::optional<DataLabel> RecordLabels::labelOf(int index, double value) const {
     return std::nullopt;
 }
 
+void RecordLabels::setRecordOrder(std::vector<int> recordAtPosition) {
+    records_ = std::move(recordAtPosition);
+    positions_.assign(records_.size(), -1);
+    for (size_t position = 0; position < records_.size(); ++position) {
+        const int record = records_[position];
+        if (record >= 0 && size_t(record) < positions_.size()) positions_[size_t(record)] = int(position);
+    }
+}
+
+int RecordLabels::recordAt(int position) const {
+    if (position >= 0 && size_t(position) < records_.size()) return records_[size_t(position)];
+    return position;
+}
+
+int RecordLabels::positionOf(int record) const {
+    if (record >= 0 && size_t(record) < positions_.size()) return positions_[size_t(record)];
+    return record;
+}
+
 void RecordLabels::drawLabel(QCPPainter* painter, const QFont& baseFont, int index, double value, QPointF point,
                              QPointF direction) const {
     const std::optional<DataLabel> shown = labelOf(index, value);
@@ -69,11 +88,27 @@ void ScatterPlot::draw(QCPPainter* painter) {
     // Above each point, whichever way the value axis runs on screen.
     const QPointF up = valueAxis()->orientation() == Qt::Vertical ? QPointF(0, -1) : QPointF(1, 0);
     const QCPRange shown = keyAxis()->range();
-    int index = 0;
-    for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it, ++index) {
+    int position = 0;
+    for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it, ++position) {
         if (!finite(it->key) || !finite(it->value) || !shown.contains(it->key)) continue;
-        drawLabel(painter, mParentPlot->font(), index, it->value, coordsToPixels(it->key, it->value), up);
+        drawLabel(painter, mParentPlot->font(), recordAt(position), it->value, coordsToPixels(it->key, it->value), up);
     }
+}
+
+void ScatterPlot::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const {
+    if (inRecordOrder() || mLineStyle != lsLine) {
+        QCPGraph::drawLinePlot(painter, lines);
+        return;
+    }
+    // The sorted data's line would join the records by x; they are joined
+    // in record order instead (an absent x or y is a gap either way).
+    QVector<QPointF> joined(mDataContainer->size(), QPointF(qQNaN(), qQNaN()));
+    int position = 0;
+    for (auto it = mDataContainer->constBegin(); it != mDataContainer->constEnd(); ++it, ++position) {
+        const int record = recordAt(position);
+        if (record >= 0 && record < joined.size()) joined[record] = coordsToPixels(it->key, it->value);
+    }
+    QCPGraph::drawLinePlot(painter, joined);
 }
 
 void BarPlot::setBases(std::vector<double> bases) { bases_ = std::move(bases); }
@@ -83,12 +118,14 @@ double BarPlot::baseOf(int index) const {
     return mBaseValue;
 }
 
-QRectF BarPlot::barRect(int index) const {
+QRectF BarPlot::barRect(int index) const { return barRectAt(positionOf(index)); }
+
+QRectF BarPlot::barRectAt(int position) const {
     QCPAxis* key = keyAxis();
     QCPAxis* value = valueAxis();
-    if (!key || !value || index < 0 || index >= mDataContainer->size()) return {};
-    const QCPBarsData& bar = *(mDataContainer->constBegin() + index);
-    const double base = baseOf(index);
+    if (!key || !value || position < 0 || position >= mDataContainer->size()) return {};
+    const QCPBarsData& bar = *(mDataContainer->constBegin() + position);
+    const double base = baseOf(recordAt(position));
     if (!finite(bar.key) || !finite(bar.value) || !finite(base)) return {};
     double lower = 0;
     double upper = 0;
@@ -111,7 +148,7 @@ void BarPlot::draw(QCPPainter* painter) {
         painter->setPen(mPen);
         painter->setBrush(mBrush);
         for (int i = 0; i < count; ++i) {
-            const QRectF rect = barRect(i);
+            const QRectF rect = barRectAt(i);
             if (!rect.isNull()) painter->drawPolygon(rect);
         }
     }
@@ -121,7 +158,8 @@ void BarPlot::draw(QCPPainter* painter) {
     const QCPRange shown = keyAxis()->range();
     for (int i = 0; i < count; ++i) {
         const QCPBarsData& bar = *(mDataContainer->constBegin() + i);
-        const double base = baseOf(i);
+        const int record = recordAt(i);
+        const double base = baseOf(record);
         if (!finite(bar.key) || !finite(bar.value) || !shown.contains(bar.key)) continue;
         const double tipPixel = valueAxis()->coordToPixel(bar.value);
         const double basePixel = finite(base) ? valueAxis()->coordToPixel(base) : tipPixel;
@@ -129,7 +167,7 @@ void BarPlot::draw(QCPPainter* painter) {
         const QPointF direction = vertical ? QPointF(0, away) : QPointF(away, 0);
         const QPointF tip = vertical ? QPointF(keyAxis()->coordToPixel(bar.key), tipPixel)
                                      : QPointF(tipPixel, keyAxis()->coordToPixel(bar.key));
-        drawLabel(painter, mParentPlot->font(), i, bar.value, tip, direction);
+        drawLabel(painter, mParentPlot->font(), record, bar.value, tip, direction);
     }
 }
 

@@ -11,6 +11,12 @@
 // above their points; bar labels beyond the bar's tip (above or below, right
 // or left of its base). Only the records inside the key axis's range are
 // labelled.
+//
+// QCustomPlot keeps a series' data sorted by key and looks the shown range
+// up by bisection. Records that do not come in ascending order of x are
+// therefore handed over sorted, each remembering its record index: labels
+// and bases stay with their records, and a scatter line still joins the
+// records in record order (x = 5, 1, 3, 2, 4 runs back and forth).
 
 #include <optional>
 #include <vector>
@@ -38,6 +44,13 @@ public:
     // The label a record shows: the data source's, else with labels on its value.
     std::optional<DataLabel> labelOf(int index, double value) const;
 
+    // The record index of each position of the sorted data (empty: records
+    // came in ascending order, positions are record indexes).
+    void setRecordOrder(std::vector<int> recordAtPosition);
+    bool inRecordOrder() const { return records_.empty(); }
+    int recordAt(int position) const;
+    int positionOf(int record) const;
+
 protected:
     bool labelsAnyRecord() const { return shown_ || !labels_.empty(); }
     // Draws a record's label away from `point` in the direction (dx, dy), a unit step in pixels.
@@ -49,6 +62,8 @@ private:
     double rotation_ = 0;
     QColor color_;
     std::vector<std::optional<DataLabel>> labels_;
+    std::vector<int> records_;
+    std::vector<int> positions_;
 };
 
 class ScatterPlot : public QCPGraph, public RecordLabels {
@@ -57,6 +72,7 @@ public:
 
 protected:
     void draw(QCPPainter* painter) override;
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override;
 };
 
 class BarPlot : public QCPBars, public RecordLabels {
@@ -74,6 +90,8 @@ protected:
     void draw(QCPPainter* painter) override;
 
 private:
+    // The bar at a position of the sorted data.
+    QRectF barRectAt(int position) const;
     std::optional<std::vector<double>> bases_;
 };
 

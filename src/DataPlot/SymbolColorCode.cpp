@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <vector>
 
 #include "Support/core/concurrency/Synchronized.hpp"
 
@@ -99,8 +101,11 @@ std::optional<ColorBarDefinition> colorBar(SymbolColorCode code, std::span<const
     if (code == S::compositionType) return compositionType ? compositionType(values) : std::nullopt;
     if (code == S::sigma) return sigma ? sigma(values) : std::nullopt;
     if (!isLogarithmic(code) && !isLinear(code)) return defaultBar();
-    if (std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); }))
-        return code == S::grainSize ? std::optional(defaultBar()) : std::nullopt;
+    // A NaN is a value without a number: it gets a colour like every value
+    // but takes no part in the bar's range.
+    std::vector<double> numbers;
+    numbers.reserve(values.size());
+    std::copy_if(values.begin(), values.end(), std::back_inserter(numbers), [](double v) { return !std::isnan(v); });
 
     ColorBarDefinition bar;
     bar.colorTable = table;
@@ -110,10 +115,10 @@ std::optional<ColorBarDefinition> colorBar(SymbolColorCode code, std::span<const
     if (isLogarithmic(code)) {
         const double threshold = code == S::impactCharge ? 0.1 : 0;
         std::optional<double> lowest;
-        for (double v : values)
+        for (double v : numbers)
             if (v > threshold && (!lowest || v < *lowest)) lowest = v;
         const double lower = lowest.value_or(1.0);
-        const double upper = values.empty() ? 10.0 : *std::max_element(values.begin(), values.end());
+        const double upper = numbers.empty() ? 10.0 : *std::max_element(numbers.begin(), numbers.end());
         PlotRange decades(0, 1);
         if (lower < upper) {
             if (code == S::grainMass || code == S::impactEnergyDensity) {
@@ -134,8 +139,8 @@ std::optional<ColorBarDefinition> colorBar(SymbolColorCode code, std::span<const
         return bar;
     }
     PlotRange range(0, 1);
-    if (!values.empty()) {
-        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    if (!numbers.empty()) {
+        const auto [low, high] = std::minmax_element(numbers.begin(), numbers.end());
         range = {*low, *high};
     }
     const std::array<double, 2> bounds = {range.x0, range.x1};

@@ -33,8 +33,9 @@ bool setDefaultColorTable(SymbolColorCode code, PlotCT table);
 
 using ColorBarHandler = std::function<std::optional<ColorBarDefinition>(std::span<const double> values)>;
 
-// The colour bar for these values; nothing for compositionType and sigma
-// without their handler, or when a value is NaN (grainSize: the default bar).
+// The colour bar for these values, one colour per value; nothing for
+// compositionType and sigma without their handler. NaN values take the
+// table's first colour and no part in the range.
 std::optional<ColorBarDefinition> colorBar(SymbolColorCode code, std::span<const double> values,
                                            std::optional<PlotCT> colorTable = std::nullopt,
                                            const ColorBarHandler& compositionType = {},

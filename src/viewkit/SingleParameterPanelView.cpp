@@ -7,9 +7,13 @@
 #include <QVBoxLayout>
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "viewkit/Styles.hpp"
 
@@ -34,16 +38,16 @@ std::optional<int64_t> parseInteger(const std::string& text) {
 
 template <typename F>
 std::optional<F> parseFloating(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (*first == '+') {
-        ++first;
-        if (first == last || *first == '+' || *first == '-') return std::nullopt;
-    }
+    // As strtod and strtof read in the C locale (hexadecimal numbers, "inf"
+    // and "nan" too; beyond the type's range: infinity or zero), but the
+    // whole text, and without the white space they would skip in front.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    if (text.empty() || std::string_view(" \t\n\v\f\r").find(text.front()) != std::string_view::npos) return std::nullopt;
+    char* end = nullptr;
     F value{};
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last) return std::nullopt;
+    if constexpr (std::is_same_v<F, float>) value = strtof_l(text.c_str(), &end, cLocale);
+    else value = strtod_l(text.c_str(), &end, cLocale);
+    if (end != text.c_str() + text.size()) return std::nullopt;
     return value;
 }
 

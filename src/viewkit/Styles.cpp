@@ -6,11 +6,15 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 namespace ViewKit {
 
 PrimaryButton::PrimaryButton(const QString& title, Style style, QWidget* parent)
     : QPushButton(title, parent), style_(std::move(style)) {
-    setFixedSize(style_.width, style_.height);
+    // Room for the pressed face on every side.
+    const auto room = [](int length) { return 2 * int(std::ceil(length * 0.05)); };
+    setFixedSize(style_.width + room(style_.width), style_.height + room(style_.height));
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QPushButton::pressed, this, [this] { animateTo(1.1); });
@@ -38,10 +42,16 @@ void PrimaryButton::animateTo(double target) {
     animation_->start();
 }
 
+QRect PrimaryButton::faceRect() const {
+    return QRect((width() - style_.width) / 2, (height() - style_.height) / 2, style_.width, style_.height);
+}
+
+bool PrimaryButton::hitButton(const QPoint& pos) const { return faceRect().contains(pos); }
+
 void PrimaryButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF face(0, 0, style_.width, style_.height);
+    const QRectF face = faceRect();
     painter.translate(face.center());
     painter.scale(scale_, scale_);
     painter.translate(-face.center());

@@ -13,8 +13,10 @@ class QVariantAnimation;
 namespace ViewKit {
 
 // A dialog button with a filled, rounded face of fixed size. While pressed
-// the face grows to 110 % about its centre (0.2 s, ease-out, both ways).
-// `disabled` only greys the face: the button still clicks.
+// the face grows to 110 % about its centre (0.2 s, ease-out, both ways); the
+// widget leaves room around the face for it (a tenth of the face's size), and
+// only the face takes clicks. `disabled` only greys the face: the button
+// still clicks.
 class PrimaryButton : public QPushButton {
     Q_OBJECT
 public:
@@ -36,9 +38,12 @@ public:
     void setDisabledLook(bool disabled);
     // The face's current scale (1.0 at rest, 1.1 pressed).
     double scale() const { return scale_; }
+    // The face at rest, `width` by `height` in the middle of the widget.
+    QRect faceRect() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    bool hitButton(const QPoint& pos) const override;
 
 private:
     void animateTo(double scale);

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -13,22 +14,40 @@
 namespace ViewKit {
 namespace {
 
-// One tab of the bar: icon above title; a click selects it.
+// The symbol filling a 20 by 20 frame (aspect ratio kept) in one colour.
+QPixmap tintedSymbol(const QString& name, QColor colour) {
+    QPixmap shape = symbol(name).pixmap(64, 64);
+    if (shape.isNull()) return {};
+    shape = shape.scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap tinted(20, 20);
+    tinted.fill(Qt::transparent);
+    QPainter painter(&tinted);
+    painter.drawPixmap((20 - shape.width()) / 2, (20 - shape.height()) / 2, shape);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(tinted.rect(), colour);
+    return tinted;
+}
+
+// One tab of the bar: icon above title, both in the accent colour while
+// selected and in the secondary colour otherwise; a click selects it.
 class TabItem : public QWidget {
 public:
     TabItem(const QString& title, const QString& iconName, std::function<void()> onClick, QWidget* parent)
-        : QWidget(parent), onClick_(std::move(onClick)) {
+        : QWidget(parent), onClick_(std::move(onClick)), iconName_(iconName) {
         auto* layout = new QVBoxLayout(this);
         layout->setAlignment(Qt::AlignCenter);
+        // Tight enough for icon and title to fit a bar of the usual height.
+        layout->setContentsMargins(6, 4, 6, 4);
+        layout->setSpacing(2);
         icon_ = new QLabel(this);
-        icon_->setPixmap(symbol(iconName).pixmap(20, 20));
+        icon_->setFixedSize(20, 20);
         icon_->setAlignment(Qt::AlignCenter);
         title_ = new QLabel(title, this);
         QFont font = title_->font();
         font.setPixelSize(11);
         title_->setFont(font);
         title_->setAlignment(Qt::AlignCenter);
-        layout->addWidget(icon_);
+        layout->addWidget(icon_, 0, Qt::AlignHCenter);
         layout->addWidget(title_);
         setAutoFillBackground(true);
         QPalette p = palette();
@@ -36,11 +55,13 @@ public:
         setPalette(p);
     }
     void setSelected(bool selected) {
+        const QColor colour = selected ? palette().color(QPalette::Highlight) : palette().color(QPalette::PlaceholderText);
         QPalette p = title_->palette();
-        p.setColor(QPalette::WindowText, selected ? palette().color(QPalette::Highlight)
-                                                  : palette().color(QPalette::PlaceholderText));
+        p.setColor(QPalette::WindowText, colour);
         title_->setPalette(p);
+        icon_->setPixmap(tintedSymbol(iconName_, colour));
     }
+    QLabel* icon() const { return icon_; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override {
@@ -49,6 +70,7 @@ protected:
 
 private:
     std::function<void()> onClick_;
+    QString iconName_;
     QLabel* icon_;
     QLabel* title_;
 };

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 
 #include <qcustomplot.h>
@@ -135,14 +133,14 @@ TEST(Axes, ThemedAndBoundedForEmptySpans) {
     EXPECT_EQ(y->label(), "Charge"); // kept
     EXPECT_EQ(plot.setupXAxis(nullptr, 0, 1, 1, XOptions{}), nullptr);
 
-    // Empty, reversed and non-finite spans render in bounded time with automatic ticks.
+    // Empty, reversed and non-finite spans keep automatic ticks: a render
+    // draws a handful of them, never a step's worth of millions.
     for (const auto& [from, to] : std::vector<std::pair<double, double>>{{5, 5}, {5, 1}, {0, INFINITY}, {NAN, 1}}) {
-        plot.setupXAxis(graph, from, to, 1, XOptions{});
-        plot.setupYAxis(graph, from, to, 1, YOptions{});
-        QElapsedTimer timer;
-        timer.start();
+        QCPAxis* xAxis = plot.setupXAxis(graph, from, to, 1, XOptions{});
+        QCPAxis* yAxis = plot.setupYAxis(graph, from, to, 1, YOptions{});
         plot.plotViews()[0]->toPixmap(300, 200);
-        EXPECT_LT(timer.elapsed(), 2000);
+        EXPECT_LE(xAxis->tickVector().size(), 20) << from << " " << to;
+        EXPECT_LE(yAxis->tickVector().size(), 20) << from << " " << to;
     }
     // A time axis takes its ticks and title from the calendar.
     QCPAxis* time = plot.setupXAxis(graph, march1Noon, march3Noon, 1, options<XOptions>([](auto& o) { o.timeAxis = true; }));
@@ -226,7 +224,6 @@ TEST(Axes, FrameAxesAndTheirPlaces) {
     EXPECT_FALSE(right->tickLabels());
     EXPECT_FALSE(right->ticks());
     EXPECT_FALSE(top->grid()->visible());
-    EXPECT_EQ(top->tickLengthOut(), 10); // added axes tick the other way
     EXPECT_EQ(left->label(), "");
 
     // Places at the ranges' ends, scale types set, completion called even without far axes.
@@ -253,6 +250,100 @@ TEST(Axes, FrameAxesAndTheirPlaces) {
     EXPECT_EQ(left->labelColor(), QColor(Qt::black));
     EXPECT_EQ(DataPlot::DataPlot::titleDisplacement(left), QPointF(3, -4));
     plot.addFrameAxes(nullptr, std::nullopt, std::nullopt);
+}
+
+// Columns (or rows) of a line of pixels that differ from white, as runs of neighbours: their middles.
+std::vector<int> inkRuns(const QImage& image, QPoint start, QPoint step, int length) {
+    std::vector<int> middles;
+    int runStart = -1;
+    for (int i = 0; i <= length; ++i) {
+        const QPoint at = start + step * i;
+        const bool ink = i < length && image.pixelColor(at) != QColor(Qt::white);
+        if (ink && runStart < 0) runStart = i;
+        if (!ink && runStart >= 0) {
+            middles.push_back((runStart + i - 1) / 2);
+            runStart = -1;
+        }
+    }
+    return middles;
+}
+
+TEST(Axes, GridLinesOnlyWhereTheAxisHasTicks) {
+    QWidget container;
+    container.resize(400, 200);
+    AxisPlot plot(PlotTheme::white);
+    plot.setPlotView(&container);
+    QCPAxisRect* graph = plot.plotGraphs()[0];
+    // 12:30 to 18:30: calendar ticks at 13:00 ... 18:00. The further axes
+    // have no ticks, so they draw no grid of their own beside the hours.
+    const double from = march1Noon + 0.5 / 24;
+    const double to = march1Noon + 6.5 / 24;
+    QCPAxis* time = plot.setupXAxis(graph, from, to, 1, options<XOptions>([](auto& o) { o.timeAxis = true; }));
+    plot.setupXAxis(graph, from, to, 1, options<XOptions>([](auto& o) {
+        o.newAxis = true;
+        o.ticks = false;
+        o.hideLabels = true;
+    }));
+    plot.setupYAxis(graph, 0, 1, 1, options<YOptions>([](auto& o) { o.gridLines = false; }));
+    plot.setupYAxis(graph, 0, 1, 1, options<YOptions>([](auto& o) {
+        o.newAxis = true;
+        o.ticks = false;
+        o.hideLabels = true;
+    }));
+    const QImage image = plot.plotViews()[0]->grab().toImage();
+    const QRect area = graph->rect().adjusted(2, 2, -2, -2);
+    std::vector<int> hours;
+    for (double tick : time->tickVector()) {
+        const int x = int(std::floor(time->coordToPixel(tick)));
+        if (x > area.left() + 10 && x < area.right()) hours.push_back(x - area.left() - 10);
+    }
+    ASSERT_EQ(hours.size(), 6u);
+    // A row through the middle, right of the value axis's ticks, crosses the
+    // six hour lines and nothing else.
+    const std::vector<int> vertical = inkRuns(image, {area.left() + 10, area.center().y()}, {1, 0}, area.width() - 10);
+    ASSERT_EQ(vertical.size(), hours.size()) << ::testing::PrintToString(vertical);
+    for (size_t i = 0; i < hours.size(); ++i) EXPECT_LE(std::abs(vertical[i] - hours[i]), 1) << i;
+    // A column between two hour lines crosses no line at all.
+    const int between = area.left() + 10 + (hours[2] + hours[3]) / 2;
+    EXPECT_TRUE(inkRuns(image, {between, area.top() + 12}, {0, 1}, area.height() - 24).empty());
+}
+
+TEST(Axes, FrameTicksPointIntoThePlot) {
+    QWidget container;
+    container.resize(300, 200);
+    AxisPlot plot(PlotTheme::white);
+    plot.setPlotView(&container);
+    QCPAxisRect* graph = plot.plotGraphs()[0];
+    plot.addFrameAxes(graph, QString("Time"), QString("Counts"));
+    const QImage image = plot.plotViews()[0]->grab().toImage();
+    const QRect area = graph->rect();
+    QCPAxis* bottom = graph->axis(QCPAxis::atBottom);
+    QCPAxis* top = graph->axis(QCPAxis::atTop);
+    const auto darkAt = [&](int x, int y) { return qGray(image.pixelColor(x, y).rgb()) < 100; };
+    // The first inner tick of each horizontal axis, clear of the titles in the middle.
+    const auto firstInner = [&](QCPAxis* axis) {
+        for (double tick : axis->tickVector()) {
+            const int x = int(std::lround(axis->coordToPixel(tick)));
+            if (x > area.left() + 3) return x;
+        }
+        return -1;
+    };
+    for (QCPAxis* axis : {bottom, top}) {
+        const int x = firstInner(axis);
+        ASSERT_GT(x, 0);
+        const int edge = axis == top ? area.top() : area.bottom();
+        const int inwards = axis == top ? 1 : -1;
+        int inside = 0, outside = 0;
+        for (int d = 3; d <= 8; ++d) {
+            inside += std::max({darkAt(x - 1, edge + inwards * d), darkAt(x, edge + inwards * d), darkAt(x + 1, edge + inwards * d)});
+            outside += std::max({darkAt(x - 1, edge - inwards * d), darkAt(x, edge - inwards * d), darkAt(x + 1, edge - inwards * d)});
+        }
+        EXPECT_EQ(inside, 6) << (axis == top ? "top" : "bottom");
+        // Below the bottom axis stand its labels; above the top axis nothing.
+        if (axis == top) {
+            EXPECT_EQ(outside, 0);
+        }
+    }
 }
 
 TEST(Axes, RangesThatPlaceValuesAtFractions) {

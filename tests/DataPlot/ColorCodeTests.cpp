@@ -51,6 +51,11 @@ TEST(SymbolColorCode, ColourBars) {
         {SymbolColorCode::efficiency, {}, Axis::linear, 0, 100},
         {SymbolColorCode::riseTime, {}, Axis::linear, 0, 1},
         {SymbolColorCode::dustCharge, {3, 3}, Axis::linear, 3, 3},
+        // NaN values get a colour and leave the range to the others.
+        {SymbolColorCode::impactCharge, {NAN, 0.05, 0.37, 42}, Axis::log, 0.3, 50},
+        {SymbolColorCode::grainSize, {1, NAN, 5}, Axis::log, 1, 10},
+        {SymbolColorCode::efficiency, {NAN, 0.25, NAN, 0.75}, Axis::linear, 25, 75},
+        {SymbolColorCode::riseTime, {NAN}, Axis::linear, 0, 1},
     };
     for (const auto& c : cases) {
         const auto bar = colorBar(c.code, c.values);
@@ -75,10 +80,10 @@ TEST(SymbolColorCode, ColourBars) {
                                   [&](std::span<const double>) { return std::optional(mine); });
     ASSERT_TRUE(handled);
     EXPECT_EQ(handled->title, "Sigma");
-    EXPECT_EQ(colorBar(SymbolColorCode::riseTime, std::vector<double>{1, NAN}), std::nullopt);
-    const auto grain = colorBar(SymbolColorCode::grainSize, std::vector<double>{1, NAN});
-    ASSERT_TRUE(grain);
-    EXPECT_TRUE(grain->isEmpty());
+    const auto withNaN = colorBar(SymbolColorCode::riseTime, std::vector<double>{1, NAN, 3});
+    ASSERT_TRUE(withNaN);
+    ASSERT_EQ(withNaN->colors.size(), 3u);
+    EXPECT_EQ(withNaN->colors[1], PlotColorTable(defaultColorTable(SymbolColorCode::riseTime)).color(0));
 
     ASSERT_TRUE(setDefaultColorTable(SymbolColorCode::grainSize, PlotCT::gmt7));
     EXPECT_EQ(colorBar(SymbolColorCode::grainSize, std::vector<double>{1, 2})->colorTable, PlotCT::gmt7);
@@ -147,4 +152,16 @@ TEST(BarColorCode, CumulativeHistograms) {
                                                    std::vector<double>{5, 50, 0, -1}, std::vector<double>{1, 1000}, 3);
     ASSERT_EQ(decades.size(), 1u);
     EXPECT_NEAR(decades[0].back(), 1, 1e-12);
+
+    // The bins are the histogram's: n lower edges from the lower to the upper
+    // logarithm, the last at the upper end. Over 1 ... 1000 in three bins the
+    // edges are 10^0, 10^1.5 and 10^3 (not one bin per decade), so one value
+    // in each decade counts 2, 1, 0.
+    const auto oneEach = log.cumulativeHistograms(std::vector<double>{1}, {{0, 1, 2}}, std::vector<double>{2, 20, 200},
+                                                  std::vector<double>{1, 1000}, 3);
+    ASSERT_EQ(oneEach.size(), 1u);
+    ASSERT_EQ(oneEach[0].size(), 3u);
+    EXPECT_NEAR(oneEach[0][0], 2.0 / 3, 1e-12);
+    EXPECT_NEAR(oneEach[0][1], 1, 1e-12);
+    EXPECT_NEAR(oneEach[0][2], 1, 1e-12);
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <qcustomplot.h>
 
@@ -64,10 +65,12 @@ TEST(DataPlot, PanelsStackFromTheBottomWithRoundedEdges) {
     EXPECT_FALSE(plot.containsEvent(QPoint(10, 10), nullptr));
 
     container.resize(400, 600);
-    QApplication::processEvents();
-    int total = 0;
-    for (int h : heights()) total += h;
-    EXPECT_EQ(total, 597);
+    const auto total = [&] {
+        int sum = 0;
+        for (int h : heights()) sum += h;
+        return sum;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return total() == 597; })) << total();
 
     TestPlot single(1);
     QWidget other;
@@ -117,14 +120,20 @@ TEST(DataPlot, PdfOnePageOfTheMediaBox) {
     plot.setPlotView(&container);
     QTemporaryDir dir;
     const QString path = dir.filePath("plot.pdf");
+    // Page sizes as asked, also one a hair away from A4 (595 x 842).
+    for (const QSize page : {QSize(400, 300), QSize(597, 842), QSize(842, 597)}) {
+        plot.writePDF(path, QRectF(QPointF(0, 0), page));
+        ASSERT_TRUE(QFile::exists(path));
+        QProcess info;
+        info.start("pdfinfo", {path});
+        ASSERT_TRUE(info.waitForFinished(-1)) << "pdfinfo (poppler-utils) did not run";
+        ASSERT_EQ(info.exitCode(), 0) << info.readAllStandardError().toStdString();
+        const QString text = info.readAllStandardOutput();
+        EXPECT_TRUE(text.contains(QRegularExpression("Pages:\\s+1\\n"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QString("Page size:\\s+%1 x %2 pts").arg(page.width()).arg(page.height()))))
+            << text.toStdString();
+    }
     plot.writePDF(path, QRectF(0, 0, 400, 300));
-    ASSERT_TRUE(QFile::exists(path));
-    QProcess info;
-    info.start("pdfinfo", {path});
-    if (!info.waitForFinished(10000) || info.exitCode() != 0) GTEST_SKIP() << "pdfinfo not available";
-    const QString text = info.readAllStandardOutput();
-    EXPECT_TRUE(text.contains(QRegularExpression("Pages:\\s+1\\n"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QRegularExpression("Page size:\\s+400 x 300 pts"))) << text.toStdString();
 
     const QString unwritable = dir.filePath("missing/folder/plot.pdf");
     EXPECT_THROW(plot.writePDF(unwritable, QRectF(0, 0, 400, 300)), PlotError);

@@ -233,3 +233,94 @@ TEST(PlotSeries, BarsFromTheirOwnBasesWithLabelsBeyondTheTips) {
     EXPECT_NEAR(first.right(), x->coordToPixel(4), 0.5);
     EXPECT_TRUE(lying->barRect(1).isValid());
 }
+
+namespace {
+
+// Records whose x values do not ascend: points "points" at x = 5, 1, 3, 2, 4
+// with y = 0 ... 4, the third (x = 3) labelled "three" in red; bars "bars" at
+// x = 3, 1, 2 with tips 4, 2, 6 and bases 1, the common 0, 3.
+class UnorderedPlot : public LabelPlot {
+public:
+    std::optional<double> number(const QVariant& id, int field, int index) const override {
+        static constexpr double points[2][5] = {{5, 1, 3, 2, 4}, {0, 1, 2, 3, 4}};
+        static constexpr double bars[3][3] = {{3, 1, 2}, {4, 2, 6}, {1, NAN, 3}};
+        if (id == QVariant("points") && field < 2) return points[field][index];
+        if (id == QVariant("bars") && field < 3 && !std::isnan(bars[field][index])) return bars[field][index];
+        return std::nullopt;
+    }
+    int numberOfRecords(const QVariant& id) const override { return id == QVariant("points") ? 5 : 3; }
+    std::optional<DataLabel> dataLabel(const QVariant& id, int index) const override {
+        if (id == QVariant("points") && index == 2) return DataLabel{"three", false, QColor(Qt::red), 14};
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST(PlotSeries, RecordsOutOfOrderAreAllDrawnWithTheirOwnLabelsBasesAndLine) {
+    QWidget container;
+    container.resize(300, 200);
+    UnorderedPlot plot;
+    plot.setPlotView(&container);
+    QCPAxisRect* graph = plot.plotGraphs()[0];
+    QCPAxis* x = graph->axis(QCPAxis::atBottom);
+    QCPAxis* y = graph->axis(QCPAxis::atLeft);
+    const auto render = [&] { return plot.plotViews()[0]->toPixmap(300, 200).toImage(); };
+
+    // Symbols over 2.5 ... 6: the three records there (x = 5, 3, 4) are all drawn.
+    DataPlot::DataPlot::ScatterOptions symbols;
+    symbols.symbols = true;
+    symbols.symbolSize = 8;
+    QCPGraph* points = plot.addScatterPlot(graph, QVariant("points"), std::optional<QColor>(), QColor(Qt::blue), symbols);
+    ASSERT_TRUE(points);
+    x->setRange(2.5, 6);
+    y->setRange(-1, 5);
+    QImage image = render();
+    for (const auto& [px, py] : std::vector<std::pair<double, double>>{{5, 0}, {3, 2}, {4, 4}})
+        EXPECT_TRUE(blue(image.pixelColor(points->coordsToPixels(px, py).toPoint()))) << px;
+    int symbolsDrawn = 0; // runs of columns with blue in them
+    bool inSymbol = false;
+    for (int column = 0; column < 300; ++column) {
+        const bool ink = bool(inkBox(image, QRect(column, 0, 1, 200), blue));
+        if (ink && !inSymbol) ++symbolsDrawn;
+        inSymbol = ink;
+    }
+    EXPECT_EQ(symbolsDrawn, 3);
+    // The record's label stands above its own point.
+    const auto label = inkBox(image, QRect(0, 0, 300, 200), red);
+    ASSERT_TRUE(label);
+    EXPECT_NEAR(label->center().x(), points->coordsToPixels(3, 2).x(), 2);
+
+    // A line joins the records in their own order: from (5, 0) to (1, 1)
+    // through (3, 0.5), and not from (4, 4) to (5, 0) through (4.5, 2).
+    graph->parentPlot()->removePlottable(points);
+    QCPGraph* line = plot.addScatterPlot(graph, QVariant("points"), QColor(Qt::blue));
+    ASSERT_TRUE(line);
+    x->setRange(0, 6);
+    image = render();
+    const auto blueNear = [&](double px, double py) {
+        const QPointF at = line->coordsToPixels(px, py);
+        return bool(inkBox(image, QRectF(at.x() - 1.5, at.y() - 1.5, 3, 3).toRect(),
+                           [](QColor c) { return c.blue() > 200 && c.red() < 160; }));
+    };
+    EXPECT_TRUE(blueNear(3, 0.5));
+    EXPECT_TRUE(blueNear(2.5, 2.5)); // from (3, 2) to (2, 3)
+    EXPECT_FALSE(blueNear(4.5, 2));
+    EXPECT_FALSE(blueNear(1.5, 2)); // (1, 1) to (2, 3) are not neighbours
+
+    // Bars keep their own bases.
+    DataPlot::DataPlot::BarOptions based;
+    based.basesVary = true;
+    auto* bars = dynamic_cast<BarPlot*>(plot.addBarPlot(graph, QVariant("bars"), QColor(Qt::blue), std::nullopt, based));
+    ASSERT_TRUE(bars);
+    x->setRange(0, 4);
+    y->setRange(-1, 7);
+    render();
+    const struct { double at, base, tip; } expected[] = {{3, 1, 4}, {1, 0, 2}, {2, 3, 6}};
+    for (int i = 0; i < 3; ++i) {
+        const QRectF rect = bars->barRect(i);
+        EXPECT_NEAR(rect.center().x(), x->coordToPixel(expected[i].at), 0.5) << i;
+        EXPECT_NEAR(rect.bottom(), y->coordToPixel(expected[i].base), 0.5) << i;
+        EXPECT_NEAR(rect.top(), y->coordToPixel(expected[i].tip), 0.5) << i;
+    }
+}

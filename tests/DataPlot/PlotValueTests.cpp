@@ -22,6 +22,9 @@ TEST(PlotRange, FromText) {
         {"[0.15, 0.85]", {0.15, 0.85}}, {"0.15,0.85", {0.15, 0.85}}, {"  [ 1e-3 , 2 ] \n", {0.001, 2.0}},
         {"[1,2", {}}, {"1", {}}, {"", {}}, {"[1, 2, 3]", {}}, {"a,b", {}}, {"1,", {}}, {",1", {}},
         {"-1, +2", {-1, 2}}, {"1 ,2x", {}},
+        // As strtod reads numbers: hexadecimal, and beyond a double's range infinity or zero.
+        {"0x10, 0x1p-2", {16, 0.25}}, {"1e400, 2", {INFINITY, 2}}, {"-1e400, 1e-400", {-INFINITY, 0}},
+        {"-inf, inf", {-INFINITY, INFINITY}}, {"++1, 2", {}}, {"1e, 2", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(PlotRange::fromString(c.text), c.range) << c.text;
 }

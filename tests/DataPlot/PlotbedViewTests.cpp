@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 
 #include <qcustomplot.h>
 
@@ -50,9 +51,7 @@ TEST(PlotView, CopiesGeometryAndReportsSizes) {
     twin.delegate = recorder;
     twin.show();
     twin.resize(400, 300);
-    QApplication::processEvents();
-    ASSERT_FALSE(recorder->sizes.empty());
-    EXPECT_EQ(recorder->sizes.back(), QSize(400, 300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder->sizes.empty() && recorder->sizes.back() == QSize(400, 300); }));
     recorder.reset(); // a delegate that is gone is not called
     twin.resize(100, 100);
     QApplication::processEvents();

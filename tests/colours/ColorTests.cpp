@@ -131,7 +131,7 @@ TEST(Color, SRGBValues) {
         {"electricCyan", {0, 255, 255}},    {"spanishSkyBlue", {0, 255, 255}}, {"red500", {244, 67, 54}},
         {"indigo500", {63, 81, 181}},       {"grey900", {33, 33, 33}},      {"yellowA200", {255, 255, 0}},
         {"yellow500", {255, 235, 59}},      {"amber600", {255, 179, 0}},    {"uCLAGold", {255, 179, 0}},
-        {"scarletCrayola", {252, 40, 71}},  {"blueA100", {68, 138, 255}},   {"blueA200", {68, 138, 255}},
+        {"scarletCrayola", {252, 40, 71}},  {"blueA100", {130, 177, 255}},  {"blueA200", {68, 138, 255}},
         {"bulgarianRose", {72, 6, 7}},      {"burgundy", {72, 6, 7}},
     };
     for (const auto& [name, value] : given) EXPECT_EQ(srgb(name), value) << name;
@@ -151,16 +151,15 @@ TEST(Color, SRGBValues) {
     }
     EXPECT_EQ(checked, 171);
 
-    // Material Design (2014): every hue and shade; blueA100 alone holds blueA200's value.
+    // Material Design (2014): every hue and shade.
     checked = 0;
     for (const auto& line : readLines("material.tsv")) {
         const auto f = fields(line);
         const std::string name = f[0] + f[1];
-        if (name == "blueA100") continue;
         EXPECT_EQ(srgb(name), (std::array<int, 3>{std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4])})) << name;
         ++checked;
     }
-    EXPECT_EQ(checked, 253);
+    EXPECT_EQ(checked, 254);
 }
 
 TEST(Color, WithAlpha) {

@@ -114,7 +114,11 @@ TEST(NamedColors, ConstructorsMatchTheCatalogue) {
         EXPECT_FALSE(catalogueValues.count(value)) << constructor.name;
     }
     EXPECT_EQ(std::size(N::all), 1501u);
-    EXPECT_EQ(differing, 4);
+    // burgundy's own value and the two colours outside the catalogue.
+    EXPECT_EQ(differing, 3);
+    EXPECT_EQ(N::blueA100Color(), Color(ColorCase::blueA100).platformColor());
+    EXPECT_EQ(N::blueA100Color(), PlatformColor::sRGB(130 / 255.0, 177 / 255.0, 1, 1));
+    EXPECT_EQ(N::burgundyColor(), PlatformColor::sRGB(128 / 255.0, 0, 32 / 255.0, 1));
     EXPECT_EQ(N::aquaColor(0.5), N::electricCyanColor(0.5));
     EXPECT_EQ(N::aquaColor(0.5), N::spanishSkyBlueColor(0.5));
     EXPECT_EQ(N::scarletCrayolaColor(), PlatformColor::sRGB(252 / 255.0, 40 / 255.0, 71 / 255.0, 1));

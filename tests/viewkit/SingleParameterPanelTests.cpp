@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -50,9 +52,15 @@ TEST(SingleParameterPanel, Parsing) {
     const struct {
         const char* text;
         std::optional<double> value;
-    } doubles[] = {{"2.5", 2.5}, {"-0.25", -0.25}, {"+1e3", 1000}, {"2,5", {}}, {" 2.5", {}}, {"2.5x", {}}, {"", {}}};
+    } doubles[] = {{"2.5", 2.5}, {"-0.25", -0.25}, {"+1e3", 1000}, {"2,5", {}}, {" 2.5", {}}, {"2.5x", {}}, {"", {}},
+                   // As strtod reads them: hexadecimal; beyond the range infinity or zero.
+                   {"0x10", 16}, {"1e400", INFINITY}, {"-1e400", -INFINITY}, {"1e-400", 0}, {"++1", {}},
+                   {"\t1", {}}};
     for (const auto& c : doubles) EXPECT_EQ(real.parse(c.text).doubleValue(), c.value) << c.text;
-    EXPECT_EQ(Model(Parameter::floatParameter(0), {}, {}, {}).parse("0.1").floatValue(), 0.1f);
+    const Model single(Parameter::floatParameter(0), {}, {}, {});
+    EXPECT_EQ(single.parse("0.1").floatValue(), 0.1f);
+    EXPECT_EQ(single.parse("0x10").floatValue(), 16.0f);
+    EXPECT_EQ(single.parse("1e40").floatValue(), INFINITY);
 
     Support::NumberFormatter formatter;
     const Model formattedInteger(Parameter::intParameter(0), {}, {}, formatter);

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QVariantAnimation>
 
 #include "viewkit/EventAccessor.hpp"
 #include "viewkit/MacEditorTextView.hpp"
@@ -36,6 +38,12 @@ std::unique_ptr<QWidget> host(QWidget* child, QSize size = {300, 120}) {
 }
 
 QUndoStack* stackOf(QWidget* w) { return undoStack(w); }
+
+// Runs an object's running animations to their end, as their timers would.
+void finishAnimation(QObject* owner) {
+    for (auto* animation : owner->findChildren<QVariantAnimation*>())
+        if (animation->state() == QAbstractAnimation::Running) animation->setCurrentTime(animation->duration());
+}
 
 } // namespace
 
@@ -122,17 +130,15 @@ TEST(SearchTextField, OutlineWhileEditing) {
     QApplication::setActiveWindow(window.get());
     const auto outlineAt = [&] { return field->grab().toImage().pixelColor(100, 1).rgba(); };
     other->setFocus();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
     EXPECT_FALSE(field->isFocused());
     const QRgb resting = outlineAt();
     field->textField()->setFocus();
-    QApplication::processEvents();
-    EXPECT_TRUE(field->isFocused());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->isFocused(); }));
     const QRgb editing = outlineAt();
     EXPECT_NE(editing, resting);
     other->setFocus();
-    QApplication::processEvents();
-    EXPECT_FALSE(field->isFocused());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !field->isFocused(); }));
     EXPECT_EQ(outlineAt(), resting);
 }
 
@@ -171,8 +177,7 @@ TEST(EventAccessor, PressesAlwaysMovementOnlyWhileTracking) {
     EXPECT_EQ(event->mouseMoved->position, QPointF(60, 70));
 
     plot->resize(300, 150);
-    QApplication::processEvents();
-    EXPECT_EQ(event->frame, QRect(0, 0, 300, 150));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return event->frame == QRect(0, 0, 300, 150); }));
 }
 
 TEST(Accessors, WindowAccessorFollowsReparenting) {
@@ -228,8 +233,7 @@ TEST(MacEditorTextView, CommitsOnFocusOutNotOnReturn) {
     other->show();
     QApplication::setActiveWindow(window.get());
     editor->textView()->setFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(began, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return began == 1; }));
     editor->textView()->moveCursor(QTextCursor::End);
     QTest::keyClick(editor->textView(), Qt::Key_Return);
     QTest::keyClicks(editor->textView(), "x");
@@ -237,8 +241,8 @@ TEST(MacEditorTextView, CommitsOnFocusOutNotOnReturn) {
     EXPECT_EQ(text->value(), "line\nx");
     EXPECT_EQ(changes.back(), "line\nx");
     other->setFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(commits, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return commits == 1; }));
+    EXPECT_EQ(began, 1);
 
     // Repaints leave the text and its undo history alone; an owner's change replaces it.
     editor->grab();
@@ -291,9 +295,15 @@ TEST(ProgressBarView, ClampsTheFraction) {
 
     ProgressBarView animated(half->binding(), bar);
     EXPECT_TRUE(animated.animate());
+    const double start = animated.shownFraction();
     half->set(1.0);
     EXPECT_LT(animated.shownFraction(), 1.0);
-    QTest::qWait(450);
+    auto* animation = animated.findChild<QVariantAnimation*>();
+    ASSERT_TRUE(animation);
+    EXPECT_EQ(animation->duration(), 350);
+    animation->setCurrentTime(175); // linear: half way
+    EXPECT_DOUBLE_EQ(animated.shownFraction(), (start + 1.0) / 2);
+    finishAnimation(&animated);
     EXPECT_EQ(animated.shownFraction(), 1.0);
 }
 
@@ -314,21 +324,58 @@ TEST(PrimaryButton, FixedFaceGreyWhenDisabledYetClickable) {
     PrimaryButton::Style style = okButtonStyle();
     style.disabled = true;
     auto* button = new PrimaryButton("OK", style);
-    auto window = host(button, {70, 20});
-    EXPECT_EQ(button->size(), QSize(70, 20));
+    auto window = host(button, {78, 22});
+    EXPECT_EQ(button->faceRect(), QRect(4, 1, 70, 20)); // room around it for the pressed face
     const QImage image = button->grab().toImage();
-    EXPECT_EQ(image.pixelColor(5, 10), QColor(Qt::gray));
+    EXPECT_EQ(image.pixelColor(9, 11), QColor(Qt::gray));
     int clicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
-    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(35, 10));
-    QTest::qWait(260);
-    EXPECT_NEAR(button->scale(), 1.1, 1e-9);
-    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(35, 10));
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(39, 11));
+    finishAnimation(button);
+    EXPECT_DOUBLE_EQ(button->scale(), 1.1);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(39, 11));
     EXPECT_EQ(clicks, 1);
-    QTest::qWait(260);
-    EXPECT_NEAR(button->scale(), 1.0, 1e-9);
+    finishAnimation(button);
+    EXPECT_DOUBLE_EQ(button->scale(), 1.0);
     button->setDisabledLook(false);
-    EXPECT_EQ(button->grab().toImage().pixelColor(5, 10), QColor(40, 205, 65));
+    EXPECT_EQ(button->grab().toImage().pixelColor(9, 11), QColor(40, 205, 65));
+    // Only the face takes clicks.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(1, 11));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(PrimaryButton, PressedFaceGrowsVisiblyAndShrinksBackOverAFifthOfASecond) {
+    auto* button = new PrimaryButton("OK", okButtonStyle());
+    auto window = host(button, {78, 22});
+    const QColor green(40, 205, 65);
+    const QRect face = button->faceRect();
+    // Just outside the resting face, left and right of its middle.
+    const QPoint left(face.left() - 2, face.center().y());
+    const QPoint right(face.right() + 2, face.center().y());
+    const auto greenAt = [&](const QImage& image, QPoint at) { return image.pixelColor(at) == green; };
+    QImage image = button->grab().toImage();
+    EXPECT_FALSE(greenAt(image, left));
+    EXPECT_FALSE(greenAt(image, right));
+
+    QTest::mousePress(button, Qt::LeftButton, {}, face.center());
+    auto* animation = button->findChild<QVariantAnimation*>();
+    ASSERT_TRUE(animation);
+    EXPECT_EQ(animation->duration(), 200);
+    EXPECT_EQ(animation->easingCurve().type(), QEasingCurve::OutCubic);
+    animation->setCurrentTime(100);
+    EXPECT_GT(button->scale(), 1.05); // ease-out: more than half way at half time
+    EXPECT_LT(button->scale(), 1.1);
+    animation->setCurrentTime(200);
+    EXPECT_DOUBLE_EQ(button->scale(), 1.1);
+    image = button->grab().toImage();
+    EXPECT_TRUE(greenAt(image, left));
+    EXPECT_TRUE(greenAt(image, right));
+
+    QTest::mouseRelease(button, Qt::LeftButton, {}, face.center());
+    finishAnimation(button);
+    EXPECT_DOUBLE_EQ(button->scale(), 1.0);
+    image = button->grab().toImage();
+    EXPECT_FALSE(greenAt(image, left));
 }
 
 TEST(TabBarView, SelectsByClickAndShowsNothingOutOfRange) {
@@ -350,6 +397,50 @@ TEST(TabBarView, SelectsByClickAndShowsNothingOutOfRange) {
     selection->set(-1);
     EXPECT_EQ(tabs->currentContent(), nullptr);
     tabs->grab();
+}
+
+TEST(TabBarView, ItemsFitTheirIconInTheBarAndTintTheSelectedOne) {
+    auto selection = State<int>::make(1);
+    auto* tabs = new TabBarView(selection->binding(), TabBarPosition::top, 50,
+                                {{"Plot", "gear", new QWidget}, {"Table", "doc", new QWidget}});
+    auto window = host(tabs, {300, 200});
+    const QColor accent = tabs->palette().color(QPalette::Highlight);
+    ASSERT_GT(accent.blue() - accent.red(), 60); // a blue accent tells the tint apart from grey
+    const auto iconOf = [&](int index) -> QLabel* {
+        for (QLabel* label : tabs->tabItem(index)->findChildren<QLabel*>())
+            if (!label->pixmap().isNull()) return label;
+        return nullptr;
+    };
+    const auto render = [&] { return tabs->grab().toImage(); };
+    // Pixels of the icon in the accent colour, and pixels of ink at all.
+    const auto count = [&](const QImage& image, int index) {
+        QLabel* icon = iconOf(index);
+        const QRect frame(icon->mapTo(tabs, QPoint(0, 0)), icon->size());
+        const QColor background = image.pixelColor(frame.topLeft());
+        int accented = 0, ink = 0;
+        for (int y = frame.top(); y <= frame.bottom(); ++y)
+            for (int x = frame.left(); x <= frame.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c != background) ++ink;
+                if (c.blue() - c.red() > 60) ++accented;
+            }
+        return std::make_pair(accented, ink);
+    };
+    for (int index : {0, 1}) {
+        QLabel* icon = iconOf(index);
+        ASSERT_TRUE(icon) << index;
+        EXPECT_EQ(icon->size(), QSize(20, 20)) << index;
+        const QRect inBar(icon->mapTo(tabs->bar(), QPoint(0, 0)), icon->size());
+        EXPECT_TRUE(tabs->bar()->rect().contains(inBar)) << index;
+    }
+    QImage image = render();
+    EXPECT_GT(count(image, 1).first, 20);  // selected: accent
+    EXPECT_EQ(count(image, 0).first, 0);   // the other: secondary grey
+    EXPECT_GT(count(image, 0).second, 20);
+    QTest::mouseClick(tabs->tabItem(0), Qt::LeftButton);
+    image = render();
+    EXPECT_GT(count(image, 0).first, 20);
+    EXPECT_EQ(count(image, 1).first, 0);
 }
 
 TEST(Styles, ButtonLabelsAndBackgrounds) {

@@ -114,8 +114,10 @@ TEST_F(ViewModel, AnEditDuringVerificationKeepsTheStatusRed) {
     AccountViewModel model(accounts, tokens);
     waitFor(model, &AccountViewModel::verificationFinished, [&] {
         model.selectAccount(first->id());
-        while (server.tokenRequests() == 0) // the request is on its way with the old fields
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // The request is on its way with the old fields; its answer comes
+        // through this thread's event loop, so it cannot overtake the edit.
+        while (server.tokenRequests() == 0)
+            std::this_thread::yield();
         model.setUser("someone-else");
     });
     EXPECT_EQ(server.tokenRequests(), 1);

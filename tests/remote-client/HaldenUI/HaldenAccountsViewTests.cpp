@@ -76,6 +76,7 @@ class AccountsView : public ::testing::Test {
 TEST_F(AccountsView, StartsEmptyAndPlusAddsTheDefaultAccount) {
     auto view = makeView();
     view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     auto* list = child<QListWidget>(*view, "accountList");
     auto* minus = child<IconButton>(*view, "minusButton");
     EXPECT_EQ(list->count(), 0);
@@ -107,6 +108,7 @@ TEST_F(AccountsView, SigningInThroughTheSheetAndEditingAfterwards) {
     accounts->current = account->id();
     auto view = makeView();
     view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     EXPECT_EQ(view->selectedAccountID(), account->id()); // the provider's current account
     auto* signIn = child<QPushButton>(*view, "signInButton");
     EXPECT_TRUE(signIn->isVisible());
@@ -148,6 +150,7 @@ TEST_F(AccountsView, ASignInFailureShowsTheAlertAVerificationFailureNone) {
     accounts->stored = {account};
     auto view = makeView();
     view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     view->signInToRow(account->id());
     waitFor(*view, &AccountViewModel::signInFinished, [&] { confirmSheet(*view, "wrong"); });
     QMessageBox* alert = view->alertBox();
@@ -170,6 +173,7 @@ TEST_F(AccountsView, DuplicateAndRemoveMoveTheSelection) {
     accounts->current = second->id();
     auto view = makeView();
     view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     auto* list = child<QListWidget>(*view, "accountList");
     EXPECT_EQ(list->currentRow(), 1);
 

@@ -15,6 +15,7 @@ TEST(PasswordView, OKHandsOverThePasswordAsTypedAndCloses) {
     std::vector<QString> dismissed;
     PasswordView sheet([&](const QString& password) { dismissed.push_back(password); });
     sheet.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     EXPECT_EQ(sheet.width(), 250);
     EXPECT_EQ(sheet.passwordField()->echoMode(), QLineEdit::Password);
     EXPECT_GE(sheet.okButton()->minimumWidth(), 56);
@@ -26,19 +27,22 @@ TEST(PasswordView, OKHandsOverThePasswordAsTypedAndCloses) {
     EXPECT_TRUE(dismissed.empty());
 
     QTest::mouseClick(sheet.okButton(), Qt::LeftButton);
-    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }));
     EXPECT_EQ(dismissed, std::vector<QString>{QString("pass word")});
 
     // An empty password is handed over too.
     sheet.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     QTest::mouseClick(sheet.okButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }));
     ASSERT_EQ(dismissed.size(), 2u);
     EXPECT_TRUE(dismissed[1].isEmpty());
 
     PasswordView silent;
     silent.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&silent));
     QTest::mouseClick(silent.okButton(), Qt::LeftButton);
-    EXPECT_FALSE(silent.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !silent.isVisible(); }));
 }
 
 TEST(IconButtonStyle, PressedBrightness) {
@@ -87,15 +91,13 @@ TEST(IconButtonStyle, DefaultsActiveLookAndInactiveWindows) {
     window.show();
     EXPECT_EQ(plain->opacity(), window.isActiveWindow() ? 1.0 : 0.5);
     window.activateWindow();
-    if (QTest::qWaitForWindowActive(&window, 1000)) {
-        EXPECT_EQ(plain->opacity(), 1.0);
-        plain->setEnabled(false);
-        EXPECT_EQ(plain->opacity(), 0.5);
-    }
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(plain->opacity(), 1.0);
+    plain->setEnabled(false);
+    EXPECT_EQ(plain->opacity(), 0.5);
     QWidget other;
     other.show();
     other.activateWindow();
-    if (QTest::qWaitForWindowActive(&other, 1000)) {
-        EXPECT_LE(active->opacity(), 0.5);
-    }
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_LE(active->opacity(), 0.5);
 }
