@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <latch>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -268,4 +270,56 @@ TEST(MockAppDataBase, SharedPlaceholderExistsWithoutConnection) {
         EXPECT_EQ(error.errorCase(), ReferenceDatabaseError::Case::noDataBaseConnection);
     }
     EXPECT_FALSE(ran);
+}
+
+// Thread A holds a savepoint that fails; thread B saves a record while it is
+// open. B's save has to wait for A's savepoint to end and then stay, instead
+// of landing inside it and going with its rollback. B says it is about to
+// write before it starts, if the connection is held (it then waits for A to
+// finish), else after its save returned; A ends its savepoint only then.
+TEST_F(ReferenceDatabaseTest, AWriteOnAnotherThreadIsNotUndoneByAFailingSavepoint) {
+    SQLite::Database& db = *database_.databaseValue;
+    sqlite3_mutex* const connection = sqlite3_db_mutex(db.getHandle());
+    ASSERT_NE(connection, nullptr) << "SQLite without its serialized mode";
+    const auto inside = sample("olivine");
+    const auto other = sample("pyroxene");
+    std::latch savepointOpen(1);
+    std::latch otherWriting(1);
+    std::jthread writer([&] {
+        savepointOpen.wait();
+        const bool held = sqlite3_mutex_try(connection) != SQLITE_OK;
+        if (!held) sqlite3_mutex_leave(connection);
+        if (held) otherWriting.count_down();
+        database_.save<SampleTable>(other);
+        if (!held) otherWriting.count_down();
+    });
+    EXPECT_THROW(SQL::inSavepoint(db, "failingWrite",
+                                  [&] {
+                                      SampleTable::insert(inside, db);
+                                      savepointOpen.count_down();
+                                      otherWriting.wait();
+                                      throw std::runtime_error("the write fails after its first row");
+                                  }),
+                 std::runtime_error);
+    writer.join();
+    EXPECT_FALSE(database_.exists<SampleTable>(inside.uuid));
+    EXPECT_TRUE(database_.exists<SampleTable>(other.uuid));
+    EXPECT_EQ(rowCount(), 1);
+}
+
+// The savepoint's own statements, and a savepoint nested in it, run on the
+// thread that holds the connection.
+TEST_F(ReferenceDatabaseTest, ASavepointsOwnThreadWritesInsideIt) {
+    SQLite::Database& db = *database_.databaseValue;
+    SQL::inSavepoint(db, "outer", [&] {
+        database_.save<SampleTable>(sample("olivine"));
+        EXPECT_THROW(SQL::inSavepoint(db, "inner",
+                                      [&] {
+                                          database_.save<SampleTable>(sample("pyroxene"));
+                                          throw std::runtime_error("inner fails");
+                                      }),
+                     std::runtime_error);
+    });
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_TRUE(database_.first<SampleTable>(std::optional<std::string>("olivine")));
 }
