@@ -18,6 +18,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include "Support/core/values/Date.hpp"
 #include "Support/storage/ConnectionLease.hpp"
 #include "Support/storage/ReferenceDatabaseError.hpp"
 
@@ -42,6 +43,14 @@ decltype(auto) withStatement(SQLite::Database& db, const std::string& sql, Body&
         throw ReferenceDatabaseError::from(std::current_exception(), std::move(text));
     }
 }
+
+// A date as the reference database stores it: "yyyy-MM-dd'T'HH:mm:ss.SSS" in
+// UTC, the milliseconds cut (not rounded) and the calendar the Gregorian one
+// throughout, as in "2024-03-05T14:07:09.250". A date that has no such text
+// (not a finite number, or before 0001-01-01 or after 9999-12-31T23:59:59.999)
+// is refused with ReferenceDatabaseError `unknown`, so that the write it was
+// meant for fails before it stores anything.
+std::string dateText(Date date);
 
 // Runs a statement that returns no rows and gives the number of changed rows.
 int executeSQL(SQLite::Database& db, const std::string& sql);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <latch>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -322,4 +324,36 @@ TEST_F(ReferenceDatabaseTest, ASavepointsOwnThreadWritesInsideIt) {
     });
     EXPECT_EQ(rowCount(), 1);
     EXPECT_TRUE(database_.first<SampleTable>(std::optional<std::string>("olivine")));
+}
+
+TEST(ReferenceDatabaseSQL, WritesDatesAsTheStoredText) {
+    const struct {
+        double sinceReferenceDate;
+        const char* text;
+    } cases[] = {
+        {0, "2001-01-01T00:00:00.000"},
+        {731340429.25, "2024-03-05T14:07:09.250"},
+        {-0.0004, "2000-12-31T23:59:59.999"}, // cut, not rounded
+        {731375998.9999, "2024-03-05T23:59:58.999"},
+        {-978307200, "1970-01-01T00:00:00.000"},
+        {-63113904000, "0001-01-01T00:00:00.000"},
+        {252423993599.9995, "9999-12-31T23:59:59.999"},
+        {-13197686400, "1582-10-14T00:00:00.000"}, // the Gregorian calendar also before its introduction
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SQL::dateText(Support::Date(c.sinceReferenceDate)), c.text) << c.sinceReferenceDate;
+}
+
+TEST(ReferenceDatabaseSQL, RefusesDatesWithoutAStoredText) {
+    const double refused[] = {std::nan(""), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(), -63113904000.001, 252423993600,
+                              1e300, -1e300};
+    for (double seconds : refused) {
+        try {
+            const auto text = SQL::dateText(Support::Date(seconds));
+            ADD_FAILURE() << seconds << " written as " << text;
+        } catch (const ReferenceDatabaseError& error) {
+            EXPECT_EQ(error.errorCase(), ReferenceDatabaseError::Case::unknown) << seconds;
+        }
+    }
 }
