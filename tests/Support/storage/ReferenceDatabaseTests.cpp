@@ -11,11 +11,11 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include "Support/storage/MockAppDataBase.hpp"
 #include "Support/storage/ReferenceDatabase.hpp"
 #include "Support/storage/ReferenceDatabaseSQL.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
 
 using Support::MockAppDataBase;
 using Support::ReferenceDatabaseError;
@@ -123,25 +123,18 @@ Sample sample(std::string name, double mass = 1) {
 class ReferenceDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("corvale-refdb-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
         database_.databaseURLValue = dir_ / "reference.sqlite";
         database_.databaseValue = std::make_shared<SQLite::Database>(
             database_.databaseURLValue->string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         SampleTable::create(*database_.databaseValue);
     }
-    void TearDown() override {
-        database_.databaseValue.reset();
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { database_.databaseValue.reset(); }
     int64_t rowCount() {
         return SQL::withStatement(*database_.databaseValue, "SELECT count(*) FROM \"Sample Table\"",
                                   [](SQLite::Statement& s) { s.executeStep(); return s.getColumn(0).getInt64(); });
     }
 
-    std::filesystem::path dir_;
+    TelemetryWriter::TemporaryDirectory dir_;
     MockAppDataBase database_;
 };
 
