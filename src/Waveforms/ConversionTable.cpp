@@ -4,9 +4,11 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "NumericalMethods/linear/Interpolation.hpp"
 #include "Support/core/coding/Coding.hpp"
+#include "Support/core/streams/FileReplacement.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Waveforms/WaveformsLog.hpp"
@@ -112,7 +114,8 @@ std::optional<std::vector<std::string>> ConversionTable::tableNames() {
     std::vector<std::string> names;
     for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
         if (error) break;
-        names.push_back(it->path().filename().string());
+        if (auto name = it->path().filename().string(); !Support::isHiddenOrTemporaryFileName(name))
+            names.push_back(std::move(name));
     }
     return names;
 }
@@ -185,21 +188,10 @@ void ConversionTable::save() const {
     } catch (const std::exception&) {
         throw ConversionTableError::archivingFailed();
     }
-    // Written beside the file and renamed over it, so a failed write leaves the old table.
-    const auto temporary = std::filesystem::path(file).concat(".saving");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw ConversionTableError::archivingFailed();
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
+    // A failed write leaves the old table.
+    try {
+        Support::replaceFile(file, archive);
+    } catch (const std::system_error&) {
         throw ConversionTableError::archivingFailed();
     }
     log()->info("Saved conversion table {}", s.name);

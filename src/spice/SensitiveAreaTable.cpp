@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <system_error>
 
 #include "NumericalMethods/linear/Interpolation.hpp"
 #include "Support/core/errors/Logging.hpp"
+#include "Support/core/streams/FileReplacement.hpp"
 #include "Support/core/streams/StreamReader.hpp"
 #include "Support/core/concurrency/Synchronized.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
@@ -127,15 +129,12 @@ void SensitiveAreaTable::load(const std::string& tableName) {
 void SensitiveAreaTable::save() const {
     const auto path = tablePath(name);
     const auto bytes = archivedData();
-    const auto temporary = path.string() + ".saving";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            throw SensitiveAreaTableError(SensitiveAreaTableError::Kind::unreadableTable,
-                                          "Sensitive area table " + name + " cannot be written");
+    try {
+        Support::replaceFile(path, bytes);
+    } catch (const std::system_error&) {
+        throw SensitiveAreaTableError(SensitiveAreaTableError::Kind::unreadableTable,
+                                      "Sensitive area table " + name + " cannot be written");
     }
-    std::filesystem::rename(temporary, path);
 }
 
 bool SensitiveAreaTable::importText(const std::filesystem::path& file) {
@@ -175,7 +174,8 @@ std::optional<std::vector<std::string>> SensitiveAreaTable::tableNames() {
     std::error_code ec;
     std::vector<std::string> names;
     for (std::filesystem::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(it->path().filename().string());
+        if (auto entry = it->path().filename().string(); !Support::isHiddenOrTemporaryFileName(entry))
+            names.push_back(std::move(entry));
     if (ec) {
         log()->error("failed to read the content of the sensitive area tables directory");
         return std::nullopt;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <QTemporaryDir>
+
 #include "DataPlot/PlotColorTable.hpp"
 
 using namespace DataPlot;
@@ -140,8 +142,10 @@ TEST(PlotColorTable, TablesRegenerateUnchanged) {
     const std::string source = std::string(CORVALE_SOURCE_DIR) + "/src/DataPlot/ColorTableData.inc";
     std::ifstream in(source);
     const std::string committed((std::istreambuf_iterator<char>(in)), {});
-    const std::string copy = ::testing::TempDir() + "corvale-tables";
-    const std::string command = "rm -rf " + copy + " && mkdir -p " + copy + "/scripts " + copy + "/src/DataPlot && cp " +
+    const QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const std::string copy = directory.path().toStdString();
+    const std::string command = "mkdir -p " + copy + "/scripts " + copy + "/src/DataPlot && cp " +
                                 CORVALE_SOURCE_DIR + "/scripts/make-colour-tables " + copy +
                                 "/scripts/ && /usr/bin/python3 " + copy + "/scripts/make-colour-tables";
     ASSERT_EQ(std::system(command.c_str()), 0);

@@ -2,11 +2,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "Instruments/spectrometer/Spectrometer+Archive.hpp"
 #include "Support/core/coding/CodingValue.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
+#include "TestFiles/FileSizeLimit.hpp"
 
 using namespace Instruments;
 namespace fs = std::filesystem;
@@ -16,15 +21,12 @@ namespace {
 class ArchiveDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
-        directory = fs::temp_directory_path() / ("corvale-spectrometers-" + Support::UUID().uuidString());
-        fs::create_directories(directory);
         setArchiveDirectory(directory);
         setArchiveIndex({});
     }
     void TearDown() override {
         setArchiveDirectory(std::nullopt);
         setArchiveIndex({});
-        fs::remove_all(directory);
     }
     std::shared_ptr<Spectrometer> sample(const std::string& family, int64_t version) {
         auto s = Spectrometer::make();
@@ -33,8 +35,14 @@ protected:
         s->name.write(family + " " + std::to_string(version));
         return s;
     }
-    fs::path directory;
+    TelemetryWriter::TemporaryDirectory temporary;
+    const fs::path& directory = temporary.path();
 };
+
+std::vector<uint8_t> contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 } // namespace
 
@@ -82,7 +90,8 @@ TEST(SpectrometerArchive, DamagedAndForeignBytes) {
     archiver.setRootObject(object);
     const auto objectArchive = archiver.encodedData();
     EXPECT_EQ(spectrometerFromArchiveData(objectArchive), nullptr);
-    const auto file = fs::temp_directory_path() / ("corvale-object-" + Support::UUID().uuidString() + ".instrument");
+    const TelemetryWriter::TemporaryDirectory directory;
+    const auto file = directory / "object.instrument";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(objectArchive.data()),
                                                 std::streamsize(objectArchive.size()));
     auto s = Spectrometer::make();
@@ -95,7 +104,6 @@ TEST(SpectrometerArchive, DamagedAndForeignBytes) {
         EXPECT_EQ(error.text(), "Spectrometer.load(url:):124 Failed to unarchive spectrometer @ " + file.string() + "!");
     }
     EXPECT_EQ(s->uuid.read(), before);
-    fs::remove(file);
 }
 
 TEST_F(ArchiveDirectory, SaveLoadUpgradeAndIndex) {
@@ -157,6 +165,45 @@ TEST_F(ArchiveDirectory, SaveLoadUpgradeAndIndex) {
     EXPECT_THROW(loadSpectrometerArchives(), SpectrometerError);
     EXPECT_FALSE(archiveIndex().empty()); // the archives listed before it stay indexed
     EXPECT_FALSE(ensureArchivesLoaded() && archiveIndex().empty());
+}
+
+// The disk fills while an archive is rewritten (no file may grow past 1,000
+// bytes): the archive on disk keeps its old bytes and still loads.
+TEST_F(ArchiveDirectory, AFullDiskKeepsTheArchiveOnDisk) {
+    auto s = sample("Tavo", 3);
+    const auto file = directory / spectrometerArchiveFileName(*s);
+    writeArchive(*s, file);
+    const auto old = contents(file);
+    ASSERT_GT(old.size(), 1000u);
+    const auto oldNotes = s->notes.read();
+    s->notes.write("changed before the disk filled");
+    try {
+        const TestFiles::FileSizeLimit fullDisk(1000);
+        writeArchive(*s, file);
+        FAIL() << "an archive was written to a full disk";
+    } catch (const SpectrometerError& error) {
+        EXPECT_EQ(error.kind(), SpectrometerError::Kind::archiveError);
+        EXPECT_EQ(error.text(), "Failed to write Spectrometer archive: the file " + file.string() + " cannot be written.");
+    }
+    EXPECT_EQ(contents(file), old);
+    EXPECT_EQ(archiveFileNames(directory), std::vector<std::string>{file.filename().string()});
+    auto loaded = Spectrometer::make();
+    load(*loaded, file);
+    EXPECT_EQ(loaded->notes.read(), oldNotes);
+}
+
+// Hidden files and the temporaries of saves cut short are no archives: the
+// listing leaves them out, so the archives around them still load.
+TEST_F(ArchiveDirectory, ListingsSkipHiddenAndTemporaryFiles) {
+    auto s = sample("Tavo", 3);
+    saveToArchive(*s);
+    for (const char* name : {".DS_Store", ".spectrometerX.instrument.saving-0123456789abcdef",
+                             "spectrometerX.instrument.saving"})
+        std::ofstream(directory / name) << "not an archive";
+    EXPECT_EQ(archiveFileNames(directory), std::vector<std::string>{spectrometerArchiveFileName(*s)});
+    EXPECT_EQ(spectrometerNamesFromArchive(), std::vector<std::string>{"Tavo 3"});
+    loadSpectrometerArchives();
+    EXPECT_EQ(archiveIndex().at("Tavo").size(), 1u);
 }
 
 TEST(SpectrometerArchive, WithoutDirectory) {

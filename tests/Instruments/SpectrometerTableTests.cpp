@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "Instruments/spectrometer/Spectrometer+Archive.hpp"
 #include "Instruments/spectrometer/Spectrometer+CodingKeys.hpp"
@@ -11,6 +13,7 @@
 #include "Instruments/tables/SpectrometerTables.hpp"
 #include "Support/storage/MockAppDataBase.hpp"
 #include "Support/storage/ReferenceDatabaseSQL.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
 
 using namespace Instruments;
 namespace fs = std::filesystem;
@@ -318,8 +321,21 @@ TEST_F(SpectrometerDatabase, LookUpsByFamilyVersionAndName) {
     EXPECT_EQ(tavo9->name.read(), "renamed");
 }
 
+// A definition whose date has no stored text is refused as a whole: no row of
+// any table is written with a made-up date.
+TEST_F(SpectrometerDatabase, ADateWithoutStoredTextIsRefused) {
+    createSpectrometerTables(*mock);
+    for (const double seconds : {std::nan(""), std::numeric_limits<double>::infinity(), 1e300}) {
+        const auto s = fullSpectrometer();
+        s->lastSaved.write(Support::Date(seconds));
+        EXPECT_THROW(upsertSpectrometer(*mock, s), ReferenceDatabaseError) << seconds;
+        for (const auto* table : tableNames) EXPECT_EQ(rows(table), 0) << table << " " << seconds;
+    }
+}
+
 TEST_F(SpectrometerDatabase, OldLayoutUpgradesAndMigrates) {
-    const auto file = fs::temp_directory_path() / ("old-layout-" + Support::UUID().uuidString() + ".sqlite");
+    const TelemetryWriter::TemporaryDirectory directory;
+    const auto file = directory / "old-layout.sqlite";
     fs::copy_file(fs::path(CORVALE_TEST_DATA) / "Instruments" / "old-layout.sqlite", file);
     mock->databaseValue = std::make_shared<SQLite::Database>(file.string(), SQLite::OPEN_READWRITE);
     db = mock->databaseValue.get();
@@ -361,7 +377,6 @@ TEST_F(SpectrometerDatabase, OldLayoutUpgradesAndMigrates) {
     EXPECT_EQ(s->artefacts.read()[0]->flatAmplitude(), 0.0f);
     EXPECT_EQ(s->spectrumDefinition.read().name, "TOF");
     mock->databaseValue.reset();
-    fs::remove(file);
 }
 
 TEST(SpectrometerTableValues, StoredCodesDatesAndBlobs) {

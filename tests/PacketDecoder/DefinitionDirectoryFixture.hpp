@@ -5,19 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
+
+#include "TelemetryWriter/TelemetryFile.hpp"
 
 class DefinitionDirectoryFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        directory = std::filesystem::temp_directory_path() /
-                    ("corvale-defs-" + std::to_string(std::random_device{}()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory);
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
-
     // Writes "<baseName>.xml" holding the definitions inside a `hydraDef` element.
     void write(const std::string& baseName, const std::string& definitions) {
         writeRaw(baseName, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<hydraDef>\n" + definitions + "\n</hydraDef>\n");
@@ -26,5 +19,6 @@ protected:
         std::ofstream(directory / (baseName + ".xml"), std::ios::binary) << contents;
     }
 
-    std::filesystem::path directory;
+    TelemetryWriter::TemporaryDirectory temporary;
+    const std::filesystem::path& directory = temporary.path();
 };

@@ -6,8 +6,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include "TelemetryWriter/TelemetryFile.hpp"
 
 namespace CodingTest {
 
@@ -18,17 +19,8 @@ inline int runPython(const std::string& arguments) {
 
 // A file in this test process's own directory, removed when the process ends.
 inline std::filesystem::path temporaryFile(const std::string& name) {
-    struct Directory {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("corvale-coding-" + std::to_string(getpid()));
-        Directory() { std::filesystem::create_directories(path); }
-        ~Directory() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static const Directory directory;
-    return directory.path / name;
+    static const TelemetryWriter::TemporaryDirectory directory;
+    return directory / name;
 }
 
 inline std::vector<uint8_t> readBytes(const std::filesystem::path& path) {

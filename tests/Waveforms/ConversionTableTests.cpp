@@ -5,11 +5,15 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
+#include <vector>
 
 #include "Support/core/streams/StreamReader.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
+#include "TestFiles/FileSizeLimit.hpp"
 #include "Waveforms/ConversionTable.hpp"
 
 using namespace Waveforms;
@@ -25,18 +29,10 @@ ConversionTable::Row curvedRow(float scale = 1) {
 }
 
 struct TablesDirectory {
-    fs::path path;
-    TablesDirectory() {
-        path = fs::temp_directory_path() / ("corvale-tables-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(reinterpret_cast<uintptr_t>(this)));
-        fs::create_directories(path);
-        ConversionTable::setTablesDirectory(path);
-    }
-    ~TablesDirectory() {
-        ConversionTable::setTablesDirectory(std::nullopt);
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
+    TelemetryWriter::TemporaryDirectory temporary;
+    const fs::path& path = temporary.path();
+    TablesDirectory() { ConversionTable::setTablesDirectory(path); }
+    ~TablesDirectory() { ConversionTable::setTablesDirectory(std::nullopt); }
 };
 
 fs::path writeText(const fs::path& file, const std::string& text) {
@@ -137,6 +133,26 @@ TEST(ConversionTable, SavesAndLoadsByName) {
     EXPECT_THROW(ConversionTable::named("broken"), ConversionTableError);
 }
 
+// A save cut short by a full disk keeps the table on disk; hidden files and the
+// temporaries of such saves are not offered as tables.
+TEST(ConversionTable, ASaveCutShortKeepsTheTableAndIsNotListed) {
+    TablesDirectory directory;
+    ConversionTable("M1.C2", "Lab", 2.5f, {curvedRow()}, {12}).save();
+    std::ifstream in(directory.path / "M1.C2", std::ios::binary);
+    const std::vector<uint8_t> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    {
+        const TestFiles::FileSizeLimit fullDisk(old.size() / 2);
+        EXPECT_THROW(ConversionTable("M1.C2", "Lab", 3, {curvedRow(), curvedRow(2)}, {12, 14}).save(),
+                     ConversionTableError);
+    }
+    EXPECT_EQ(ConversionTable::named("M1.C2").version(), 2.5f);
+    EXPECT_EQ(ConversionTable::tableNames(), (std::vector<std::string>{"M1.C2"}));
+    for (const char* name : {".DS_Store", ".M1.C2.saving-0123456789abcdef", "M1.C2.saving"})
+        writeText(directory.path / name, "not a table");
+    EXPECT_EQ(ConversionTable::tableNames(), (std::vector<std::string>{"M1.C2"}));
+}
+
 TEST(ConversionTable, NamesNeverLeaveTheDirectoryAndAMissingDirectoryIsAnError) {
     {
         TablesDirectory directory;
@@ -155,7 +171,8 @@ TEST(ConversionTable, NamesNeverLeaveTheDirectoryAndAMissingDirectoryIsAnError) 
     }
     EXPECT_THROW(ConversionTable::named("x"), ConversionTableError);
     EXPECT_EQ(ConversionTable::tableNames(), std::nullopt);
-    ConversionTable::setTablesDirectory(fs::temp_directory_path() / "corvale-no-such-directory");
+    const TelemetryWriter::TemporaryDirectory temporary;
+    ConversionTable::setTablesDirectory(temporary / "no-such-directory");
     EXPECT_THROW(ConversionTable("x", "", 0, {}, {}).save(), ConversionTableError);
     EXPECT_EQ(ConversionTable::tableNames(), std::nullopt);
     ConversionTable::setTablesDirectory(std::nullopt);

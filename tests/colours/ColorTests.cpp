@@ -12,6 +12,7 @@
 #include "Support/documents/PropertyListDecoder.hpp"
 #include "Support/documents/PropertyListEncoder.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
 #include "colours/Color.hpp"
 
 using Colours::Color;
@@ -231,7 +232,8 @@ TEST(ColorCoding, ReadsPlistsWrittenByPython) {
 
 TEST(ColorCoding, DataFormReadByPython) {
     if (!std::ifstream("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
-    const std::string path = ::testing::TempDir() + "colour.plist";
+    const TelemetryWriter::TemporaryDirectory directory;
+    const std::string path = (directory / "colour.plist").string();
     const auto bytes = Color::custom(0.25, 0.5, 0.75, 1).data();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     const std::string command = "/usr/bin/python3 -c \"import plistlib,sys; v=plistlib.load(open(sys.argv[1],'rb'), "

@@ -13,6 +13,7 @@
 
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
 
 namespace HaldenModelsTesting {
 
@@ -70,10 +71,7 @@ inline std::string keysOf(std::string_view json) {
 // Runs /usr/bin/python3 with `script`, the path of a file holding `input` as
 // its first argument; returns its standard output, or none when it failed.
 inline std::optional<std::string> runPython(const std::string& script, const std::string& input) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("corvale-remote-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                      std::to_string(reinterpret_cast<uintptr_t>(&input)));
-    std::filesystem::create_directories(dir);
+    const TelemetryWriter::TemporaryDirectory dir;
     std::ofstream(dir / "script.py") << script;
     std::ofstream(dir / "input", std::ios::binary) << input;
     const std::string command =
@@ -86,7 +84,6 @@ inline std::optional<std::string> runPython(const std::string& script, const std
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
         output.append(buffer, n);
     const int status = pclose(pipe);
-    std::filesystem::remove_all(dir);
     if (status != 0) {
         ADD_FAILURE() << "python3 failed: " << output;
         return std::nullopt;

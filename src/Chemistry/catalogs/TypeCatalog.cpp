@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <mutex>
-#include <random>
 
+#include "Support/core/streams/FileReplacement.hpp"
 #include "Support/formatting/Collation.hpp"
 
 namespace Chemistry {
@@ -85,37 +85,14 @@ bool isUsableIdentifier(std::string_view identifier) {
 
 std::string newIdentifier() { return Support::UUID().uuidString(); }
 
-void writeReplacing(const CatalogPath& path, const std::vector<uint8_t>& bytes) {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    const CatalogPath temporary =
-        path.parent_path() / ("." + path.filename().string() + ".saving-" + std::to_string(random()));
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error("cannot create " + temporary.string());
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            throw std::runtime_error("cannot write " + temporary.string());
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw std::runtime_error("cannot replace " + path.string() + ": " + error.message());
-    }
-}
+void writeReplacing(const CatalogPath& path, const std::vector<uint8_t>& bytes) { Support::replaceFile(path, bytes); }
 
 std::vector<std::string> entryNames(const CatalogPath& directory) {
     std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
-        if (!name.empty() && name[0] != '.') names.push_back(std::move(name));
+        if (!name.empty() && !Support::isHiddenOrTemporaryFileName(name)) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -46,19 +46,7 @@ bool addColumn(SQLite::Database& db, std::string_view table, const Column& colum
     return true;
 }
 
-std::string dateText(Support::Date date) {
-    const double unixSeconds = date.timeIntervalSince1970();
-    const double totalMilliseconds = std::floor(unixSeconds * 1000.0);
-    auto seconds = static_cast<std::time_t>(std::floor(totalMilliseconds / 1000.0));
-    int milliseconds = static_cast<int>(totalMilliseconds - static_cast<double>(seconds) * 1000.0);
-    if (milliseconds > 999) milliseconds = 999;
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", parts.tm_year + 1900, parts.tm_mon + 1,
-                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, milliseconds);
-    return buffer;
-}
+std::string dateText(Support::Date date) { return SQL::dateText(date); }
 
 std::optional<Support::Date> dateFromText(std::string_view text) {
     // Exactly yyyy-MM-ddTHH:mm:ss.SSS

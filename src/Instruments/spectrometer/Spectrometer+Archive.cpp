@@ -4,10 +4,12 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <system_error>
 
 #include "Instruments/spectrometer/Spectrometer+ReferenceDatabase.hpp"
 #include "Support/core/errors/Logging.hpp"
 #include "Support/core/concurrency/Synchronized.hpp"
+#include "Support/core/streams/FileReplacement.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
@@ -93,11 +95,12 @@ std::shared_ptr<Spectrometer> spectrometerFromArchiveData(std::span<const uint8_
 
 void writeArchive(const Spectrometer& s, const fs::path& file) {
     const auto bytes = archiveData(s);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) throw SpectrometerError::archiveError("Failed to write Spectrometer archive: the file " + file.string() +
-                                                    " cannot be written.");
+    try {
+        Support::replaceFile(file, bytes);
+    } catch (const std::system_error&) {
+        throw SpectrometerError::archiveError("Failed to write Spectrometer archive: the file " + file.string() +
+                                              " cannot be written.");
+    }
 }
 
 std::shared_ptr<Spectrometer> unarchive(const fs::path& file) { return spectrometerFromArchiveData(readFile(file)); }
@@ -158,7 +161,9 @@ std::vector<std::string> archiveFileNames(const fs::path& directory) {
     std::error_code error;
     fs::directory_iterator it(directory, error);
     if (error) throw SpectrometerError::directoryDoesNotExist(directory.string());
-    for (const auto& entry : it) names.push_back(entry.path().filename().string());
+    for (const auto& entry : it)
+        if (auto name = entry.path().filename().string(); !Support::isHiddenOrTemporaryFileName(name))
+            names.push_back(std::move(name));
     std::sort(names.begin(), names.end());
     return names;
 }

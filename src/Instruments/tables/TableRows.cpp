@@ -1,8 +1,6 @@
 #include "Instruments/tables/TableRows.hpp"
 
 #include <chrono>
-#include <cmath>
-#include <cstdio>
 
 #include <SQLiteCpp/Statement.h>
 
@@ -11,20 +9,6 @@ namespace Instruments::TableRows {
 namespace SQL = Support::ReferenceDatabaseSQL;
 
 // ---- dates ----
-
-std::string dateText(const Support::Date& date) {
-    using namespace std::chrono;
-    const auto milliseconds = int64_t(std::floor(date.timeIntervalSince1970() * 1000.0));
-    const sys_time<std::chrono::milliseconds> time{std::chrono::milliseconds(milliseconds)};
-    const auto day = floor<days>(time);
-    const year_month_day ymd{day};
-    const hh_mm_ss clock{time - day};
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03d", int(ymd.year()), unsigned(ymd.month()),
-                  unsigned(ymd.day()), int(clock.hours().count()), int(clock.minutes().count()),
-                  int(clock.seconds().count()), int(clock.subseconds().count()));
-    return text;
-}
 
 std::optional<Support::Date> date(std::string_view text) {
     using namespace std::chrono;

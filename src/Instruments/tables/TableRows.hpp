@@ -74,9 +74,9 @@ Value code(const E& e) {
     return int64_t(Support::DatabaseValue<E>::toDatabase(e));
 }
 
-// "yyyy-MM-dd'T'HH:mm:ss.SSS" in UTC (milliseconds cut off, not rounded),
-// and its strict reading.
-std::string dateText(const Support::Date& date);
+// The reference database's date text, "yyyy-MM-dd'T'HH:mm:ss.SSS" in UTC
+// (a date without one is refused), and its strict reading.
+using Support::ReferenceDatabaseSQL::dateText;
 std::optional<Support::Date> date(std::string_view text);
 
 // One selected row, its values owned and found by column name.

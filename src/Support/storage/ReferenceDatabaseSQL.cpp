@@ -64,7 +64,7 @@ int deleteRows(SQLite::Database& db, std::string_view table, std::string_view co
                          });
 }
 
-Savepoint::Savepoint(SQLite::Database& db, std::string name) : db_(db), name_(std::move(name)) {
+Savepoint::Savepoint(SQLite::Database& db, std::string name) : lease_(db), db_(db), name_(std::move(name)) {
     executeSQL(db_, "SAVEPOINT " + quoteIdentifier(name_));
 }
 

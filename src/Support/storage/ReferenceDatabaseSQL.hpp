@@ -3,7 +3,9 @@
 // into SQL as bound parameters; a table or column name that has to be part of
 // the SQL text goes through quoteIdentifier(). Every failure leaves these
 // functions as a ReferenceDatabaseError; an SQLite failure carries the SQL
-// text of the statement it happened in.
+// text of the statement it happened in. Each statement and each savepoint's
+// whole scope hold the connection for their thread (ConnectionLease), so
+// threads sharing the connection never run inside one another's savepoints.
 
 #include <cstdint>
 #include <exception>
@@ -16,6 +18,8 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include "Support/core/values/Date.hpp"
+#include "Support/storage/ConnectionLease.hpp"
 #include "Support/storage/ReferenceDatabaseError.hpp"
 
 namespace Support::ReferenceDatabaseSQL {
@@ -23,13 +27,15 @@ namespace Support::ReferenceDatabaseSQL {
 // The name as an SQL identifier: in double quotes, inner double quotes doubled.
 std::string quoteIdentifier(std::string_view name);
 
-// Prepares `sql` on the connection and runs `body` with the statement; what
-// body returns is returned. Any failure is turned into a ReferenceDatabaseError
-// (a failure while preparing carries no statement).
+// Prepares `sql` on the connection and runs `body` with the statement, the
+// connection leased to this thread from preparing to finalising; what body
+// returns is returned. Any failure is turned into a ReferenceDatabaseError (a
+// failure while preparing carries no statement).
 template <typename Body>
 decltype(auto) withStatement(SQLite::Database& db, const std::string& sql, Body&& body) {
     std::optional<std::string> text;
     try {
+        const ConnectionLease lease(db);
         SQLite::Statement statement(db, sql);
         text = statement.getQuery();
         return std::forward<Body>(body)(statement);
@@ -37,6 +43,14 @@ decltype(auto) withStatement(SQLite::Database& db, const std::string& sql, Body&
         throw ReferenceDatabaseError::from(std::current_exception(), std::move(text));
     }
 }
+
+// A date as the reference database stores it: "yyyy-MM-dd'T'HH:mm:ss.SSS" in
+// UTC, the milliseconds cut (not rounded) and the calendar the Gregorian one
+// throughout, as in "2024-03-05T14:07:09.250". A date that has no such text
+// (not a finite number, or before 0001-01-01 or after 9999-12-31T23:59:59.999)
+// is refused with ReferenceDatabaseError `unknown`, so that the write it was
+// meant for fails before it stores anything.
+std::string dateText(Date date);
 
 // Runs a statement that returns no rows and gives the number of changed rows.
 int executeSQL(SQLite::Database& db, const std::string& sql);
@@ -56,7 +70,10 @@ int deleteRows(SQLite::Database& db, std::string_view table, std::string_view co
 
 // A savepoint on the connection: what runs while it is open is kept by
 // release() and undone when it ends without one (an error left the scope).
-// Savepoints nest, so a write that opens one may run inside another's.
+// Savepoints nest, so a write that opens one may run inside another's. The
+// connection stays leased to the opening thread until the savepoint ends:
+// statements of other threads wait, so no write of theirs is undone by this
+// savepoint's rollback and no savepoint of theirs is nested inside it.
 class Savepoint {
 public:
     Savepoint(SQLite::Database& db, std::string name);
@@ -66,6 +83,7 @@ public:
     void release();
 
 private:
+    ConnectionLease lease_; // first in, last out: held from SAVEPOINT to RELEASE
     SQLite::Database& db_;
     std::string name_;
     bool open_ = true;

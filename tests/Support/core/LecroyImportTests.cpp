@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include <spdlog/sinks/ostream_sink.h>
-#include <unistd.h>
 
 #include "Support/core/streams/LecroyImport.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
 
 using Support::LecroyError;
 using Support::LecroyImport;
@@ -106,14 +106,6 @@ struct TraceWriter {
 
 class LecroyImportTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("corvale-lecroy-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     std::filesystem::path write(const std::vector<uint8_t>& bytes) {
         auto path = dir_ / "trace.trc";
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -130,7 +122,7 @@ protected:
         return LecroyError::Case::fileAccessFailed;
     }
 
-    std::filesystem::path dir_;
+    TelemetryWriter::TemporaryDirectory dir_;
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "Support/core/streams/StreamReader.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
 
 using Support::StreamReader;
 
@@ -18,21 +19,13 @@ namespace {
 
 class StreamReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("corvale-streamreader-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     std::filesystem::path write(const std::string& bytes) {
         auto path = dir_ / "file.txt";
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
 
-    std::filesystem::path dir_;
+    TelemetryWriter::TemporaryDirectory dir_;
 };
 
 std::vector<std::optional<std::string>> calls(StreamReader& reader, int n) {

@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <latch>
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include "Support/storage/MockAppDataBase.hpp"
 #include "Support/storage/ReferenceDatabase.hpp"
 #include "Support/storage/ReferenceDatabaseSQL.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
 
 using Support::MockAppDataBase;
 using Support::ReferenceDatabaseError;
@@ -119,25 +123,18 @@ Sample sample(std::string name, double mass = 1) {
 class ReferenceDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("corvale-refdb-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
         database_.databaseURLValue = dir_ / "reference.sqlite";
         database_.databaseValue = std::make_shared<SQLite::Database>(
             database_.databaseURLValue->string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         SampleTable::create(*database_.databaseValue);
     }
-    void TearDown() override {
-        database_.databaseValue.reset();
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { database_.databaseValue.reset(); }
     int64_t rowCount() {
         return SQL::withStatement(*database_.databaseValue, "SELECT count(*) FROM \"Sample Table\"",
                                   [](SQLite::Statement& s) { s.executeStep(); return s.getColumn(0).getInt64(); });
     }
 
-    std::filesystem::path dir_;
+    TelemetryWriter::TemporaryDirectory dir_;
     MockAppDataBase database_;
 };
 
@@ -268,4 +265,88 @@ TEST(MockAppDataBase, SharedPlaceholderExistsWithoutConnection) {
         EXPECT_EQ(error.errorCase(), ReferenceDatabaseError::Case::noDataBaseConnection);
     }
     EXPECT_FALSE(ran);
+}
+
+// Thread A holds a savepoint that fails; thread B saves a record while it is
+// open. B's save has to wait for A's savepoint to end and then stay, instead
+// of landing inside it and going with its rollback. B says it is about to
+// write before it starts, if the connection is held (it then waits for A to
+// finish), else after its save returned; A ends its savepoint only then.
+TEST_F(ReferenceDatabaseTest, AWriteOnAnotherThreadIsNotUndoneByAFailingSavepoint) {
+    SQLite::Database& db = *database_.databaseValue;
+    sqlite3_mutex* const connection = sqlite3_db_mutex(db.getHandle());
+    ASSERT_NE(connection, nullptr) << "SQLite without its serialized mode";
+    const auto inside = sample("olivine");
+    const auto other = sample("pyroxene");
+    std::latch savepointOpen(1);
+    std::latch otherWriting(1);
+    std::jthread writer([&] {
+        savepointOpen.wait();
+        const bool held = sqlite3_mutex_try(connection) != SQLITE_OK;
+        if (!held) sqlite3_mutex_leave(connection);
+        if (held) otherWriting.count_down();
+        database_.save<SampleTable>(other);
+        if (!held) otherWriting.count_down();
+    });
+    EXPECT_THROW(SQL::inSavepoint(db, "failingWrite",
+                                  [&] {
+                                      SampleTable::insert(inside, db);
+                                      savepointOpen.count_down();
+                                      otherWriting.wait();
+                                      throw std::runtime_error("the write fails after its first row");
+                                  }),
+                 std::runtime_error);
+    writer.join();
+    EXPECT_FALSE(database_.exists<SampleTable>(inside.uuid));
+    EXPECT_TRUE(database_.exists<SampleTable>(other.uuid));
+    EXPECT_EQ(rowCount(), 1);
+}
+
+// The savepoint's own statements, and a savepoint nested in it, run on the
+// thread that holds the connection.
+TEST_F(ReferenceDatabaseTest, ASavepointsOwnThreadWritesInsideIt) {
+    SQLite::Database& db = *database_.databaseValue;
+    SQL::inSavepoint(db, "outer", [&] {
+        database_.save<SampleTable>(sample("olivine"));
+        EXPECT_THROW(SQL::inSavepoint(db, "inner",
+                                      [&] {
+                                          database_.save<SampleTable>(sample("pyroxene"));
+                                          throw std::runtime_error("inner fails");
+                                      }),
+                     std::runtime_error);
+    });
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_TRUE(database_.first<SampleTable>(std::optional<std::string>("olivine")));
+}
+
+TEST(ReferenceDatabaseSQL, WritesDatesAsTheStoredText) {
+    const struct {
+        double sinceReferenceDate;
+        const char* text;
+    } cases[] = {
+        {0, "2001-01-01T00:00:00.000"},
+        {731340429.25, "2024-03-05T14:07:09.250"},
+        {-0.0004, "2000-12-31T23:59:59.999"}, // cut, not rounded
+        {731375998.9999, "2024-03-05T23:59:58.999"},
+        {-978307200, "1970-01-01T00:00:00.000"},
+        {-63113904000, "0001-01-01T00:00:00.000"},
+        {252423993599.9995, "9999-12-31T23:59:59.999"},
+        {-13197686400, "1582-10-14T00:00:00.000"}, // the Gregorian calendar also before its introduction
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SQL::dateText(Support::Date(c.sinceReferenceDate)), c.text) << c.sinceReferenceDate;
+}
+
+TEST(ReferenceDatabaseSQL, RefusesDatesWithoutAStoredText) {
+    const double refused[] = {std::nan(""), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(), -63113904000.001, 252423993600,
+                              1e300, -1e300};
+    for (double seconds : refused) {
+        try {
+            const auto text = SQL::dateText(Support::Date(seconds));
+            ADD_FAILURE() << seconds << " written as " << text;
+        } catch (const ReferenceDatabaseError& error) {
+            EXPECT_EQ(error.errorCase(), ReferenceDatabaseError::Case::unknown) << seconds;
+        }
+    }
 }
