@@ -28,7 +28,7 @@
 #include "Chemistry/database/ChemistryDatabaseItem.hpp"
 #include "Chemistry/samples/Contamination.hpp"
 #include "Chemistry/elements/Substance.hpp"
-#include "Chemistry/catalogs/TypeCatalog.hpp"
+#include "Chemistry/catalogs/Catalog.hpp"
 #include "CustomUnits/units/Measurement.hpp"
 #include "CustomUnits/units/UnitMolarConcentration.hpp"
 #include "Support/core/coding/DatabaseValue.hpp"
@@ -41,7 +41,7 @@ enum class TargetType { metal = 0, ice = 1 };
 
 using Molarity = CustomUnits::Measurement<CustomUnits::UnitMolarConcentration>;
 
-class Target : public CatalogProperties, public ChemistryDatabaseItem {
+class Target : public Catalog<Target>, public ChemistryDatabaseItem {
 public:
     static constexpr std::string_view typeName = "Target";
     static constexpr std::string_view displayName = "Target";
@@ -62,10 +62,7 @@ public:
     // The mass window within which a contamination lies at a mass (exclusive).
     static constexpr double massTolerance = 0.15;
 
-    using Operations = TypeCatalog<Target>;
-
     static const Support::UUID& defaultUUID();
-    static CatalogState& state();
 
     // A fresh target: a new id, "Clean", version 3.0, revision 0, metal,
     // nothing else set.
@@ -106,7 +103,6 @@ public:
 
     // Everything but nameIDL (id, source and createdOn included).
     void copyFrom(const Target& other);
-    std::shared_ptr<Target> copy() const;
 
     TargetType type() const { return type_.read(); }
     void setType(TargetType value) { type_.write(value); }
@@ -137,8 +133,7 @@ public:
     // "Clean (<id>) v3.0 r0 - Metal:  0 contaminations"
     std::string debugDescription() const;
 
-    void encode(Support::Encoder& encoder) const;
-    static std::shared_ptr<Target> decode(const Support::Decoder& decoder);
+    static std::span<const CatalogField<Target>> codingFields();
 
     // Queries of the spectral-line code.
     std::optional<Substance> solvent() const { return Substance::substance(solventID()); }
@@ -179,10 +174,6 @@ public:
     void loadIdentifier(const std::string& identifier, bool archive);
     void load(const CatalogPath& path) { Operations::load(*this, path); }
     void reload(bool archive) { load(std::optional(uuid()), archive); }
-    void save(const std::optional<std::string>& producer, bool archive) { Operations::save(*this, producer, archive); }
-    void archive(const CatalogPath& path) const { Operations::archive(*this, path); }
-    static std::shared_ptr<Target> unarchive(const CatalogPath& path) { return Operations::unarchive(path); }
-    static void deleteCatalog(const Target* catalog, bool archive) { Operations::deleteCatalog(catalog, archive); }
     static std::vector<CatalogEntry> catalogs(bool archive);
     static std::vector<std::string> catalogNames(bool archive);
     // Saves again the archives of older targets (while the contamination
