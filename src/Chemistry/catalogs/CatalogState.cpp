@@ -1,4 +1,5 @@
 #include "Chemistry/catalogs/CatalogState.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 #include <mutex>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "Chemistry/catalogs/ChemistryInfo.hpp"
 #include "Chemistry/database/ReferenceDatabase+LineTypes.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

@@ -33,7 +33,10 @@
 #include "CustomUnits/units/UnitMolarConcentration.hpp"
 #include "Support/core/coding/DatabaseValue.hpp"
 #include "Support/core/values/Enumeration.hpp"
-#include "remote-model/HaldenTargetDTO.hpp"
+
+namespace HaldenModels {
+struct HaldenTargetDTO;
+} // namespace HaldenModels
 
 namespace Chemistry {
 
@@ -186,7 +189,7 @@ public:
     static std::shared_ptr<Target> fromDTO(const HaldenModels::HaldenTargetDTO& dto);
     static std::shared_ptr<Target> target(const std::optional<HaldenModels::HaldenTargetDTO>& dto);
     using Content = HaldenModels::HaldenTargetDTO;
-    Content content() const { return dto(); }
+    Content content() const;
     static constexpr std::string_view contentName() { return "Target"; }
 
 private:

@@ -1,11 +1,11 @@
 #include "Chemistry/tables/ChemistryTable.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <stdexcept>
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include "Support/core/errors/Logging.hpp"
@@ -54,10 +54,8 @@ std::string dateText(Support::Date date) {
     if (milliseconds > 999) milliseconds = 999;
     std::tm parts{};
     gmtime_r(&seconds, &parts);
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", parts.tm_year + 1900, parts.tm_mon + 1,
-                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, milliseconds);
-    return buffer;
+    return fmt::format("{:04d}-{:02d}-{:02d}T{:02d}:{:02d}:{:02d}.{:03d}", parts.tm_year + 1900, parts.tm_mon + 1,
+                       parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, milliseconds);
 }
 
 std::optional<Support::Date> dateFromText(std::string_view text) {
