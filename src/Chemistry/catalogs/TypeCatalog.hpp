@@ -1,19 +1,18 @@
 #pragma once
-// The machinery shared by the chemistry catalogs (cluster-type, composition-
-// type and line-type libraries, reference libraries, targets, spectrum
-// templates): their common properties, where their archive files live, and
-// the operations every kind performs the same way, written once as templates
-// over the kind.
+// The operations every chemistry catalog kind performs the same way (cluster-
+// type, composition-type and line-type libraries, reference libraries,
+// targets, spectrum templates), written once as templates over the kind:
+// archiving and unarchiving, loading by path, name, identifier and IDL name,
+// saving, listing, deleting and the sweep of stale archives.
 //
-// A kind is a class deriving from CatalogProperties that provides:
+// A kind is a class deriving from Catalog<Kind> (Catalog.hpp) that provides:
 //   static constexpr std::string_view typeName, displayName, defaultName;
 //   static constexpr float formatVersion;
 //   static const Support::UUID& defaultUUID();
-//   static CatalogState& state();                  // its process-wide indexes and directory
 //   static constexpr std::string_view writerPrefix; // "Failed to archive at "
 //   static constexpr std::string_view directoryPhrase; static constexpr int saveSite;
 //   static constexpr std::string_view savedLine, updateLine; // fmt patterns with two {}
-//   void encode(Support::Encoder&) const; static std::shared_ptr<Kind> decode(const Support::Decoder&);
+//   static std::span<const CatalogField<Kind>> codingFields(); // its keyed form (CatalogCoding.hpp)
 //   void copyFrom(const Kind&); void loadDefault(); void upgrade();
 // and, for kinds whose older versions archived the catalog object itself,
 //   static constexpr std::string_view legacyClassName;
@@ -30,12 +29,9 @@
 // (`deletedLine`, `deleteFailedLine`, `nilDeleteText` with `nilDeleteSite`,
 // `missingDeletePhrase` with `missingDeleteSite`).
 //
-// Archive files: one per catalog in the kind's directory, named by the
-// catalog's identifier, holding a keyed archive whose root is one data object
-// with the catalog's keyed coding as a binary property list. Files are written
-// to a hidden temporary file beside the target and then renamed, so a failed
-// write never destroys the copy on disk. An identifier that could leave the
-// directory (empty, ".", "..", or holding "/" or NUL) never becomes a path.
+// Archive files (CatalogFiles.hpp): one per catalog in the kind's directory,
+// named by the catalog's identifier, holding a keyed archive whose root is one
+// data object with the catalog's keyed coding as a binary property list.
 //
 // Thread safety: every property access is atomic by itself; the operations
 // are not, and callers run the operations of one catalog, and the saves and
@@ -43,8 +39,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,144 +49,19 @@
 
 #include <fmt/format.h>
 
-#include "Chemistry/catalogs/ChemistryInfo.hpp"
+#include "Chemistry/catalogs/CatalogCoding.hpp"
+#include "Chemistry/catalogs/CatalogFiles.hpp"
+#include "Chemistry/catalogs/CatalogList.hpp"
+#include "Chemistry/catalogs/CatalogProperties.hpp"
+#include "Chemistry/catalogs/CatalogState.hpp"
 #include "Chemistry/catalogs/TypeCatalogError.hpp"
-#include "Support/core/coding/Coding.hpp"
-#include "Support/core/values/Date.hpp"
 #include "Support/core/errors/Logging.hpp"
-#include "Support/core/concurrency/Synchronized.hpp"
-#include "Support/core/values/UUID.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
 #include "Support/documents/PropertyListEncoder.hpp"
 
-namespace Support {
-class ReferenceDatabase;
-}
-
 namespace Chemistry {
-
-// The property wrapper of the chemistry objects.
-template <typename T>
-using Synchronized = Support::Synchronized<T>;
-
-enum class CatalogSource { dataBase = 0, archive = 1 };
-
-using CatalogPath = std::filesystem::path;
-using CatalogEntry = std::pair<std::string, Support::UUID>;
-
-// The process-wide state of one catalog kind.
-class CatalogState {
-public:
-    explicit CatalogState(std::string typeName);
-    Synchronized<std::map<std::string, CatalogPath>> archivesByName;
-    Synchronized<std::map<std::string, CatalogPath>> archivesByNameIDL;
-    Synchronized<std::map<std::string, Support::UUID>> uuidsByName;
-    Synchronized<std::optional<CatalogPath>> directory;
-    const std::string& typeName() const { return typeName_; }
-
-private:
-    std::string typeName_;
-};
-
-// Sets every kind's directory to root/<typeName> (when a project opens).
-void setCatalogDirectories(const std::optional<CatalogPath>& root);
-// The reference database of the chemistry records and catalogs; none until attached.
-void attachReferenceDatabase(std::shared_ptr<Support::ReferenceDatabase> database);
-std::shared_ptr<Support::ReferenceDatabase> referenceDatabase();
-
-// The properties every catalog has, each its own Synchronized value.
-class CatalogProperties {
-public:
-    CatalogProperties() = default;
-    CatalogProperties(const CatalogProperties&) = delete;
-    CatalogProperties& operator=(const CatalogProperties&) = delete;
-    virtual ~CatalogProperties() = default;
-
-    CatalogSource source() const { return source_.read(); }
-    void setSource(CatalogSource value) { source_.write(value); }
-    std::string name() const { return name_.read(); }
-    void setName(std::string value) { name_.write(std::move(value)); }
-    std::optional<std::string> nameIDL() const { return nameIDL_.read(); }
-    void setNameIDL(std::optional<std::string> value) { nameIDL_.write(std::move(value)); }
-    std::string identifier() const { return identifier_.read(); }
-    void setIdentifier(std::string value) { identifier_.write(std::move(value)); }
-    Support::UUID uuid() const { return uuid_.read(); }
-    void setUUID(Support::UUID value) { uuid_.write(value); }
-    void renewUUID() { uuid_.write(Support::UUID()); }
-    float version() const { return version_.read(); }
-    void setVersion(float value) { version_.write(value); }
-    int64_t revision() const { return revision_.read(); }
-    void setRevision(int64_t value) { revision_.write(value); }
-    Support::Date lastSaved() const { return lastSaved_.read(); }
-    void setLastSaved(Support::Date value) { lastSaved_.write(value); }
-    std::string lastRevisedBy() const { return lastRevisedBy_.read(); }
-    void setLastRevisedBy(std::string value) { lastRevisedBy_.write(std::move(value)); }
-    bool privateAccess() const { return privateAccess_.read(); }
-    void setPrivateAccess(bool value) { privateAccess_.write(value); }
-    bool isDefault() const { return isDefault_.read(); }
-    void setIsDefault(bool value) { isDefault_.write(value); }
-    std::string createdOn() const { return createdOn_.read(); }
-    void setCreatedOn(std::string value) { createdOn_.write(std::move(value)); }
-
-protected:
-    // Copies every common property but `source`.
-    void copyCatalogProperties(const CatalogProperties& other);
-
-private:
-    Synchronized<CatalogSource> source_{CatalogSource::dataBase};
-    Synchronized<std::string> name_{std::string(ChemistryInfo::untitledCatalogName)};
-    Synchronized<std::optional<std::string>> nameIDL_;
-    Synchronized<std::string> identifier_;
-    Synchronized<Support::UUID> uuid_;
-    Synchronized<float> version_{0.0f};
-    Synchronized<int64_t> revision_{0};
-    Synchronized<Support::Date> lastSaved_{Support::Date::now()};
-    Synchronized<std::string> lastRevisedBy_;
-    Synchronized<bool> privateAccess_{false};
-    Synchronized<bool> isDefault_{false};
-    Synchronized<std::string> createdOn_{ChemistryInfo::id()};
-};
-
-namespace CatalogFiles {
-
-const std::shared_ptr<spdlog::logger>& catalogLog();
-// Whether the text can name a file directly inside a directory.
-bool isUsableIdentifier(std::string_view identifier);
-// A fresh identifier (an upper-case UUID text).
-std::string newIdentifier();
-// Replaces the file through a hidden temporary file in the same directory.
-void writeReplacing(const CatalogPath& path, const std::vector<uint8_t>& bytes);
-// The names of the directory's entries that do not begin with ".", sorted;
-// nothing when it cannot be listed.
-std::vector<std::string> entryNames(const CatalogPath& directory);
-// Ascending, case- and accent-insensitive (one ICU collator, secondary strength).
-void sortByName(std::vector<std::string>& names);
-void sortByName(std::vector<CatalogEntry>& entries);
-
-// One readable archive found by a sweep.
-struct ArchiveFound {
-    CatalogPath path;
-    std::string name;
-    Support::UUID uuid;
-    Support::Date lastSaved;
-    bool hasIdentifier = false;
-};
-struct SweepPlan {
-    std::map<std::string, CatalogPath> archivesByName;
-    std::map<std::string, Support::UUID> uuidsByName;
-    std::vector<CatalogPath> stale;         // older copies of a catalog under one name
-    std::vector<CatalogPath> otherCatalogs; // another catalog's kept archive of a taken name
-};
-// One archive per name: among archives with an identifier the latest saved
-// (the first found on a tie), else the first found; `written`, when given, is
-// kept for its name whatever its date. The same rule keeps one copy of each
-// catalog (UUID) under a name: its other copies are stale, also when another
-// catalog holds the name. Another catalog's archive is never stale.
-SweepPlan planSweep(const std::vector<ArchiveFound>& found, const std::optional<CatalogPath>& written);
-
-} // namespace CatalogFiles
 
 // The operations every kind shares.
 template <typename Kind>
@@ -219,7 +88,7 @@ public:
     // root of the kind's old class is read as older versions wrote it.
     static std::shared_ptr<Kind> unarchive(const CatalogPath& path) {
         try {
-            const std::vector<uint8_t> bytes = readAll(path);
+            const std::vector<uint8_t> bytes = CatalogFiles::readAll(path);
             Support::KeyedUnarchiver archive(bytes);
             const auto root = archive.rootObject();
             if (root.isNull()) return nullptr;
@@ -494,8 +363,6 @@ public:
     }
 
 private:
-    static std::vector<uint8_t> readAll(const CatalogPath& path);
-
     // The catalog's own archive under its name, never another catalog's of
     // the same name: the indexed file when it holds this catalog's UUID (or
     // is gone while indexed for it), else the copy kept beside the other one.
@@ -567,48 +434,4 @@ private:
     }
 };
 
-// The first catalog of the list with that identifier.
-template <typename Kind>
-std::shared_ptr<Kind> catalogWithUUID(const std::vector<std::shared_ptr<Kind>>& catalogs,
-                                      const std::optional<Support::UUID>& uuid) {
-    if (!uuid) return nullptr;
-    for (const auto& catalog : catalogs)
-        if (catalog && catalog->uuid() == *uuid) return catalog;
-    return nullptr;
-}
-
-// Replaces the first catalog with that identifier; never appends.
-template <typename Kind>
-void replaceCatalog(std::vector<std::shared_ptr<Kind>>& catalogs, const std::optional<Support::UUID>& uuid,
-                    std::shared_ptr<Kind> value) {
-    if (!uuid || !value) return;
-    for (auto& catalog : catalogs) {
-        if (catalog && catalog->uuid() == *uuid) {
-            catalog = std::move(value);
-            return;
-        }
-    }
-}
-
-template <typename Kind>
-std::vector<uint8_t> TypeCatalog<Kind>::readAll(const CatalogPath& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 } // namespace Chemistry
-
-// A catalog read from a keyed coding is a new shared object.
-template <typename Kind>
-struct Support::Coding<std::shared_ptr<Kind>, std::enable_if_t<std::is_base_of_v<Chemistry::CatalogProperties, Kind>>> {
-    static void encode(Encoder& encoder, const std::shared_ptr<Kind>& value) { value->encode(encoder); }
-    static std::shared_ptr<Kind> decode(const Decoder& decoder) { return Kind::decode(decoder); }
-};
-
-template <>
-struct Support::EnumTable<Chemistry::CatalogSource> {
-    using E = Chemistry::CatalogSource;
-    static constexpr std::string_view name = "CatalogSource";
-    static constexpr std::array<EnumEntry<E, int64_t>, 2> entries{{{E::dataBase, 0, "dataBase"}, {E::archive, 1, "archive"}}};
-};

@@ -6,6 +6,7 @@
 #include "Chemistry/clusters/ClusterType.hpp"
 #include "Chemistry/tables/ClusterTypeTable.hpp"
 #include "Chemistry/tables/LibraryRows.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

@@ -1,5 +1,6 @@
 #include "Chemistry/clusters/ClusterType.hpp"
 #include "Chemistry/database/ReferenceDatabase+ClusterTypes.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

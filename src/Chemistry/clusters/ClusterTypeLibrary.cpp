@@ -9,11 +9,6 @@ const Support::UUID& ClusterTypeLibrary::defaultUUID() {
     return id;
 }
 
-CatalogState& ClusterTypeLibrary::state() {
-    static CatalogState shared{std::string(typeName)};
-    return shared;
-}
-
 std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::defaultLibrary() {
     static const std::shared_ptr<ClusterTypeLibrary> shared = [] {
         auto made = std::make_shared<ClusterTypeLibrary>();
@@ -41,57 +36,17 @@ void ClusterTypeLibrary::copyFrom(const ClusterTypeLibrary& other) {
     setCatalogItems(other.catalogItems());
 }
 
-std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::copy() const {
-    auto made = std::make_shared<ClusterTypeLibrary>();
-    made->copyFrom(*this);
-    return made;
-}
-
-void ClusterTypeLibrary::encode(Support::Encoder& encoder) const {
-    auto c = encoder.keyedContainer();
-    c.encode("uuid", uuid());
-    c.encode("createdOn", createdOn());
-    c.encode("name", name());
-    c.encode("identifier", identifier());
-    c.encode("version", version());
-    c.encode("revision", revision());
-    c.encode("lastSaved", lastSaved());
-    c.encode("lastRevisedBy", lastRevisedBy());
-    c.encodeOrNil("nameIDL", nameIDL());
-    c.encode("privateAccess", privateAccess());
-    c.encode("catalogItems", catalogItems());
-    c.encode("isDefault", isDefault());
-}
-
-std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::decode(const Support::Decoder& decoder) {
-    auto c = decoder.keyedContainer();
-    const auto uuid = c.decodeIfPresent<Support::UUID>("uuid");
-    auto name = c.decode<std::string>("name");
-    auto identifier = c.decode<std::string>("identifier");
-    const auto version = c.decode<float>("version");
-    const auto revision = c.decodeIfPresent<int64_t>("revision");
-    const auto lastSaved = c.decodeIfPresent<Support::Date>("lastSaved");
-    auto lastRevisedBy = c.decodeIfPresent<std::string>("lastRevisedBy");
-    auto nameIDL = c.decodeIfPresent<std::string>("nameIDL");
-    auto createdOn = c.decodeIfPresent<std::string>("createdOn");
-    const auto privateAccess = c.decodeIfPresent<bool>("privateAccess");
-    const auto isDefault = c.decodeIfPresent<bool>("isDefault");
-    auto items = c.decode<std::vector<ClusterType>>("catalogItems");
-
-    auto made = std::make_shared<ClusterTypeLibrary>();
-    made->setUUID(uuid.value_or(Support::UUID()));
-    made->setName(std::move(name));
-    made->setIdentifier(std::move(identifier));
-    made->setVersion(version);
-    made->setRevision(revision.value_or(1));
-    made->setLastSaved(lastSaved.value_or(Support::Date::now()));
-    made->setLastRevisedBy(lastRevisedBy.value_or(""));
-    made->setNameIDL(std::move(nameIDL));
-    made->setCreatedOn(createdOn.value_or(ChemistryInfo::id()));
-    made->setPrivateAccess(privateAccess.value_or(false));
-    made->setIsDefault(isDefault.value_or(false));
-    made->setCatalogItems(std::move(items));
-    return made;
+std::span<const CatalogField<ClusterTypeLibrary>> ClusterTypeLibrary::codingFields() {
+    using F = CatalogField<ClusterTypeLibrary>;
+    using H = HeaderKey;
+    static constexpr F fields[]{
+        F::header(H::uuid),        F::header(H::createdOn),     F::required(H::name),     F::required(H::identifier),
+        F::required(H::version),   F::header(H::revision),      F::header(H::lastSaved),  F::header(H::lastRevisedBy),
+        F::header(H::nameIDL),     F::header(H::privateAccess),
+        F::own<&ClusterTypeLibrary::catalogItems, &ClusterTypeLibrary::setCatalogItems>("catalogItems"),
+        F::header(H::isDefault),
+    };
+    return fields;
 }
 
 void ClusterTypeLibrary::loadDefault() {

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "Chemistry/clusters/ClusterType.hpp"
-#include "Chemistry/catalogs/TypeCatalog.hpp"
+#include "Chemistry/catalogs/Catalog.hpp"
 
 namespace Chemistry {
 
 struct CatalogLoadTexts;
 
-class ClusterTypeLibrary : public CatalogProperties {
+class ClusterTypeLibrary : public Catalog<ClusterTypeLibrary> {
 public:
     static constexpr std::string_view typeName = "ClusterTypeLibrary";
     static constexpr std::string_view displayName = "Cluster Catalog";
@@ -47,10 +47,7 @@ public:
     static constexpr int missingDeleteSite = 372;
     static constexpr std::string_view missingDeletePhrase = " Cluster type library ";
 
-    using Operations = TypeCatalog<ClusterTypeLibrary>;
-
     static const Support::UUID& defaultUUID();
-    static CatalogState& state();
     // The built-in default catalog, made on first use.
     static std::shared_ptr<ClusterTypeLibrary> defaultLibrary();
 
@@ -66,10 +63,7 @@ public:
     void setCatalogItems(std::vector<ClusterType> value) { catalogItems_.write(std::move(value)); }
 
     void copyFrom(const ClusterTypeLibrary& other);
-    std::shared_ptr<ClusterTypeLibrary> copy() const;
-
-    void encode(Support::Encoder& encoder) const;
-    static std::shared_ptr<ClusterTypeLibrary> decode(const Support::Decoder& decoder);
+    static std::span<const CatalogField<ClusterTypeLibrary>> codingFields();
     // The catalog object of an older version's archive (LegacyArchives.cpp).
     static std::shared_ptr<ClusterTypeLibrary> fromLegacyArchive(const Support::KeyedArchiveObject& object);
 
@@ -83,13 +77,6 @@ public:
     void load(const std::string& name, const std::optional<std::string>& producer, bool archive);
     void loadIdentifier(const std::string& identifier, bool archive);
     void load(const CatalogPath& path) { Operations::load(*this, path); }
-    static std::shared_ptr<ClusterTypeLibrary> unarchive(const CatalogPath& path) { return Operations::unarchive(path); }
-    void save(const std::optional<std::string>& producer, bool archive) { Operations::save(*this, producer, archive); }
-    void archive(const CatalogPath& path) const { Operations::archive(*this, path); }
-
-    static void deleteCatalog(const ClusterTypeLibrary* catalog, bool archive) {
-        Operations::deleteCatalog(catalog, archive);
-    }
     // "Default" first, then the names.
     static std::vector<std::string> catalogNames(bool archive);
     // ("Default", defaultUUID) first, then the catalogs.

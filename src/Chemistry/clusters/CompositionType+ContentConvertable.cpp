@@ -1,4 +1,5 @@
 #include "Chemistry/clusters/CompositionType.hpp"
+#include "remote-model/HaldenCompositionTypeDTO.hpp"
 
 namespace Chemistry {
 

@@ -5,6 +5,7 @@
 #include "Chemistry/database/ChemistryDatabaseItem.hpp"
 #include "Chemistry/clusters/CompositionType.hpp"
 #include "Chemistry/tables/CompositionTypeTable.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

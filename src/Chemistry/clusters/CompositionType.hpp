@@ -22,7 +22,10 @@
 #include "Chemistry/catalogs/Color.hpp"
 #include "Chemistry/catalogs/RecordLookup.hpp"
 #include "Support/core/values/UUID.hpp"
-#include "remote-model/HaldenCompositionTypeDTO.hpp"
+
+namespace HaldenModels {
+struct HaldenCompositionTypeDTO;
+} // namespace HaldenModels
 
 namespace Chemistry {
 

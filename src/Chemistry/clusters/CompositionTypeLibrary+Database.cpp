@@ -4,6 +4,7 @@
 #include "Chemistry/database/CatalogDatabase.hpp"
 #include "Chemistry/clusters/CompositionTypeLibrary.hpp"
 #include "Chemistry/tables/CompositionTypeLibraryTable.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

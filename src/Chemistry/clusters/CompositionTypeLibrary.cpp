@@ -23,11 +23,6 @@ const Support::UUID& CompositionTypeLibrary::defaultUUID() {
     return id;
 }
 
-CatalogState& CompositionTypeLibrary::state() {
-    static CatalogState shared{std::string(typeName)};
-    return shared;
-}
-
 CompositionType CompositionTypeLibrary::unidentifiedType() { return unassigned(Color::SystemColor::red); }
 
 CompositionTypeLibrary::CompositionTypeLibrary() {
@@ -63,56 +58,21 @@ void CompositionTypeLibrary::copyFrom(const CompositionTypeLibrary& other) {
     setCatalogItems(other.catalogItems());
 }
 
-std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::copy() const {
-    auto made = std::make_shared<CompositionTypeLibrary>(catalogItems());
-    made->copyFrom(*this);
-    return made;
+std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::blank() {
+    return std::make_shared<CompositionTypeLibrary>(std::vector<CompositionType>{});
 }
 
-void CompositionTypeLibrary::encode(Support::Encoder& encoder) const {
-    auto c = encoder.keyedContainer();
-    c.encode("uuid", uuid());
-    c.encode("createdOn", createdOn());
-    c.encode("name", name());
-    c.encode("identifier", identifier());
-    c.encode("version", version());
-    c.encode("revision", revision());
-    c.encodeOrNil("nameIDL", nameIDL());
-    c.encode("lastSaved", lastSaved());
-    c.encode("lastRevisedBy", lastRevisedBy());
-    c.encode("catalogItems", catalogItems());
-    c.encode("privateAccess", privateAccess());
-    c.encode("isDefault", isDefault());
-}
-
-std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::decode(const Support::Decoder& decoder) {
-    auto c = decoder.keyedContainer();
-    const auto uuid = c.decodeIfPresent<Support::UUID>("uuid");
-    auto name = c.decode<std::string>("name");
-    auto identifier = c.decode<std::string>("identifier");
-    auto nameIDL = c.decodeIfPresent<std::string>("nameIDL");
-    const auto version = c.decode<float>("version");
-    const auto revision = c.decode<int64_t>("revision");
-    const auto lastSaved = c.decode<Support::Date>("lastSaved");
-    auto lastRevisedBy = c.decode<std::string>("lastRevisedBy");
-    auto createdOn = c.decodeIfPresent<std::string>("createdOn");
-    const auto privateAccess = c.decodeIfPresent<bool>("privateAccess");
-    const auto isDefault = c.decodeIfPresent<bool>("isDefault");
-    auto items = c.decode<std::vector<CompositionType>>("catalogItems");
-
-    auto made = std::make_shared<CompositionTypeLibrary>(std::move(items));
-    made->setUUID(uuid.value_or(Support::UUID()));
-    made->setName(std::move(name));
-    made->setIdentifier(std::move(identifier));
-    made->setNameIDL(std::move(nameIDL));
-    made->setVersion(version);
-    made->setRevision(revision);
-    made->setLastSaved(lastSaved);
-    made->setLastRevisedBy(std::move(lastRevisedBy));
-    made->setCreatedOn(createdOn.value_or(ChemistryInfo::id()));
-    made->setPrivateAccess(privateAccess.value_or(false));
-    made->setIsDefault(isDefault.value_or(false));
-    return made;
+std::span<const CatalogField<CompositionTypeLibrary>> CompositionTypeLibrary::codingFields() {
+    using F = CatalogField<CompositionTypeLibrary>;
+    using H = HeaderKey;
+    static constexpr F fields[]{
+        F::header(H::uuid),       F::header(H::createdOn),       F::required(H::name),
+        F::required(H::identifier), F::required(H::version),     F::required(H::revision),
+        F::header(H::nameIDL),    F::required(H::lastSaved),     F::required(H::lastRevisedBy),
+        F::own<&CompositionTypeLibrary::catalogItems, &CompositionTypeLibrary::setCatalogItems>("catalogItems"),
+        F::header(H::privateAccess), F::header(H::isDefault),
+    };
+    return fields;
 }
 
 void CompositionTypeLibrary::loadDefault() {

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "Chemistry/clusters/CompositionType.hpp"
-#include "Chemistry/catalogs/TypeCatalog.hpp"
+#include "Chemistry/catalogs/Catalog.hpp"
 
 namespace Chemistry {
 
 struct CatalogLoadTexts;
 
-class CompositionTypeLibrary : public CatalogProperties {
+class CompositionTypeLibrary : public Catalog<CompositionTypeLibrary> {
 public:
     static constexpr std::string_view typeName = "CompositionTypeLibrary";
     static constexpr std::string_view displayName = "Composition Type Catalog";
@@ -45,16 +45,15 @@ public:
     static constexpr int missingDeleteSite = 382;
     static constexpr std::string_view missingDeletePhrase = " Composition types library ";
 
-    using Operations = TypeCatalog<CompositionTypeLibrary>;
-
     static const Support::UUID& defaultUUID();
-    static CatalogState& state();
 
     // The default content, named "Default", revision 1, a new UUID.
     CompositionTypeLibrary();
     // The given items, with the reserved type added when none has number 0.
     explicit CompositionTypeLibrary(std::vector<CompositionType> items);
     static std::shared_ptr<CompositionTypeLibrary> copying(const CompositionTypeLibrary& other, bool keepUUID);
+    // What copies and reads start from: no items but the reserved type.
+    static std::shared_ptr<CompositionTypeLibrary> blank();
     // The type of class number 0 that a library without one gets (plain red).
     static CompositionType unidentifiedType();
 
@@ -62,10 +61,7 @@ public:
     void setCatalogItems(std::vector<CompositionType> value) { catalogItems_.write(std::move(value)); }
 
     void copyFrom(const CompositionTypeLibrary& other);
-    std::shared_ptr<CompositionTypeLibrary> copy() const;
-
-    void encode(Support::Encoder& encoder) const;
-    static std::shared_ptr<CompositionTypeLibrary> decode(const Support::Decoder& decoder);
+    static std::span<const CatalogField<CompositionTypeLibrary>> codingFields();
     // The catalog object of an older version's archive (LegacyArchives.cpp).
     static std::shared_ptr<CompositionTypeLibrary> fromLegacyArchive(const Support::KeyedArchiveObject& object);
 
@@ -80,14 +76,6 @@ public:
     void load(const std::string& name, const std::optional<std::string>& producer, bool archive);
     void loadIdentifier(const std::string& identifier, bool archive);
     void load(const CatalogPath& path) { Operations::load(*this, path); }
-    static std::shared_ptr<CompositionTypeLibrary> unarchive(const CatalogPath& path) {
-        return Operations::unarchive(path);
-    }
-    void save(const std::optional<std::string>& producer, bool archive) { Operations::save(*this, producer, archive); }
-    void archive(const CatalogPath& path) const { Operations::archive(*this, path); }
-    static void deleteCatalog(const CompositionTypeLibrary* catalog, bool archive) {
-        Operations::deleteCatalog(catalog, archive);
-    }
     static std::vector<CatalogEntry> catalogs(bool archive) { return Operations::catalogList(archive); }
     static std::vector<std::string> catalogNames(bool archive);
     static bool exists(const std::optional<Support::UUID>& uuid, bool archive);
@@ -131,6 +119,9 @@ public:
     static std::map<std::string, Support::UUID> databaseCatalogs();
 
 private:
+    friend struct CatalogCoding<CompositionTypeLibrary>;
+    // A library read keeps its items and gets the reserved type when none has number 0.
+    void finishDecoding() { ensureUnidentifiedType(); }
     void ensureUnidentifiedType();
     Synchronized<std::vector<CompositionType>> catalogItems_;
 };

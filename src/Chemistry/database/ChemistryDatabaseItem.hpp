@@ -5,7 +5,9 @@
 
 #include <memory>
 
-#include "Support/storage/ReferenceDatabase.hpp"
+namespace Support {
+class ReferenceDatabase;
+}
 
 namespace Chemistry {
 

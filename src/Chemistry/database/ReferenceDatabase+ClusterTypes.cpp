@@ -7,6 +7,7 @@
 #include "Chemistry/tables/ClusterTypeTable.hpp"
 #include "Chemistry/tables/CompatibilityTable.hpp"
 #include "Support/core/errors/Logging.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

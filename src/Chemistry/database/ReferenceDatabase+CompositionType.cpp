@@ -4,6 +4,7 @@
 #include "Chemistry/tables/CompositionTypeLibraryTable.hpp"
 #include "Chemistry/tables/CompositionTypeTable.hpp"
 #include "Support/core/errors/Logging.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

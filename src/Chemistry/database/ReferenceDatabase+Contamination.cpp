@@ -2,6 +2,7 @@
 
 #include "Chemistry/tables/ContaminationTable.hpp"
 #include "Support/core/errors/Logging.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

@@ -8,6 +8,7 @@
 #include "Chemistry/tables/LineTypeTable.hpp"
 #include "Chemistry/tables/TemplateTypeTable.hpp"
 #include "Support/core/errors/Logging.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

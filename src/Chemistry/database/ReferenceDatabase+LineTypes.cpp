@@ -10,6 +10,7 @@
 #include "Chemistry/tables/SpectrumTemplateTable.hpp"
 #include "Chemistry/tables/TemplateTypeTable.hpp"
 #include "Support/core/errors/Logging.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

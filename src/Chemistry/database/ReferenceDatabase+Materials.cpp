@@ -3,6 +3,7 @@
 #include "Chemistry/tables/MaterialTable.hpp"
 #include "Chemistry/tables/ChemistryTable.hpp"
 #include "Support/core/errors/Logging.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

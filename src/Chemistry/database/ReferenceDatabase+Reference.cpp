@@ -3,6 +3,7 @@
 #include "Chemistry/tables/CompatibilityTable.hpp"
 #include "Chemistry/tables/ReferenceTable.hpp"
 #include "Support/core/errors/Logging.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

@@ -4,6 +4,7 @@
 #include "Chemistry/tables/ReferenceLibraryTable.hpp"
 #include "Chemistry/tables/ReferenceTable.hpp"
 #include "Support/core/errors/Logging.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

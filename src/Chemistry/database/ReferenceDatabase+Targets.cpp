@@ -6,6 +6,7 @@
 #include "Chemistry/database/ReferenceDatabase+LineTypes.hpp"
 #include "Chemistry/tables/TargetTable.hpp"
 #include "Support/core/errors/Logging.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

@@ -4,8 +4,11 @@
 // holds them in; the structure travels as the molecule's JSON text.
 #include "Chemistry/lines/LineType.hpp"
 #include "Chemistry/catalogs/RemoteRecordConversion.hpp"
+#include "remote-model/HaldenLineTypeDTO.hpp"
 
 namespace Chemistry {
+
+HaldenModels::HaldenLineTypeDTO LineType::content() const { return dto(std::nullopt); }
 
 using namespace RemoteRecords;
 using namespace CustomUnits;

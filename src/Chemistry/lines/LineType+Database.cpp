@@ -6,6 +6,7 @@
 #include "Chemistry/lines/LineType.hpp"
 #include "Chemistry/tables/LineTypeTable.hpp"
 #include "Chemistry/database/ReferenceDatabase+LineTypes.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

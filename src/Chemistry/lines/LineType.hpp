@@ -19,7 +19,6 @@
 
 #include "Chemistry/database/ChemistryDatabaseItem.hpp"
 #include "Chemistry/clusters/ClusterIon.hpp"
-#include "remote-model/HaldenLineTypeDTO.hpp"
 #include "Chemistry/catalogs/Color.hpp"
 #include "Chemistry/elements/ElementEnumerations.hpp"
 #include "Chemistry/elements/Molecule.hpp"
@@ -28,6 +27,10 @@
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/values/Date.hpp"
 #include "Support/core/values/IonType.hpp"
+
+namespace HaldenModels {
+struct HaldenLineTypeDTO;
+} // namespace HaldenModels
 
 namespace Chemistry {
 
@@ -59,7 +62,8 @@ public:
     // names its primary line type. Material values are sent in K, J/mol∙K,
     // Ω∙m, cm³/mol, kg/m³, m/s and MPa.
     using Content = HaldenModels::HaldenLineTypeDTO;
-    Content content() const { return dto(std::nullopt); }
+    // Defined with the conversions (LineType+ContentConvertable.cpp).
+    Content content() const;
     static std::string_view contentName() { return "Line Type"; }
     Content dto(const std::optional<Support::UUID>& primaryTypeID) const;
     // One record per alternative molecule (each with a new id); none without alternatives.

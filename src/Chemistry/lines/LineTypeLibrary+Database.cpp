@@ -8,6 +8,7 @@
 #include "Chemistry/lines/LineTypeLibrary.hpp"
 #include "Chemistry/tables/LineTypeLibraryTable.hpp"
 #include "Chemistry/database/ReferenceDatabase+LineTypes.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

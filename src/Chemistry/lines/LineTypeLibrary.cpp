@@ -16,11 +16,6 @@ const Support::UUID& LineTypeLibrary::defaultUUID() {
     return id;
 }
 
-CatalogState& LineTypeLibrary::state() {
-    static CatalogState shared{std::string(typeName)};
-    return shared;
-}
-
 LineTypeLibrary::LineTypeLibrary() { setVersion(formatVersion); }
 
 LineTypeLibrary::LineTypeLibrary(bool defaultItems) : LineTypeLibrary() {
@@ -51,75 +46,31 @@ void LineTypeLibrary::copyFrom(const LineTypeLibrary& other) {
     setCatalogItems(other.catalogItems());
 }
 
-std::shared_ptr<LineTypeLibrary> LineTypeLibrary::copy() const {
-    auto made = std::make_shared<LineTypeLibrary>();
-    made->copyFrom(*this);
-    return made;
-}
-
-void LineTypeLibrary::encode(Support::Encoder& encoder) const {
-    auto c = encoder.keyedContainer();
-    c.encode("name", name());
-    c.encode("identifier", identifier());
-    c.encode("version", version());
-    c.encode("catalogIsotopes", catalogIsotopes());
-    c.encodeOrNil("nameIDL", nameIDL());
-    c.encode("revision", revision());
-    c.encode("lastSaved", lastSaved());
-    c.encode("lastRevisedBy", lastRevisedBy());
-    c.encodeOrNil("clusterCatalogUUID", clusterCatalogUUID());
-    c.encode("clusterCatalogName", clusterCatalogName());
-    c.encodeOrNil("clusterCatalogNameIDL", clusterCatalogNameIDL());
-    c.encode("clusterCatalogIdentifier", clusterCatalogIdentifier());
-    c.encode("clusterCatalogRevision", clusterCatalogRevision());
-    c.encode("catalogItems", catalogItems());
-    c.encode("uuid", uuid());
-    c.encode("createdOn", createdOn());
-    c.encode("privateAccess", privateAccess());
-    c.encode("isDefault", isDefault());
-}
-
-std::shared_ptr<LineTypeLibrary> LineTypeLibrary::decode(const Support::Decoder& decoder) {
-    auto c = decoder.keyedContainer();
-    const auto uuid = c.decodeIfPresent<Support::UUID>("uuid");
-    auto name = c.decode<std::string>("name");
-    auto identifier = c.decode<std::string>("identifier");
-    auto nameIDL = c.decodeIfPresent<std::string>("nameIDL");
-    const auto version = c.decode<float>("version");
-    const auto revision = c.decode<int64_t>("revision");
-    const auto lastSaved = c.decode<Support::Date>("lastSaved");
-    auto lastRevisedBy = c.decode<std::string>("lastRevisedBy");
-    const auto catalogIsotopes = c.decode<bool>("catalogIsotopes");
-    const auto clusterUUID = c.decodeIfPresent<Support::UUID>("clusterCatalogUUID");
-    auto clusterName = c.decode<std::string>("clusterCatalogName");
-    auto clusterNameIDL = c.decodeIfPresent<std::string>("clusterCatalogNameIDL");
-    auto clusterIdentifier = c.decode<std::string>("clusterCatalogIdentifier");
-    const auto clusterRevision = c.decode<int64_t>("clusterCatalogRevision");
-    auto createdOn = c.decodeIfPresent<std::string>("createdOn");
-    const auto privateAccess = c.decodeIfPresent<bool>("privateAccess");
-    const auto isDefault = c.decodeIfPresent<bool>("isDefault");
-    auto items = c.decode<std::vector<LineType>>("catalogItems");
-
-    auto made = std::make_shared<LineTypeLibrary>();
-    made->setUUID(uuid.value_or(Support::UUID()));
-    made->setCreatedOn(createdOn.value_or(ChemistryInfo::id()));
-    made->setName(std::move(name));
-    made->setIdentifier(std::move(identifier));
-    made->setNameIDL(std::move(nameIDL));
-    made->setVersion(version);
-    made->setRevision(revision);
-    made->setLastSaved(lastSaved);
-    made->setLastRevisedBy(std::move(lastRevisedBy));
-    made->setCatalogIsotopes(catalogIsotopes);
-    made->setClusterCatalogUUID(clusterUUID);
-    made->setClusterCatalogName(std::move(clusterName));
-    made->setClusterCatalogNameIDL(std::move(clusterNameIDL));
-    made->setClusterCatalogIdentifier(std::move(clusterIdentifier));
-    made->setClusterCatalogRevision(clusterRevision);
-    made->setPrivateAccess(privateAccess.value_or(false));
-    made->setIsDefault(isDefault.value_or(false));
-    made->setCatalogItems(std::move(items));
-    return made;
+std::span<const CatalogField<LineTypeLibrary>> LineTypeLibrary::codingFields() {
+    using F = CatalogField<LineTypeLibrary>;
+    using H = HeaderKey;
+    using L = LineTypeLibrary;
+    static constexpr F fields[]{
+        F::required(H::name),
+        F::required(H::identifier),
+        F::required(H::version),
+        F::own<&L::catalogIsotopes, &L::setCatalogIsotopes>("catalogIsotopes"),
+        F::header(H::nameIDL),
+        F::required(H::revision),
+        F::required(H::lastSaved),
+        F::required(H::lastRevisedBy),
+        F::own<&L::clusterCatalogUUID, &L::setClusterCatalogUUID>("clusterCatalogUUID"),
+        F::own<&L::clusterCatalogName, &L::setClusterCatalogName>("clusterCatalogName"),
+        F::own<&L::clusterCatalogNameIDL, &L::setClusterCatalogNameIDL>("clusterCatalogNameIDL"),
+        F::own<&L::clusterCatalogIdentifier, &L::setClusterCatalogIdentifier>("clusterCatalogIdentifier"),
+        F::own<&L::clusterCatalogRevision, &L::setClusterCatalogRevision>("clusterCatalogRevision"),
+        F::own<&L::catalogItems, &L::setCatalogItems>("catalogItems"),
+        F::header(H::uuid),
+        F::header(H::createdOn),
+        F::header(H::privateAccess),
+        F::header(H::isDefault),
+    };
+    return fields;
 }
 
 std::vector<LineType> LineTypeLibrary::defaultLibraryItems(const std::filesystem::path& path) {
@@ -186,10 +137,6 @@ void LineTypeLibrary::fixAtoms() {
                                                   lineType.description());
         }
     }
-}
-
-void LineTypeLibrary::deleteCatalog(const LineTypeLibrary* catalog, bool archive) {
-    Operations::deleteCatalog(catalog, archive);
 }
 
 std::vector<LineType> LineTypeLibrary::lineTypes(const std::optional<Support::UUID>& uuid, Support::IonType ionType,

@@ -26,14 +26,14 @@
 #include <vector>
 
 #include "Chemistry/lines/LineType.hpp"
-#include "Chemistry/catalogs/TypeCatalog.hpp"
+#include "Chemistry/catalogs/Catalog.hpp"
 
 namespace Chemistry {
 
 class ClusterTypeLibrary;
 struct CatalogLoadTexts;
 
-class LineTypeLibrary : public CatalogProperties {
+class LineTypeLibrary : public Catalog<LineTypeLibrary> {
 public:
     // The kind's constants.
     static constexpr std::string_view typeName = "LineTypeLibrary";
@@ -58,10 +58,7 @@ public:
     static constexpr int missingDeleteSite = 542;
     static constexpr std::string_view missingDeletePhrase = " Line type library ";
 
-    using Operations = TypeCatalog<LineTypeLibrary>;
-
     static const Support::UUID& defaultUUID();
-    static CatalogState& state();
 
     // A fresh library: "Untitled", no items, version 3.2, a new UUID.
     LineTypeLibrary();
@@ -90,10 +87,7 @@ public:
 
     // Every stored value but the loaded cluster catalog (line types as values).
     void copyFrom(const LineTypeLibrary& other);
-    std::shared_ptr<LineTypeLibrary> copy() const;
-
-    void encode(Support::Encoder& encoder) const;
-    static std::shared_ptr<LineTypeLibrary> decode(const Support::Decoder& decoder);
+    static std::span<const CatalogField<LineTypeLibrary>> codingFields();
     // The catalog object of an older version's archive (LegacyArchives.cpp).
     static std::shared_ptr<LineTypeLibrary> fromLegacyArchive(const Support::KeyedArchiveObject& object);
 
@@ -121,9 +115,6 @@ public:
     // identifier and revision copied; the default UUID gives a new empty
     // catalog. A failure changes nothing.
     void linkClusterTypeLibrary(bool archive);
-    static std::shared_ptr<LineTypeLibrary> unarchive(const CatalogPath& path) { return Operations::unarchive(path); }
-    void save(const std::optional<std::string>& producer, bool archive) { Operations::save(*this, producer, archive); }
-    void archive(const CatalogPath& path) const { Operations::archive(*this, path); }
     // The row and, through it, the line types; the line-type cache is emptied.
     void saveToDatabase();
     void deleteFromDatabase() const;
@@ -150,7 +141,6 @@ public:
     void upgrade();
     void fixAtoms();
 
-    static void deleteCatalog(const LineTypeLibrary* catalog, bool archive);
     static std::vector<CatalogEntry> catalogList(bool archive) { return Operations::catalogList(archive); }
     static std::vector<std::string> catalogNames(bool archive);
     static std::vector<CatalogEntry> catalogIdentifiers(bool archive);

@@ -7,6 +7,7 @@
 #include "Chemistry/database/ReferenceDatabase+Contamination.hpp"
 #include "Chemistry/catalogs/TypeCatalog.hpp"
 #include "Support/core/concurrency/Synchronized.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

@@ -1,6 +1,7 @@
 #include "Chemistry/samples/Material.hpp"
 
 #include "Chemistry/catalogs/RemoteRecordConversion.hpp"
+#include "remote-model/HaldenMaterialDTO.hpp"
 
 namespace Chemistry {
 

@@ -13,6 +13,7 @@
 #include "Support/core/errors/Logging.hpp"
 #include "Support/core/concurrency/Synchronized.hpp"
 #include "Support/formatting/Collation.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

@@ -39,7 +39,10 @@
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/values/Date.hpp"
 #include "Support/core/values/UUID.hpp"
-#include "remote-model/HaldenMaterialDTO.hpp"
+
+namespace HaldenModels {
+struct HaldenMaterialDTO;
+} // namespace HaldenModels
 
 namespace Chemistry {
 

@@ -2,11 +2,6 @@
 
 namespace Chemistry {
 
-CatalogState& ReferenceLibrary::state() {
-    static CatalogState shared{std::string(typeName)};
-    return shared;
-}
-
 ReferenceLibrary::ReferenceLibrary() { setVersion(formatVersion); }
 
 ReferenceLibrary::ReferenceLibrary(Support::UUID id, std::string name, float version, int64_t revision,
@@ -36,41 +31,16 @@ void ReferenceLibrary::copyFrom(const ReferenceLibrary& other) {
     setReferences(other.references());
 }
 
-std::shared_ptr<ReferenceLibrary> ReferenceLibrary::copy() const {
-    auto made = std::make_shared<ReferenceLibrary>();
-    made->copyFrom(*this);
-    return made;
-}
-
-void ReferenceLibrary::encode(Support::Encoder& encoder) const {
-    auto c = encoder.keyedContainer();
-    c.encode("id", uuid());
-    c.encode("name", name());
-    c.encode("version", version());
-    c.encode("revision", revision());
-    c.encode("lastSaved", lastSaved());
-    c.encode("lastRevisedBy", lastRevisedBy());
-    c.encode("references", references());
-    c.encode("privateAccess", privateAccess());
-    c.encode("isDefault", isDefault());
-    c.encode("createdOn", createdOn());
-}
-
-std::shared_ptr<ReferenceLibrary> ReferenceLibrary::decode(const Support::Decoder& decoder) {
-    auto c = decoder.keyedContainer();
-    const auto id = c.decode<Support::UUID>("id");
-    auto name = c.decode<std::string>("name");
-    const auto version = c.decode<float>("version");
-    const auto revision = c.decode<int64_t>("revision");
-    const auto lastSaved = c.decode<Support::Date>("lastSaved");
-    auto lastRevisedBy = c.decode<std::string>("lastRevisedBy");
-    const auto privateAccess = c.decodeIfPresent<bool>("privateAccess").value_or(false);
-    const auto isDefault = c.decodeIfPresent<bool>("isDefault").value_or(false);
-    auto createdOn = c.decodeIfPresent<std::string>("createdOn");
-    auto references = c.decode<std::vector<Reference>>("references");
-    return std::make_shared<ReferenceLibrary>(id, std::move(name), version, revision, lastSaved,
-                                              std::move(lastRevisedBy), privateAccess, isDefault,
-                                              std::move(createdOn), std::move(references));
+std::span<const CatalogField<ReferenceLibrary>> ReferenceLibrary::codingFields() {
+    using F = CatalogField<ReferenceLibrary>;
+    using H = HeaderKey;
+    static constexpr F fields[]{
+        F::required(H::uuid, "id"),   F::required(H::name),          F::required(H::version),
+        F::required(H::revision),     F::required(H::lastSaved),     F::required(H::lastRevisedBy),
+        F::own<&ReferenceLibrary::references, &ReferenceLibrary::setReferences>("references"),
+        F::header(H::privateAccess),  F::header(H::isDefault),       F::header(H::createdOn),
+    };
+    return fields;
 }
 
 } // namespace Chemistry

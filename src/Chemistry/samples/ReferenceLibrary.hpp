@@ -23,11 +23,11 @@
 
 #include "Chemistry/catalogs/CodingKeyTable.hpp"
 #include "Chemistry/samples/Reference.hpp"
-#include "Chemistry/catalogs/TypeCatalog.hpp"
+#include "Chemistry/catalogs/Catalog.hpp"
 
 namespace Chemistry {
 
-class ReferenceLibrary : public CatalogProperties {
+class ReferenceLibrary : public Catalog<ReferenceLibrary> {
 public:
     static constexpr std::string_view typeName = "ReferenceLibrary";
     static constexpr std::string_view displayName = "Reference Catalog";
@@ -50,11 +50,8 @@ public:
         {"privateAccess", 7}, {"createdOn", 8}, {"references", 9}, {"isDefault", 10},
     }}};
 
-    using Operations = TypeCatalog<ReferenceLibrary>;
-
     // A new UUID on every call: there is no default reference library.
     static Support::UUID defaultUUID() { return Support::UUID(); }
-    static CatalogState& state();
 
     // "Untitled", version 1.4, revision 0, no references, a new id.
     ReferenceLibrary();
@@ -77,11 +74,8 @@ public:
     // Takes the other's id, name, version, revision, last save, producer and
     // references; keeps its own flags and machine.
     void copyFrom(const ReferenceLibrary& other);
-    // A fresh library with this one's values: same id, neither private nor default, this machine.
-    std::shared_ptr<ReferenceLibrary> copy() const;
-
-    void encode(Support::Encoder& encoder) const;
-    static std::shared_ptr<ReferenceLibrary> decode(const Support::Decoder& decoder);
+    // copy(): a fresh library with this one's values: same id, neither private nor default, this machine.
+    static std::span<const CatalogField<ReferenceLibrary>> codingFields();
 
     void loadDefault() {}
     void upgrade() {}
@@ -106,8 +100,6 @@ public:
     static std::map<std::string, Support::UUID> databaseCatalogs();
     static std::vector<std::string> referenceNames();
 
-    void archive(const CatalogPath& path) const { Operations::archive(*this, path); }
-    static std::shared_ptr<ReferenceLibrary> unarchive(const CatalogPath& path) { return Operations::unarchive(path); }
     void load(const CatalogPath& path) { Operations::load(*this, path); }
     void loadArchive(const std::string& name, const std::optional<std::string>& producer) {
         Operations::loadArchive(*this, name, producer);

@@ -8,6 +8,7 @@
 #include "Chemistry/samples/SpectrumTemplate.hpp"
 #include "Chemistry/tables/SpectrumTemplateTable.hpp"
 #include "Support/core/errors/Logging.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

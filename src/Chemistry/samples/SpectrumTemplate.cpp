@@ -2,6 +2,7 @@
 
 #include "Chemistry/catalogs/ChemistryInfo.hpp"
 #include "Chemistry/database/ReferenceDatabase+LineTypes.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 
@@ -66,11 +67,6 @@ const std::array<Support::UUID, 4>& SpectrumTemplate::fixedUUIDs() {
     return ids;
 }
 
-CatalogState& SpectrumTemplate::state() {
-    static CatalogState shared{std::string(typeName)};
-    return shared;
-}
-
 SpectrumTemplate::SpectrumTemplate() { setVersion(formatVersion); }
 
 std::shared_ptr<SpectrumTemplate> SpectrumTemplate::make(
@@ -109,47 +105,18 @@ void SpectrumTemplate::copyFrom(const SpectrumTemplate& other) {
     setCatalogItems(other.catalogItems());
 }
 
-std::shared_ptr<SpectrumTemplate> SpectrumTemplate::copy() const {
-    auto made = std::make_shared<SpectrumTemplate>();
-    made->copyFrom(*this);
-    return made;
-}
-
-void SpectrumTemplate::encode(Support::Encoder& encoder) const {
-    auto c = encoder.keyedContainer();
-    c.encode("uuid", uuid());
-    c.encode("createdOn", createdOn());
-    c.encode("name", name());
-    c.encode("identifier", identifier());
-    c.encode("version", version());
-    c.encode("revision", revision());
-    c.encode("lastSaved", lastSaved());
-    c.encode("lastRevisedBy", lastRevisedBy());
-    c.encodeOrNil("nameIDL", nameIDL());
-    c.encode("privateAccess", privateAccess());
-    c.encode("isDefault", isDefault());
-    c.encodeOrNil("notes", notes());
-    c.encode("catalogItems", catalogItems());
-}
-
-std::shared_ptr<SpectrumTemplate> SpectrumTemplate::decode(const Support::Decoder& decoder) {
-    auto c = decoder.keyedContainer();
-    const auto uuid = c.decodeIfPresent<Support::UUID>("uuid");
-    auto name = c.decode<std::string>("name");
-    auto identifier = c.decode<std::string>("identifier");
-    const auto version = c.decode<float>("version");
-    const auto revision = c.decode<int64_t>("revision");
-    const auto lastSaved = c.decode<Support::Date>("lastSaved");
-    auto lastRevisedBy = c.decode<std::string>("lastRevisedBy");
-    auto nameIDL = c.decodeIfPresent<std::string>("nameIDL");
-    auto createdOn = c.decodeIfPresent<std::string>("createdOn");
-    const auto privateAccess = c.decodeIfPresent<bool>("privateAccess");
-    const auto isDefault = c.decodeIfPresent<bool>("isDefault");
-    auto notes = c.decodeIfPresent<std::string>("notes");
-    auto items = c.decode<std::vector<TemplateType>>("catalogItems");
-    return make(uuid, std::move(name), std::move(identifier), version, revision, lastSaved, std::move(lastRevisedBy),
-                std::move(nameIDL), std::move(createdOn), privateAccess.value_or(false), isDefault.value_or(false),
-                std::move(notes), std::move(items));
+std::span<const CatalogField<SpectrumTemplate>> SpectrumTemplate::codingFields() {
+    using F = CatalogField<SpectrumTemplate>;
+    using H = HeaderKey;
+    static constexpr F fields[]{
+        F::header(H::uuid),          F::header(H::createdOn),   F::required(H::name),
+        F::required(H::identifier),  F::required(H::version),   F::required(H::revision),
+        F::required(H::lastSaved),   F::required(H::lastRevisedBy), F::header(H::nameIDL),
+        F::header(H::privateAccess), F::header(H::isDefault),
+        F::own<&SpectrumTemplate::notes, &SpectrumTemplate::setNotes>("notes"),
+        F::own<&SpectrumTemplate::catalogItems, &SpectrumTemplate::setCatalogItems>("catalogItems"),
+    };
+    return fields;
 }
 
 const std::vector<std::string_view>& SpectrumTemplate::defaultFormulas(const std::string& kind) {

@@ -28,11 +28,11 @@
 #include <vector>
 
 #include "Chemistry/samples/TemplateType.hpp"
-#include "Chemistry/catalogs/TypeCatalog.hpp"
+#include "Chemistry/catalogs/Catalog.hpp"
 
 namespace Chemistry {
 
-class SpectrumTemplate : public CatalogProperties {
+class SpectrumTemplate : public Catalog<SpectrumTemplate> {
 public:
     // The kind's constants.
     static constexpr std::string_view typeName = "SpectrumTemplate";
@@ -54,12 +54,9 @@ public:
     static constexpr int missingDeleteSite = 412;
     static constexpr std::string_view missingDeletePhrase = " Template ";
 
-    using Operations = TypeCatalog<SpectrumTemplate>;
-
     static const Support::UUID& defaultUUID();
     // Four further published template identifiers.
     static const std::array<Support::UUID, 4>& fixedUUIDs();
-    static CatalogState& state();
 
     // A fresh template: "Untitled", version 3.4, no items.
     SpectrumTemplate();
@@ -81,10 +78,7 @@ public:
 
     // Every property, the identity and `source` included.
     void copyFrom(const SpectrumTemplate& other);
-    std::shared_ptr<SpectrumTemplate> copy() const;
-
-    void encode(Support::Encoder& encoder) const;
-    static std::shared_ptr<SpectrumTemplate> decode(const Support::Decoder& decoder);
+    static std::span<const CatalogField<SpectrumTemplate>> codingFields();
 
     // Appends the built-in items of "Ice", "Robust", "Silicate" or
     // "Silicate_Ice" (none for another text), each pointing at a line type the
@@ -105,17 +99,10 @@ public:
     void loadIdentifier(const std::string& identifier, bool archive);
     void reload(bool archive) { load(std::optional(uuid()), archive); }
     void load(const CatalogPath& path) { Operations::load(*this, path); }
-    static std::shared_ptr<SpectrumTemplate> unarchive(const CatalogPath& path) { return Operations::unarchive(path); }
-    void save(const std::optional<std::string>& producer, bool archive) { Operations::save(*this, producer, archive); }
-    void archive(const CatalogPath& path) const { Operations::archive(*this, path); }
 
     // The template of the project's archive of that name; none (logged) when
     // it cannot be read. "Default" gives a fresh template.
     static std::shared_ptr<SpectrumTemplate> named(const std::string& name);
-    // Removes the database row (not its template types) or the archive file.
-    static void deleteCatalog(const SpectrumTemplate* catalog, bool archive) {
-        Operations::deleteCatalog(catalog, archive);
-    }
     // Saves every indexed archive older than version 3.3 again.
     static void upgradeArchives();
     static std::vector<std::string> catalogNames(bool archive);

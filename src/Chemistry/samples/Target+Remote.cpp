@@ -5,6 +5,8 @@
 
 namespace Chemistry {
 
+HaldenModels::HaldenTargetDTO Target::content() const { return dto(); }
+
 namespace {
 
 // The contamination list as the record's JSON text (dates as ISO 8601); none

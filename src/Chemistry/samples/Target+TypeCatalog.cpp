@@ -3,6 +3,7 @@
 #include "Chemistry/database/ReferenceDatabase+Targets.hpp"
 #include "Chemistry/samples/Target.hpp"
 #include "Support/core/concurrency/Synchronized.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

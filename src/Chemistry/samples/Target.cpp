@@ -16,11 +16,6 @@ const UUID& Target::defaultUUID() {
     return id;
 }
 
-CatalogState& Target::state() {
-    static CatalogState shared{std::string(typeName)};
-    return shared;
-}
-
 Target::Target() {
     setName(std::string(defaultName));
     setVersion(formatVersion);
@@ -135,12 +130,6 @@ void Target::copyFrom(const Target& other) {
     setInfo(other.info());
 }
 
-std::shared_ptr<Target> Target::copy() const {
-    auto made = std::make_shared<Target>();
-    made->copyFrom(*this);
-    return made;
-}
-
 std::string Target::debugDescription() const {
     std::string text = name() + " (" + uuid().uuidString() + ") v" + numberText(version()) + " r" +
                        std::to_string(revision()) + " - " + std::string(Chemistry::description(type())) + ": ";
@@ -161,61 +150,59 @@ std::string Target::debugDescription() const {
     return text;
 }
 
-void Target::encode(Support::Encoder& encoder) const {
-    auto c = encoder.keyedContainer();
-    c.encode("id", uuid());
-    c.encode("name", name());
-    c.encode("identifier", identifier());
-    c.encode("version", version());
-    c.encode("revision", revision());
-    c.encode("lastSaved", lastSaved());
-    c.encode("lastRevisedBy", lastRevisedBy());
-    c.encode("contaminations", contaminations());
-    c.encodeOrNil("material", material());
-    c.encodeOrNil("serial", serial());
-    c.encodeOrNil("info", info());
-    c.encode("type", type());
-    c.encodeOrNil("solventID", solventID());
-    c.encodeOrNil("solute1ID", soluteID(1));
-    c.encodeOrNil("solute1Molarity", soluteMolarity(1));
-    c.encodeOrNil("solute2ID", soluteID(2));
-    c.encodeOrNil("solute2Molarity", soluteMolarity(2));
-    c.encodeOrNil("solute3ID", soluteID(3));
-    c.encodeOrNil("solute3Molarity", soluteMolarity(3));
-    c.encode("references", references());
-    c.encode("privateAccess", privateAccess());
-    c.encode("isDefault", isDefault());
-    c.encode("createdOn", createdOn());
+namespace {
+
+// The solutes' values, numbered 1 to 3.
+template <int n>
+constexpr CatalogField<Target> soluteIDField(std::string_view key) {
+    return {key, [](Support::KeyedEncodingContainer& c, std::string_view k, const Target& t) { c.encodeOrNil(k, t.soluteID(n)); },
+            [](const Support::KeyedDecodingContainer& c, std::string_view k, Target& t) {
+                t.setSoluteID(n, c.decodeIfPresent<UUID>(k));
+            }};
+}
+template <int n>
+constexpr CatalogField<Target> soluteMolarityField(std::string_view key) {
+    return {key,
+            [](Support::KeyedEncodingContainer& c, std::string_view k, const Target& t) {
+                c.encodeOrNil(k, t.soluteMolarity(n));
+            },
+            [](const Support::KeyedDecodingContainer& c, std::string_view k, Target& t) {
+                t.setSoluteMolarity(n, c.decodeIfPresent<Molarity>(k));
+            }};
 }
 
-std::shared_ptr<Target> Target::decode(const Support::Decoder& decoder) {
-    auto c = decoder.keyedContainer();
-    Stamps s;
-    s.id = c.decodeIfPresent<UUID>("id").value_or(UUID());
-    s.name = c.decode<std::string>("name");
-    s.identifier = c.decode<std::string>("identifier");
-    s.version = c.decode<float>("version");
-    s.revision = c.decode<int64_t>("revision");
-    s.lastSaved = c.decode<Support::Date>("lastSaved");
-    s.lastRevisedBy = c.decode<std::string>("lastRevisedBy");
-    s.createdOn = c.decodeIfPresent<std::string>("createdOn");
-    s.privateAccess = c.decodeIfPresent<bool>("privateAccess").value_or(false);
-    s.isDefault = c.decodeIfPresent<bool>("isDefault").value_or(false);
-    Contents contents;
-    contents.type = c.decodeIfPresent<TargetType>("type").value_or(TargetType::metal);
-    contents.material = c.decodeIfPresent<std::string>("material");
-    contents.serial = c.decodeIfPresent<std::string>("serial");
-    contents.solventID = c.decodeIfPresent<UUID>("solventID");
-    contents.solute1ID = c.decodeIfPresent<UUID>("solute1ID");
-    contents.solute1Molarity = c.decodeIfPresent<Molarity>("solute1Molarity");
-    contents.solute2ID = c.decodeIfPresent<UUID>("solute2ID");
-    contents.solute2Molarity = c.decodeIfPresent<Molarity>("solute2Molarity");
-    contents.solute3ID = c.decodeIfPresent<UUID>("solute3ID");
-    contents.solute3Molarity = c.decodeIfPresent<Molarity>("solute3Molarity");
-    contents.references = c.decodeIfPresent<std::vector<UUID>>("references").value_or(std::vector<UUID>{});
-    contents.info = c.decodeIfPresent<std::string>("info");
-    contents.contaminations = c.decode<std::vector<Contamination>>("contaminations");
-    return std::make_shared<Target>(s, std::move(contents));
+} // namespace
+
+std::span<const CatalogField<Target>> Target::codingFields() {
+    using F = CatalogField<Target>;
+    using H = HeaderKey;
+    constexpr auto contaminations = static_cast<std::vector<Contamination> (Target::*)() const>(&Target::contaminations);
+    static constexpr F fields[]{
+        F::header(H::uuid, "id"),
+        F::required(H::name),
+        F::required(H::identifier),
+        F::required(H::version),
+        F::required(H::revision),
+        F::required(H::lastSaved),
+        F::required(H::lastRevisedBy),
+        F::own<contaminations, &Target::setContaminations>("contaminations"),
+        F::own<&Target::material, &Target::setMaterial>("material"),
+        F::own<&Target::serial, &Target::setSerial>("serial"),
+        F::own<&Target::info, &Target::setInfo>("info"),
+        F::defaulted<&Target::type, &Target::setType>("type"),
+        F::own<&Target::solventID, &Target::setSolventID>("solventID"),
+        soluteIDField<1>("solute1ID"),
+        soluteMolarityField<1>("solute1Molarity"),
+        soluteIDField<2>("solute2ID"),
+        soluteMolarityField<2>("solute2Molarity"),
+        soluteIDField<3>("solute3ID"),
+        soluteMolarityField<3>("solute3Molarity"),
+        F::defaulted<&Target::references, &Target::setReferences>("references"),
+        F::header(H::privateAccess),
+        F::header(H::isDefault),
+        F::header(H::createdOn),
+    };
+    return fields;
 }
 
 std::optional<Contamination> Target::contamination(double mass) const {

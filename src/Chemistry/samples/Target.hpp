@@ -28,12 +28,15 @@
 #include "Chemistry/database/ChemistryDatabaseItem.hpp"
 #include "Chemistry/samples/Contamination.hpp"
 #include "Chemistry/elements/Substance.hpp"
-#include "Chemistry/catalogs/TypeCatalog.hpp"
+#include "Chemistry/catalogs/Catalog.hpp"
 #include "CustomUnits/units/Measurement.hpp"
 #include "CustomUnits/units/UnitMolarConcentration.hpp"
 #include "Support/core/coding/DatabaseValue.hpp"
 #include "Support/core/values/Enumeration.hpp"
-#include "remote-model/HaldenTargetDTO.hpp"
+
+namespace HaldenModels {
+struct HaldenTargetDTO;
+} // namespace HaldenModels
 
 namespace Chemistry {
 
@@ -41,7 +44,7 @@ enum class TargetType { metal = 0, ice = 1 };
 
 using Molarity = CustomUnits::Measurement<CustomUnits::UnitMolarConcentration>;
 
-class Target : public CatalogProperties, public ChemistryDatabaseItem {
+class Target : public Catalog<Target>, public ChemistryDatabaseItem {
 public:
     static constexpr std::string_view typeName = "Target";
     static constexpr std::string_view displayName = "Target";
@@ -63,10 +66,7 @@ public:
     // The mass window within which a contamination lies at a mass (exclusive).
     static constexpr double massTolerance = 0.15;
 
-    using Operations = TypeCatalog<Target>;
-
     static const Support::UUID& defaultUUID();
-    static CatalogState& state();
 
     // A fresh target: a new id, "Clean", version 3.0, revision 0, metal,
     // nothing else set.
@@ -107,7 +107,6 @@ public:
 
     // Everything but nameIDL (id, source and createdOn included).
     void copyFrom(const Target& other);
-    std::shared_ptr<Target> copy() const;
 
     TargetType type() const { return type_.read(); }
     void setType(TargetType value) { type_.write(value); }
@@ -138,8 +137,7 @@ public:
     // "Clean (<id>) v3.0 r0 - Metal:  0 contaminations"
     std::string debugDescription() const;
 
-    void encode(Support::Encoder& encoder) const;
-    static std::shared_ptr<Target> decode(const Support::Decoder& decoder);
+    static std::span<const CatalogField<Target>> codingFields();
 
     // Queries of the spectral-line code.
     std::optional<Substance> solvent() const { return Substance::substance(solventID()); }
@@ -180,10 +178,6 @@ public:
     void loadIdentifier(const std::string& identifier, bool archive);
     void load(const CatalogPath& path) { Operations::load(*this, path); }
     void reload(bool archive) { load(std::optional(uuid()), archive); }
-    void save(const std::optional<std::string>& producer, bool archive) { Operations::save(*this, producer, archive); }
-    void archive(const CatalogPath& path) const { Operations::archive(*this, path); }
-    static std::shared_ptr<Target> unarchive(const CatalogPath& path) { return Operations::unarchive(path); }
-    static void deleteCatalog(const Target* catalog, bool archive) { Operations::deleteCatalog(catalog, archive); }
     static std::vector<CatalogEntry> catalogs(bool archive);
     static std::vector<std::string> catalogNames(bool archive);
     // Saves again the archives of older targets (while the contamination
@@ -196,7 +190,7 @@ public:
     static std::shared_ptr<Target> fromDTO(const HaldenModels::HaldenTargetDTO& dto);
     static std::shared_ptr<Target> target(const std::optional<HaldenModels::HaldenTargetDTO>& dto);
     using Content = HaldenModels::HaldenTargetDTO;
-    Content content() const { return dto(); }
+    Content content() const;
     static constexpr std::string_view contentName() { return "Target"; }
 
 private:

@@ -7,6 +7,7 @@
 #include "Chemistry/tables/TemplateTypeTable.hpp"
 #include "Chemistry/catalogs/TypeCatalog.hpp"
 #include "Support/core/errors/Logging.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

@@ -1,11 +1,11 @@
 #include "Chemistry/tables/ChemistryTable.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <stdexcept>
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include "Support/core/errors/Logging.hpp"

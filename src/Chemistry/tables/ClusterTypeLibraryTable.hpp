@@ -35,7 +35,6 @@ struct ClusterTypeLibraryRows {
 };
 
 struct ClusterTypeLibraryTable : LibraryTable<ClusterTypeLibraryRows> {
-    static std::vector<std::string> addMissingColumns(SQLite::Database& db);
     static bool setClusterTypes(const std::vector<Support::UUID>& clusterTypes, const Support::UUID& library,
                                 SQLite::Database& db) {
         return setMembers(clusterTypes, library, db);

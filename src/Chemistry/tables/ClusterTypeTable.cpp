@@ -1,43 +1,32 @@
 #include "Chemistry/tables/ClusterTypeTable.hpp"
 
-#include <array>
-
 #include "Chemistry/catalogs/ChemistryInfo.hpp"
-#include "Chemistry/tables/ChemistryTable.hpp"
 
 namespace Chemistry {
 
 using namespace ChemistryTable;
 namespace SQL = Support::ReferenceDatabaseSQL;
+using Rows = ClusterTypeRows;
 
 namespace {
 
-constexpr std::string_view T = ClusterTypeTable::table;
+constexpr std::string_view T = Rows::table;
 
-enum Id : size_t {
-    uuid, id, createdOn, ion, cluster, molecule, group, clusterName, color, privateAccess, isDefault, build, updatedAt,
-    columnCount
-};
+std::string moleculeText(const std::optional<Support::UUID>& molecule) {
+    return molecule ? molecule->uuidString() : std::string();
+}
 
-constexpr std::array<Column, columnCount> columns{{
-    {"uuid", "TEXT"},
-    {"id", "INTEGER"},
-    {"createdOn", "TEXT"},
-    {"ion", "TEXT"},
-    {"cluster", "TEXT"},
-    {"molecule", "TEXT"},
-    {"group", "TEXT"},
-    {"clusterName", "TEXT"},
-    {"color", "BLOB"},
-    {"privateAccess", "INTEGER"},
-    {"isDefault", "INTEGER"},
-    {"build", "INTEGER"},
-    {"updatedAt", "TEXT"},
-}};
+bool updateColumn(Rows::Id column, const std::string& text, const Support::UUID& key, SQLite::Database& db) {
+    const auto equals = [](Rows::Id c) { return q(Rows::columns[c].name) + " = ?"; };
+    return execute(db,
+                   "UPDATE " + q(T) + " SET " + equals(column) + ", " + equals(Rows::build) + ", " +
+                       equals(Rows::updatedAt) + " WHERE " + equals(Rows::uuid),
+                   {text, ChemistryInfo::buildNumber(), dateText(Support::Date::now()), key.uuidString()}) == 1;
+}
 
-constexpr std::array<std::string_view, columnCount> names = columnNames(columns);
+} // namespace
 
-ClusterType clusterTypeFrom(const RowReader& row) {
+ClusterType ClusterTypeRows::itemFrom(const RowReader& row) {
     ClusterType t;
     t.uuid = row.uuidOrFresh(uuid);
     t.clusterId = row.integer(id);
@@ -54,34 +43,22 @@ ClusterType clusterTypeFrom(const RowReader& row) {
     return t;
 }
 
-std::vector<ClusterType> select(SQLite::Database& db, const std::string& where, std::initializer_list<Bound> values) {
-    return selectRows(db, T, names, "SELECT * FROM " + q(T) + where, values, clusterTypeFrom);
+std::vector<Bound> ClusterTypeRows::values(const ClusterType& t, SQLite::Database&) {
+    return {t.uuid.uuidString(), t.clusterId, t.createdOn, t.ionUUID.uuidString(), t.clusterUUID.uuidString(),
+            moleculeText(t.moleculeUUID), t.group, t.name, t.color.blobValue(), t.privateAccess, t.isDefault,
+            ChemistryInfo::buildNumber(), dateText(Support::Date::now())};
 }
 
-std::string equals(Id column) { return q(columns[column].name) + " = ?"; }
-
-std::string moleculeText(const std::optional<Support::UUID>& molecule) {
-    return molecule ? molecule->uuidString() : std::string();
+std::vector<Bound> ClusterTypeRows::updateValues(const ClusterType& t, SQLite::Database& db) {
+    auto all = values(t, db);
+    all.erase(all.begin() + isDefault);
+    return all;
 }
 
-bool updateColumn(Id column, const std::string& text, const Support::UUID& key, SQLite::Database& db) {
-    return execute(db,
-                   "UPDATE " + q(T) + " SET " + equals(column) + ", " + equals(build) + ", " + equals(updatedAt) +
-                       " WHERE " + equals(uuid),
-                   {text, ChemistryInfo::buildNumber(), dateText(Support::Date::now()), key.uuidString()}) == 1;
+bool ClusterTypeTable::addClusterColumn(SQLite::Database& db) { return addColumn(db, T, Rows::columns[Rows::cluster], "''"); }
+bool ClusterTypeTable::addIsDefaultColumn(SQLite::Database& db) {
+    return addColumn(db, T, Rows::columns[Rows::isDefault], "0");
 }
-
-} // namespace
-
-void ClusterTypeTable::drop(SQLite::Database& db) { SQL::dropTable(db, T); }
-void ClusterTypeTable::create(SQLite::Database& db) { createTable(db, T, columns); }
-bool ClusterTypeTable::tableExists(SQLite::Database& db) { return SQL::tableExists(db, T); }
-bool ClusterTypeTable::columnExists(const std::string& column, SQLite::Database& db) {
-    return SQL::columnExists(db, T, column);
-}
-
-bool ClusterTypeTable::addClusterColumn(SQLite::Database& db) { return addColumn(db, T, columns[cluster], "''"); }
-bool ClusterTypeTable::addIsDefaultColumn(SQLite::Database& db) { return addColumn(db, T, columns[isDefault], "0"); }
 
 std::vector<std::string> ClusterTypeTable::addMissingColumns(SQLite::Database& db) {
     std::vector<std::string> added;
@@ -105,87 +82,32 @@ void ClusterTypeTable::moveMoleculeToCluster(SQLite::Database& db) {
     });
 }
 
-bool ClusterTypeTable::exists(const Support::UUID& key, SQLite::Database& db) {
-    return countRows(db, T, "uuid", key.uuidString()) == 1;
-}
-
-void ClusterTypeTable::insert(const ClusterType& t, SQLite::Database& db) {
-    std::string columnList, marks;
-    for (const auto& column : columns) {
-        columnList += (columnList.empty() ? "" : ", ") + q(column.name);
-        marks += marks.empty() ? "?" : ", ?";
-    }
-    execute(db, "INSERT INTO " + q(T) + " (" + columnList + ") VALUES (" + marks + ")",
-            {t.uuid.uuidString(), t.clusterId, t.createdOn, t.ionUUID.uuidString(), t.clusterUUID.uuidString(),
-             moleculeText(t.moleculeUUID), t.group, t.name, t.color.blobValue(), t.privateAccess, t.isDefault,
-             ChemistryInfo::buildNumber(), dateText(Support::Date::now())});
-}
-
-bool ClusterTypeTable::update(const ClusterType& t, SQLite::Database& db) {
-    std::string assignments;
-    for (Id column : {uuid, id, createdOn, ion, cluster, molecule, group, clusterName, color, privateAccess, build,
-                      updatedAt})
-        assignments += (assignments.empty() ? "" : ", ") + equals(column);
-    return execute(db, "UPDATE " + q(T) + " SET " + assignments + " WHERE " + equals(uuid),
-                   {t.uuid.uuidString(), t.clusterId, t.createdOn, t.ionUUID.uuidString(),
-                    t.clusterUUID.uuidString(), moleculeText(t.moleculeUUID), t.group, t.name, t.color.blobValue(),
-                    t.privateAccess, ChemistryInfo::buildNumber(), dateText(Support::Date::now()),
-                    t.uuid.uuidString()}) == 1;
-}
-
-void ClusterTypeTable::deleteItems(const std::vector<Support::UUID>& uuids, SQLite::Database& db) {
-    for (const auto& key : uuids) SQL::deleteRows(db, T, "uuid", key.uuidString());
-}
-
-std::vector<ClusterType> ClusterTypeTable::queryAll(SQLite::Database& db) { return select(db, "", {}); }
-
-std::optional<ClusterType> ClusterTypeTable::query(const Support::UUID& key, SQLite::Database& db) {
-    auto rows = select(db, " WHERE " + equals(uuid), {key.uuidString()});
-    if (rows.empty()) return std::nullopt;
-    return std::move(rows.front());
-}
-
-std::vector<ClusterType> ClusterTypeTable::query(const std::vector<Support::UUID>& uuids, SQLite::Database& db) {
-    std::vector<ClusterType> types;
-    for (const auto& key : uuids)
-        if (auto found = query(key, db)) types.push_back(std::move(*found));
-    return types;
-}
-
-std::vector<ClusterType> ClusterTypeTable::query(const std::string& name, SQLite::Database& db) {
-    return select(db, " WHERE " + equals(clusterName), {name});
-}
-
-std::map<std::string, Support::UUID> ClusterTypeTable::getNameDictionary(SQLite::Database&) {
-    unsupported("getNameDictionary(from:) -> [String : UUID] must not be called on ClusterType");
-}
-
 std::vector<ClusterType> ClusterTypeTable::clusterTypesWithIon(const Support::UUID& key, SQLite::Database& db) {
-    return select(db, " WHERE " + equals(ion), {key.uuidString()});
+    return select(db, " WHERE " + equals(Rows::ion), {key.uuidString()});
 }
 std::vector<ClusterType> ClusterTypeTable::clusterTypesWithCluster(const Support::UUID& key, SQLite::Database& db) {
-    return select(db, " WHERE " + equals(cluster), {key.uuidString()});
+    return select(db, " WHERE " + equals(Rows::cluster), {key.uuidString()});
 }
 std::vector<ClusterType> ClusterTypeTable::clusterTypesWithMolecule(const Support::UUID& key, SQLite::Database& db) {
-    return select(db, " WHERE " + equals(molecule), {key.uuidString()});
+    return select(db, " WHERE " + equals(Rows::molecule), {key.uuidString()});
 }
 
 std::vector<ClusterType> ClusterTypeTable::clusterTypes(const Support::UUID& ionUUID, const Support::UUID& clusterUUID,
                                                         const std::optional<Support::UUID>& moleculeUUID,
                                                         SQLite::Database& db) {
-    return select(db, " WHERE " + equals(ion) + " AND " + equals(cluster) + " AND " + equals(molecule),
+    return select(db, " WHERE " + equals(Rows::ion) + " AND " + equals(Rows::cluster) + " AND " + equals(Rows::molecule),
                   {ionUUID.uuidString(), clusterUUID.uuidString(), moleculeText(moleculeUUID)});
 }
 
 bool ClusterTypeTable::updateIon(const Support::UUID& value, const Support::UUID& key, SQLite::Database& db) {
-    return updateColumn(ion, value.uuidString(), key, db);
+    return updateColumn(Rows::ion, value.uuidString(), key, db);
 }
 bool ClusterTypeTable::updateCluster(const Support::UUID& value, const Support::UUID& key, SQLite::Database& db) {
-    return updateColumn(cluster, value.uuidString(), key, db);
+    return updateColumn(Rows::cluster, value.uuidString(), key, db);
 }
 bool ClusterTypeTable::updateMolecule(const std::optional<Support::UUID>& value, const Support::UUID& key,
                                       SQLite::Database& db) {
-    return updateColumn(molecule, moleculeText(value), key, db);
+    return updateColumn(Rows::molecule, moleculeText(value), key, db);
 }
 
 } // namespace Chemistry

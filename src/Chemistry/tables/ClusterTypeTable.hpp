@@ -5,29 +5,48 @@
 // The table has no key: nothing keeps two rows from sharing a uuid, so a
 // uuid counts as stored only when exactly one row has it. Libraries write
 // their members through it (a member whose uuid has rows is updated, never
-// inserted again); the migration adds "cluster" (moving each row's molecule
+// inserted again; an update rewrites every row of the uuid but its
+// "isDefault"); the migration adds "cluster" (moving each row's molecule
 // there) and "isDefault". Every failure is a ReferenceDatabaseError.
 
-#include <map>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <SQLiteCpp/Database.h>
-
 #include "Chemistry/clusters/ClusterType.hpp"
+#include "Chemistry/tables/ItemTable.hpp"
 #include "Support/storage/ReferenceDatabaseTable.hpp"
 
 namespace Chemistry {
 
-struct ClusterTypeTable {
+// The columns and row form of "ClusterType" (ItemTable.hpp).
+struct ClusterTypeRows {
     using Item = ClusterType;
     static constexpr std::string_view table = "ClusterType";
+    static constexpr std::string_view keyColumn = "uuid";
+    static constexpr std::string_view nameColumn = "clusterName";
+    static constexpr std::string_view dictionaryName = "ClusterType";
+    enum Id : size_t {
+        uuid, id, createdOn, ion, cluster, molecule, group, clusterName, color, privateAccess, isDefault, build,
+        updatedAt, columnCount
+    };
+    static constexpr std::array<ChemistryTable::Column, columnCount> columns{{
+        {"uuid", "TEXT"}, {"id", "INTEGER"}, {"createdOn", "TEXT"}, {"ion", "TEXT"}, {"cluster", "TEXT"},
+        {"molecule", "TEXT"}, {"group", "TEXT"}, {"clusterName", "TEXT"}, {"color", "BLOB"},
+        {"privateAccess", "INTEGER"}, {"isDefault", "INTEGER"}, {"build", "INTEGER"}, {"updatedAt", "TEXT"},
+    }};
+    // An update leaves "isDefault" alone.
+    static constexpr std::array<std::string_view, columnCount - 1> updatedColumns{
+        "uuid", "id", "createdOn", "ion", "cluster", "molecule", "group", "clusterName", "color", "privateAccess",
+        "build", "updatedAt"};
+    static Support::UUID keyOf(const Item& item) { return item.uuid; }
+    static Item itemFrom(const ChemistryTable::RowReader& row);
+    static std::vector<ChemistryTable::Bound> values(const Item& item, SQLite::Database& db);
+    static std::vector<ChemistryTable::Bound> updateValues(const Item& item, SQLite::Database& db);
+};
 
-    static void drop(SQLite::Database& db);
-    static void create(SQLite::Database& db);
-    static bool tableExists(SQLite::Database& db);
-    static bool columnExists(const std::string& column, SQLite::Database& db);
+struct ClusterTypeTable : ItemTable<ClusterTypeRows> {
     // Each adds its column unless present; true when it did.
     static bool addClusterColumn(SQLite::Database& db);
     static bool addIsDefaultColumn(SQLite::Database& db);
@@ -37,21 +56,6 @@ struct ClusterTypeTable {
     // cluster and the molecule is cleared; a row whose molecule is no UUID
     // stays as it is. All rows or none.
     static void moveMoleculeToCluster(SQLite::Database& db);
-
-    static bool exists(const Support::UUID& uuid, SQLite::Database& db);
-    static bool exists(const Item& item, SQLite::Database& db) { return exists(item.uuid, db); }
-    static void insert(const Item& item, SQLite::Database& db);
-    // Rewrites every row of the uuid but its "isDefault"; true when exactly one row changed.
-    static bool update(const Item& item, SQLite::Database& db);
-    static void deleteItem(const Item& item, SQLite::Database& db) { deleteItems({item.uuid}, db); }
-    static void deleteItems(const std::vector<Support::UUID>& uuids, SQLite::Database& db);
-    static std::vector<Item> queryAll(SQLite::Database& db);
-    static std::optional<Item> query(const Support::UUID& uuid, SQLite::Database& db);
-    static std::vector<Item> query(const std::vector<Support::UUID>& uuids, SQLite::Database& db);
-    // The rows whose "clusterName" equals the name.
-    static std::vector<Item> query(const std::string& name, SQLite::Database& db);
-    // Not supported by this table (a programming error).
-    static std::map<std::string, Support::UUID> getNameDictionary(SQLite::Database& db);
 
     static std::vector<Item> clusterTypesWithIon(const Support::UUID& ion, SQLite::Database& db);
     static std::vector<Item> clusterTypesWithCluster(const Support::UUID& cluster, SQLite::Database& db);

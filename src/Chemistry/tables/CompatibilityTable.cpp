@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Chemistry/tables/ChemistryTable.hpp"
+#include "Support/storage/ReferenceDatabase.hpp"
 
 namespace Chemistry {
 

@@ -34,7 +34,6 @@ struct CompositionTypeLibraryRows {
 };
 
 struct CompositionTypeLibraryTable : LibraryTable<CompositionTypeLibraryRows> {
-    static std::vector<std::string> addMissingColumns(SQLite::Database& db);
     static bool setCompositionTypes(const std::vector<Support::UUID>& compositionTypes, const Support::UUID& library,
                                     SQLite::Database& db) {
         return setMembers(compositionTypes, library, db);

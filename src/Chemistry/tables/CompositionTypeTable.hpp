@@ -5,43 +5,42 @@
 // libraries write their members through it; the migration adds "isDefault".
 // Every failure is a ReferenceDatabaseError.
 
-#include <map>
-#include <optional>
+#include <array>
 #include <string>
 #include <vector>
 
-#include <SQLiteCpp/Database.h>
-
 #include "Chemistry/clusters/CompositionType.hpp"
+#include "Chemistry/tables/ItemTable.hpp"
 #include "Support/storage/ReferenceDatabaseTable.hpp"
 
 namespace Chemistry {
 
-struct CompositionTypeTable {
+// The columns and row form of "CompositionType" (ItemTable.hpp).
+struct CompositionTypeRows {
     using Item = CompositionType;
     static constexpr std::string_view table = "CompositionType";
+    static constexpr std::string_view keyColumn = "uuid";
+    static constexpr std::string_view nameColumn = "name";
+    static constexpr std::string_view dictionaryName = "CompositionType";
+    enum Id : size_t {
+        uuid, name, id, dbID, mainTypeID, subTypeID, typeDescription, density, idlColorTable, idlColor, color,
+        privateAccess, isDefault, updatedAt, columnCount
+    };
+    static constexpr std::array<ChemistryTable::Column, columnCount> columns{{
+        {"uuid", "TEXT", false, true}, {"name", "TEXT"}, {"id", "INTEGER"}, {"dbID", "INTEGER", true},
+        {"mainTypeID", "INTEGER"}, {"subTypeID", "INTEGER"}, {"typeDescription", "TEXT"}, {"density", "REAL"},
+        {"idlColorTable", "INTEGER", true}, {"idlColor", "INTEGER", true}, {"color", "BLOB"},
+        {"privateAccess", "INTEGER"}, {"isDefault", "INTEGER"}, {"updatedAt", "TEXT"},
+    }};
+    static Support::UUID keyOf(const Item& item) { return item.uuid; }
+    static Item itemFrom(const ChemistryTable::RowReader& row);
+    static std::vector<ChemistryTable::Bound> values(const Item& item, SQLite::Database& db);
+};
 
-    static void drop(SQLite::Database& db);
-    static void create(SQLite::Database& db);
-    static bool tableExists(SQLite::Database& db);
-    static bool columnExists(const std::string& column, SQLite::Database& db);
+struct CompositionTypeTable : ItemTable<CompositionTypeRows> {
     // Adds "isDefault" unless present; true when it did.
     static bool addIsDefaultColumn(SQLite::Database& db);
     static std::vector<std::string> addMissingColumns(SQLite::Database& db);
-
-    static bool exists(const Support::UUID& uuid, SQLite::Database& db);
-    static bool exists(const Item& item, SQLite::Database& db) { return exists(item.uuid, db); }
-    static void insert(const Item& item, SQLite::Database& db);
-    static bool update(const Item& item, SQLite::Database& db);
-    static void deleteItem(const Item& item, SQLite::Database& db) { deleteItems({item.uuid}, db); }
-    static void deleteItems(const std::vector<Support::UUID>& uuids, SQLite::Database& db);
-    static std::vector<Item> queryAll(SQLite::Database& db);
-    static std::optional<Item> query(const Support::UUID& uuid, SQLite::Database& db);
-    static std::vector<Item> query(const std::vector<Support::UUID>& uuids, SQLite::Database& db);
-    // The rows whose "name" equals the name.
-    static std::vector<Item> query(const std::string& name, SQLite::Database& db);
-    // Not supported by this table (a programming error).
-    static std::map<std::string, Support::UUID> getNameDictionary(SQLite::Database& db);
 };
 
 } // namespace Chemistry

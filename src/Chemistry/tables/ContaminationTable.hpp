@@ -7,43 +7,40 @@
 // their contaminations through it and list them by uuid. Every failure is a
 // ReferenceDatabaseError; a row that cannot be read names table and column.
 
-#include <map>
+#include <array>
 #include <optional>
-#include <string>
 #include <vector>
 
-#include <SQLiteCpp/Database.h>
-
 #include "Chemistry/samples/Contamination.hpp"
+#include "Chemistry/tables/ItemTable.hpp"
 #include "Support/storage/ReferenceDatabaseTable.hpp"
 
 namespace Chemistry {
 
-struct ContaminationTable {
+// The columns and row form of "Contamination" (ItemTable.hpp).
+struct ContaminationRows {
     using Item = Contamination;
     static constexpr std::string_view table = "Contamination";
+    static constexpr std::string_view keyColumn = "uuid";
+    static constexpr std::string_view nameQueryMessage = "type method can not be called on ContaminationTable types";
+    static constexpr std::string_view dictionaryName = "Contamination";
+    enum Id : size_t {
+        uuid, id, mass, specieUUID, referenceSpecieUUID, controlParameter, contaminationModel, parameters, sigmas,
+        hasLowerThreshold, lowerThreshold, hasUpperThreshold, upperThreshold, build, updatedAt, columnCount
+    };
+    static constexpr std::array<ChemistryTable::Column, columnCount> columns{{
+        {"uuid", "TEXT", false, true}, {"id", "INTEGER"}, {"mass", "REAL"}, {"specieUUID", "TEXT", true},
+        {"referenceSpecieUUID", "TEXT", true}, {"controlParameter", "INTEGER"}, {"contaminationModel", "INTEGER"},
+        {"contaminationModelParameters", "BLOB"}, {"contaminationModelParametersSigma", "BLOB"},
+        {"hasLowerThreshold", "INTEGER"}, {"lowerThreshold", "REAL"}, {"hasUpperThreshold", "INTEGER"},
+        {"upperThreshold", "REAL"}, {"build", "INTEGER"}, {"updatedAt", "TEXT"},
+    }};
+    static Support::UUID keyOf(const Item& item) { return item.uuid; }
+    static Item itemFrom(const ChemistryTable::RowReader& row);
+    static std::vector<ChemistryTable::Bound> values(const Item& item, SQLite::Database& db);
+};
 
-    static void drop(SQLite::Database& db);
-    static void create(SQLite::Database& db);
-    static bool tableExists(SQLite::Database& db);
-    static bool columnExists(const std::string& column, SQLite::Database& db);
-
-    static bool exists(const Support::UUID& uuid, SQLite::Database& db);
-    static bool exists(const Item& item, SQLite::Database& db) { return exists(item.uuid, db); }
-    static void insert(const Item& item, SQLite::Database& db);
-    static bool update(const Item& item, SQLite::Database& db) { return update(item, item.uuid, db); }
-    // Rewrites the row of `uuid` with the contamination (its own uuid included).
-    static bool update(const Item& item, const Support::UUID& uuid, SQLite::Database& db);
-    static void deleteItem(const Item& item, SQLite::Database& db) { deleteItems({item.uuid}, db); }
-    static void deleteItems(const std::vector<Support::UUID>& uuids, SQLite::Database& db);
-    static std::vector<Item> queryAll(SQLite::Database& db);
-    static std::optional<Item> query(const Support::UUID& uuid, SQLite::Database& db);
-    // One read per uuid, in list order; a uuid without a row is left out.
-    static std::vector<Item> query(const std::vector<Support::UUID>& uuids, SQLite::Database& db);
-    // Not supported by this table (programming errors).
-    static std::vector<Item> query(const std::string& name, SQLite::Database& db);
-    static std::map<std::string, Support::UUID> getNameDictionary(SQLite::Database& db);
-
+struct ContaminationTable : ItemTable<ContaminationRows> {
     static std::vector<Item> contaminations(const Support::UUID& specie, SQLite::Database& db);
     static std::vector<Item> contaminationsWithReferenceSpecie(const Support::UUID& referenceSpecie,
                                                                SQLite::Database& db);

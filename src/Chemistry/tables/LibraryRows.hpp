@@ -19,6 +19,25 @@
 #include "Chemistry/tables/ChemistryTable.hpp"
 #include "Support/core/values/UUID.hpp"
 
+namespace Chemistry::LibraryColumns {
+
+// The columns the library tables share, for their column lists.
+constexpr ChemistryTable::Column key(std::string_view name) { return {name, "TEXT", false, true}; }
+constexpr ChemistryTable::Column members(std::string_view name) { return {name, "BLOB", true}; }
+inline constexpr ChemistryTable::Column createdOn{"createdOn", "TEXT"};
+inline constexpr ChemistryTable::Column libraryName{"libraryName", "TEXT"};
+inline constexpr ChemistryTable::Column libraryIDLName{"libraryIDLName", "TEXT", true};
+inline constexpr ChemistryTable::Column libraryIdentifier{"libraryIdentifier", "TEXT"};
+inline constexpr ChemistryTable::Column version{"version", "REAL"};
+inline constexpr ChemistryTable::Column revision{"revision", "INTEGER"};
+inline constexpr ChemistryTable::Column privateAccess{"privateAccess", "INTEGER"};
+inline constexpr ChemistryTable::Column isDefault{"isDefault", "INTEGER"};
+inline constexpr ChemistryTable::Column build{"build", "INTEGER"};
+inline constexpr ChemistryTable::Column lastSaved{"lastSaved", "TEXT"};
+inline constexpr ChemistryTable::Column lastRevisedBy{"lastRevisedBy", "TEXT"};
+
+} // namespace Chemistry::LibraryColumns
+
 namespace Chemistry::LibraryRows {
 
 struct Layout {

@@ -81,6 +81,12 @@ struct LibraryTable {
     }
     // Adds "isDefault" (false in every row) unless present; true when it added it.
     static bool addIsDefaultColumn(SQLite::Database& db) { return addColumn(db, "isDefault", "0"); }
+    // The adders of the kind's later columns; the names of the columns added,
+    // in order. A kind with more adders than "isDefault" gives its own.
+    static std::vector<std::string> addMissingColumns(SQLite::Database& db) {
+        if (addIsDefaultColumn(db)) return {"isDefault"};
+        return {};
+    }
 
     // True when exactly one row has the uuid (or the identifier).
     static bool exists(const Support::UUID& uuid, SQLite::Database& db) {

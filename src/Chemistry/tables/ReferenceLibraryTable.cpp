@@ -15,21 +15,12 @@ enum Id : size_t {
     lastRevisedBy, references, privateAccess, isDefault, columnCount
 };
 
-constexpr std::array<Column, columnCount> columns{{
-    {"id", "TEXT", false, true},
-    {"createdOn", "TEXT"},
-    {"libraryName", "TEXT"},
-    {"libraryIDLName", "TEXT", true},
-    {"libraryIdentifier", "TEXT"},
-    {"version", "REAL"},
-    {"revision", "INTEGER"},
-    {"build", "INTEGER"},
-    {"lastSaved", "TEXT"},
-    {"lastRevisedBy", "TEXT"},
-    {"references", "BLOB", true},
-    {"privateAccess", "INTEGER"},
-    {"isDefault", "INTEGER"},
-}};
+constexpr std::array<Column, columnCount> columns{
+    LibraryColumns::key("id"),      LibraryColumns::createdOn, LibraryColumns::libraryName,
+    LibraryColumns::libraryIDLName, LibraryColumns::libraryIdentifier, LibraryColumns::version,
+    LibraryColumns::revision,       LibraryColumns::build,     LibraryColumns::lastSaved,
+    LibraryColumns::lastRevisedBy,  LibraryColumns::members("references"), LibraryColumns::privateAccess,
+    LibraryColumns::isDefault};
 
 constexpr std::array<std::string_view, columnCount> names = columnNames(columns);
 
@@ -68,11 +59,6 @@ std::shared_ptr<ReferenceLibrary> ReferenceLibraryRows::libraryFrom(const RowRea
     l->setPrivateAccess(row.boolean(privateAccess));
     l->setIsDefault(row.boolean(isDefault));
     return l;
-}
-
-std::vector<std::string> ReferenceLibraryTable::addMissingColumns(SQLite::Database& db) {
-    if (addIsDefaultColumn(db)) return {"isDefault"};
-    return {};
 }
 
 } // namespace Chemistry

@@ -42,7 +42,6 @@ struct ReferenceLibraryRows {
 };
 
 struct ReferenceLibraryTable : LibraryTable<ReferenceLibraryRows> {
-    static std::vector<std::string> addMissingColumns(SQLite::Database& db);
     // Only the list of ids (stamps and revision + 1); false without a row.
     static bool setReferences(const std::vector<Support::UUID>& references, const Support::UUID& library,
                               SQLite::Database& db) {

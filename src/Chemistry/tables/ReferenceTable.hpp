@@ -5,42 +5,42 @@
 // "updatedAt", which are never read back. Reference libraries write and read
 // their references through it. Every failure is a ReferenceDatabaseError.
 
-#include <map>
-#include <optional>
+#include <array>
 #include <string>
 #include <vector>
 
-#include <SQLiteCpp/Database.h>
-
 #include "Chemistry/samples/Reference.hpp"
+#include "Chemistry/tables/ItemTable.hpp"
 #include "Support/storage/ReferenceDatabaseTable.hpp"
 
 namespace Chemistry {
 
-struct ReferenceTable {
+// The columns and row form of "Reference" (ItemTable.hpp).
+struct ReferenceRows {
     using Item = Reference;
     static constexpr std::string_view table = "Reference";
     static constexpr std::string_view keyColumn = "id";
+    static constexpr std::string_view nameQueryMessage = "type method can not be called on ReferenceTable types";
+    static constexpr std::string_view dictionaryName = "Reference";
+    enum Id : size_t {
+        id, type, key, author, journal, publisher, school, institution, organization, title, booktitle, note, year,
+        volume, pages, url, doi, build, updatedAt, columnCount
+    };
+    static constexpr std::array<ChemistryTable::Column, columnCount> columns{{
+        {"id", "TEXT", false, true}, {"type", "INTEGER"}, {"key", "TEXT", true}, {"author", "TEXT", true},
+        {"journal", "TEXT", true}, {"publisher", "TEXT", true}, {"school", "TEXT", true},
+        {"institution", "TEXT", true}, {"organization", "TEXT", true}, {"title", "TEXT", true},
+        {"booktitle", "TEXT", true}, {"note", "TEXT", true}, {"year", "TEXT", true}, {"volume", "TEXT", true},
+        {"pages", "TEXT", true}, {"url", "TEXT", true}, {"doi", "TEXT", true}, {"build", "INTEGER"},
+        {"updatedAt", "TEXT"},
+    }};
+    static Support::UUID keyOf(const Item& item) { return item.id(); }
+    static Item itemFrom(const ChemistryTable::RowReader& row);
+    static std::vector<ChemistryTable::Bound> values(const Item& item, SQLite::Database& db);
+};
 
-    static void drop(SQLite::Database& db);
-    static void create(SQLite::Database& db);
-    static bool tableExists(SQLite::Database& db);
-    static bool columnExists(const std::string& column, SQLite::Database& db);
+struct ReferenceTable : ItemTable<ReferenceRows> {
     static std::vector<std::string> addMissingColumns(SQLite::Database&) { return {}; }
-
-    static bool exists(const Support::UUID& uuid, SQLite::Database& db);
-    static bool exists(const Item& item, SQLite::Database& db) { return exists(item.id(), db); }
-    static void insert(const Item& item, SQLite::Database& db);
-    static bool update(const Item& item, SQLite::Database& db);
-    static void deleteItem(const Item& item, SQLite::Database& db) { deleteItems({item.id()}, db); }
-    static void deleteItems(const std::vector<Support::UUID>& uuids, SQLite::Database& db);
-    static std::vector<Item> queryAll(SQLite::Database& db);
-    static std::optional<Item> query(const Support::UUID& uuid, SQLite::Database& db);
-    // In the order of the list, each UUID as often as given; UUIDs without a row are skipped.
-    static std::vector<Item> query(const std::vector<Support::UUID>& uuids, SQLite::Database& db);
-    // Not supported by this table (programming errors).
-    static std::vector<Item> query(const std::string& name, SQLite::Database& db);
-    static std::map<std::string, Support::UUID> getNameDictionary(SQLite::Database& db);
 };
 
 } // namespace Chemistry

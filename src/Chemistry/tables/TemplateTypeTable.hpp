@@ -9,46 +9,53 @@
 // it; the line-type maintenance re-points and deletes rows. Every failure is
 // a ReferenceDatabaseError; a row that cannot be read names its column.
 
-#include <map>
-#include <optional>
-#include <string>
+#include <array>
 #include <vector>
 
-#include <SQLiteCpp/Database.h>
-
 #include "Chemistry/samples/TemplateType.hpp"
+#include "Chemistry/tables/ItemTable.hpp"
 #include "Support/storage/ReferenceDatabaseTable.hpp"
 
 namespace Chemistry {
 
-struct TemplateTypeTable {
+// The columns and row form of "TemplateType" (ItemTable.hpp).
+struct TemplateTypeRows {
     using Item = TemplateType;
     static constexpr std::string_view table = "TemplateType";
+    static constexpr std::string_view keyColumn = "uuid";
+    static constexpr std::string_view nameQueryMessage = "Method must not be called on TemplateTypeTable";
+    static constexpr std::string_view dictionaryName = "TemplateType";
+    enum Id : size_t {
+        uuid, id, lineTypeUUID, createdOn, detectionProbability, controlParameter, thresholdModel,
+        controlParameterThresholds, canTrigger, massMargin, color, lineShapeModel, privateAccess, isDefault, build,
+        updatedAt, columnCount
+    };
+    static constexpr std::array<ChemistryTable::Column, columnCount> columns{{
+        {"uuid", "TEXT", false, true}, {"id", "INTEGER"}, {"lineTypeUUID", "TEXT"}, {"createdOn", "TEXT"},
+        {"detectionProbability", "REAL"}, {"controlParameter", "INTEGER"}, {"thresholdModel", "INTEGER"},
+        {"controlParameterThresholds", "BLOB"}, {"canTrigger", "INTEGER"}, {"massMargin", "REAL"}, {"color", "BLOB"},
+        {"lineShapeModel", "INTEGER"}, {"privateAccess", "INTEGER"}, {"isDefault", "INTEGER"}, {"build", "INTEGER"},
+        {"updatedAt", "TEXT"},
+    }};
+    // Rows are written with "id" -1, which an update leaves alone.
+    static constexpr std::array<std::string_view, columnCount - 1> updatedColumns{
+        "uuid",       "lineTypeUUID", "createdOn",      "detectionProbability", "controlParameter",
+        "thresholdModel", "controlParameterThresholds", "canTrigger", "massMargin", "color",
+        "lineShapeModel", "privateAccess", "isDefault",  "build",                "updatedAt"};
+    static Support::UUID keyOf(const Item& item) { return item.uuid; }
+    static Item itemFrom(const ChemistryTable::RowReader& row);
+    static std::vector<ChemistryTable::Bound> values(const Item& item, SQLite::Database& db);
+    static std::vector<ChemistryTable::Bound> updateValues(const Item& item, SQLite::Database& db);
+    // The rows' line-type identifiers become those of the line types the
+    // connection's line-type table finds for them.
+    static void resolved(std::vector<Item>& items, SQLite::Database& db);
+};
 
-    static void drop(SQLite::Database& db);
-    static void create(SQLite::Database& db);
-    static bool tableExists(SQLite::Database& db);
-    static bool columnExists(const std::string& column, SQLite::Database& db);
+struct TemplateTypeTable : ItemTable<TemplateTypeRows> {
     // Each adds its column (INTEGER NOT NULL DEFAULT 0) unless present; true when it did.
     static bool addPrivateAccessColumn(SQLite::Database& db);
     static bool addIsDefaultColumn(SQLite::Database& db);
     static std::vector<std::string> addMissingColumns(SQLite::Database& db);
-
-    static bool exists(const Support::UUID& uuid, SQLite::Database& db);
-    static bool exists(const Item& item, SQLite::Database& db) { return exists(item.uuid, db); }
-    static void insert(const Item& item, SQLite::Database& db);
-    static bool update(const Item& item, SQLite::Database& db) { return update(item, item.uuid, db); }
-    // Rewrites the row of the uuid (all but "id"); true when exactly one row changed.
-    static bool update(const Item& item, const Support::UUID& uuid, SQLite::Database& db);
-    static void deleteItem(const Item& item, SQLite::Database& db) { deleteItems({item.uuid}, db); }
-    static void deleteItems(const std::vector<Support::UUID>& uuids, SQLite::Database& db);
-    static std::vector<Item> queryAll(SQLite::Database& db);
-    static std::optional<Item> query(const Support::UUID& uuid, SQLite::Database& db);
-    // The first row of each uuid, in list order (a uuid given twice twice, one without a row left out).
-    static std::vector<Item> query(const std::vector<Support::UUID>& uuids, SQLite::Database& db);
-    // Not supported by this table (programming errors).
-    static std::vector<Item> query(const std::string& name, SQLite::Database& db);
-    static std::map<std::string, Support::UUID> getNameDictionary(SQLite::Database& db);
 
     // The uuids of the rows that expect each line type, in the order of the
     // line types (read from those two columns alone).

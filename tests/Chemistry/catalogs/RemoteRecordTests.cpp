@@ -9,6 +9,9 @@
 #include "CustomUnits/units/Measurement+Constructors.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 #include "remote-model/ContentConvertable.hpp"
+#include "remote-model/HaldenCompositionTypeDTO.hpp"
+#include "remote-model/HaldenLineTypeDTO.hpp"
+#include "remote-model/HaldenMaterialDTO.hpp"
 
 using namespace Chemistry;
 using namespace CustomUnits;

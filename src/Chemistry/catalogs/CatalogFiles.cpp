@@ -1,75 +1,17 @@
-#include "Chemistry/catalogs/TypeCatalog.hpp"
+#include "Chemistry/catalogs/CatalogFiles.hpp"
 
 #include <algorithm>
-#include <mutex>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 
+#include "Support/core/errors/Logging.hpp"
 #include "Support/core/streams/FileReplacement.hpp"
 #include "Support/formatting/Collation.hpp"
 
 namespace Chemistry {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-struct Registry {
-    std::mutex mutex;
-    std::vector<CatalogState*> states;
-    std::optional<CatalogPath> root;
-    std::shared_ptr<Support::ReferenceDatabase> database;
-};
-Registry& registry() {
-    static Registry shared;
-    return shared;
-}
-
-} // namespace
-
-CatalogState::CatalogState(std::string typeName) : typeName_(std::move(typeName)) {
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    if (r.root) directory.write(*r.root / typeName_);
-    r.states.push_back(this);
-}
-
-void setCatalogDirectories(const std::optional<CatalogPath>& root) {
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    r.root = root;
-    for (auto* state : r.states) {
-        state->directory.write(root ? std::optional<CatalogPath>(*root / state->typeName()) : std::nullopt);
-        state->archivesByName.write({});
-        state->uuidsByName.write({});
-        state->archivesByNameIDL.write({});
-    }
-}
-
-void attachReferenceDatabase(std::shared_ptr<Support::ReferenceDatabase> database) {
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    r.database = std::move(database);
-}
-
-std::shared_ptr<Support::ReferenceDatabase> referenceDatabase() {
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    return r.database;
-}
-
-void CatalogProperties::copyCatalogProperties(const CatalogProperties& other) {
-    if (this == &other) return;
-    setName(other.name());
-    setNameIDL(other.nameIDL());
-    setIdentifier(other.identifier());
-    setUUID(other.uuid());
-    setVersion(other.version());
-    setRevision(other.revision());
-    setLastSaved(other.lastSaved());
-    setLastRevisedBy(other.lastRevisedBy());
-    setPrivateAccess(other.privateAccess());
-    setIsDefault(other.isDefault());
-    setCreatedOn(other.createdOn());
-}
 
 namespace CatalogFiles {
 
@@ -86,6 +28,12 @@ bool isUsableIdentifier(std::string_view identifier) {
 std::string newIdentifier() { return Support::UUID().uuidString(); }
 
 void writeReplacing(const CatalogPath& path, const std::vector<uint8_t>& bytes) { Support::replaceFile(path, bytes); }
+
+std::vector<uint8_t> readAll(const CatalogPath& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 std::vector<std::string> entryNames(const CatalogPath& directory) {
     std::vector<std::string> names;
