@@ -18,6 +18,11 @@ namespace {
 
 bool integral(double v) { return std::isfinite(v) && v == std::floor(v); }
 
+// The discrete-state types (8, 9 and 13) interpolate over a window of at most
+// this many states plus one; the evaluator's work arrays are sized for it.
+constexpr int maxDiscreteDegree = 64;
+constexpr int maxWindow = maxDiscreteDegree + 1;
+
 // Reads and checks the type-specific layout words of a segment.
 std::vector<double> segmentLayout(const DafFile& daf, int type, long long first, long long last, bool pck) {
     const long long size = last - first + 1;
@@ -59,14 +64,15 @@ std::vector<double> segmentLayout(const DafFile& daf, int type, long long first,
     }
     if (type == 8) {
         auto d = tail(4);  // START, STEP, DEGREE, N
-        if (!integral(d[2]) || !integral(d[3]) || d[3] < 1 || d[2] < 0 || d[2] + 1 > d[3] || !(d[1] > 0) ||
-            6 * d[3] + 4 != static_cast<double>(size))
-            badSegment(daf, "its equally spaced states do not fill the segment");
+        if (!integral(d[2]) || !integral(d[3]) || d[3] < 1 || d[2] < 0 || d[2] + 1 > d[3] ||
+            d[2] > maxDiscreteDegree || !(d[1] > 0))
+            badSegment(daf, "its state count or window is invalid");
+        if (6 * d[3] + 4 != static_cast<double>(size)) badSegment(daf, "its equally spaced states do not fill the segment");
         return d;
     }
     if (type == 9 || type == 13) {
         auto d = tail(2);  // DEGREE (or window size - 1), N
-        if (!integral(d[0]) || !integral(d[1]) || d[1] < 1 || d[0] < 0 || d[0] + 1 > d[1] || d[0] > 64)
+        if (!integral(d[0]) || !integral(d[1]) || d[1] < 1 || d[0] < 0 || d[0] + 1 > d[1] || d[0] > maxDiscreteDegree)
             badSegment(daf, "its state count or window is invalid");
         const long long n = static_cast<long long>(d[1]);
         if (7 * n + (n - 1) / 100 + 2 != size) badSegment(daf, "its states and epochs do not fill the segment");
@@ -212,21 +218,23 @@ void lagrange(const double* x, const double* y, int n, double t, double& value) 
     }
 }
 
+// Hermite interpolation by Newton's divided differences on doubled nodes; the
+// table is kept as its last column, updated in place (n <= maxWindow).
 void hermite(const double* x, const double* f, const double* df, int n, double t, double& value, double& deriv) {
     const int m = 2 * n;
-    double z[130], q[130][130];
+    double z[2 * maxWindow], c[2 * maxWindow];
     for (int i = 0; i < n; ++i) {
         z[2 * i] = z[2 * i + 1] = x[i];
-        q[2 * i][0] = q[2 * i + 1][0] = f[i];
-        q[2 * i + 1][1] = df[i];
-        if (i > 0) q[2 * i][1] = (q[2 * i][0] - q[2 * i - 1][0]) / (z[2 * i] - z[2 * i - 1]);
+        c[2 * i] = c[2 * i + 1] = f[i];
     }
-    for (int i = 2; i < m; ++i)
-        for (int j = 2; j <= i; ++j) q[i][j] = (q[i][j - 1] - q[i - 1][j - 1]) / (z[i] - z[i - j]);
-    double p = q[m - 1][m - 1], dp = 0;
+    // First differences: the derivative on a doubled node, else the slope.
+    for (int i = m - 1; i >= 1; --i) c[i] = (i % 2 == 1) ? df[i / 2] : (c[i] - c[i - 1]) / (z[i] - z[i - 1]);
+    for (int j = 2; j < m; ++j)
+        for (int i = m - 1; i >= j; --i) c[i] = (c[i] - c[i - 1]) / (z[i] - z[i - j]);
+    double p = c[m - 1], dp = 0;
     for (int j = m - 2; j >= 0; --j) {
         dp = dp * (t - z[j]) + p;
-        p = p * (t - z[j]) + q[j][j];
+        p = p * (t - z[j]) + c[j];
     }
     value = p;
     deriv = dp;
@@ -236,7 +244,9 @@ void evaluateDiscrete(const DafFile& daf, const SpkSegment& seg, double et, doub
     const bool uniform = seg.type == 8;
     const long long n = static_cast<long long>(uniform ? seg.meta[3] : seg.meta[1]);
     const long long size = static_cast<long long>(uniform ? seg.meta[2] : seg.meta[0]) + 1;
-    double epochs[65];
+    // The window was checked when the file was loaded; the work arrays rely on it.
+    if (size < 1 || size > maxWindow || size > n) badSegment(daf, "its state count or window is invalid");
+    double epochs[maxWindow];
     long long first;
     if (uniform) {
         const double start = seg.meta[0], step = seg.meta[1];
@@ -262,9 +272,9 @@ void evaluateDiscrete(const DafFile& daf, const SpkSegment& seg, double et, doub
         for (long long i = 1; i < size; ++i)
             if (!(epochs[i] > epochs[i - 1])) badSegment(daf, "its epochs are not increasing");
     }
-    double states[65 * 6];
+    double states[maxWindow * 6];
     daf.words(seg.first + first * 6, size * 6, states);
-    double column[65], rates[65];
+    double column[maxWindow], rates[maxWindow];
     const int w = static_cast<int>(size);
     if (seg.type == 13) {
         for (int c = 0; c < 3; ++c) {
