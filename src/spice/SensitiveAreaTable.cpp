@@ -11,6 +11,7 @@
 #include "Support/core/concurrency/Synchronized.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
+#include "spice/toolkit/NumberText.hpp"
 
 namespace Spice {
 namespace {
@@ -49,7 +50,7 @@ std::filesystem::path tablePath(const std::string& name) {
     return *dir / name;
 }
 
-double leadingNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double leadingNumber(const std::string& text) { return SpiceToolkit::leadingNumber(text); }
 
 std::vector<float> floats(const Support::KeyedArchiveObject& object) {
     std::vector<float> out;

@@ -11,6 +11,7 @@
 #include "Support/core/errors/Logging.hpp"
 #include "spice/EventTime.hpp"
 #include "spice/Spice.hpp"
+#include "spice/toolkit/NumberText.hpp"
 
 namespace Spice {
 namespace {
@@ -160,9 +161,7 @@ std::pair<std::int64_t, std::int64_t> dayAndMonth(std::int64_t n, std::int64_t y
 }
 
 double jd2et(double jd) {
-    char text[64];
-    std::snprintf(text, sizeof text, "JD %.14f", jd);
-    return Spice::utc2et(text);
+    return Spice::utc2et("JD " + SpiceToolkit::fixedText(jd, 14));
 }
 
 double et2jd(double et) {
@@ -172,7 +171,7 @@ double et2jd(double et) {
         ownError(SpiceError::ErrorKind::failedStringConversion, "et2jd(_:).405");
     }
     if (text->size() < 3) return 0;
-    return std::strtod(text->c_str() + 3, nullptr);
+    return SpiceToolkit::leadingNumber(std::string_view(*text).substr(3));
 }
 
 std::string et2utc(double et) {

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <thread>
 
+#include "DecimalCommaLocale.hpp"
 #include "SpiceTestSky.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 #include "spice/EventTime.hpp"
+#include "spice/SensitiveAreaTable.hpp"
 #include "spice/Spice.hpp"
 #include "spice/SpiceKernelPool.hpp"
 #include "spice/TimeConversions.hpp"
@@ -361,6 +363,43 @@ TEST_F(SpiceWrapper, EventTimesConvertAndStore) {
     moved.setEt(0.0);
     EXPECT_NEAR(*moved.julianDay(), et2jd(0.0), 1e-9);
     EXPECT_THROW(EventTime::fromUtc("not a time", EventTime::Reference::date), SpiceError);
+}
+
+// The Qt application runs in the user's locale; in a German one the C
+// library reads "32.184" as 32 and writes 0.5 as "0,5". Kernels, time texts and
+// tables must read and write the same numbers there as in the C locale.
+TEST_F(SpiceWrapper, NumbersReadAndWrittenAlikeUnderADecimalCommaLocale) {
+    furnsh(fixture("naif0012.tls"));
+    const double et = utc2et("2004-07-01T06:30:15.25");
+    const std::string julian = *Spice::et2utc(et, "J", 12), calendar = *Spice::et2utc(et, "ISOC", 3);
+    const double jd = et2jd(et), back = jd2et(jd);
+    SpiceToolkit::kclear();
+
+    SpiceTestSupport::DecimalCommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << comma.why();
+    furnsh(fixture("naif0012.tls"));  // DELTET/DELTA_T_A = 32.184
+    EXPECT_EQ(utc2et("2004-07-01T06:30:15.25"), et);
+    EXPECT_EQ(*Spice::et2utc(et, "J", 12), julian);
+    EXPECT_EQ(*Spice::et2utc(et, "ISOC", 3), calendar);
+    EXPECT_EQ(calendar, "2004-07-01T06:30:15.250");
+    EXPECT_EQ(et2jd(et), jd);
+    EXPECT_EQ(jd2et(jd), back);
+    ldpool(SpiceTestSky::write("numbers.tk", "\\begindata\nNUMBERS = ( 1.5D3, -3.25E-1, 0.5 )\n"));
+    EXPECT_EQ(SpiceToolkit::gdpool("NUMBERS"), (std::vector<double>{1500.0, -0.325, 0.5}));
+    // The articulation kernel stores each record's Julian date: half a day
+    // lost to "JD 2453187,5" would put the first record at noon the day before.
+    SpiceKernelPool::loadArticulationKernel(SpiceTestSky::write("articulation.txt", "2004-07-01T00:00:00 10.5\n2004-07-02T00:00:00 20.9\n"));
+    EXPECT_EQ(SpiceKernelPool::getArticulation(utc2et("2004-06-30T18:00:00")), -1);
+    EXPECT_EQ(SpiceKernelPool::getArticulation(utc2et("2004-07-02T06:00:00")), 20);
+    SensitiveAreaTable table;
+    ASSERT_TRUE(table.importText(SpiceTestSky::write("areas.tab", "10.5 1.25\n20 2.5\n")));
+    EXPECT_EQ(table.angle, (std::vector<float>{10.5f, 20.0f}));
+    EXPECT_EQ(table.sensitiveArea, (std::vector<float>{1.25f, 2.5f}));
+    // Messages name epochs with a decimal point too.
+    double lt = 0;
+    SpiceToolkit::spkez(301, 330.5, "J2000", "NONE", 399, lt);
+    EXPECT_NE(SpiceToolkit::getmsg("LONG").find("epoch 330.5."), std::string::npos) << SpiceToolkit::getmsg("LONG");
+    SpiceToolkit::reset();
 }
 
 } // namespace

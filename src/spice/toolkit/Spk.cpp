@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "spice/toolkit/Internal.hpp"
+#include "spice/toolkit/NumberText.hpp"
 
 namespace SpiceToolkit {
 namespace detail {
@@ -358,11 +359,7 @@ std::string bodyText(int code) {
     return std::to_string(code);
 }
 
-std::string epochText(double et) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%.17g", et);
-    return b;
-}
+std::string epochText(double et) { return generalText(et, 17); }
 
 } // namespace
 
