@@ -581,6 +581,83 @@ TEST_F(Toolkit, OccultationSearchMatchesClosedFormShadows) {
     }
 }
 
+// Bodies are their triaxial ellipsoids, not spheres of their mean radius.
+TEST_F(Toolkit, OccultationSearchUsesTheTriaxialEllipsoid) {
+    const double r = 7000, w = 2 * M_PI / 6000;
+    tk::pdpool("BODY399_RADII", {6000, 6000, 3000});
+    for (int body : {399, 301}) {
+        tk::pdpool("BODY" + std::to_string(body) + "_POLE_RA", {-90, 0, 0});
+        tk::pdpool("BODY" + std::to_string(body) + "_POLE_DEC", {90, 0, 0});
+        tk::pdpool("BODY" + std::to_string(body) + "_PM", {0, 0, 0});
+    }
+    tk::pdpool("BODY301_RADII", {3000, 3000, 3000});
+    // A polar orbit and an equatorial one; a sun very far along +x; a moon
+    // along +x as well.
+    SpiceTestSupport::DiscreteSegment polar{-998, 399, 1, 0, 12000, 20, 9, [&](double t) {
+        return std::array<double, 6>{r * std::cos(w * t), 0, r * std::sin(w * t), -r * w * std::sin(w * t), 0, r * w * std::cos(w * t)};
+    }};
+    SpiceTestSupport::DiscreteSegment equatorial{-999, 399, 1, 0, 12000, 20, 9, [&](double t) {
+        return std::array<double, 6>{r * std::cos(w * t), r * std::sin(w * t), 0, -r * w * std::sin(w * t), r * w * std::cos(w * t), 0};
+    }};
+    SpiceTestSupport::DiscreteSegment sun{10, 399, 1, 0, 12000, 1000, 1, [](double) {
+        return std::array<double, 6>{1e13, 0, 0, 0, 0, 0};
+    }};
+    SpiceTestSupport::DiscreteSegment moon{301, 399, 1, 0, 12000, 1000, 1, [](double) {
+        return std::array<double, 6>{1e5, 0, 0, 0, 0, 0};
+    }};
+    const auto path = (scratch() / "corvale-ellipsoid.bsp").string();
+    SpiceTestSupport::writeSpk(path, {polar, equatorial, sun, moon});
+    tk::furnsh(path);
+    tk::Window confine(2);
+    tk::wninsd(0, 12000, confine);
+    // Steps shorter than the partial phases (about a minute).
+    auto search = [&](const char* type, const char* back, const char* shape, const char* frame, const char* observer) {
+        tk::Window result(20);
+        tk::gfoclt(type, "399", "ELLIPSOID", "IAU_EARTH", back, shape, frame, "NONE", observer, 20, confine, result);
+        EXPECT_EQ(takeFailure(), "") << type;
+        return result.endpoints;
+    };
+    // Over the poles the Sun is hidden while the line to it meets the polar
+    // section: x < 0 and |z| < 3000 km.
+    const auto shadow = search("ANY", "10", "POINT", "", "-998");
+    ASSERT_EQ(shadow.size(), 4u);
+    const double half = std::asin(3000 / r) / w;
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(shadow[2 * k], (k + 0.5) * 6000 - half, 1e-3);
+        EXPECT_NEAR(shadow[2 * k + 1], (k + 0.5) * 6000 + half, 1e-3);
+    }
+    // Seen from the equator the flattened Earth ends where the sphere of its
+    // equatorial radius does: both give the same contacts of the moon.
+    std::vector<std::vector<double>> flattened;
+    for (const char* type : {"ANY", "FULL", "PARTIAL", "ANNULAR"}) flattened.push_back(search(type, "301", "ELLIPSOID", "IAU_MOON", "-999"));
+    tk::pdpool("BODY399_RADII", {6000, 6000, 6000});
+    int k = 0;
+    for (const char* type : {"ANY", "FULL", "PARTIAL", "ANNULAR"}) {
+        const auto round = search(type, "301", "ELLIPSOID", "IAU_MOON", "-999");
+        const auto& flat = flattened[k++];
+        ASSERT_EQ(flat.size(), round.size()) << type;
+        EXPECT_EQ(round.size(), std::string(type) == "ANNULAR" ? 0u : std::string(type) == "PARTIAL" ? 8u : 4u) << type;
+        for (std::size_t i = 0; i < round.size(); ++i) EXPECT_NEAR(flat[i], round[i], 1e-3) << type << " " << i;
+    }
+    // The sphere's contacts in closed form: the moon's centre direction meets
+    // the Earth's outline (half-angle asin(R / r)) at the ANY and FULL contacts
+    // plus or minus the moon's own angular radius.
+    auto separation = [&](double t) {
+        const double px = r * std::cos(w * t), py = r * std::sin(w * t);
+        const double mx = 1e5 - px, my = -py;
+        return std::acos((-px * mx - py * my) / (r * std::hypot(mx, my)));
+    };
+    const double earthHalf = std::asin(6000 / r);
+    const auto any = search("ANY", "301", "ELLIPSOID", "IAU_MOON", "-999");
+    const auto full = search("FULL", "301", "ELLIPSOID", "IAU_MOON", "-999");
+    ASSERT_EQ(any.size(), 4u);
+    ASSERT_EQ(full.size(), 4u);
+    auto moonHalf = [&](double t) { return std::asin(3000 / std::hypot(1e5 - r * std::cos(w * t), r * std::sin(w * t))); };
+    EXPECT_NEAR(separation(any[0]), earthHalf + moonHalf(any[0]), 1e-8);
+    EXPECT_NEAR(separation(full[0]), earthHalf - moonHalf(full[0]), 1e-8);
+    std::filesystem::remove(path);
+}
+
 TEST_F(Toolkit, BinaryPckFrameAgreesWithTheIauModel) {
     tk::furnsh(fixture("moon_pa_de421_1900-2050.bpc"));
     tk::furnsh(fixture("moon_080317.tf"));
