@@ -69,7 +69,7 @@ EventTime::EventTime(int year, int month, int day, int hour, int minute, float s
     const int whole = static_cast<int>(second);
     const float fraction = second - std::floor(second);
     const auto ns = static_cast<std::int64_t>(fraction * 1e9f);
-    dateStored = jd2date(components2jd(day, month, year, hour, minute, whole, ns));
+    dateStored = components2date(day, month, year, hour, minute, whole, ns);
 }
 
 EventTime EventTime::copyOf(const EventTime& other) {

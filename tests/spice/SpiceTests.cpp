@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <thread>
 
 #include "DecimalCommaLocale.hpp"
@@ -363,6 +364,34 @@ TEST_F(SpiceWrapper, EventTimesConvertAndStore) {
     moved.setEt(0.0);
     EXPECT_NEAR(*moved.julianDay(), et2jd(0.0), 1e-9);
     EXPECT_THROW(EventTime::fromUtc("not a time", EventTime::Reference::date), SpiceError);
+}
+
+// Dates from calendar fields are exact to the nanosecond the fields carry;
+// the reference is the C library's timegm for the whole seconds.
+TEST_F(SpiceWrapper, EventTimeFromCalendarFieldsIsExact) {
+    struct FieldsCase {
+        int year, month, day, hour, minute;
+        float second;
+    };
+    const FieldsCase cases[] = {{2010, 1, 1, 12, 0, 0.0f},    {2010, 1, 1, 12, 0, 30.25f}, {1999, 12, 31, 23, 59, 59.5f},
+                                {2024, 2, 29, 0, 0, 0.001f},  {1970, 1, 1, 0, 0, 0.0f},    {2031, 7, 15, 6, 7, 8.123456f},
+                                {2001, 1, 1, 0, 0, 0.0f},     {2100, 3, 1, 18, 30, 59.999f}};
+    for (const auto& c : cases) {
+        std::tm tm{};
+        tm.tm_year = c.year - 1900;
+        tm.tm_mon = c.month - 1;
+        tm.tm_mday = c.day;
+        tm.tm_hour = c.hour;
+        tm.tm_min = c.minute;
+        tm.tm_sec = static_cast<int>(c.second);
+        const float fraction = c.second - std::floor(c.second);
+        const auto ns = static_cast<std::int64_t>(fraction * 1e9f);
+        const double expected = static_cast<double>(::timegm(&tm)) - Support::Date::timeIntervalBetween1970AndReferenceDate +
+                                static_cast<double>(ns) / 1e9;
+        const EventTime t(c.year, c.month, c.day, c.hour, c.minute, c.second);
+        EXPECT_EQ(t.date().timeIntervalSinceReferenceDate(), expected) << c.year << "-" << c.month << "-" << c.day << " " << c.second;
+    }
+    EXPECT_EQ(EventTime(2010, 1, 1, 12, 0, 0.0f).date().iso8601String(), "2010-01-01T12:00:00Z");
 }
 
 // The Qt application runs in the user's locale; in a German one the C
