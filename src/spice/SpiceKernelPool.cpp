@@ -32,7 +32,7 @@ Support::Synchronized<PoolState>& pool() {
     return state;
 }
 
-auto log() { return Support::logger("Spice"); }
+auto log() { return Support::logger("Spice.SpiceKernelPool"); }
 
 std::string metaName(const std::filesystem::path& url) {
     const std::string file = url.filename().string();

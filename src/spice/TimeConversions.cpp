@@ -16,7 +16,8 @@
 namespace Spice {
 namespace {
 
-auto eventLog() { return Support::logger("Spice"); }
+// The conversions log to the event-time logger.
+auto eventLog() { return Support::logger("Spice.EventTime"); }
 
 [[noreturn]] void ownError(SpiceError::ErrorKind kind, const std::string& message) {
     throw SpiceError(kind, std::nullopt, std::nullopt, message, "");

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "DecimalCommaLocale.hpp"
+#include "LogCapture.hpp"
 #include "SpiceTestSky.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
@@ -364,6 +365,19 @@ TEST_F(SpiceWrapper, EventTimesConvertAndStore) {
     moved.setEt(0.0);
     EXPECT_NEAR(*moved.julianDay(), et2jd(0.0), 1e-9);
     EXPECT_THROW(EventTime::fromUtc("not a time", EventTime::Reference::date), SpiceError);
+}
+
+// Each part of the wrapper logs under its own category of the Spice logs.
+TEST_F(SpiceWrapper, KernelPoolAndEventTimesLogUnderTheirOwnCategories) {
+    SpiceTestSupport::LogCapture pool("Spice.SpiceKernelPool"), times("Spice.EventTime");
+    SpiceKernelPool::loadSpk(fixture("de430sub.bsp"));
+    SpiceKernelPool::unloadSpk(fixture("de430sub.bsp"));
+    EXPECT_THROW(EventTime(2455198.0, EventTime::Reference::date).getEt(), SpiceError);
+    EXPECT_TRUE(pool.contains("Loaded SPK de430sub.bsp"));
+    EXPECT_TRUE(pool.contains("Unloaded SPK de430sub.bsp"));
+    EXPECT_TRUE(times.contains("Spice data not loaded!"));
+    EXPECT_EQ(pool.messages().size(), 2u);
+    EXPECT_EQ(times.messages().size(), 1u);
 }
 
 // Dates from calendar fields are exact to the nanosecond the fields carry;
