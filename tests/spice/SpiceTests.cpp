@@ -56,11 +56,17 @@ TEST_F(SpiceWrapper, FailuresBecomeSpiceErrorsAndAreReset) {
     furnsh(fixture("naif0012.tls"), "c", [&] { ++completions; });
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(ktotal(SpiceKernelType::text), 1);
+    // An epoch no calendar text can name fails, carrying the epoch and the caller.
     try {
-        et2utc(1e300, "ISOD", 0);
+        const auto text = et2utc(1e300, "ISOD", 0);
+        FAIL() << "no error for the epoch 1e300 but " << text.value_or("no text");
     } catch (const SpiceError& e) {
+        EXPECT_EQ(e.kind, SpiceError::ErrorKind::spiceError);
         EXPECT_EQ(e.et, 1e300);
+        EXPECT_EQ(e.caller.rfind("et2utc(et:format:prec:caller:completion:).", 0), 0u) << e.caller;
+        EXPECT_NE(e.message.find("epoch"), std::string::npos) << e.message;
     }
+    EXPECT_FALSE(SpiceToolkit::failed());
     // A message that is not UTF-8 is replaced.
     try {
         callToolkit([] {
