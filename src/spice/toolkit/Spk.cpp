@@ -95,24 +95,41 @@ void chebyshevTerms(double s, int n, double* t, double* dt) {
     }
 }
 
+// Record `index` of `rsize` words starting at word `first`, decoded once and
+// kept in the segment's cache.
+const double* cachedRecord(const DafFile& daf, RecordCache& cache, long long first, long long index, long long rsize) {
+    for (int i = 0; i < RecordCache::slots; ++i)
+        if (cache.index[i] == index) return cache.words.data() + static_cast<std::size_t>(i * rsize);
+    const std::size_t size = static_cast<std::size_t>(RecordCache::slots * rsize);
+    if (cache.words.size() != size) cache.words.assign(size, 0.0);
+    const int slot = cache.next;
+    cache.next = (slot + 1) % RecordCache::slots;
+    cache.index[slot] = -1;  // until the words are read
+    double* record = cache.words.data() + static_cast<std::size_t>(slot * rsize);
+    daf.words(first + index * rsize, rsize, record);
+    cache.index[slot] = index;
+    return record;
+}
+
 // Chebyshev segments: `comps` components (3 positions, or 6 with their rates).
-void evaluateChebyshev(const DafFile& daf, long long first, const std::vector<double>& d, int comps, double et,
-                       double* out) {
+void evaluateChebyshev(const DafFile& daf, RecordCache& cache, long long first, const std::vector<double>& d, int comps,
+                       double et, double* out) {
     const double init = d[0], intlen = d[1];
     const long long rsize = static_cast<long long>(d[2]), n = static_cast<long long>(d[3]);
     long long index = static_cast<long long>(std::floor((et - init) / intlen));
     index = std::clamp(index, 0LL, n - 1);
-    thread_local std::vector<double> record, t, dt;
-    record.resize(static_cast<std::size_t>(rsize));
-    daf.words(first + index * rsize, rsize, record.data());
+    const double* record = cachedRecord(daf, cache, first, index, rsize);
     const double mid = record[0], radius = record[1];
     if (!(radius > 0)) badSegment(daf, "a Chebyshev record has no positive radius");
     const int degree = static_cast<int>((rsize - 2) / comps);
-    t.resize(static_cast<std::size_t>(degree));
-    dt.resize(static_cast<std::size_t>(degree));
+    thread_local std::vector<double> t, dt;
+    if (t.size() < static_cast<std::size_t>(degree)) {
+        t.resize(static_cast<std::size_t>(degree));
+        dt.resize(static_cast<std::size_t>(degree));
+    }
     chebyshevTerms((et - mid) / radius, degree, t.data(), dt.data());
     for (int c = 0; c < 3; ++c) {
-        const double* coef = record.data() + 2 + c * degree;
+        const double* coef = record + 2 + c * degree;
         double v = 0, dv = 0;
         for (int k = 0; k < degree; ++k) {
             v += coef[k] * t[k];
@@ -123,7 +140,7 @@ void evaluateChebyshev(const DafFile& daf, long long first, const std::vector<do
     }
     if (comps == 6)
         for (int c = 3; c < 6; ++c) {
-            const double* coef = record.data() + 2 + c * degree;
+            const double* coef = record + 2 + c * degree;
             double v = 0;
             for (int k = 0; k < degree; ++k) v += coef[k] * t[k];
             out[c] = v;
@@ -296,8 +313,8 @@ void evaluateDiscrete(const DafFile& daf, const SpkSegment& seg, double et, doub
 void evaluateSpk(const SpkSegment& seg, double et, State& out) {
     const DafFile& daf = *seg.daf;
     switch (seg.type) {
-    case 2: evaluateChebyshev(daf, seg.first, seg.meta, 3, et, out.data()); break;
-    case 3: evaluateChebyshev(daf, seg.first, seg.meta, 6, et, out.data()); break;
+    case 2: evaluateChebyshev(daf, seg.records, seg.first, seg.meta, 3, et, out.data()); break;
+    case 3: evaluateChebyshev(daf, seg.records, seg.first, seg.meta, 6, et, out.data()); break;
     case 1:
     case 21: evaluateDifferenceLines(daf, seg, et, out.data()); break;
     case 8:
@@ -325,33 +342,41 @@ State toJ2000(const State& s, int frame, double et) {
     return {p[0], p[1], p[2], v[0], v[1], v[2]};
 }
 
-struct ChainLink {
-    int body;
-    State state;  // of the chain's start relative to `body`, J2000
-};
-
-// The centres a body's state is chained through, without allocating.
+// The bodies a body's state is chained through at one epoch (the body, its
+// centre, the centre's centre, ...) and the segments that link them, found
+// without evaluating anything and without allocating.
 struct Chain {
     static constexpr int capacity = 64;
     int count = 0;
-    ChainLink links[capacity];
+    int bodies[capacity];
+    const SpkSegment* segments[capacity];  // segments[i] links bodies[i] to bodies[i + 1]
 };
 
 void chain(int body, double et, Chain& out) {
     out.count = 1;
-    out.links[0] = {body, State{}};
-    State total{};
+    out.bodies[0] = body;
     int current = body;
     while (out.count < Chain::capacity) {
         const SpkSegment* seg = findSegment(current, et);
         if (!seg) break;
-        State s{};
-        evaluateSpk(*seg, et, s);
-        s = toJ2000(s, seg->frame, et);
-        for (int i = 0; i < 6; ++i) total[i] += s[i];
+        out.segments[out.count - 1] = seg;
         current = seg->center;
-        out.links[out.count++] = {current, total};
+        out.bodies[out.count++] = current;
     }
+}
+
+// The state of the chain's first body relative to its body `links` steps up,
+// in J2000: the segments' states summed from the first.
+State chainedState(const Chain& c, int links, double et) {
+    State total{};
+    for (int i = 0; i < links; ++i) {
+        const SpkSegment& seg = *c.segments[i];
+        State s{};
+        evaluateSpk(seg, et, s);
+        s = toJ2000(s, seg.frame, et);
+        for (int k = 0; k < 6; ++k) total[k] += s[k];
+    }
+    return total;
 }
 
 std::string bodyText(int code) {
@@ -410,7 +435,7 @@ bool pckAngles(int classId, double et, double angles[6], int& baseFrame) {
     for (auto k = kernels.rbegin(); k != kernels.rend(); ++k)
         for (auto s = k->pck.rbegin(); s != k->pck.rend(); ++s)
             if (s->body == classId && s->begin <= et && et <= s->end) {
-                evaluateChebyshev(*s->daf, s->first, s->meta, s->type == 2 ? 3 : 6, et, angles);
+                evaluateChebyshev(*s->daf, s->records, s->first, s->meta, s->type == 2 ? 3 : 6, et, angles);
                 baseFrame = s->frame;
                 return true;
             }
@@ -423,23 +448,23 @@ State spkGeometric(int target, double et, int frame, int observer) {
         Chain t, o;
         chain(target, et, t);
         chain(observer, et, o);
-        bool found = false;
-        for (int i = 0; i < t.count; ++i) {
-            const ChainLink& a = t.links[i];
-            for (int j = 0; j < o.count; ++j) {
-                const ChainLink& b = o.links[j];
-                if (a.body == b.body) {
-                    for (int i = 0; i < 6; ++i) s[i] = a.state[i] - b.state[i];
-                    found = true;
+        // The first body of the target's chain that the observer's chain
+        // reaches: the nearest common centre. Only the links up to it are
+        // evaluated.
+        int i = -1, j = -1;
+        for (int a = 0; a < t.count && i < 0; ++a)
+            for (int b = 0; b < o.count; ++b)
+                if (t.bodies[a] == o.bodies[b]) {
+                    i = a;
+                    j = b;
                     break;
                 }
-            }
-            if (found) break;
-        }
-        if (!found)
+        if (i < 0)
             fail("SPICE(SPKINSUFFDATA)", "Insufficient ephemeris data has been loaded to compute the state of " +
                                              bodyText(target) + " relative to " + bodyText(observer) +
                                              " at the ephemeris epoch " + epochText(et) + ".");
+        const State a = chainedState(t, i, et), b = chainedState(o, j, et);
+        for (int k = 0; k < 6; ++k) s[k] = a[k] - b[k];
     }
     if (frame == 1) return s;
     const Rotation r = frameRotation(1, frame, et);
@@ -480,6 +505,47 @@ Correction parseCorrection(std::string_view text) {
     return c;
 }
 
+// Frame and correction texts resolved once per distinct text: callers ask with
+// the same few texts again and again. A frame's meaning can change with the
+// kernel pool, so its entries hold for one pool generation only; failures are
+// not kept.
+struct ResolvedFrame {
+    std::string text;
+    unsigned long long generation = 0;
+    FrameInfo frame;
+};
+struct ResolvedCorrection {
+    std::string text;
+    Correction correction;
+};
+constexpr int resolvedSlots = 4;
+
+const FrameInfo& resolvedFrame(std::string_view text) {
+    static ResolvedFrame slots[resolvedSlots];
+    static int used = 0, next = 0;
+    const unsigned long long generation = state().poolGeneration;
+    for (int i = 0; i < used; ++i)
+        if (slots[i].generation == generation && slots[i].text == text) return slots[i].frame;
+    const auto frame = frameByName(text);
+    if (!frame) fail("SPICE(UNKNOWNFRAME)", "The requested output frame '" + std::string(text) + "' is not recognized by the reference frame subsystem.");
+    const int slot = used < resolvedSlots ? used++ : next;
+    next = (slot + 1) % resolvedSlots;
+    slots[slot] = {std::string(text), generation, *frame};
+    return slots[slot].frame;
+}
+
+const Correction& resolvedCorrection(std::string_view text) {
+    static ResolvedCorrection slots[resolvedSlots];
+    static int used = 0, next = 0;
+    for (int i = 0; i < used; ++i)
+        if (slots[i].text == text) return slots[i].correction;
+    const Correction c = parseCorrection(text);
+    const int slot = used < resolvedSlots ? used++ : next;
+    next = (slot + 1) % resolvedSlots;
+    slots[slot] = {std::string(text), c};
+    return slots[slot].correction;
+}
+
 Vec3 stellarAberration(const Vec3& p, const Vec3& v) {
     const Vec3 u = scale(1.0 / norm(p), p);
     const Vec3 vbyc = scale(1.0 / clight, v);
@@ -497,9 +563,13 @@ Vec3 stellarAberration(const Vec3& p, const Vec3& v) {
 } // namespace
 
 State spkCorrected(int target, double et, std::string_view ref, std::string_view abcorr, int observer, double& lt) {
-    const auto frame = frameByName(ref);
-    if (!frame) fail("SPICE(UNKNOWNFRAME)", "The requested output frame '" + std::string(ref) + "' is not recognized by the reference frame subsystem.");
-    const Correction c = parseCorrection(abcorr);
+    // Copied out: a nested request may reuse the slot.
+    const FrameInfo& found = resolvedFrame(ref);
+    const struct {
+        int id, frameClass, center;
+    } resolved{found.id, found.frameClass, found.center};
+    const auto* frame = &resolved;
+    const Correction c = resolvedCorrection(abcorr);
     State s{};
     double frameEt = et;
     if (c.none) {
