@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "KernelWriter.hpp"
+#include "spice/toolkit/Internal.hpp"
 #include "spice/toolkit/Toolkit.hpp"
 
 namespace tk = SpiceToolkit;
@@ -232,6 +234,40 @@ TEST_F(Toolkit, StatesAreBitForBitTheStoredStates) {
     }
     EXPECT_EQ(rows, 2052);
     EXPECT_GT(failures, 0);
+}
+
+// A state is summed only up to the nearest centre that target and observer
+// share: a segment further up the chain is not even read. Here the Earth-Moon
+// barycentre's segment is damaged (every record's radius is 0).
+TEST_F(Toolkit, ChainsStopAtTheNearestCommonCentre) {
+    std::ifstream in(fixture("de430sub.bsp"), std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    tk::detail::LoadedKernel kernel;
+    kernel.daf = tk::detail::dafFromBytes(bytes, "de430sub.bsp");
+    tk::detail::indexSpk(kernel);
+    const auto seg = std::find_if(kernel.spk.begin(), kernel.spk.end(), [](const auto& s) { return s.target == 3; });
+    ASSERT_NE(seg, kernel.spk.end());
+    const long long rsize = static_cast<long long>(seg->meta[2]), n = static_cast<long long>(seg->meta[3]);
+    for (long long r = 0; r < n; ++r) {
+        const double zero = 0;
+        std::memcpy(bytes.data() + (seg->first - 1 + r * rsize + 1) * 8, &zero, 8);  // little-endian file
+    }
+    const auto path = (scratch() / "corvale-damaged-emb.bsp").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const double et = 244300000.0;
+    double lt = 0;
+    tk::furnsh(fixture("de430sub.bsp"));
+    const auto moonEmb = tk::spkez(301, et, "J2000", "NONE", 3, lt);
+    const auto moonEarth = tk::spkez(301, et, "J2000", "NONE", 399, lt);
+    tk::kclear();
+    tk::furnsh(path);
+    ASSERT_EQ(takeFailure(), "");
+    EXPECT_EQ(tk::spkez(301, et, "J2000", "NONE", 3, lt), moonEmb);
+    EXPECT_EQ(tk::spkez(301, et, "J2000", "NONE", 399, lt), moonEarth);
+    EXPECT_EQ(takeFailure(), "");
+    tk::spkez(301, et, "J2000", "NONE", 0, lt);
+    EXPECT_EQ(takeFailure(), "SPICE(BADSEGMENT)");
+    std::filesystem::remove(path);
 }
 
 TEST_F(Toolkit, ChainsCentresAndRotatesIntoOtherFrames) {
