@@ -85,6 +85,13 @@ struct CkSegment {
     std::shared_ptr<DafFile> daf;
 };
 
+// What the search for a body's segment compares, packed apart from the
+// segments themselves.
+struct SegmentKey {
+    int target = 0;
+    double begin = 0, end = 0;
+};
+
 struct LoadedKernel {
     std::string path;
     std::string kind;       // "SPK", "CK", "PCK", "TEXT", "META", "EK"
@@ -93,6 +100,7 @@ struct LoadedKernel {
     std::string meta;        // the meta-kernel that loaded it, if any
     std::shared_ptr<DafFile> daf;
     std::vector<SpkSegment> spk;
+    std::vector<SegmentKey> spkKeys;  // one per segment of `spk`, in its order
     std::vector<PckSegment> pck;
     std::vector<CkSegment> ck;
 };

@@ -89,9 +89,17 @@ void chebyshevTerms(double s, int n, double* t, double* dt) {
         t[1] = s;
         dt[1] = 1;
     }
+    // The last two terms stay in registers: each step waits on the previous.
+    double t2 = 1, t1 = s, d2 = 0, d1 = 1;
     for (int k = 2; k < n; ++k) {
-        t[k] = 2 * s * t[k - 1] - t[k - 2];
-        dt[k] = 2 * t[k - 1] + 2 * s * dt[k - 1] - dt[k - 2];
+        const double tk = 2 * s * t1 - t2;
+        const double dk = 2 * t1 + 2 * s * d1 - d2;
+        t[k] = tk;
+        dt[k] = dk;
+        t2 = t1;
+        t1 = tk;
+        d2 = d1;
+        d1 = dk;
     }
 }
 
@@ -122,12 +130,21 @@ void evaluateChebyshev(const DafFile& daf, RecordCache& cache, long long first, 
     const double mid = record[0], radius = record[1];
     if (!(radius > 0)) badSegment(daf, "a Chebyshev record has no positive radius");
     const int degree = static_cast<int>((rsize - 2) / comps);
-    thread_local std::vector<double> t, dt;
-    if (t.size() < static_cast<std::size_t>(degree)) {
-        t.resize(static_cast<std::size_t>(degree));
-        dt.resize(static_cast<std::size_t>(degree));
+    // Terms on the stack for the usual degrees, else in buffers of the thread.
+    constexpr int onStack = 64;
+    double stackT[onStack], stackDt[onStack];
+    double* t = stackT;
+    double* dt = stackDt;
+    if (degree > onStack) {
+        thread_local std::vector<double> wideT, wideDt;
+        if (wideT.size() < static_cast<std::size_t>(degree)) {
+            wideT.resize(static_cast<std::size_t>(degree));
+            wideDt.resize(static_cast<std::size_t>(degree));
+        }
+        t = wideT.data();
+        dt = wideDt.data();
     }
-    chebyshevTerms((et - mid) / radius, degree, t.data(), dt.data());
+    chebyshevTerms((et - mid) / radius, degree, t, dt);
     for (int c = 0; c < 3; ++c) {
         const double* coef = record + 2 + c * degree;
         double v = 0, dv = 0;
@@ -326,11 +343,13 @@ void evaluateSpk(const SpkSegment& seg, double et, State& out) {
     }
 }
 
-const SpkSegment* findSegment(int body, double et) {
-    const auto& kernels = state().kernels;
-    for (auto k = kernels.rbegin(); k != kernels.rend(); ++k)
-        for (auto s = k->spk.rbegin(); s != k->spk.rend(); ++s)
-            if (s->target == body && s->begin <= et && et <= s->end) return &*s;
+// The segment for a body at et: the last loaded one that covers et.
+const SpkSegment* findSegment(const std::vector<LoadedKernel>& kernels, int body, double et) {
+    for (auto k = kernels.rbegin(); k != kernels.rend(); ++k) {
+        const SegmentKey* keys = k->spkKeys.data();
+        for (std::size_t i = std::min(k->spkKeys.size(), k->spk.size()); i-- > 0;)
+            if (keys[i].target == body && keys[i].begin <= et && et <= keys[i].end) return &k->spk[i];
+    }
     return nullptr;
 }
 
@@ -352,12 +371,20 @@ struct Chain {
     const SpkSegment* segments[capacity];  // segments[i] links bodies[i] to bodies[i + 1]
 };
 
-void chain(int body, double et, Chain& out) {
+// Walks the chain up from `body`; with `until`, it stops at the first body
+// that chain holds as well.
+void chain(const std::vector<LoadedKernel>& kernels, int body, double et, Chain& out, const Chain* until = nullptr) {
     out.count = 1;
     out.bodies[0] = body;
+    auto reached = [&](int b) {
+        if (until)
+            for (int j = 0; j < until->count; ++j)
+                if (until->bodies[j] == b) return true;
+        return false;
+    };
     int current = body;
-    while (out.count < Chain::capacity) {
-        const SpkSegment* seg = findSegment(current, et);
+    while (out.count < Chain::capacity && !reached(current)) {
+        const SpkSegment* seg = findSegment(kernels, current, et);
         if (!seg) break;
         out.segments[out.count - 1] = seg;
         current = seg->center;
@@ -405,6 +432,7 @@ void indexSpk(LoadedKernel& kernel) {
         if (seg.first < 1 || seg.last < seg.first || seg.last > daf.wordCount() || !(seg.begin <= seg.end))
             badSegment(daf, "its address range or time span is invalid");
         seg.meta = segmentLayout(daf, seg.type, seg.first, seg.last, false);
+        kernel.spkKeys.push_back({seg.target, seg.begin, seg.end});
         kernel.spk.push_back(std::move(seg));
     }
 }
@@ -445,12 +473,13 @@ bool pckAngles(int classId, double et, double angles[6], int& baseFrame) {
 State spkGeometric(int target, double et, int frame, int observer) {
     State s{};
     if (target != observer) {
-        Chain t, o;
-        chain(target, et, t);
-        chain(observer, et, o);
         // The first body of the target's chain that the observer's chain
-        // reaches: the nearest common centre. Only the links up to it are
-        // evaluated.
+        // reaches: the nearest common centre. The target's chain is walked no
+        // further, and only the links up to it are evaluated.
+        const auto& kernels = state().kernels;
+        Chain t, o;
+        chain(kernels, observer, et, o);
+        chain(kernels, target, et, t, &o);
         int i = -1, j = -1;
         for (int a = 0; a < t.count && i < 0; ++a)
             for (int b = 0; b < o.count; ++b)
