@@ -58,7 +58,8 @@ void spkStates(benchmark::State& state, Pair pair) {
     }
     benchmark::DoNotOptimize(sum);
     if (broken(state)) return;
-    state.counters["states/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["states/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The segment's records, copied out once; evaluation is the textbook loop
@@ -106,16 +107,19 @@ void plainChebyshev(benchmark::State& state, Pair pair) {
         if (et > start + span) et = start;
     }
     benchmark::DoNotOptimize(sum);
-    state.counters["states/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["states/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void utcToEt(benchmark::State& state) {
     load();
     double sum = 0;
-    for (auto _ : state) sum += SpiceToolkit::utc2et("2007-09-30T12:34:56.789");
+    for (auto _ : state)
+        sum += SpiceToolkit::utc2et("2007-09-30T12:34:56.789");
     benchmark::DoNotOptimize(sum);
     if (broken(state)) return;
-    state.counters["conversions/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["conversions/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 } // namespace
@@ -137,7 +141,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const Pair& p : pairs) {
         const std::string suffix = "/" + std::to_string(p.target) + "/" + std::to_string(p.centre) + "/";
-        const auto ours = reporter.seconds("SPK.type2.spkez" + suffix), plain = reporter.seconds("Chebyshev.plain" + suffix);
+        const auto ours = reporter.seconds("SPK.type2.spkez" + suffix),
+                   plain = reporter.seconds("Chebyshev.plain" + suffix);
         if (ours && plain)
             std::printf("SPK geometric states %s: %.2f of the plain Chebyshev loop (%.2f M states/s against %.2f M)\n",
                         p.name, *plain / *ours, 1e-6 / *ours, 1e-6 / *plain);

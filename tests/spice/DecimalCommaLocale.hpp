@@ -17,7 +17,7 @@
 namespace SpiceTestSupport {
 
 class DecimalCommaLocale {
-public:
+  public:
     DecimalCommaLocale() {
         const char* current = std::setlocale(LC_ALL, nullptr);
         previous_ = current ? current : "C";
@@ -55,7 +55,7 @@ public:
     // Why no such locale could be set, when it could not.
     const std::string& why() const { return why_; }
 
-private:
+  private:
     static bool switchTo(const char* name) {
         if (!std::setlocale(LC_ALL, name)) return false;
         if (std::string(std::localeconv()->decimal_point) == ",") return true;

@@ -14,7 +14,7 @@
 namespace SpiceTestSupport {
 
 class LogCapture {
-public:
+  public:
     explicit LogCapture(const std::string& loggerName)
         : logger_(Support::logger(loggerName)), sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)) {
         sink_->set_pattern("%v");
@@ -33,13 +33,14 @@ public:
     std::vector<std::string> messages() const { return sink_->last_formatted(); }
     bool contains(const std::string& message) const {
         for (auto line : messages()) {
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
             if (line == message) return true;
         }
         return false;
     }
 
-private:
+  private:
     std::shared_ptr<spdlog::logger> logger_;
     std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
     spdlog::level::level_enum level_ = spdlog::level::info;

@@ -36,6 +36,7 @@ protected:
     void TearDown() override {
         SpiceKernelPool::unloadMetaKernel();
         SpiceToolkit::kclear();
+        std::filesystem::remove_all(scratch());
     }
     const SpiceObject qor = SpiceObject::qorHost, tavo = SpiceObject::tavoHost, earth = SpiceObject::earth;
     const Length::Unit km = UnitLength::kilometers(), m = UnitLength::meters();

@@ -27,7 +27,10 @@ namespace {
 class SpiceWrapper : public ::testing::Test {
 protected:
     void SetUp() override { clear(); }
-    void TearDown() override { clear(); }
+    void TearDown() override {
+        clear();
+        std::filesystem::remove_all(SpiceTestSky::scratch());
+    }
     static void clear() {
         SpiceKernelPool::unloadMetaKernel();
         SpiceKernelPool::unloadArticulationKernel();

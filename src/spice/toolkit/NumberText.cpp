@@ -36,8 +36,6 @@ double leadingNumber(std::string_view text, std::size_t* consumed) {
 
 std::string fixedText(double value, int precision) { return written(value, std::chars_format::fixed, precision); }
 
-std::string generalText(double value, int precision) {
-    return written(value, std::chars_format::general, precision);
-}
+std::string generalText(double value, int precision) { return written(value, std::chars_format::general, precision); }
 
 } // namespace SpiceToolkit

@@ -41,6 +41,7 @@ protected:
     void TearDown() override {
         tk::reset();
         tk::kclear();
+        std::filesystem::remove_all(scratch());
     }
     static std::string writeText(const std::string& name, const std::string& text) {
         const auto path = scratch() / ("corvale-spice-" + name);
