@@ -13,7 +13,7 @@
 namespace Spice {
 namespace {
 
-auto log() { return Support::logger("Spice"); }
+auto log() { return Support::logger("Spice.EventTime"); }
 bool loaded() { return SpiceKernelPool::isMetaKernelLoaded(); }
 double toEt(double sclk, bool strip) { return sclk2et(sclk, 1, strip, spacecraft()); }
 
@@ -69,7 +69,7 @@ EventTime::EventTime(int year, int month, int day, int hour, int minute, float s
     const int whole = static_cast<int>(second);
     const float fraction = second - std::floor(second);
     const auto ns = static_cast<std::int64_t>(fraction * 1e9f);
-    dateStored = jd2date(components2jd(day, month, year, hour, minute, whole, ns));
+    dateStored = components2date(day, month, year, hour, minute, whole, ns);
 }
 
 EventTime EventTime::copyOf(const EventTime& other) {

@@ -13,11 +13,12 @@
 #include "Support/core/concurrency/Synchronized.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
+#include "spice/toolkit/NumberText.hpp"
 
 namespace Spice {
 namespace {
 
-auto log() { return Support::logger("Spice"); }
+auto log() { return Support::logger("Spice.SensitiveAreaTable"); }
 
 Support::Synchronized<std::optional<std::filesystem::path>>& directoryValue() {
     static Support::Synchronized<std::optional<std::filesystem::path>> value;
@@ -36,22 +37,23 @@ const char* kindName(SensitiveAreaTableError::Kind k) {
     return "";
 }
 
-std::filesystem::path tablePath(const std::string& name) {
-    const auto dir = SensitiveAreaTable::directory();
-    if (!dir) {
-        log()->error("Project's sensitive area table directory does not exist!");
-        throw SensitiveAreaTableError(SensitiveAreaTableError::Kind::directoryNotSet,
-                                      "Project's sensitive area table directory does not exist!");
-    }
+// The table directory; none, after logging so, while no directory is set.
+std::optional<std::filesystem::path> tableDirectory() {
+    auto dir = SensitiveAreaTable::directory();
+    if (!dir) log()->error("Project's sensitive area table directory does not exist!");
+    return dir;
+}
+
+std::filesystem::path tablePath(const std::filesystem::path& dir, const std::string& name) {
     // A table name is one file name: it cannot leave the table directory.
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
         name.find('\0') != std::string::npos)
         throw SensitiveAreaTableError(SensitiveAreaTableError::Kind::invalidName,
                                       "Sensitive area table name \"" + name + "\" is not a file name");
-    return *dir / name;
+    return dir / name;
 }
 
-double leadingNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double leadingNumber(const std::string& text) { return SpiceToolkit::leadingNumber(text); }
 
 std::vector<float> floats(const Support::KeyedArchiveObject& object) {
     std::vector<float> out;
@@ -109,7 +111,9 @@ SensitiveAreaTable SensitiveAreaTable::unarchive(const std::vector<std::uint8_t>
 }
 
 void SensitiveAreaTable::load(const std::string& tableName) {
-    const auto path = tablePath(tableName);
+    const auto dir = tableDirectory();
+    if (!dir) return;
+    const auto path = tablePath(*dir, tableName);
     if (!std::filesystem::exists(path))
         throw SensitiveAreaTableError(SensitiveAreaTableError::Kind::tableNotFound,
                                       "Sensitive area table " + tableName + " does not exist!");
@@ -127,7 +131,9 @@ void SensitiveAreaTable::load(const std::string& tableName) {
 }
 
 void SensitiveAreaTable::save() const {
-    const auto path = tablePath(name);
+    const auto dir = tableDirectory();
+    if (!dir) return;
+    const auto path = tablePath(*dir, name);
     const auto bytes = archivedData();
     try {
         Support::replaceFile(path, bytes);

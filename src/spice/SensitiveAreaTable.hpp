@@ -34,8 +34,9 @@ public:
     std::vector<float> angle;
     std::vector<float> sensitiveArea;
 
-    // Throws SensitiveAreaTableError when the directory is not set, the name
-    // would leave it, or no such table exists; a damaged file throws the
+    // Without a table directory both log an error and do nothing. Otherwise
+    // they throw SensitiveAreaTableError when the name would leave the
+    // directory or (load) no such table exists; a damaged file throws the
     // archive reader's error.
     void load(const std::string& name);
     void save() const;

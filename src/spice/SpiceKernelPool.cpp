@@ -10,6 +10,7 @@
 #include "Support/core/concurrency/Synchronized.hpp"
 #include "spice/Spice.hpp"
 #include "spice/TimeConversions.hpp"
+#include "spice/toolkit/NumberText.hpp"
 #include "spice/toolkit/Toolkit.hpp"
 
 namespace Spice {
@@ -31,7 +32,7 @@ Support::Synchronized<PoolState>& pool() {
     return state;
 }
 
-auto log() { return Support::logger("Spice"); }
+auto log() { return Support::logger("Spice.SpiceKernelPool"); }
 
 std::string metaName(const std::filesystem::path& url) {
     const std::string file = url.filename().string();
@@ -40,7 +41,7 @@ std::string metaName(const std::filesystem::path& url) {
 }
 
 // Lenient reading: leading blanks skipped, the longest numeric prefix, else 0.
-double leadingNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double leadingNumber(const std::string& text) { return SpiceToolkit::leadingNumber(text); }
 
 enum class Kind { spk, pck, ck };
 

@@ -11,11 +11,13 @@
 #include "Support/core/errors/Logging.hpp"
 #include "spice/EventTime.hpp"
 #include "spice/Spice.hpp"
+#include "spice/toolkit/NumberText.hpp"
 
 namespace Spice {
 namespace {
 
-auto eventLog() { return Support::logger("Spice"); }
+// The conversions log to the event-time logger.
+auto eventLog() { return Support::logger("Spice.EventTime"); }
 
 [[noreturn]] void ownError(SpiceError::ErrorKind kind, const std::string& message) {
     throw SpiceError(kind, std::nullopt, std::nullopt, message, "");
@@ -95,16 +97,23 @@ double components2jd(std::int64_t day, std::int64_t month, std::int64_t year, st
     return static_cast<double>(jdn) + (frac + eps);
 }
 
+Support::Date components2date(std::int64_t day, std::int64_t month, std::int64_t year, std::int64_t hour,
+                              std::int64_t minute, std::int64_t second, std::int64_t nanosecond) {
+    // The proleptic Gregorian day (astronomical year as given).
+    const long long a = month < 3 ? 1 : 0;
+    const long long y = year - a + 4800;
+    const long long m = month + 12 * a - 3;
+    const long long jdn = day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+    // Whole seconds are exact in a double; only the fraction rounds.
+    const double seconds = (static_cast<double>(jdn) - jdn2001) * 86400.0 + static_cast<double>(hour) * 3600.0 +
+                           static_cast<double>(minute) * 60.0 + static_cast<double>(second) +
+                           static_cast<double>(nanosecond) / 1e9;
+    return Support::Date(seconds);
+}
+
 Support::Date jd2date(double jd) {
     const CalendarComponents c = jd2components(jd);
-    // The proleptic Gregorian day (astronomical year as given).
-    const long long a = c.month < 3 ? 1 : 0;
-    const long long y = c.year - a + 4800;
-    const long long m = c.month + 12 * a - 3;
-    const long long jdn = c.day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
-    const double seconds = (static_cast<double>(jdn) - jdn2001) * 86400.0 + c.hour * 3600.0 + c.minute * 60.0 +
-                           static_cast<double>(c.second) + static_cast<double>(c.nanosecond) / 1e9;
-    return Support::Date(seconds);
+    return components2date(c.day, c.month, c.year, c.hour, c.minute, c.second, c.nanosecond);
 }
 
 std::optional<double> date2jd(Support::Date date) {
@@ -160,9 +169,7 @@ std::pair<std::int64_t, std::int64_t> dayAndMonth(std::int64_t n, std::int64_t y
 }
 
 double jd2et(double jd) {
-    char text[64];
-    std::snprintf(text, sizeof text, "JD %.14f", jd);
-    return Spice::utc2et(text);
+    return Spice::utc2et("JD " + SpiceToolkit::fixedText(jd, 14));
 }
 
 double et2jd(double et) {
@@ -172,7 +179,7 @@ double et2jd(double et) {
         ownError(SpiceError::ErrorKind::failedStringConversion, "et2jd(_:).405");
     }
     if (text->size() < 3) return 0;
-    return std::strtod(text->c_str() + 3, nullptr);
+    return SpiceToolkit::leadingNumber(std::string_view(*text).substr(3));
 }
 
 std::string et2utc(double et) {

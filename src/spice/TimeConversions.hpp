@@ -25,6 +25,10 @@ CalendarComponents jd2components(double jd);
 double components2jd(std::int64_t day, std::int64_t month, std::int64_t year, std::int64_t hour, std::int64_t minute,
                      std::int64_t second, std::int64_t nanosecond);
 Support::Date jd2date(double jd);
+// The date of calendar fields, built from the fields themselves (a Julian day
+// in a double resolves only some 40 microseconds).
+Support::Date components2date(std::int64_t day, std::int64_t month, std::int64_t year, std::int64_t hour,
+                              std::int64_t minute, std::int64_t second, std::int64_t nanosecond);
 std::optional<double> date2jd(Support::Date date);
 std::int64_t dayOfYear(std::int64_t day, std::int64_t month, std::int64_t year);
 bool isLeapYear(std::int64_t year);

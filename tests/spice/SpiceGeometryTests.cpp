@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "LogCapture.hpp"
 #include "SpiceTestSky.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "spice/SensitiveAreaTable.hpp"
@@ -35,6 +36,7 @@ protected:
     void TearDown() override {
         SpiceKernelPool::unloadMetaKernel();
         SpiceToolkit::kclear();
+        std::filesystem::remove_all(scratch());
     }
     const SpiceObject qor = SpiceObject::qorHost, tavo = SpiceObject::tavoHost, earth = SpiceObject::earth;
     const Length::Unit km = UnitLength::kilometers(), m = UnitLength::meters();
@@ -201,9 +203,23 @@ TEST_F(SpiceGeometry, SensitiveAreaTables) {
     EXPECT_EQ(none.name, "kept");
     EXPECT_FALSE(SensitiveAreaTable().area(10));
     // Archive round trip; a missing table and a name that leaves the directory are errors.
+    // Without a table directory, saving and loading log and do nothing.
     SensitiveAreaTable::setDirectory(std::nullopt);
-    EXPECT_THROW(t.save(), SensitiveAreaTableError);
+    {
+        SpiceTestSupport::LogCapture log("Spice.SensitiveAreaTable");
+        EXPECT_NO_THROW(t.save());
+        SensitiveAreaTable kept = t;
+        EXPECT_NO_THROW(kept.load("other"));
+        EXPECT_EQ(kept.name, t.name);
+        EXPECT_EQ(kept.angle, t.angle);
+        EXPECT_EQ(SensitiveAreaTable("other", {}).name, "");
+        EXPECT_FALSE(SensitiveAreaTable::tableNames());
+        EXPECT_TRUE(log.contains("Project's sensitive area table directory does not exist!"));
+        EXPECT_TRUE(log.contains("Project's sensitive area tables directory does not exist!"));
+        EXPECT_EQ(log.messages().size(), 4u);
+    }
     SensitiveAreaTable::setDirectory(dir);
+    EXPECT_TRUE(SensitiveAreaTable::tableNames()->empty());
     t.author = "lab";
     t.version = 2;
     t.save();

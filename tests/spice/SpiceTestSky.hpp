@@ -49,17 +49,17 @@ inline std::string write(const std::string& name, const std::string& text) {
 
 // Writes the kernels and a meta-kernel that loads them with the leap seconds.
 inline std::string metaKernel() {
-    using SpiceTestSupport::Type9Segment;
+    using SpiceTestSupport::DiscreteSegment;
     const double w = omega();
-    const auto qor = Type9Segment{-82, 399, 1, -10, span, 60, 9, [w](double t) {
+    const auto qor = DiscreteSegment{-82, 399, 1, -10, span, 60, 9, [w](double t) {
         return std::array<double, 6>{orbitRadius * std::cos(w * t), orbitRadius * std::sin(w * t), 0,
                                      -orbitRadius * w * std::sin(w * t), orbitRadius * w * std::cos(w * t), 0};
     }};
-    const auto tavo = Type9Segment{-1103, 399, 1, -10, span, 20, 9, [](double t) {
+    const auto tavo = DiscreteSegment{-1103, 399, 1, -10, span, 20, 9, [](double t) {
         return SpiceToolkit::conics(ellipse(), t);
     }};
-    const auto earth = Type9Segment{399, 0, 1, -10, span, 1000, 1, [](double) { return std::array<double, 6>{}; }};
-    const auto sun = Type9Segment{10, 0, 1, -10, span, 1000, 1, [](double) {
+    const auto earth = DiscreteSegment{399, 0, 1, -10, span, 1000, 1, [](double) { return std::array<double, 6>{}; }};
+    const auto sun = DiscreteSegment{10, 0, 1, -10, span, 1000, 1, [](double) {
         return std::array<double, 6>{sunDistance, 0, 0, 0, 0, 0};
     }};
     const auto spk = (scratch() / "corvale-sky.bsp").string();

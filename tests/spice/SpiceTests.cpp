@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <thread>
 
+#include "DecimalCommaLocale.hpp"
+#include "LogCapture.hpp"
 #include "SpiceTestSky.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 #include "spice/EventTime.hpp"
+#include "spice/SensitiveAreaTable.hpp"
 #include "spice/Spice.hpp"
 #include "spice/SpiceKernelPool.hpp"
 #include "spice/TimeConversions.hpp"
@@ -23,7 +27,10 @@ namespace {
 class SpiceWrapper : public ::testing::Test {
 protected:
     void SetUp() override { clear(); }
-    void TearDown() override { clear(); }
+    void TearDown() override {
+        clear();
+        std::filesystem::remove_all(SpiceTestSky::scratch());
+    }
     static void clear() {
         SpiceKernelPool::unloadMetaKernel();
         SpiceKernelPool::unloadArticulationKernel();
@@ -52,11 +59,17 @@ TEST_F(SpiceWrapper, FailuresBecomeSpiceErrorsAndAreReset) {
     furnsh(fixture("naif0012.tls"), "c", [&] { ++completions; });
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(ktotal(SpiceKernelType::text), 1);
+    // An epoch no calendar text can name fails, carrying the epoch and the caller.
     try {
-        et2utc(1e300, "ISOD", 0);
+        const auto text = et2utc(1e300, "ISOD", 0);
+        FAIL() << "no error for the epoch 1e300 but " << text.value_or("no text");
     } catch (const SpiceError& e) {
+        EXPECT_EQ(e.kind, SpiceError::ErrorKind::spiceError);
         EXPECT_EQ(e.et, 1e300);
+        EXPECT_EQ(e.caller.rfind("et2utc(et:format:prec:caller:completion:).", 0), 0u) << e.caller;
+        EXPECT_NE(e.message.find("epoch"), std::string::npos) << e.message;
     }
+    EXPECT_FALSE(SpiceToolkit::failed());
     // A message that is not UTF-8 is replaced.
     try {
         callToolkit([] {
@@ -361,6 +374,84 @@ TEST_F(SpiceWrapper, EventTimesConvertAndStore) {
     moved.setEt(0.0);
     EXPECT_NEAR(*moved.julianDay(), et2jd(0.0), 1e-9);
     EXPECT_THROW(EventTime::fromUtc("not a time", EventTime::Reference::date), SpiceError);
+}
+
+// Each part of the wrapper logs under its own category of the Spice logs.
+TEST_F(SpiceWrapper, KernelPoolAndEventTimesLogUnderTheirOwnCategories) {
+    SpiceTestSupport::LogCapture pool("Spice.SpiceKernelPool"), times("Spice.EventTime");
+    SpiceKernelPool::loadSpk(fixture("de430sub.bsp"));
+    SpiceKernelPool::unloadSpk(fixture("de430sub.bsp"));
+    EXPECT_THROW(EventTime(2455198.0, EventTime::Reference::date).getEt(), SpiceError);
+    EXPECT_TRUE(pool.contains("Loaded SPK de430sub.bsp"));
+    EXPECT_TRUE(pool.contains("Unloaded SPK de430sub.bsp"));
+    EXPECT_TRUE(times.contains("Spice data not loaded!"));
+    EXPECT_EQ(pool.messages().size(), 2u);
+    EXPECT_EQ(times.messages().size(), 1u);
+}
+
+// Dates from calendar fields are exact to the nanosecond the fields carry;
+// the reference is the C library's timegm for the whole seconds.
+TEST_F(SpiceWrapper, EventTimeFromCalendarFieldsIsExact) {
+    struct FieldsCase {
+        int year, month, day, hour, minute;
+        float second;
+    };
+    const FieldsCase cases[] = {{2010, 1, 1, 12, 0, 0.0f},    {2010, 1, 1, 12, 0, 30.25f}, {1999, 12, 31, 23, 59, 59.5f},
+                                {2024, 2, 29, 0, 0, 0.001f},  {1970, 1, 1, 0, 0, 0.0f},    {2031, 7, 15, 6, 7, 8.123456f},
+                                {2001, 1, 1, 0, 0, 0.0f},     {2100, 3, 1, 18, 30, 59.999f}};
+    for (const auto& c : cases) {
+        std::tm tm{};
+        tm.tm_year = c.year - 1900;
+        tm.tm_mon = c.month - 1;
+        tm.tm_mday = c.day;
+        tm.tm_hour = c.hour;
+        tm.tm_min = c.minute;
+        tm.tm_sec = static_cast<int>(c.second);
+        const float fraction = c.second - std::floor(c.second);
+        const auto ns = static_cast<std::int64_t>(fraction * 1e9f);
+        const double expected = static_cast<double>(::timegm(&tm)) - Support::Date::timeIntervalBetween1970AndReferenceDate +
+                                static_cast<double>(ns) / 1e9;
+        const EventTime t(c.year, c.month, c.day, c.hour, c.minute, c.second);
+        EXPECT_EQ(t.date().timeIntervalSinceReferenceDate(), expected) << c.year << "-" << c.month << "-" << c.day << " " << c.second;
+    }
+    EXPECT_EQ(EventTime(2010, 1, 1, 12, 0, 0.0f).date().iso8601String(), "2010-01-01T12:00:00Z");
+}
+
+// The Qt application runs in the user's locale; in a German one the C
+// library reads "32.184" as 32 and writes 0.5 as "0,5". Kernels, time texts and
+// tables must read and write the same numbers there as in the C locale.
+TEST_F(SpiceWrapper, NumbersReadAndWrittenAlikeUnderADecimalCommaLocale) {
+    furnsh(fixture("naif0012.tls"));
+    const double et = utc2et("2004-07-01T06:30:15.25");
+    const std::string julian = *Spice::et2utc(et, "J", 12), calendar = *Spice::et2utc(et, "ISOC", 3);
+    const double jd = et2jd(et), back = jd2et(jd);
+    SpiceToolkit::kclear();
+
+    SpiceTestSupport::DecimalCommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << comma.why();
+    furnsh(fixture("naif0012.tls"));  // DELTET/DELTA_T_A = 32.184
+    EXPECT_EQ(utc2et("2004-07-01T06:30:15.25"), et);
+    EXPECT_EQ(*Spice::et2utc(et, "J", 12), julian);
+    EXPECT_EQ(*Spice::et2utc(et, "ISOC", 3), calendar);
+    EXPECT_EQ(calendar, "2004-07-01T06:30:15.250");
+    EXPECT_EQ(et2jd(et), jd);
+    EXPECT_EQ(jd2et(jd), back);
+    ldpool(SpiceTestSky::write("numbers.tk", "\\begindata\nNUMBERS = ( 1.5D3, -3.25E-1, 0.5 )\n"));
+    EXPECT_EQ(SpiceToolkit::gdpool("NUMBERS"), (std::vector<double>{1500.0, -0.325, 0.5}));
+    // The articulation kernel stores each record's Julian date: half a day
+    // lost to "JD 2453187,5" would put the first record at noon the day before.
+    SpiceKernelPool::loadArticulationKernel(SpiceTestSky::write("articulation.txt", "2004-07-01T00:00:00 10.5\n2004-07-02T00:00:00 20.9\n"));
+    EXPECT_EQ(SpiceKernelPool::getArticulation(utc2et("2004-06-30T18:00:00")), -1);
+    EXPECT_EQ(SpiceKernelPool::getArticulation(utc2et("2004-07-02T06:00:00")), 20);
+    SensitiveAreaTable table;
+    ASSERT_TRUE(table.importText(SpiceTestSky::write("areas.tab", "10.5 1.25\n20 2.5\n")));
+    EXPECT_EQ(table.angle, (std::vector<float>{10.5f, 20.0f}));
+    EXPECT_EQ(table.sensitiveArea, (std::vector<float>{1.25f, 2.5f}));
+    // Messages name epochs with a decimal point too.
+    double lt = 0;
+    SpiceToolkit::spkez(301, 330.5, "J2000", "NONE", 399, lt);
+    EXPECT_NE(SpiceToolkit::getmsg("LONG").find("epoch 330.5."), std::string::npos) << SpiceToolkit::getmsg("LONG");
+    SpiceToolkit::reset();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "spice/toolkit/Internal.hpp"
+#include "spice/toolkit/NumberText.hpp"
 
 namespace SpiceToolkit {
 namespace detail {
@@ -292,7 +293,7 @@ Mat3 rotationAt(int frame, double et, int depth) {
         Mat3 c{};
         int base = 1;
         if (!ckRotation(f->classId, et, c, base))
-            fail("SPICE(NOFRAMECONNECT)", "At epoch " + std::to_string(et) + " there is no pointing for the CK frame " +
+            fail("SPICE(NOFRAMECONNECT)", "At epoch " + fixedText(et, 6) + " there is no pointing for the CK frame " +
                                               f->name + " in the loaded C-kernels.");
         return mxm(rotationAt(base, et, depth + 1), transpose(c));
     }

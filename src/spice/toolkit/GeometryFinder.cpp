@@ -109,6 +109,107 @@ struct Distance {
     }
 };
 
+// A body of an occultation: a point, or its triaxial ellipsoid in its
+// body-fixed frame.
+struct OccultingBody {
+    int code = 0;
+    bool point = true;
+    int frame = 0;
+    Vec3 radii{};
+};
+
+// An ellipsoid as seen from the observer at one epoch: its centre relative to
+// the observer (J2000) and the map of J2000 vectors into the space in which
+// the ellipsoid is the unit sphere (body-fixed axes divided by the radii).
+struct SeenEllipsoid {
+    Vec3 centre{};
+    Mat3 toUnit{};
+    Mat3 fromUnit{};
+};
+
+SeenEllipsoid seenEllipsoid(const OccultingBody& b, const Vec3& centre, double epoch) {
+    SeenEllipsoid e;
+    e.centre = centre;
+    const Mat3 r = frameRotation(1, b.frame, epoch).r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            e.toUnit[i][j] = r[i][j] / b.radii[i];
+            e.fromUnit[j][i] = r[i][j] * b.radii[i];
+        }
+    return e;
+}
+
+// Whether the ray from the observer along `direction` meets the ellipsoid (an
+// observer inside it sees it everywhere).
+bool rayMeets(const SeenEllipsoid& e, const Vec3& direction) {
+    const Vec3 o = scale(-1.0, mxv(e.toUnit, e.centre));  // the observer, in unit-sphere space
+    const Vec3 d = mxv(e.toUnit, direction);
+    const double c = dot(o, o) - 1.0;
+    if (c <= 0) return true;
+    const double b = dot(o, d);
+    return b < 0 && b * b >= dot(d, d) * c;
+}
+
+// The least and the greatest angle between `axis` and the directions of the
+// limb of `e` as seen from the observer, each direction first mapped by `map`.
+// The limb is the circle of tangency on the unit sphere, mapped back; the
+// extremes are found by sampling it and refining the best samples.
+void limbAngles(const SeenEllipsoid& e, const Mat3& map, const Vec3& axis, double& least, double& greatest) {
+    const Vec3 q = scale(-1.0, mxv(e.toUnit, e.centre));
+    const double qq = dot(q, q);
+    if (qq <= 1.0) {
+        least = 0;
+        greatest = pi;
+        return;
+    }
+    const Vec3 c = scale(1.0 / qq, q);
+    const double r = std::sqrt(1.0 - 1.0 / qq);
+    // Two unit vectors across q.
+    const Vec3 n = scale(1.0 / std::sqrt(qq), q);
+    const Vec3 helper = std::fabs(n[0]) < 0.6 ? Vec3{1, 0, 0} : (std::fabs(n[1]) < 0.6 ? Vec3{0, 1, 0} : Vec3{0, 0, 1});
+    Vec3 e1 = cross(n, helper);
+    e1 = scale(1.0 / norm(e1), e1);
+    const Vec3 e2 = cross(n, e1);
+    auto angle = [&](double theta) {
+        const Vec3 y = add(c, add(scale(r * std::cos(theta), e1), scale(r * std::sin(theta), e2)));
+        const Vec3 x = add(e.centre, mxv(e.fromUnit, y));
+        return vsep(mxv(map, x), axis);
+    };
+    constexpr int samples = 72;
+    constexpr double step = 2 * pi / samples;
+    double values[samples];
+    for (int i = 0; i < samples; ++i) values[i] = angle(i * step);
+    auto refine = [&](bool maximum) {
+        int best = 0;
+        for (int i = 1; i < samples; ++i)
+            if (maximum ? values[i] > values[best] : values[i] < values[best]) best = i;
+        // Golden-section search over the two neighbouring steps.
+        double a = (best - 1) * step, b = (best + 1) * step;
+        const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+        double x1 = b - g * (b - a), x2 = a + g * (b - a);
+        double f1 = angle(x1), f2 = angle(x2);
+        for (int i = 0; i < 60; ++i) {
+            if (maximum ? f1 > f2 : f1 < f2) {
+                b = x2;
+                x2 = x1;
+                f2 = f1;
+                x1 = b - g * (b - a);
+                f1 = angle(x1);
+            } else {
+                a = x1;
+                x1 = x2;
+                f1 = f2;
+                x2 = a + g * (b - a);
+                f2 = angle(x2);
+            }
+        }
+        const double found = maximum ? std::max(f1, f2) : std::min(f1, f2);
+        return maximum ? std::max(found, values[best]) : std::min(found, values[best]);
+    };
+    least = refine(false);
+    greatest = refine(true);
+}
+
 } // namespace
 } // namespace detail
 
@@ -251,7 +352,8 @@ void gfoclt(std::string_view occtyp, std::string_view front, std::string_view fs
             const std::string s = upper(trim(shape));
             if (s.rfind("DSK", 0) == 0) fail("SPICE(NOTSUPPORTED)", "DSK shapes are not supported by this reader.");
             if (s != "ELLIPSOID" && s != "POINT") fail("SPICE(INVALIDSHAPE)", "The shape '" + std::string(shape) + "' is not recognized.");
-            double radius = 0;
+            OccultingBody b;
+            b.code = body;
             if (s == "ELLIPSOID") {
                 auto fr = frameByName(frame);
                 if (!fr) fail("SPICE(UNKNOWNFRAME)", "The frame " + std::string(frame) + " is not recognized.");
@@ -260,31 +362,48 @@ void gfoclt(std::string_view occtyp, std::string_view front, std::string_view fs
                 const auto* r = poolVariable("BODY" + std::to_string(body) + "_RADII");
                 if (!r || !r->numeric || r->numbers.size() != 3)
                     fail("SPICE(KERNELVARNOTFOUND)", "The variable BODY" + std::to_string(body) + "_RADII could not be found in the kernel pool.");
-                // The body as seen is approximated by the sphere of its mean radius.
-                radius = (r->numbers[0] + r->numbers[1] + r->numbers[2]) / 3.0;
+                for (int i = 0; i < 3; ++i)
+                    if (!(r->numbers[i] > 0) || !std::isfinite(r->numbers[i]))
+                        fail("SPICE(BADAXISLENGTH)", "The radii of body " + std::to_string(body) + " must be positive.");
+                b.point = false;
+                b.frame = fr->id;
+                b.radii = {r->numbers[0], r->numbers[1], r->numbers[2]};
             }
-            return radius;
+            return b;
         };
-        const double rf = shapeOf(fshape, fframe, f);
-        const double rb = shapeOf(bshape, bframe, b);
-        if (rf == 0 && rb == 0) fail("SPICE(INVALIDSHAPECOMBO)", "At least one of the two bodies must be an ellipsoid.");
-        if (rb == 0 && (type == "ANNULAR" || type == "PARTIAL"))
+        const OccultingBody fb = shapeOf(fshape, fframe, f);
+        const OccultingBody bb = shapeOf(bshape, bframe, b);
+        if (fb.point && bb.point) fail("SPICE(INVALIDSHAPECOMBO)", "At least one of the two bodies must be an ellipsoid.");
+        if (bb.point && (type == "ANNULAR" || type == "PARTIAL"))
             fail("SPICE(INVALIDSHAPECOMBO)", "A point back body can only be occulted fully.");
         const std::string corr(abcorr);
+        const bool corrected = upper(trim(abcorr)) != "NONE";
         auto occulted = [&](double t) {
-            double lt = 0;
-            const Vec3 pf = position(spkCorrected(f, t, "J2000", corr, o, lt));
-            const Vec3 pb = position(spkCorrected(b, t, "J2000", corr, o, lt));
-            const double df = norm(pf), db = norm(pb);
-            if (db <= df) return false;  // the back body is not behind
-            const double af = rf > 0 ? std::asin(std::min(1.0, rf / df)) : 0;
-            const double ab = rb > 0 ? std::asin(std::min(1.0, rb / db)) : 0;
-            const double sep = vsep(pf, pb);
-            if (type == "FULL") return sep + ab <= af;
-            if (type == "ANNULAR") return sep + af <= ab && af > 0;
-            const bool overlap = sep < af + ab;
+            double ltf = 0, ltb = 0;
+            const Vec3 pf = position(spkCorrected(f, t, "J2000", corr, o, ltf));
+            const Vec3 pb = position(spkCorrected(b, t, "J2000", corr, o, ltb));
+            if (norm(pb) <= norm(pf)) return false;  // the back body is not behind
+            // Each body is oriented at the epoch its light left it.
+            if (bb.point) return type == "FULL" || type == "ANY" ? rayMeets(seenEllipsoid(fb, pf, corrected ? t - ltf : t), pb) : false;
+            const SeenEllipsoid back = seenEllipsoid(bb, pb, corrected ? t - ltb : t);
+            if (fb.point) return type == "ANY" && rayMeets(back, pf);
+            // In the space where the front body is the unit sphere, rays stay
+            // rays and tangency stays tangency: the front body's outline is a
+            // circle of half-angle asin(1 / distance) about its centre, and the
+            // back body's is its mapped limb.
+            const SeenEllipsoid front = seenEllipsoid(fb, pf, corrected ? t - ltf : t);
+            const Vec3 axis = mxv(front.toUnit, pf);
+            const double half = std::asin(std::min(1.0, 1.0 / norm(axis)));
+            double least = 0, greatest = 0;
+            limbAngles(back, front.toUnit, axis, least, greatest);
+            const bool centreBehindBack = rayMeets(back, pf);
+            const bool full = greatest <= half;
+            const bool annular = centreBehindBack && least >= half;
+            const bool overlap = centreBehindBack || least < half;
+            if (type == "FULL") return full;
+            if (type == "ANNULAR") return annular;
             if (type == "ANY") return overlap;
-            return overlap && !(sep + ab <= af) && !(sep + af <= ab);
+            return overlap && !full && !annular;
         };
         std::vector<std::pair<double, double>> found;
         for (std::size_t i = 0; i < cnfine.endpoints.size(); i += 2)

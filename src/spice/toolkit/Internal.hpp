@@ -50,6 +50,16 @@ struct DafFile {
 std::shared_ptr<DafFile> openDaf(const std::string& path);
 std::shared_ptr<DafFile> dafFromBytes(std::vector<std::uint8_t> bytes, const std::string& path);
 
+// The last few records of a segment that were evaluated, decoded into native
+// doubles, so that states close in time neither copy nor byte-swap their
+// record again. Used under the reader's mutex only.
+struct RecordCache {
+    static constexpr int slots = 4;
+    long long index[slots] = {-1, -1, -1, -1};
+    std::vector<double> words;  // slots records of one size, one after the other
+    int next = 0;
+};
+
 struct SpkSegment {
     int target = 0, center = 0, frame = 0, type = 0;
     double begin = 0, end = 0;
@@ -57,6 +67,7 @@ struct SpkSegment {
     std::shared_ptr<DafFile> daf;
     // Type-specific layout read once when the file is loaded.
     std::vector<double> meta;
+    mutable RecordCache records;
 };
 struct PckSegment {
     int body = 0, frame = 0, type = 0;
@@ -64,6 +75,7 @@ struct PckSegment {
     long long first = 0, last = 0;
     std::shared_ptr<DafFile> daf;
     std::vector<double> meta;
+    mutable RecordCache records;
 };
 struct CkSegment {
     int inst = 0, frame = 0, type = 0;
@@ -71,6 +83,13 @@ struct CkSegment {
     double begin = 0, end = 0;
     long long first = 0, last = 0;
     std::shared_ptr<DafFile> daf;
+};
+
+// What the search for a body's segment compares, packed apart from the
+// segments themselves.
+struct SegmentKey {
+    int target = 0;
+    double begin = 0, end = 0;
 };
 
 struct LoadedKernel {
@@ -81,6 +100,7 @@ struct LoadedKernel {
     std::string meta;        // the meta-kernel that loaded it, if any
     std::shared_ptr<DafFile> daf;
     std::vector<SpkSegment> spk;
+    std::vector<SegmentKey> spkKeys;  // one per segment of `spk`, in its order
     std::vector<PckSegment> pck;
     std::vector<CkSegment> ck;
 };

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "spice/toolkit/Internal.hpp"
+#include "spice/toolkit/NumberText.hpp"
 
 namespace SpiceToolkit {
 namespace detail {
@@ -40,9 +41,9 @@ double parseNumber(std::string_view text, bool& ok) {
         if (c == 'D' || c == 'd') c = 'E';
     ok = false;
     if (t.empty()) return 0;
-    char* end = nullptr;
-    const double v = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size()) return 0;
+    std::size_t used = 0;
+    const double v = leadingNumber(t, &used);
+    if (used != t.size()) return 0;
     if (!std::isfinite(v)) return 0;
     ok = true;
     return v;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "spice/toolkit/Internal.hpp"
+#include "spice/toolkit/NumberText.hpp"
 
 namespace SpiceToolkit {
 namespace detail {
@@ -154,7 +155,7 @@ std::string decode(int sc, double ticks) {
         before += length;
     }
     if (ticks < 0 || ticks > before + (c.ends[p] - c.starts[p]))
-        fail("SPICE(VALUEOUTOFRANGE)", "The encoded clock value " + std::to_string(ticks) +
+        fail("SPICE(VALUEOUTOFRANGE)", "The encoded clock value " + fixedText(ticks, 6) +
                                            " lies outside the clock's partitions.");
     double count = std::round(ticks - before + c.starts[p]);
     std::string out = std::to_string(p + 1) + "/";

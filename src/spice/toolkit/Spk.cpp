@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "spice/toolkit/Internal.hpp"
+#include "spice/toolkit/NumberText.hpp"
 
 namespace SpiceToolkit {
 namespace detail {
@@ -17,6 +18,11 @@ namespace {
 }
 
 bool integral(double v) { return std::isfinite(v) && v == std::floor(v); }
+
+// The discrete-state types (8, 9 and 13) interpolate over a window of at most
+// this many states plus one; the evaluator's work arrays are sized for it.
+constexpr int maxDiscreteDegree = 64;
+constexpr int maxWindow = maxDiscreteDegree + 1;
 
 // Reads and checks the type-specific layout words of a segment.
 std::vector<double> segmentLayout(const DafFile& daf, int type, long long first, long long last, bool pck) {
@@ -59,14 +65,15 @@ std::vector<double> segmentLayout(const DafFile& daf, int type, long long first,
     }
     if (type == 8) {
         auto d = tail(4);  // START, STEP, DEGREE, N
-        if (!integral(d[2]) || !integral(d[3]) || d[3] < 1 || d[2] < 0 || d[2] + 1 > d[3] || !(d[1] > 0) ||
-            6 * d[3] + 4 != static_cast<double>(size))
-            badSegment(daf, "its equally spaced states do not fill the segment");
+        if (!integral(d[2]) || !integral(d[3]) || d[3] < 1 || d[2] < 0 || d[2] + 1 > d[3] ||
+            d[2] > maxDiscreteDegree || !(d[1] > 0))
+            badSegment(daf, "its state count or window is invalid");
+        if (6 * d[3] + 4 != static_cast<double>(size)) badSegment(daf, "its equally spaced states do not fill the segment");
         return d;
     }
     if (type == 9 || type == 13) {
         auto d = tail(2);  // DEGREE (or window size - 1), N
-        if (!integral(d[0]) || !integral(d[1]) || d[1] < 1 || d[0] < 0 || d[0] + 1 > d[1] || d[0] > 64)
+        if (!integral(d[0]) || !integral(d[1]) || d[1] < 1 || d[0] < 0 || d[0] + 1 > d[1] || d[0] > maxDiscreteDegree)
             badSegment(daf, "its state count or window is invalid");
         const long long n = static_cast<long long>(d[1]);
         if (7 * n + (n - 1) / 100 + 2 != size) badSegment(daf, "its states and epochs do not fill the segment");
@@ -82,30 +89,64 @@ void chebyshevTerms(double s, int n, double* t, double* dt) {
         t[1] = s;
         dt[1] = 1;
     }
+    // The last two terms stay in registers: each step waits on the previous.
+    double t2 = 1, t1 = s, d2 = 0, d1 = 1;
     for (int k = 2; k < n; ++k) {
-        t[k] = 2 * s * t[k - 1] - t[k - 2];
-        dt[k] = 2 * t[k - 1] + 2 * s * dt[k - 1] - dt[k - 2];
+        const double tk = 2 * s * t1 - t2;
+        const double dk = 2 * t1 + 2 * s * d1 - d2;
+        t[k] = tk;
+        dt[k] = dk;
+        t2 = t1;
+        t1 = tk;
+        d2 = d1;
+        d1 = dk;
     }
 }
 
+// Record `index` of `rsize` words starting at word `first`, decoded once and
+// kept in the segment's cache.
+const double* cachedRecord(const DafFile& daf, RecordCache& cache, long long first, long long index, long long rsize) {
+    for (int i = 0; i < RecordCache::slots; ++i)
+        if (cache.index[i] == index) return cache.words.data() + static_cast<std::size_t>(i * rsize);
+    const std::size_t size = static_cast<std::size_t>(RecordCache::slots * rsize);
+    if (cache.words.size() != size) cache.words.assign(size, 0.0);
+    const int slot = cache.next;
+    cache.next = (slot + 1) % RecordCache::slots;
+    cache.index[slot] = -1;  // until the words are read
+    double* record = cache.words.data() + static_cast<std::size_t>(slot * rsize);
+    daf.words(first + index * rsize, rsize, record);
+    cache.index[slot] = index;
+    return record;
+}
+
 // Chebyshev segments: `comps` components (3 positions, or 6 with their rates).
-void evaluateChebyshev(const DafFile& daf, long long first, const std::vector<double>& d, int comps, double et,
-                       double* out) {
+void evaluateChebyshev(const DafFile& daf, RecordCache& cache, long long first, const std::vector<double>& d, int comps,
+                       double et, double* out) {
     const double init = d[0], intlen = d[1];
     const long long rsize = static_cast<long long>(d[2]), n = static_cast<long long>(d[3]);
     long long index = static_cast<long long>(std::floor((et - init) / intlen));
     index = std::clamp(index, 0LL, n - 1);
-    thread_local std::vector<double> record, t, dt;
-    record.resize(static_cast<std::size_t>(rsize));
-    daf.words(first + index * rsize, rsize, record.data());
+    const double* record = cachedRecord(daf, cache, first, index, rsize);
     const double mid = record[0], radius = record[1];
     if (!(radius > 0)) badSegment(daf, "a Chebyshev record has no positive radius");
     const int degree = static_cast<int>((rsize - 2) / comps);
-    t.resize(static_cast<std::size_t>(degree));
-    dt.resize(static_cast<std::size_t>(degree));
-    chebyshevTerms((et - mid) / radius, degree, t.data(), dt.data());
+    // Terms on the stack for the usual degrees, else in buffers of the thread.
+    constexpr int onStack = 64;
+    double stackT[onStack], stackDt[onStack];
+    double* t = stackT;
+    double* dt = stackDt;
+    if (degree > onStack) {
+        thread_local std::vector<double> wideT, wideDt;
+        if (wideT.size() < static_cast<std::size_t>(degree)) {
+            wideT.resize(static_cast<std::size_t>(degree));
+            wideDt.resize(static_cast<std::size_t>(degree));
+        }
+        t = wideT.data();
+        dt = wideDt.data();
+    }
+    chebyshevTerms((et - mid) / radius, degree, t, dt);
     for (int c = 0; c < 3; ++c) {
-        const double* coef = record.data() + 2 + c * degree;
+        const double* coef = record + 2 + c * degree;
         double v = 0, dv = 0;
         for (int k = 0; k < degree; ++k) {
             v += coef[k] * t[k];
@@ -116,7 +157,7 @@ void evaluateChebyshev(const DafFile& daf, long long first, const std::vector<do
     }
     if (comps == 6)
         for (int c = 3; c < 6; ++c) {
-            const double* coef = record.data() + 2 + c * degree;
+            const double* coef = record + 2 + c * degree;
             double v = 0;
             for (int k = 0; k < degree; ++k) v += coef[k] * t[k];
             out[c] = v;
@@ -212,21 +253,23 @@ void lagrange(const double* x, const double* y, int n, double t, double& value) 
     }
 }
 
+// Hermite interpolation by Newton's divided differences on doubled nodes; the
+// table is kept as its last column, updated in place (n <= maxWindow).
 void hermite(const double* x, const double* f, const double* df, int n, double t, double& value, double& deriv) {
     const int m = 2 * n;
-    double z[130], q[130][130];
+    double z[2 * maxWindow], c[2 * maxWindow];
     for (int i = 0; i < n; ++i) {
         z[2 * i] = z[2 * i + 1] = x[i];
-        q[2 * i][0] = q[2 * i + 1][0] = f[i];
-        q[2 * i + 1][1] = df[i];
-        if (i > 0) q[2 * i][1] = (q[2 * i][0] - q[2 * i - 1][0]) / (z[2 * i] - z[2 * i - 1]);
+        c[2 * i] = c[2 * i + 1] = f[i];
     }
-    for (int i = 2; i < m; ++i)
-        for (int j = 2; j <= i; ++j) q[i][j] = (q[i][j - 1] - q[i - 1][j - 1]) / (z[i] - z[i - j]);
-    double p = q[m - 1][m - 1], dp = 0;
+    // First differences: the derivative on a doubled node, else the slope.
+    for (int i = m - 1; i >= 1; --i) c[i] = (i % 2 == 1) ? df[i / 2] : (c[i] - c[i - 1]) / (z[i] - z[i - 1]);
+    for (int j = 2; j < m; ++j)
+        for (int i = m - 1; i >= j; --i) c[i] = (c[i] - c[i - 1]) / (z[i] - z[i - j]);
+    double p = c[m - 1], dp = 0;
     for (int j = m - 2; j >= 0; --j) {
         dp = dp * (t - z[j]) + p;
-        p = p * (t - z[j]) + q[j][j];
+        p = p * (t - z[j]) + c[j];
     }
     value = p;
     deriv = dp;
@@ -236,7 +279,9 @@ void evaluateDiscrete(const DafFile& daf, const SpkSegment& seg, double et, doub
     const bool uniform = seg.type == 8;
     const long long n = static_cast<long long>(uniform ? seg.meta[3] : seg.meta[1]);
     const long long size = static_cast<long long>(uniform ? seg.meta[2] : seg.meta[0]) + 1;
-    double epochs[65];
+    // The window was checked when the file was loaded; the work arrays rely on it.
+    if (size < 1 || size > maxWindow || size > n) badSegment(daf, "its state count or window is invalid");
+    double epochs[maxWindow];
     long long first;
     if (uniform) {
         const double start = seg.meta[0], step = seg.meta[1];
@@ -262,9 +307,9 @@ void evaluateDiscrete(const DafFile& daf, const SpkSegment& seg, double et, doub
         for (long long i = 1; i < size; ++i)
             if (!(epochs[i] > epochs[i - 1])) badSegment(daf, "its epochs are not increasing");
     }
-    double states[65 * 6];
+    double states[maxWindow * 6];
     daf.words(seg.first + first * 6, size * 6, states);
-    double column[65], rates[65];
+    double column[maxWindow], rates[maxWindow];
     const int w = static_cast<int>(size);
     if (seg.type == 13) {
         for (int c = 0; c < 3; ++c) {
@@ -285,8 +330,8 @@ void evaluateDiscrete(const DafFile& daf, const SpkSegment& seg, double et, doub
 void evaluateSpk(const SpkSegment& seg, double et, State& out) {
     const DafFile& daf = *seg.daf;
     switch (seg.type) {
-    case 2: evaluateChebyshev(daf, seg.first, seg.meta, 3, et, out.data()); break;
-    case 3: evaluateChebyshev(daf, seg.first, seg.meta, 6, et, out.data()); break;
+    case 2: evaluateChebyshev(daf, seg.records, seg.first, seg.meta, 3, et, out.data()); break;
+    case 3: evaluateChebyshev(daf, seg.records, seg.first, seg.meta, 6, et, out.data()); break;
     case 1:
     case 21: evaluateDifferenceLines(daf, seg, et, out.data()); break;
     case 8:
@@ -298,11 +343,13 @@ void evaluateSpk(const SpkSegment& seg, double et, State& out) {
     }
 }
 
-const SpkSegment* findSegment(int body, double et) {
-    const auto& kernels = state().kernels;
-    for (auto k = kernels.rbegin(); k != kernels.rend(); ++k)
-        for (auto s = k->spk.rbegin(); s != k->spk.rend(); ++s)
-            if (s->target == body && s->begin <= et && et <= s->end) return &*s;
+// The segment for a body at et: the last loaded one that covers et.
+const SpkSegment* findSegment(const std::vector<LoadedKernel>& kernels, int body, double et) {
+    for (auto k = kernels.rbegin(); k != kernels.rend(); ++k) {
+        const SegmentKey* keys = k->spkKeys.data();
+        for (std::size_t i = std::min(k->spkKeys.size(), k->spk.size()); i-- > 0;)
+            if (keys[i].target == body && keys[i].begin <= et && et <= keys[i].end) return &k->spk[i];
+    }
     return nullptr;
 }
 
@@ -314,33 +361,49 @@ State toJ2000(const State& s, int frame, double et) {
     return {p[0], p[1], p[2], v[0], v[1], v[2]};
 }
 
-struct ChainLink {
-    int body;
-    State state;  // of the chain's start relative to `body`, J2000
-};
-
-// The centres a body's state is chained through, without allocating.
+// The bodies a body's state is chained through at one epoch (the body, its
+// centre, the centre's centre, ...) and the segments that link them, found
+// without evaluating anything and without allocating.
 struct Chain {
     static constexpr int capacity = 64;
     int count = 0;
-    ChainLink links[capacity];
+    int bodies[capacity];
+    const SpkSegment* segments[capacity];  // segments[i] links bodies[i] to bodies[i + 1]
 };
 
-void chain(int body, double et, Chain& out) {
+// Walks the chain up from `body`; with `until`, it stops at the first body
+// that chain holds as well.
+void chain(const std::vector<LoadedKernel>& kernels, int body, double et, Chain& out, const Chain* until = nullptr) {
     out.count = 1;
-    out.links[0] = {body, State{}};
-    State total{};
+    out.bodies[0] = body;
+    auto reached = [&](int b) {
+        if (until)
+            for (int j = 0; j < until->count; ++j)
+                if (until->bodies[j] == b) return true;
+        return false;
+    };
     int current = body;
-    while (out.count < Chain::capacity) {
-        const SpkSegment* seg = findSegment(current, et);
+    while (out.count < Chain::capacity && !reached(current)) {
+        const SpkSegment* seg = findSegment(kernels, current, et);
         if (!seg) break;
-        State s{};
-        evaluateSpk(*seg, et, s);
-        s = toJ2000(s, seg->frame, et);
-        for (int i = 0; i < 6; ++i) total[i] += s[i];
+        out.segments[out.count - 1] = seg;
         current = seg->center;
-        out.links[out.count++] = {current, total};
+        out.bodies[out.count++] = current;
     }
+}
+
+// The state of the chain's first body relative to its body `links` steps up,
+// in J2000: the segments' states summed from the first.
+State chainedState(const Chain& c, int links, double et) {
+    State total{};
+    for (int i = 0; i < links; ++i) {
+        const SpkSegment& seg = *c.segments[i];
+        State s{};
+        evaluateSpk(seg, et, s);
+        s = toJ2000(s, seg.frame, et);
+        for (int k = 0; k < 6; ++k) total[k] += s[k];
+    }
+    return total;
 }
 
 std::string bodyText(int code) {
@@ -348,11 +411,7 @@ std::string bodyText(int code) {
     return std::to_string(code);
 }
 
-std::string epochText(double et) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%.17g", et);
-    return b;
-}
+std::string epochText(double et) { return generalText(et, 17); }
 
 } // namespace
 
@@ -373,6 +432,7 @@ void indexSpk(LoadedKernel& kernel) {
         if (seg.first < 1 || seg.last < seg.first || seg.last > daf.wordCount() || !(seg.begin <= seg.end))
             badSegment(daf, "its address range or time span is invalid");
         seg.meta = segmentLayout(daf, seg.type, seg.first, seg.last, false);
+        kernel.spkKeys.push_back({seg.target, seg.begin, seg.end});
         kernel.spk.push_back(std::move(seg));
     }
 }
@@ -403,7 +463,7 @@ bool pckAngles(int classId, double et, double angles[6], int& baseFrame) {
     for (auto k = kernels.rbegin(); k != kernels.rend(); ++k)
         for (auto s = k->pck.rbegin(); s != k->pck.rend(); ++s)
             if (s->body == classId && s->begin <= et && et <= s->end) {
-                evaluateChebyshev(*s->daf, s->first, s->meta, s->type == 2 ? 3 : 6, et, angles);
+                evaluateChebyshev(*s->daf, s->records, s->first, s->meta, s->type == 2 ? 3 : 6, et, angles);
                 baseFrame = s->frame;
                 return true;
             }
@@ -413,26 +473,27 @@ bool pckAngles(int classId, double et, double angles[6], int& baseFrame) {
 State spkGeometric(int target, double et, int frame, int observer) {
     State s{};
     if (target != observer) {
+        // The first body of the target's chain that the observer's chain
+        // reaches: the nearest common centre. The target's chain is walked no
+        // further, and only the links up to it are evaluated.
+        const auto& kernels = state().kernels;
         Chain t, o;
-        chain(target, et, t);
-        chain(observer, et, o);
-        bool found = false;
-        for (int i = 0; i < t.count; ++i) {
-            const ChainLink& a = t.links[i];
-            for (int j = 0; j < o.count; ++j) {
-                const ChainLink& b = o.links[j];
-                if (a.body == b.body) {
-                    for (int i = 0; i < 6; ++i) s[i] = a.state[i] - b.state[i];
-                    found = true;
+        chain(kernels, observer, et, o);
+        chain(kernels, target, et, t, &o);
+        int i = -1, j = -1;
+        for (int a = 0; a < t.count && i < 0; ++a)
+            for (int b = 0; b < o.count; ++b)
+                if (t.bodies[a] == o.bodies[b]) {
+                    i = a;
+                    j = b;
                     break;
                 }
-            }
-            if (found) break;
-        }
-        if (!found)
+        if (i < 0)
             fail("SPICE(SPKINSUFFDATA)", "Insufficient ephemeris data has been loaded to compute the state of " +
                                              bodyText(target) + " relative to " + bodyText(observer) +
                                              " at the ephemeris epoch " + epochText(et) + ".");
+        const State a = chainedState(t, i, et), b = chainedState(o, j, et);
+        for (int k = 0; k < 6; ++k) s[k] = a[k] - b[k];
     }
     if (frame == 1) return s;
     const Rotation r = frameRotation(1, frame, et);
@@ -473,6 +534,47 @@ Correction parseCorrection(std::string_view text) {
     return c;
 }
 
+// Frame and correction texts resolved once per distinct text: callers ask with
+// the same few texts again and again. A frame's meaning can change with the
+// kernel pool, so its entries hold for one pool generation only; failures are
+// not kept.
+struct ResolvedFrame {
+    std::string text;
+    unsigned long long generation = 0;
+    FrameInfo frame;
+};
+struct ResolvedCorrection {
+    std::string text;
+    Correction correction;
+};
+constexpr int resolvedSlots = 4;
+
+const FrameInfo& resolvedFrame(std::string_view text) {
+    static ResolvedFrame slots[resolvedSlots];
+    static int used = 0, next = 0;
+    const unsigned long long generation = state().poolGeneration;
+    for (int i = 0; i < used; ++i)
+        if (slots[i].generation == generation && slots[i].text == text) return slots[i].frame;
+    const auto frame = frameByName(text);
+    if (!frame) fail("SPICE(UNKNOWNFRAME)", "The requested output frame '" + std::string(text) + "' is not recognized by the reference frame subsystem.");
+    const int slot = used < resolvedSlots ? used++ : next;
+    next = (slot + 1) % resolvedSlots;
+    slots[slot] = {std::string(text), generation, *frame};
+    return slots[slot].frame;
+}
+
+const Correction& resolvedCorrection(std::string_view text) {
+    static ResolvedCorrection slots[resolvedSlots];
+    static int used = 0, next = 0;
+    for (int i = 0; i < used; ++i)
+        if (slots[i].text == text) return slots[i].correction;
+    const Correction c = parseCorrection(text);
+    const int slot = used < resolvedSlots ? used++ : next;
+    next = (slot + 1) % resolvedSlots;
+    slots[slot] = {std::string(text), c};
+    return slots[slot].correction;
+}
+
 Vec3 stellarAberration(const Vec3& p, const Vec3& v) {
     const Vec3 u = scale(1.0 / norm(p), p);
     const Vec3 vbyc = scale(1.0 / clight, v);
@@ -490,9 +592,13 @@ Vec3 stellarAberration(const Vec3& p, const Vec3& v) {
 } // namespace
 
 State spkCorrected(int target, double et, std::string_view ref, std::string_view abcorr, int observer, double& lt) {
-    const auto frame = frameByName(ref);
-    if (!frame) fail("SPICE(UNKNOWNFRAME)", "The requested output frame '" + std::string(ref) + "' is not recognized by the reference frame subsystem.");
-    const Correction c = parseCorrection(abcorr);
+    // Copied out: a nested request may reuse the slot.
+    const FrameInfo& found = resolvedFrame(ref);
+    const struct {
+        int id, frameClass, center;
+    } resolved{found.id, found.frameClass, found.center};
+    const auto* frame = &resolved;
+    const Correction c = resolvedCorrection(abcorr);
     State s{};
     double frameEt = et;
     if (c.none) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "spice/toolkit/Internal.hpp"
+#include "spice/toolkit/NumberText.hpp"
 
 namespace SpiceToolkit {
 namespace detail {
@@ -313,6 +314,13 @@ void utcParts(double et, long long& day, double& seconds, double& formal) {
     seconds = formal + 43200.0 - static_cast<double>(day) * 86400.0;
 }
 
+// Leading zeros up to `width` characters, after the sign as printf's "%0*f".
+std::string zeroPadded(std::string text, int width) {
+    const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (static_cast<int>(text.size()) < width) text.insert(sign, static_cast<std::size_t>(width) - text.size(), '0');
+    return text;
+}
+
 bool dayHasLeapSecond(long long day) {
     const LeapTable t = leapTable();
     for (std::size_t i = 1; i < t.epochs.size(); ++i)
@@ -344,8 +352,7 @@ std::string et2utc(double et, std::string_view format, int prec) {
         char buffer[128];
         if (f == "J") {
             const double jd = julianDateJ2000 + formal / 86400.0;
-            std::snprintf(buffer, sizeof buffer, "JD %.*f", p, jd);
-            return std::string(buffer);
+            return "JD " + fixedText(jd, p);
         }
         if (f != "C" && f != "D" && f != "ISOC" && f != "ISOD")
             fail("SPICE(INVALIDTIMEFORMAT)", "The output time format '" + std::string(format) + "' is not recognised.");
@@ -363,11 +370,11 @@ std::string et2utc(double et, std::string_view format, int prec) {
         double rest = rounded - hour * 3600.0;
         int minute = static_cast<int>(std::min(59.0, std::floor(rest / 60.0)));
         double sec = rest - minute * 60.0;
-        char secText[40];
-        if (p == 0)
-            std::snprintf(secText, sizeof secText, "%02d", static_cast<int>(std::llround(sec)));
-        else
-            std::snprintf(secText, sizeof secText, "%0*.*f", p + 3, p, sec);
+        // Seconds "SS" or "SS.fff": two integer digits, the fraction locale-free.
+        char whole[16];
+        std::snprintf(whole, sizeof whole, "%02d", static_cast<int>(std::llround(sec)));
+        const std::string secondsText = p == 0 ? std::string(whole) : zeroPadded(fixedText(sec, p), p + 3);
+        const char* secText = secondsText.c_str();
         const long long doy = day - dayNumber(y, 1, 1) + 1;
         if (f == "C")
             std::snprintf(buffer, sizeof buffer, "%lld %s %02d %02d:%02d:%s", y, monthNames[m - 1], d, hour, minute, secText);

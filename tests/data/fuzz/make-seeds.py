@@ -12,6 +12,7 @@ encoders, which Python cannot stand in for."""
 import base64
 import datetime
 import json
+import math
 import os
 import plistlib
 import random
@@ -153,7 +154,55 @@ def targets():
     write("target_fuzz", "contamination.bin", b"\x01" + json.dumps(contamination).encode())
 
 
+def spk(segments, big_endian=False):
+    """An SPK file of discrete-state segments: (type, target, centre, epochs,
+    states, tail words), each segment's data followed by its directory and the
+    tail words of its type."""
+    order = ">" if big_endian else "<"
+    words, summaries = [], []
+    address = 3 * 128 + 1
+    for kind, target, centre, epochs, states, tail in segments:
+        data = [v for state in states for v in state]
+        if kind in (9, 13):
+            data += epochs + [epochs[i] for i in range(100, len(epochs), 100)]
+        data += tail
+        summaries.append((epochs[0], epochs[-1], target, centre, 1, kind, address, address + len(data) - 1))
+        words += data
+        address += len(data)
+    head = bytearray(1024)
+    head[0:8] = b"DAF/SPK "
+    struct.pack_into(order + "ii", head, 8, 2, 6)
+    head[16:76] = b" " * 60
+    struct.pack_into(order + "iii", head, 76, 2, 2, address)
+    head[88:96] = b"BIG-IEEE" if big_endian else b"LTL-IEEE"
+    summary = bytearray(1024)
+    struct.pack_into(order + "ddd", summary, 0, 0.0, 0.0, float(len(summaries)))
+    for i, (begin, end, *integers) in enumerate(summaries):
+        struct.pack_into(order + "dd6i", summary, 24 + 40 * i, begin, end, *integers)
+    names = bytearray(b" " * 1024)
+    return bytes(head) + bytes(summary) + bytes(names) + struct.pack(order + f"{len(words)}d", *words)
+
+
+def circular_states(epochs):
+    w = 2 * math.pi / 6000
+    return [(7000 * math.cos(w * t), 7000 * math.sin(w * t), 10.0, -7000 * w * math.sin(w * t),
+             7000 * w * math.cos(w * t), 0.0) for t in epochs]
+
+
 def spice():
+    # One segment of each discrete-state type: equally spaced states (type 8),
+    # states at their own epochs (9, Lagrange; 13, Hermite).
+    epochs = [60.0 * i for i in range(12)]
+    write("spice_kernel_fuzz", "type8-equal-steps.bin",
+          spk([(8, -999, 399, epochs, circular_states(epochs), [0.0, 60.0, 5.0, float(len(epochs))])]))
+    write("spice_kernel_fuzz", "type9-lagrange-big-endian.bin",
+          spk([(9, -999, 399, epochs, circular_states(epochs), [7.0, float(len(epochs))])], big_endian=True))
+    write("spice_kernel_fuzz", "type13-hermite.bin",
+          spk([(13, -999, 399, epochs, circular_states(epochs), [3.0, float(len(epochs))])]))
+    # Once wrote past the evaluator's window: a type-8 segment of degree 99.
+    many = [60.0 * i for i in range(120)]
+    write("spice_kernel_fuzz", "crash-type8-degree-99.bin",
+          spk([(8, -999, 399, many, circular_states(many), [0.0, 60.0, 99.0, float(len(many))])]))
     folder = os.path.join(ROOT, "..", "spice")
     for name in ("naif0012.tls", "de430sub.bsp", "mro_sclkscet_00100_65536.tsc"):
         with open(os.path.join(folder, name), "rb") as source:

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include <unistd.h>
 
 #include "KernelWriter.hpp"
+#include "spice/toolkit/Internal.hpp"
 #include "spice/toolkit/Toolkit.hpp"
 
 namespace tk = SpiceToolkit;
@@ -37,6 +41,7 @@ protected:
     void TearDown() override {
         tk::reset();
         tk::kclear();
+        std::filesystem::remove_all(scratch());
     }
     static std::string writeText(const std::string& name, const std::string& text) {
         const auto path = scratch() / ("corvale-spice-" + name);
@@ -178,6 +183,94 @@ TEST_F(Toolkit, StatesAgreeWithTheIndependentReaderInBothByteOrders) {
     EXPECT_EQ(rows, 60);
 }
 
+// The states of every pair of bodies of the test kernels, in several frames and
+// with each aberration correction, exactly as the reader gave them when they
+// were stored (stored-states.csv): a faster evaluation path must not change a
+// bit, nor which requests fail.
+TEST_F(Toolkit, StatesAreBitForBitTheStoredStates) {
+    std::ifstream csv(fixture("stored-states.csv"));
+    ASSERT_TRUE(csv);
+    auto hex = [](const std::string& text) {
+        double v = 0;
+        const bool negative = !text.empty() && text[0] == '-';
+        const char* b = text.data() + (negative ? 1 : 0);
+        const char* e = text.data() + text.size();
+        if (e - b > 2 && b[0] == '0' && (b[1] == 'x' || b[1] == 'X')) b += 2;
+        const auto r = std::from_chars(b, e, v, std::chars_format::hex);
+        EXPECT_TRUE(r.ec == std::errc() && r.ptr == e) << text;
+        return negative ? -v : v;
+    };
+    std::string line, loaded;
+    int rows = 0, failures = 0;
+    while (std::getline(csv, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        for (std::string cell; std::getline(ss, cell, ';');) f.push_back(cell);
+        ASSERT_TRUE(f.size() == 7 || f.size() == 13) << line;
+        if (f[0] != loaded) {
+            tk::kclear();
+            tk::furnsh(fixture("pck00010.tpc"));
+            std::stringstream files(f[0]);
+            for (std::string file; std::getline(files, file, '+');) tk::furnsh(fixture(file));
+            ASSERT_FALSE(tk::failed()) << tk::getmsg("LONG");
+            loaded = f[0];
+        }
+        double lt = 0;
+        const auto s = tk::spkez(std::stoi(f[1]), hex(f[5]), f[3], f[4], std::stoi(f[2]), lt);
+        ++rows;
+        if (f.size() == 7) {
+            ++failures;
+            EXPECT_EQ(takeFailure(), f[6]) << line;
+            continue;
+        }
+        ASSERT_EQ(takeFailure(), "") << line;
+        // Bit for bit: -0 is not 0; a NaN (the stellar aberration of a body at
+        // its own barycentre) stays a NaN.
+        auto same = [](double a, double b) {
+            return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+        };
+        for (int i = 0; i < 6; ++i) EXPECT_TRUE(same(s[i], hex(f[6 + i]))) << line << " component " << i << ": " << s[i];
+        EXPECT_TRUE(same(lt, hex(f[12]))) << line << " light time " << lt;
+    }
+    EXPECT_EQ(rows, 2052);
+    EXPECT_GT(failures, 0);
+}
+
+// A state is summed only up to the nearest centre that target and observer
+// share: a segment further up the chain is not even read. Here the Earth-Moon
+// barycentre's segment is damaged (every record's radius is 0).
+TEST_F(Toolkit, ChainsStopAtTheNearestCommonCentre) {
+    std::ifstream in(fixture("de430sub.bsp"), std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    tk::detail::LoadedKernel kernel;
+    kernel.daf = tk::detail::dafFromBytes(bytes, "de430sub.bsp");
+    tk::detail::indexSpk(kernel);
+    const auto seg = std::find_if(kernel.spk.begin(), kernel.spk.end(), [](const auto& s) { return s.target == 3; });
+    ASSERT_NE(seg, kernel.spk.end());
+    const long long rsize = static_cast<long long>(seg->meta[2]), n = static_cast<long long>(seg->meta[3]);
+    for (long long r = 0; r < n; ++r) {
+        const double zero = 0;
+        std::memcpy(bytes.data() + (seg->first - 1 + r * rsize + 1) * 8, &zero, 8);  // little-endian file
+    }
+    const auto path = (scratch() / "corvale-damaged-emb.bsp").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const double et = 244300000.0;
+    double lt = 0;
+    tk::furnsh(fixture("de430sub.bsp"));
+    const auto moonEmb = tk::spkez(301, et, "J2000", "NONE", 3, lt);
+    const auto moonEarth = tk::spkez(301, et, "J2000", "NONE", 399, lt);
+    tk::kclear();
+    tk::furnsh(path);
+    ASSERT_EQ(takeFailure(), "");
+    EXPECT_EQ(tk::spkez(301, et, "J2000", "NONE", 3, lt), moonEmb);
+    EXPECT_EQ(tk::spkez(301, et, "J2000", "NONE", 399, lt), moonEarth);
+    EXPECT_EQ(takeFailure(), "");
+    tk::spkez(301, et, "J2000", "NONE", 0, lt);
+    EXPECT_EQ(takeFailure(), "SPICE(BADSEGMENT)");
+    std::filesystem::remove(path);
+}
+
 TEST_F(Toolkit, ChainsCentresAndRotatesIntoOtherFrames) {
     tk::furnsh(fixture("de430sub.bsp"));
     double lt = 0;
@@ -241,23 +334,26 @@ TEST_F(Toolkit, InterpolatedSegmentTypesAreConsistent) {
     }
 }
 
-TEST_F(Toolkit, SyntheticType9SegmentReproducesItsOrbit) {
+TEST_F(Toolkit, SyntheticDiscreteSegmentsReproduceTheirOrbit) {
     const double r = 7000, w = 2 * M_PI / 6000;
-    SpiceTestSupport::Type9Segment seg{-999, 399, 1, 0, 12000, 30, 7, [&](double t) {
-        return std::array<double, 6>{r * std::cos(w * t), r * std::sin(w * t), 0, -r * w * std::sin(w * t), r * w * std::cos(w * t), 0};
-    }};
-    for (bool big : {false, true}) {
-        const auto path = (scratch() / (big ? "corvale-be.bsp" : "corvale-le.bsp")).string();
-        SpiceTestSupport::writeSpk(path, {seg}, big);
-        tk::kclear();
-        tk::furnsh(path);
-        double lt = 0;
-        for (double t : {0.0, 1234.5, 6000.0, 11999.0}) {
-            const auto s = tk::spkez(-999, t, "J2000", "NONE", 399, lt);
-            const auto e = seg.state(t);
-            for (int i = 0; i < 6; ++i) EXPECT_NEAR(s[i], e[i], 1e-6) << t;
+    for (int type : {8, 9, 13}) {
+        SpiceTestSupport::DiscreteSegment seg{-999, 399, 1, 0, 12000, 30, 7, [&](double t) {
+            return std::array<double, 6>{r * std::cos(w * t), r * std::sin(w * t), 0, -r * w * std::sin(w * t), r * w * std::cos(w * t), 0};
+        }, type};
+        for (bool big : {false, true}) {
+            const auto path = (scratch() / (big ? "corvale-be.bsp" : "corvale-le.bsp")).string();
+            SpiceTestSupport::writeSpk(path, {seg}, big);
+            tk::kclear();
+            tk::furnsh(path);
+            double lt = 0;
+            for (double t : {0.0, 1234.5, 6000.0, 11999.0}) {
+                const auto s = tk::spkez(-999, t, "J2000", "NONE", 399, lt);
+                const auto e = seg.state(t);
+                for (int i = 0; i < 6; ++i) EXPECT_NEAR(s[i], e[i], 1e-6) << "type " << type << " at " << t;
+            }
+            ASSERT_FALSE(tk::failed()) << tk::getmsg("LONG");
+            std::filesystem::remove(path);
         }
-        ASSERT_FALSE(tk::failed()) << tk::getmsg("LONG");
     }
 }
 
@@ -278,10 +374,42 @@ TEST_F(Toolkit, DamagedKernelsAreRefused) {
     auto format = good;
     std::memcpy(format.data() + 88, "VAX-GFLT", 8);
     paths.push_back(variant("format.bsp", format));
+    // Discrete-state segments whose interpolation window exceeds 65 states.
+    struct WindowCase {
+        int type, degree;
+    };
+    for (const WindowCase c : {WindowCase{8, 99}, WindowCase{8, 65}, WindowCase{9, 65}, WindowCase{13, 65}}) {
+        SpiceTestSupport::DiscreteSegment seg{-999, 399, 1, 0, 6000, 50, c.degree, [](double t) {
+            return std::array<double, 6>{t, 0, 0, 1, 0, 0};
+        }, c.type};
+        const auto path = (scratch() / ("window-" + std::to_string(c.type) + "-" + std::to_string(c.degree) + ".bsp")).string();
+        SpiceTestSupport::writeSpk(path, {seg});
+        paths.push_back(path);
+    }
     for (const auto& p : paths) {
         tk::furnsh(p);
-        EXPECT_NE(takeFailure(), "") << p;
+        const std::string failure = takeFailure();
+        EXPECT_NE(failure, "") << p;
+        if (p.find("window-") != std::string::npos) {
+            EXPECT_EQ(failure, "SPICE(BADSEGMENT)") << p;
+        }
         EXPECT_EQ(tk::ktotal("ALL"), 0) << p;
+        std::filesystem::remove(p);
+    }
+    // The widest window there is room for is read.
+    for (int type : {8, 9, 13}) {
+        SpiceTestSupport::DiscreteSegment widest{-999, 399, 1, 0, 6000, 50, 64, [](double) {
+            return std::array<double, 6>{7000, 0, 0, 0, 0, 0};
+        }, type};
+        const auto path = (scratch() / "widest.bsp").string();
+        SpiceTestSupport::writeSpk(path, {widest});
+        tk::furnsh(path);
+        double lt = 0;
+        const auto s = tk::spkez(-999, 3025, "J2000", "NONE", 399, lt);
+        EXPECT_EQ(takeFailure(), "") << type;
+        EXPECT_NEAR(s[0], 7000, 1e-3) << type;
+        tk::kclear();
+        std::filesystem::remove(path);
     }
     EXPECT_EQ(tk::spklef(paths[0]), -1);
     EXPECT_NE(takeFailure(), "");
@@ -400,10 +528,10 @@ TEST_F(Toolkit, SubObserverLimbAndTerminatorPointsOnASphere) {
     tk::pdpool("BODY399_POLE_RA", {-90, 0, 0});
     tk::pdpool("BODY399_POLE_DEC", {90, 0, 0});
     tk::pdpool("BODY399_PM", {0, 0, 0});  // IAU_EARTH equals J2000
-    SpiceTestSupport::Type9Segment obs{-999, 399, 1, -1000, 1000, 100, 3, [&](double) {
+    SpiceTestSupport::DiscreteSegment obs{-999, 399, 1, -1000, 1000, 100, 3, [&](double) {
         return std::array<double, 6>{d, 0, 0, 0, 0, 0};
     }};
-    SpiceTestSupport::Type9Segment sun{10, 399, 1, -1000, 1000, 100, 3, [&](double) {
+    SpiceTestSupport::DiscreteSegment sun{10, 399, 1, -1000, 1000, 100, 3, [&](double) {
         return std::array<double, 6>{0, 1e8, 0, 0, 0, 0};
     }};
     const auto path = (scratch() / "corvale-sphere.bsp").string();
@@ -464,10 +592,10 @@ TEST_F(Toolkit, OccultationSearchMatchesClosedFormShadows) {
     tk::pdpool("BODY399_POLE_RA", {-90, 0, 0});
     tk::pdpool("BODY399_POLE_DEC", {90, 0, 0});
     tk::pdpool("BODY399_PM", {0, 0, 0});
-    SpiceTestSupport::Type9Segment sc{-999, 399, 1, 0, 12000, 20, 9, [&](double t) {
+    SpiceTestSupport::DiscreteSegment sc{-999, 399, 1, 0, 12000, 20, 9, [&](double t) {
         return std::array<double, 6>{r * std::cos(w * t), r * std::sin(w * t), 0, -r * w * std::sin(w * t), r * w * std::cos(w * t), 0};
     }};
-    SpiceTestSupport::Type9Segment sun{10, 399, 1, 0, 12000, 1000, 1, [](double) {
+    SpiceTestSupport::DiscreteSegment sun{10, 399, 1, 0, 12000, 1000, 1, [](double) {
         return std::array<double, 6>{1.5e8, 0, 0, 0, 0, 0};
     }};
     const auto path = (scratch() / "corvale-shadow.bsp").string();
@@ -488,6 +616,83 @@ TEST_F(Toolkit, OccultationSearchMatchesClosedFormShadows) {
         EXPECT_NEAR(a, middle - half, 0.5);
         EXPECT_NEAR(b, middle + half, 0.5);
     }
+}
+
+// Bodies are their triaxial ellipsoids, not spheres of their mean radius.
+TEST_F(Toolkit, OccultationSearchUsesTheTriaxialEllipsoid) {
+    const double r = 7000, w = 2 * M_PI / 6000;
+    tk::pdpool("BODY399_RADII", {6000, 6000, 3000});
+    for (int body : {399, 301}) {
+        tk::pdpool("BODY" + std::to_string(body) + "_POLE_RA", {-90, 0, 0});
+        tk::pdpool("BODY" + std::to_string(body) + "_POLE_DEC", {90, 0, 0});
+        tk::pdpool("BODY" + std::to_string(body) + "_PM", {0, 0, 0});
+    }
+    tk::pdpool("BODY301_RADII", {3000, 3000, 3000});
+    // A polar orbit and an equatorial one; a sun very far along +x; a moon
+    // along +x as well.
+    SpiceTestSupport::DiscreteSegment polar{-998, 399, 1, 0, 12000, 20, 9, [&](double t) {
+        return std::array<double, 6>{r * std::cos(w * t), 0, r * std::sin(w * t), -r * w * std::sin(w * t), 0, r * w * std::cos(w * t)};
+    }};
+    SpiceTestSupport::DiscreteSegment equatorial{-999, 399, 1, 0, 12000, 20, 9, [&](double t) {
+        return std::array<double, 6>{r * std::cos(w * t), r * std::sin(w * t), 0, -r * w * std::sin(w * t), r * w * std::cos(w * t), 0};
+    }};
+    SpiceTestSupport::DiscreteSegment sun{10, 399, 1, 0, 12000, 1000, 1, [](double) {
+        return std::array<double, 6>{1e13, 0, 0, 0, 0, 0};
+    }};
+    SpiceTestSupport::DiscreteSegment moon{301, 399, 1, 0, 12000, 1000, 1, [](double) {
+        return std::array<double, 6>{1e5, 0, 0, 0, 0, 0};
+    }};
+    const auto path = (scratch() / "corvale-ellipsoid.bsp").string();
+    SpiceTestSupport::writeSpk(path, {polar, equatorial, sun, moon});
+    tk::furnsh(path);
+    tk::Window confine(2);
+    tk::wninsd(0, 12000, confine);
+    // Steps shorter than the partial phases (about a minute).
+    auto search = [&](const char* type, const char* back, const char* shape, const char* frame, const char* observer) {
+        tk::Window result(20);
+        tk::gfoclt(type, "399", "ELLIPSOID", "IAU_EARTH", back, shape, frame, "NONE", observer, 20, confine, result);
+        EXPECT_EQ(takeFailure(), "") << type;
+        return result.endpoints;
+    };
+    // Over the poles the Sun is hidden while the line to it meets the polar
+    // section: x < 0 and |z| < 3000 km.
+    const auto shadow = search("ANY", "10", "POINT", "", "-998");
+    ASSERT_EQ(shadow.size(), 4u);
+    const double half = std::asin(3000 / r) / w;
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(shadow[2 * k], (k + 0.5) * 6000 - half, 1e-3);
+        EXPECT_NEAR(shadow[2 * k + 1], (k + 0.5) * 6000 + half, 1e-3);
+    }
+    // Seen from the equator the flattened Earth ends where the sphere of its
+    // equatorial radius does: both give the same contacts of the moon.
+    std::vector<std::vector<double>> flattened;
+    for (const char* type : {"ANY", "FULL", "PARTIAL", "ANNULAR"}) flattened.push_back(search(type, "301", "ELLIPSOID", "IAU_MOON", "-999"));
+    tk::pdpool("BODY399_RADII", {6000, 6000, 6000});
+    int k = 0;
+    for (const char* type : {"ANY", "FULL", "PARTIAL", "ANNULAR"}) {
+        const auto round = search(type, "301", "ELLIPSOID", "IAU_MOON", "-999");
+        const auto& flat = flattened[k++];
+        ASSERT_EQ(flat.size(), round.size()) << type;
+        EXPECT_EQ(round.size(), std::string(type) == "ANNULAR" ? 0u : std::string(type) == "PARTIAL" ? 8u : 4u) << type;
+        for (std::size_t i = 0; i < round.size(); ++i) EXPECT_NEAR(flat[i], round[i], 1e-3) << type << " " << i;
+    }
+    // The sphere's contacts in closed form: the moon's centre direction meets
+    // the Earth's outline (half-angle asin(R / r)) at the ANY and FULL contacts
+    // plus or minus the moon's own angular radius.
+    auto separation = [&](double t) {
+        const double px = r * std::cos(w * t), py = r * std::sin(w * t);
+        const double mx = 1e5 - px, my = -py;
+        return std::acos((-px * mx - py * my) / (r * std::hypot(mx, my)));
+    };
+    const double earthHalf = std::asin(6000 / r);
+    const auto any = search("ANY", "301", "ELLIPSOID", "IAU_MOON", "-999");
+    const auto full = search("FULL", "301", "ELLIPSOID", "IAU_MOON", "-999");
+    ASSERT_EQ(any.size(), 4u);
+    ASSERT_EQ(full.size(), 4u);
+    auto moonHalf = [&](double t) { return std::asin(3000 / std::hypot(1e5 - r * std::cos(w * t), r * std::sin(w * t))); };
+    EXPECT_NEAR(separation(any[0]), earthHalf + moonHalf(any[0]), 1e-8);
+    EXPECT_NEAR(separation(full[0]), earthHalf - moonHalf(full[0]), 1e-8);
+    std::filesystem::remove(path);
 }
 
 TEST_F(Toolkit, BinaryPckFrameAgreesWithTheIauModel) {
