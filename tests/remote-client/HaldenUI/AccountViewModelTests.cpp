@@ -110,13 +110,13 @@ TEST_F(ViewModel, SignInStoresThePasswordAndEditsTurnTheStatusRed) {
 
 TEST_F(ViewModel, AnEditDuringVerificationKeepsTheStatusRed) {
     setPassword(*first, server.password);
-    server.tokenDelayMs = 300;
+    server.holdAnswers();
     AccountViewModel model(accounts, tokens);
     waitFor(model, &AccountViewModel::verificationFinished, [&] {
         model.selectAccount(first->id());
-        while (server.tokenRequests() == 0) // the request is on its way with the old fields
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        server.waitForTokenRequests(1); // the request is on its way with the old fields
         model.setUser("someone-else");
+        server.releaseAnswers();
     });
     EXPECT_EQ(server.tokenRequests(), 1);
     EXPECT_FALSE(model.isSignedIn()); // the token came, but for fields that are no longer there
