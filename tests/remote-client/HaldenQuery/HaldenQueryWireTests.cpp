@@ -368,8 +368,12 @@ TEST_F(Wire, TheTimeOutIsAnIdleLimit) {
 }
 
 TEST_F(Wire, HeadersWithLineBreaksOrNULAreNeverSent) {
+    auto refusal = [](const HTTPRequest& request) -> std::optional<Case> {
+        const auto error = failure([&] { HaldenHTTPClient::shared().send(request); });
+        return error ? std::optional(error->errorCase()) : std::nullopt;
+    };
     const auto injected = builder().token("abc\r\nX-Injected: yes").id(1).request(QueryRoute::getPacket);
-    EXPECT_EQ(failure([&] { HaldenHTTPClient::shared().send(injected); })->errorCase(), Case::failedToBuildRequest);
+    EXPECT_EQ(refusal(injected), Case::failedToBuildRequest);
     const std::pair<std::string, std::string> headers[] = {
         {"x-value", "a\rb"}, {"x-value", "a\nb"}, {"x-value", std::string("a\0b", 3)},
         {"x-na\nme", "v"}, {std::string("x-na\0me", 8), "v"},
@@ -378,7 +382,7 @@ TEST_F(Wire, HeadersWithLineBreaksOrNULAreNeverSent) {
         HTTPRequest request;
         request.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/api/echo";
         request.headers = {header};
-        EXPECT_EQ(failure([&] { HaldenHTTPClient::shared().send(request); })->errorCase(), Case::failedToBuildRequest);
+        EXPECT_EQ(refusal(request), Case::failedToBuildRequest);
     }
     EXPECT_EQ(server.requests(), 0);
     HTTPRequest plain;
