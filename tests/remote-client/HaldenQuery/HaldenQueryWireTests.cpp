@@ -348,12 +348,16 @@ TEST(WireTLS, AnUnreadableAuthorityFileLeavesTheServerUnverifiable) {
 
 TEST_F(Wire, TheTimeOutIsAnIdleLimit) {
     HTTPRequest trickle;
-    trickle.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/trickle/1500";
-    trickle.timeoutInterval = 0.5;
+    // Bytes every few milliseconds for two and a half times the limit: a
+    // limit of the whole transfer cuts it, an idle limit does not. The limit
+    // is wide, so that a loaded machine's pauses stay far inside it.
+    trickle.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/trickle/5000";
+    trickle.timeoutInterval = 2.0;
     const auto response = HaldenHTTPClient::shared().send(trickle);
-    EXPECT_EQ(response.statusCode, 200); // three times the limit, never idle for long
+    EXPECT_EQ(response.statusCode, 200);
     EXPECT_GT(response.body.size(), 10u);
 
+    // A request that waits at the server until the client gives up.
     server.holdAnswers();
     HTTPRequest held;
     held.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/hold";
