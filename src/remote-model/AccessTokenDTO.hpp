@@ -50,3 +50,8 @@ struct UserContent {
 };
 
 } // namespace HaldenModels
+
+// Compiled once, in remote-model/KeyedRecord.cpp.
+extern template struct HaldenModels::RecordCoder<HaldenModels::AccessTokenDTO>;
+extern template struct HaldenModels::RecordCoder<HaldenModels::RegistrationTokenDTO>;
+extern template struct HaldenModels::RecordCoder<HaldenModels::UserContent>;

@@ -30,3 +30,6 @@ struct HaldenCompositionTypeDTO {
 };
 
 } // namespace HaldenModels
+
+// Compiled once, in remote-model/KeyedRecord.cpp.
+extern template struct HaldenModels::RecordCoder<HaldenModels::HaldenCompositionTypeDTO>;

@@ -81,3 +81,6 @@ struct HaldenDataSetDTO {
 };
 
 } // namespace HaldenModels
+
+// Compiled once, in remote-model/KeyedRecord.cpp.
+extern template struct HaldenModels::RecordCoder<HaldenModels::HaldenDataSetDTO>;

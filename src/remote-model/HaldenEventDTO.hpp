@@ -93,3 +93,6 @@ struct HaldenEventDTO {
 };
 
 } // namespace HaldenModels
+
+// Compiled once, in remote-model/KeyedRecord.cpp.
+extern template struct HaldenModels::RecordCoder<HaldenModels::HaldenEventDTO>;

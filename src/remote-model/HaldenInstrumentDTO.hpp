@@ -85,3 +85,6 @@ struct HaldenInstrumentDTO {
 };
 
 } // namespace HaldenModels
+
+// Compiled once, in remote-model/KeyedRecord.cpp.
+extern template struct HaldenModels::RecordCoder<HaldenModels::HaldenInstrumentDTO>;

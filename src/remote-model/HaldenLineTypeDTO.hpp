@@ -83,3 +83,6 @@ struct HaldenLineTypeDTO {
 };
 
 } // namespace HaldenModels
+
+// Compiled once, in remote-model/KeyedRecord.cpp.
+extern template struct HaldenModels::RecordCoder<HaldenModels::HaldenLineTypeDTO>;

@@ -43,3 +43,6 @@ struct HaldenMaterialDTO {
 };
 
 } // namespace HaldenModels
+
+// Compiled once, in remote-model/KeyedRecord.cpp.
+extern template struct HaldenModels::RecordCoder<HaldenModels::HaldenMaterialDTO>;

@@ -76,3 +76,6 @@ struct HaldenOrbitDTO {
 };
 
 } // namespace HaldenModels
+
+// Compiled once, in remote-model/KeyedRecord.cpp.
+extern template struct HaldenModels::RecordCoder<HaldenModels::HaldenOrbitDTO>;

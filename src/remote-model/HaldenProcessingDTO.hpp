@@ -39,3 +39,6 @@ struct HaldenProcessingDTO {
 };
 
 } // namespace HaldenModels
+
+// Compiled once, in remote-model/KeyedRecord.cpp.
+extern template struct HaldenModels::RecordCoder<HaldenModels::HaldenProcessingDTO>;

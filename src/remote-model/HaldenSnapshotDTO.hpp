@@ -40,3 +40,6 @@ struct HaldenSnapshotDTO {
 };
 
 } // namespace HaldenModels
+
+// Compiled once, in remote-model/KeyedRecord.cpp.
+extern template struct HaldenModels::RecordCoder<HaldenModels::HaldenSnapshotDTO>;

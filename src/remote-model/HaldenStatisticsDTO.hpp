@@ -48,3 +48,6 @@ struct HaldenStatisticsDTO {
 };
 
 } // namespace HaldenModels
+
+// Compiled once, in remote-model/KeyedRecord.cpp.
+extern template struct HaldenModels::RecordCoder<HaldenModels::HaldenStatisticsDTO>;

@@ -92,3 +92,6 @@ struct HaldenWaveformDTO {
 };
 
 } // namespace HaldenModels
+
+// Compiled once, in remote-model/KeyedRecord.cpp.
+extern template struct HaldenModels::RecordCoder<HaldenModels::HaldenWaveformDTO>;

@@ -86,3 +86,6 @@ struct HaldenWaveformDefinitionDTO {
 };
 
 } // namespace HaldenModels
+
+// Compiled once, in remote-model/KeyedRecord.cpp.
+extern template struct HaldenModels::RecordCoder<HaldenModels::HaldenWaveformDefinitionDTO>;

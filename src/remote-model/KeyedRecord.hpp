@@ -57,21 +57,36 @@ template <KeyedRecord R, typename F> constexpr void forEachField(F&& body) {
     std::apply([&](const auto&... fields) { (body(fields), ...); }, R::fields());
 }
 
+// The coder of one record. Its functions are not inline: a record's header
+// declares `extern template struct HaldenModels::RecordCoder<Record>;` and
+// one source file of its library instantiates it (remote-model/KeyedRecord.cpp
+// for this library's records), so that the files that code a record call the
+// one compiled coder instead of compiling it again. Records without that
+// declaration (those of one source file) are compiled where they are coded.
+template <typename R> struct RecordCoder {
+    static void encode(Support::Encoder& encoder, const R& record);
+    static R decode(const Support::Decoder& decoder);
+};
+
+template <typename R> void RecordCoder<R>::encode(Support::Encoder& encoder, const R& record) {
+    auto container = encoder.keyedContainer();
+    forEachField<R>([&](const auto& field) { container.encode(field.key, record.*(field.member)); });
+}
+
+template <typename R> R RecordCoder<R>::decode(const Support::Decoder& decoder) {
+    auto container = decoder.keyedContainer();
+    R record{};
+    forEachField<R>([&](const auto& field) { container.decode(field.key, record.*(field.member)); });
+    return record;
+}
+
 } // namespace HaldenModels
 
 namespace Support {
 
 template <HaldenModels::KeyedRecord R> struct Coding<R> {
-    static void encode(Encoder& encoder, const R& record) {
-        auto container = encoder.keyedContainer();
-        HaldenModels::forEachField<R>([&](const auto& field) { container.encode(field.key, record.*(field.member)); });
-    }
-    static R decode(const Decoder& decoder) {
-        auto container = decoder.keyedContainer();
-        R record{};
-        HaldenModels::forEachField<R>([&](const auto& field) { container.decode(field.key, record.*(field.member)); });
-        return record;
-    }
+    static void encode(Encoder& encoder, const R& record) { HaldenModels::RecordCoder<R>::encode(encoder, record); }
+    static R decode(const Decoder& decoder) { return HaldenModels::RecordCoder<R>::decode(decoder); }
 };
 
 } // namespace Support

@@ -38,3 +38,6 @@ template <typename Item> struct PageDTO {
 };
 
 } // namespace HaldenModels
+
+// Compiled once, in remote-model/KeyedRecord.cpp.
+extern template struct HaldenModels::RecordCoder<HaldenModels::PageMetadata>;

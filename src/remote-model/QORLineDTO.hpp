@@ -115,3 +115,7 @@ struct QORLineDTO {
 };
 
 } // namespace HaldenModels
+
+// Compiled once, in remote-model/KeyedRecord.cpp.
+extern template struct HaldenModels::RecordCoder<HaldenModels::QORAuxiliaryDTO>;
+extern template struct HaldenModels::RecordCoder<HaldenModels::QORLineDTO>;

@@ -102,11 +102,21 @@ AccessToken AccessTokenCache::token(const AccountData& account, const std::optio
     const std::stop_token fetchStop = fetch->stop.get_token();
     lock.unlock();
 
+    // The entry is this fetch's own only while it still holds it: a removal,
+    // reset or stored token while the request ran has the last word.
+    auto ownEntry = [&]() -> std::map<Support::UUID, State>::iterator {
+        auto it = cache_.find(id);
+        if (it == cache_.end())
+            return it;
+        auto* current = std::get_if<std::shared_ptr<Fetch>>(&it->second);
+        return current && *current == fetch ? it : cache_.end();
+    };
     try {
         AccessToken token = fetchToken(account, password, fetchStop);
         promise.set_value(token);
         lock.lock();
-        cache_[id] = Completed{token};
+        if (auto it = ownEntry(); it != cache_.end())
+            it->second = Completed{token};
         return token;
     } catch (...) {
         const auto error = std::current_exception();
@@ -114,12 +124,8 @@ AccessToken AccessTokenCache::token(const AccountData& account, const std::optio
         if (isCancellation(error)) {
             // A cancelled request says nothing about the account: the next caller asks again.
             lock.lock();
-            auto it = cache_.find(id);
-            if (it != cache_.end()) {
-                auto* current = std::get_if<std::shared_ptr<Fetch>>(&it->second);
-                if (current && *current == fetch)
-                    cache_.erase(it);
-            }
+            if (auto it = ownEntry(); it != cache_.end())
+                cache_.erase(it);
         }
         throw;
     }

@@ -5,7 +5,9 @@
 // expires at this very moment is still good); a failed request stays in its
 // entry, so later callers get the same error without a new request, until
 // the entry is removed or the cache reset. A request that ended cancelled is
-// dropped instead, so the next caller asks afresh. Tokens never reach a log.
+// dropped instead, so the next caller asks afresh. A request whose entry was
+// removed, reset or replaced while it ran gives its caller the token but
+// leaves the cache as it now is. Tokens never reach a log.
 
 #include <functional>
 #include <future>

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Support/core/coding/DecodingError.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/errors/Logging.hpp"
 #include "remote-model/KeyedRecord.hpp"
@@ -98,7 +99,8 @@ HTTPResponseStatus::CheckResult HTTPResponseStatus::check(std::optional<int64_t>
             return *body;
         return HaldenQueryError(Case::invalidData);
     }
-    Support::logger("HaldenQuery")->error("status code indicates no success: {}", status.reasonPhrase());
+    static const auto log = Support::logger("HaldenQuery.HTTPResponseStatus");
+    log->error("status code indicates no success: {}", status.reasonPhrase());
     switch (status.code()) {
     case 404: return HaldenQueryError(Case::notFound);
     case 500: return HaldenQueryError(Case::internalServerError, "Don't know yet");
@@ -113,6 +115,8 @@ HTTPResponseStatus::CheckResult HTTPResponseStatus::check(std::optional<int64_t>
         if (error.reason == "Unauthorized")
             return HaldenQueryError(Case::unauthorizedServerAccess);
         return HaldenQueryError(Case::serverError, error.reason);
+    } catch (const Support::DecodingError& e) {
+        return HaldenQueryError(Case::dataDecodingError, e.localizedDescription());
     } catch (const Support::Error& e) {
         return HaldenQueryError(Case::dataDecodingError, e.what());
     }

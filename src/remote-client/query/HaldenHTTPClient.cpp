@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include <curl/curl.h>
@@ -36,17 +39,64 @@ struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-size_t collect(char* data, size_t size, size_t count, void* target) {
-    auto* body = static_cast<Support::Data*>(target);
-    body->insert(body->end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + size * count);
-    return size * count;
+using Clock = std::chrono::steady_clock;
+
+// What the callbacks of one transfer share with `send`. The callbacks run
+// inside libcurl's C frames: they never throw, they note what went wrong and
+// end the transfer, and `send` reports it once libcurl has returned.
+struct Transfer {
+    Support::Data* body = nullptr;
+    size_t maximumSize = 0;
+    std::stop_token stop;
+    Clock::duration idleLimit{}; // zero: none
+    Clock::time_point lastActivity = Clock::now();
+    curl_off_t received = 0;
+    curl_off_t sent = 0;
+    bool tooLarge = false;
+    bool idle = false;
+    std::exception_ptr error;
+};
+
+size_t collect(char* data, size_t size, size_t count, void* target) noexcept {
+    auto* transfer = static_cast<Transfer*>(target);
+    const size_t length = size * count;
+    if (length > transfer->maximumSize - std::min(transfer->maximumSize, transfer->body->size())) {
+        transfer->tooLarge = true;
+        return 0; // anything but `length` ends the transfer
+    }
+    try {
+        transfer->body->insert(transfer->body->end(), reinterpret_cast<uint8_t*>(data),
+                               reinterpret_cast<uint8_t*>(data) + length);
+    } catch (...) {
+        transfer->error = std::current_exception();
+        return 0;
+    }
+    return length;
 }
 
-int progress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::stop_token*>(stop)->stop_requested() ? 1 : 0;
+int progress(void* target, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) noexcept {
+    auto* transfer = static_cast<Transfer*>(target);
+    if (transfer->stop.stop_requested())
+        return 1;
+    const auto now = Clock::now();
+    if (received != transfer->received || sent != transfer->sent) {
+        transfer->received = received;
+        transfer->sent = sent;
+        transfer->lastActivity = now;
+    } else if (transfer->idleLimit != Clock::duration::zero() && now - transfer->lastActivity > transfer->idleLimit) {
+        transfer->idle = true;
+        return 1;
+    }
+    return 0;
 }
 
-URLError transportError(CURLcode code) {
+std::string secondsText(double seconds) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", seconds);
+    return buffer;
+}
+
+URLError transportError(CURLcode code, CURL* handle, const std::optional<std::string>& caFile) {
     const std::string text = curl_easy_strerror(code);
     switch (code) {
     case CURLE_COULDNT_CONNECT: return URLError(URLError::cannotConnectToHost, "Could not connect to the server: " + text);
@@ -55,16 +105,51 @@ URLError transportError(CURLcode code) {
         return URLError(URLError::cannotFindHost, "A server with the specified hostname could not be found: " + text);
     case CURLE_PEER_FAILED_VERIFICATION:
         return URLError(URLError::serverCertificateUntrusted, "The certificate for this server is invalid: " + text);
+    case CURLE_SSL_CACERT_BADFILE: {
+        // Without its certificate authorities no server can be verified.
+        std::string path = caFile.value_or("");
+        if (path.empty()) {
+            const char* builtIn = nullptr;
+            if (curl_easy_getinfo(handle, CURLINFO_CAINFO, &builtIn) == CURLE_OK && builtIn)
+                path = builtIn;
+        }
+        return URLError(URLError::serverCertificateUntrusted,
+                        "The certificate for this server could not be verified: the certificate authorities could "
+                        "not be read from " +
+                            (path.empty() ? std::string("the system's store") : path) + ": " + text);
+    }
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
         return URLError(URLError::secureConnectionFailed, "A TLS error caused the secure connection to fail: " + text);
     case CURLE_ABORTED_BY_CALLBACK: return URLError(URLError::cancelled, "cancelled");
     default: return URLError(URLError::unknown, text);
     }
 }
+
+URLError tooLarge(size_t maximumSize) {
+    return URLError(URLError::dataLengthExceedsMaximum,
+                    "The server's answer is larger than the limit of " + std::to_string(maximumSize) + " bytes");
+}
+
+// Sets one option; a refused option ends the request before anything is sent.
+template <typename T> void setOption(CURL* handle, CURLoption option, T value) {
+    const CURLcode code = curl_easy_setopt(handle, option, value);
+    if (code != CURLE_OK)
+        throw URLError(URLError::unknown, std::string("The request could not be set up: ") + curl_easy_strerror(code));
+}
+
+curl_slist* append(curl_slist* list, const std::string& line) {
+    curl_slist* longer = curl_slist_append(list, line.c_str());
+    if (!longer) {
+        curl_slist_free_all(list);
+        throw URLError(URLError::unknown, "The request could not be set up: out of memory");
+    }
+    return longer;
+}
+
+bool isHeaderSafe(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) == text.npos; }
 
 } // namespace
 
@@ -84,71 +169,97 @@ void HaldenHTTPClient::setConnectTo(std::vector<std::string> entries) {
     connectTo_ = std::move(entries);
 }
 
+void HaldenHTTPClient::setMaximumResponseSize(size_t bytes) {
+    std::lock_guard lock(mutex_);
+    maximumResponseSize_ = bytes;
+}
+
 HTTPResponse HaldenHTTPClient::send(const HTTPRequest& request, std::stop_token stop) const {
     if (stop.stop_requested())
         throw URLError(URLError::cancelled, "cancelled");
+    // A line break would end the header early and start another one of the
+    // sender's choosing; a NUL would cut it short.
+    for (const auto& [name, value] : request.headers)
+        if (!isHeaderSafe(name) || !isHeaderSafe(value))
+            throw HaldenQueryError(HaldenQueryError::Case::failedToBuildRequest);
     std::optional<std::string> caFile;
     std::vector<std::string> connectTo;
+    size_t maximumSize = 0;
     {
         std::lock_guard lock(mutex_);
         caFile = caFile_;
         connectTo = connectTo_;
+        maximumSize = maximumResponseSize_;
     }
     std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
     if (!curl)
         throw URLError(URLError::unknown, "Failed to set up the HTTP transfer");
     CURL* h = curl.get();
     HTTPResponse response;
-    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    Transfer transfer;
+    transfer.body = &response.body;
+    transfer.maximumSize = maximumSize;
+    transfer.stop = stop;
+    setOption(h, CURLOPT_URL, request.url.c_str());
+    setOption(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    setOption(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    setOption(h, CURLOPT_FOLLOWLOCATION, 0L);
+    setOption(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    setOption(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    setOption(h, CURLOPT_NOSIGNAL, 1L);
     if (caFile)
-        curl_easy_setopt(h, CURLOPT_CAINFO, caFile->c_str());
-    const long timeoutMs = request.timeoutInterval > 0 && request.timeoutInterval < 1e9
-                               ? long(request.timeoutInterval * 1000.0)
-                               : 0L;
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &stop);
+        setOption(h, CURLOPT_CAINFO, caFile->c_str());
+    if (request.timeoutInterval > 0 && request.timeoutInterval < 1e9) {
+        const auto idleLimit = std::chrono::duration<double>(request.timeoutInterval);
+        transfer.idleLimit = std::chrono::duration_cast<Clock::duration>(idleLimit);
+        // Connecting sends and receives nothing: it is idle time as a whole.
+        setOption(h, CURLOPT_CONNECTTIMEOUT_MS,
+                  std::max(1L, long(std::chrono::duration_cast<std::chrono::milliseconds>(idleLimit).count())));
+    }
+    setOption(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(std::min<uint64_t>(maximumSize, INT64_MAX)));
+    setOption(h, CURLOPT_WRITEFUNCTION, collect);
+    setOption(h, CURLOPT_WRITEDATA, &transfer);
+    setOption(h, CURLOPT_NOPROGRESS, 0L);
+    setOption(h, CURLOPT_XFERINFOFUNCTION, progress);
+    setOption(h, CURLOPT_XFERINFODATA, &transfer);
 
-    curl_slist* headerList = nullptr;
+    std::unique_ptr<curl_slist, ListDeleter> headers;
     for (const auto& [name, value] : request.headers)
-        headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
+        headers.reset(append(headers.release(), name + ": " + value));
     if (!request.body)
-        headerList = curl_slist_append(headerList, "Expect:");
-    std::unique_ptr<curl_slist, ListDeleter> headers(headerList);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+        headers.reset(append(headers.release(), "Expect:"));
+    setOption(h, CURLOPT_HTTPHEADER, headers.get());
 
-    curl_slist* connectList = nullptr;
+    std::unique_ptr<curl_slist, ListDeleter> connect;
     for (const auto& entry : connectTo)
-        connectList = curl_slist_append(connectList, entry.c_str());
-    std::unique_ptr<curl_slist, ListDeleter> connect(connectList);
+        connect.reset(append(connect.release(), entry));
     if (connect)
-        curl_easy_setopt(h, CURLOPT_CONNECT_TO, connect.get());
+        setOption(h, CURLOPT_CONNECT_TO, connect.get());
 
     if (request.method == "POST") {
-        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        setOption(h, CURLOPT_POST, 1L);
         static const char nothing[1] = {0};
         const char* data = request.body && !request.body->empty() ? reinterpret_cast<const char*>(request.body->data())
                                                                   : nothing;
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body ? request.body->size() : 0));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, data);
+        setOption(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body ? request.body->size() : 0));
+        setOption(h, CURLOPT_POSTFIELDS, data);
     } else if (request.method != "GET") {
-        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        setOption(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
 
     const CURLcode code = curl_easy_perform(h);
+    if (transfer.error)
+        std::rethrow_exception(transfer.error);
+    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        throw tooLarge(maximumSize);
+    if (transfer.idle)
+        throw URLError(URLError::timedOut, "The request timed out: nothing was sent or received for " +
+                                               secondsText(request.timeoutInterval) + " s");
     if (code != CURLE_OK)
-        throw transportError(code);
+        throw transportError(code, h, caFile);
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+        throw URLError(URLError::unknown, "The answer carried no status");
     response.statusCode = int(status);
     return response;
 }

@@ -1,10 +1,17 @@
 #pragma once
 // The one HTTP client of the remote-database code (libcurl). TLS peer and
-// host verification are always on; only http and https are spoken; redirects
-// are never followed (a 3xx answer is returned as it is); a request ends
-// early when its stop token is triggered. Transport failures are URLErrors
-// with their URL-loading codes. Requests, answers and failures never carry
-// header values into logs or error texts, so credentials stay out of them.
+// host verification are always on, against the system's certificate
+// authorities (Debian's ca-certificates bundle) and an optional extra file;
+// only http and https are spoken; redirects are never followed (a 3xx answer
+// is returned as it is); a request ends early when its stop token is
+// triggered. A request's time-out is an idle limit: the request fails once
+// nothing was sent or received for that long, however long the whole
+// transfer takes. Answers larger than the response size limit are refused.
+// A header whose name or value holds a CR, LF or NUL is never sent: the
+// request fails with HaldenQueryError failedToBuildRequest. Transport
+// failures are URLErrors with their URL-loading codes. Requests, answers and
+// failures never carry header values into logs or error texts, so
+// credentials stay out of them.
 
 #include <cstdint>
 #include <mutex>
@@ -25,6 +32,8 @@ struct HTTPRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::optional<Support::Data> body;
+    // Seconds without any byte sent or received before the request fails
+    // with URLError timedOut; 0 or less: no limit.
     double timeoutInterval = 60.0;
 
     // The value of the first header of that name (names compared ignoring case).
@@ -38,6 +47,10 @@ struct HTTPResponse {
 
 class HaldenHTTPClient {
   public:
+    // The largest answer body taken by default: far above any page of
+    // records the service sends, yet bounded.
+    static constexpr size_t defaultMaximumResponseSize = size_t(256) << 20;
+
     // The process's client.
     static HaldenHTTPClient& shared();
 
@@ -49,11 +62,15 @@ class HaldenHTTPClient {
     void setCAFile(std::optional<std::string> path);
     // libcurl connect-to entries ("HOST:PORT:CONNECT-TO-HOST:CONNECT-TO-PORT").
     void setConnectTo(std::vector<std::string> entries);
+    // Answers whose body would exceed this many bytes fail with URLError
+    // dataLengthExceedsMaximum.
+    void setMaximumResponseSize(size_t bytes);
 
   private:
     mutable std::mutex mutex_;
     std::optional<std::string> caFile_;
     std::vector<std::string> connectTo_;
+    size_t maximumResponseSize_ = defaultMaximumResponseSize;
 };
 
 } // namespace HaldenQuery

@@ -59,7 +59,8 @@ const char* caseName(HaldenQueryError::Case c);
 // A failure of the transport below HTTP (connection, name lookup, TLS,
 // time-out, cancellation), with the URL-loading code the rest of the system
 // knows: -1004 no connection, -1001 time-out, -1003 unknown host, -1200 TLS,
-// -1202 untrusted certificate, -999 cancelled, -1 anything else.
+// -1202 untrusted or unverifiable certificate, -1103 answer too large, -999
+// cancelled, -1 anything else.
 class URLError : public Support::Error {
   public:
     enum Code : int {
@@ -68,6 +69,7 @@ class URLError : public Support::Error {
         timedOut = -1001,
         cannotFindHost = -1003,
         cannotConnectToHost = -1004,
+        dataLengthExceedsMaximum = -1103,
         secureConnectionFailed = -1200,
         serverCertificateUntrusted = -1202,
     };

@@ -1,9 +1,11 @@
 #include "remote-client/query/HaldenQueryFilter.hpp"
 
 #include <charconv>
-#include <cstdio>
-#include <cmath>
-#include <ctime>
+#include <memory>
+
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
@@ -32,13 +34,21 @@ std::string shortestText(double value) {
 
 namespace {
 
+// The day alone, in the short date style of the user's locale and time zone
+// (ICU's defaults, which follow the environment unless the application sets them).
 std::string dayText(Support::Date date) {
-    const std::time_t seconds = std::time_t(std::floor(date.timeIntervalSince1970()));
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%d/%d/%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100);
-    return buffer;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateInstance(icu::DateFormat::kShort, icu::Locale::getDefault()));
+    if (!format)
+        return {};
+    icu::UnicodeString text;
+    format->format(UDate(date.timeIntervalSince1970() * 1000.0), text, status);
+    if (U_FAILURE(status))
+        return {};
+    std::string out;
+    text.toUTF8String(out);
+    return out;
 }
 
 template <typename T, typename F> std::string joined(const std::vector<T>& values, F&& text) {
@@ -101,3 +111,6 @@ HaldenQueryFilter HaldenQueryFilter::fromJSON(std::string_view json) {
 }
 
 } // namespace HaldenQuery
+
+template struct HaldenModels::RecordCoder<HaldenQuery::HaldenQueryConstraint>;
+template struct HaldenModels::RecordCoder<HaldenQuery::HaldenQueryFilter>;

@@ -44,7 +44,8 @@ struct HaldenQueryConstraint {
         return {table, std::move(field), op, std::move(value)};
     }
     // Typed values become text: doubles shortest round-trip, integers decimal,
-    // dates their day in the short numeric form (UTC), lists joined by ", ".
+    // dates their day alone in the short date style of the user's locale and
+    // time zone, lists joined by ", ".
     static HaldenQueryConstraint make(HaldenQueryTable, std::string, HaldenQueryOperator, double);
     static HaldenQueryConstraint make(HaldenQueryTable, std::string, HaldenQueryOperator, int64_t);
     static HaldenQueryConstraint make(HaldenQueryTable, std::string, HaldenQueryOperator, Support::Date);
@@ -122,3 +123,7 @@ template <> struct Support::EnumTable<HaldenQuery::HaldenQueryTable> {
         {E::snapshot, 12, "snapshot"}, {E::status, 13, "status"}, {E::packet, 14, "packet"},
     }};
 };
+
+// Compiled once, in HaldenQueryFilter.cpp.
+extern template struct HaldenModels::RecordCoder<HaldenQuery::HaldenQueryConstraint>;
+extern template struct HaldenModels::RecordCoder<HaldenQuery::HaldenQueryFilter>;

@@ -14,7 +14,7 @@ using Case = HaldenQueryError::Case;
 namespace {
 
 std::shared_ptr<spdlog::logger> log() {
-    static const auto logger = Support::logger("HaldenQuery");
+    static const auto logger = Support::logger("HaldenQuery.HaldenRequestBuilder");
     return logger;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <latch>
 #include <thread>
 
 #include "TestDefaults.hpp"
@@ -38,11 +40,21 @@ class TokenCache : public ::testing::Test {
 } // namespace
 
 TEST_F(TokenCache, ConcurrentCallersShareOneRequest) {
-    server.tokenDelayMs = 200;
+    // The first caller's request waits at the server; the others find it
+    // running. Had any of them asked on its own, the server would count it.
+    server.holdAnswers();
     std::vector<std::thread> threads;
     std::vector<std::string> tokens(8);
-    for (int i = 0; i < 8; ++i)
-        threads.emplace_back([&, i] { tokens[i] = *cache.token(*account, server.password).token; });
+    threads.emplace_back([&] { tokens[0] = *cache.token(*account, server.password).token; });
+    server.waitForTokenRequests(1);
+    std::latch started(7);
+    for (int i = 1; i < 8; ++i)
+        threads.emplace_back([&, i] {
+            started.count_down();
+            tokens[i] = *cache.token(*account, server.password).token;
+        });
+    started.wait();
+    server.releaseAnswers();
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(server.tokenRequests(), 1);
@@ -91,11 +103,10 @@ TEST_F(TokenCache, FailuresStayUntilRemoved) {
 }
 
 TEST_F(TokenCache, ACancelledRequestIsAskedAgain) {
-    server.tokenDelayMs = 400;
+    server.holdAnswers();
     std::optional<HaldenQueryError> waiting;
     std::thread caller([&] { waiting = failure([&] { cache.token(*account, server.password); }); });
-    while (server.tokenRequests() == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    server.waitForTokenRequests(1);
     std::stop_source stop;
     stop.request_stop();
     const auto other = AccountData::make(Support::UUID(), server.user, "127.0.0.1", server.port());
@@ -108,9 +119,40 @@ TEST_F(TokenCache, ACancelledRequestIsAskedAgain) {
     caller.join();
     ASSERT_TRUE(waiting);
     EXPECT_EQ(waiting->payload(), "Unndefined NSURL error code -999:  cancelled");
-    server.tokenDelayMs = 0;
+    server.releaseAnswers();
     EXPECT_EQ(cache.token(*account, server.password).token, "tok-123");
     EXPECT_EQ(server.tokenRequests(), 2);
+}
+
+TEST_F(TokenCache, AnEntryChangedWhileItsRequestRunsKeepsTheChange) {
+    const AccessToken stored("set", Support::Date::fromTimeIntervalSince1970(2e9), "i");
+    struct Row {
+        const char* name;
+        std::function<void(const Support::UUID&)> change;
+        const char* afterwards; // the token the next caller gets
+        int newRequests; // that the next caller makes
+    };
+    const Row rows[] = {
+        {"removed", [&](const Support::UUID& id) { cache.removeToken(id); }, "tok-123", 1},
+        {"reset", [&](const Support::UUID&) { cache.reset(); }, "tok-123", 1},
+        {"replaced", [&](const Support::UUID& id) { cache.setToken(stored, id); }, "set", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto fresh = AccountData::make(Support::UUID(), server.user, "127.0.0.1", server.port());
+        const int before = server.tokenRequests();
+        server.holdAnswers();
+        std::optional<AccessToken> fetched;
+        std::thread caller([&] { fetched = cache.token(*fresh, server.password); });
+        server.waitForTokenRequests(before + 1);
+        row.change(fresh->id());
+        server.releaseAnswers();
+        caller.join();
+        ASSERT_TRUE(fetched);
+        EXPECT_EQ(fetched->token, "tok-123"); // the caller still gets what it asked for
+        EXPECT_EQ(cache.token(*fresh, server.password).token, row.afterwards);
+        EXPECT_EQ(server.tokenRequests(), before + 1 + row.newRequests);
+    }
 }
 
 TEST(AccessToken, ValuesAndValidity) {

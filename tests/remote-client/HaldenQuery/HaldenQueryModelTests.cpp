@@ -5,13 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
+#include "Support/core/errors/Logging.hpp"
 #include "TestDefaults.hpp"
 #include "remote-client/query/AccountData.hpp"
 #include "remote-client/query/HTTPResponseStatus.hpp"
 #include "remote-client/query/HaldenQueryError.hpp"
 #include "remote-client/query/HaldenQueryFilter.hpp"
+#include "remote-client/query/HaldenRequestBuilder.hpp"
 #include "remote-client/query/QueryRoute.hpp"
 
 using namespace HaldenQuery;
@@ -252,7 +258,90 @@ TEST(HTTPResponseStatus, CodesAndChecks) {
     EXPECT_EQ(error(404, R"({"reason":"gone"})").errorCase(), Case::notFound);
     EXPECT_EQ(error(500, "{}").description(), "Internal server error: Don't know yet");
     EXPECT_EQ(error(418, "<html>").errorCase(), Case::dataDecodingError);
+    EXPECT_EQ(error(418, "<html>").payload(), "The data couldn’t be read because it isn’t in the correct format.");
+    EXPECT_EQ(error(418, R"({"why":1})").payload(), "The data couldn’t be read because it is missing.");
     const auto ok = HTTPResponseStatus::check(204, Support::Data());
     ASSERT_TRUE(std::holds_alternative<Support::Data>(ok));
     EXPECT_TRUE(std::get<Support::Data>(ok).empty());
+}
+
+namespace {
+
+// The ICU locale and time zone the user's settings stand for, restored afterwards.
+class UserLocale {
+  public:
+    UserLocale(const char* locale, const char* zone) : locale_(icu::Locale::getDefault()), zone_(icu::TimeZone::createDefault()) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(locale), status);
+        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(zone));
+    }
+    ~UserLocale() {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(locale_, status);
+        icu::TimeZone::adoptDefault(zone_);
+    }
+
+  private:
+    icu::Locale locale_;
+    icu::TimeZone* zone_;
+};
+
+// Collects what one logger writes while it lives.
+class LogCapture {
+  public:
+    explicit LogCapture(const std::string& name)
+        : logger_(Support::logger(name)), sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16)) {
+        logger_->sinks().push_back(sink_);
+    }
+    ~LogCapture() { logger_->sinks().pop_back(); }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& message : sink_->last_raw())
+            out.emplace_back(message.payload.begin(), message.payload.end());
+        return out;
+    }
+
+  private:
+    std::shared_ptr<spdlog::logger> logger_;
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
+};
+
+} // namespace
+
+TEST(HaldenQueryFilter, DatesInTheUsersShortDateStyleAndTimeZone) {
+    struct Row {
+        const char* locale;
+        const char* zone;
+        std::vector<std::string> values;
+    };
+    // 2024-01-01 23:30 and 2024-07-04 00:30 UTC
+    const std::vector<Support::Date> dates{Support::Date::fromTimeIntervalSince1970(1704151800.0),
+                                           Support::Date::fromTimeIntervalSince1970(1720053000.0)};
+    const Row rows[] = {
+        {"en_US", "UTC", {"1/1/24", "7/4/24"}},
+        {"en_US", "America/New_York", {"1/1/24", "7/3/24"}},
+        {"de_DE", "Europe/Berlin", {"02.01.24", "04.07.24"}},
+        {"en_GB", "Asia/Tokyo", {"02/01/2024", "04/07/2024"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.locale) + " " + row.zone);
+        const UserLocale user(row.locale, row.zone);
+        using T = HaldenQueryTable;
+        EXPECT_EQ(HaldenQueryConstraint::make(T::event, "day", HaldenQueryOperator::equal, dates[0]).value, row.values[0]);
+        EXPECT_EQ(HaldenQueryConstraint::make(T::event, "day", HaldenQueryOperator::equal, dates).value,
+                  row.values[0] + ", " + row.values[1]);
+    }
+}
+
+TEST(HaldenQueryLogging, MessagesGoToTheCategoryOfTheirType) {
+    {
+        const LogCapture builderLog("HaldenQuery.HaldenRequestBuilder");
+        HaldenRequestBuilder builder(HaldenQueryDatabase::haldenDB, "127.0.0.1", 1, "u",
+                                     std::make_shared<HaldenQueryTests::TestDefaults>(), nullptr);
+        EXPECT_EQ(failure([&] { builder.token("T").request(QueryRoute::getPacket); })->errorCase(), Case::invalidData);
+        EXPECT_EQ(builderLog.messages(), std::vector<std::string>{"Insufficient data for building request."});
+    }
+    const LogCapture statusLog("HaldenQuery.HTTPResponseStatus");
+    HTTPResponseStatus::check(404, std::nullopt);
+    EXPECT_EQ(statusLog.messages(), std::vector<std::string>{"status code indicates no success: Not Found"});
 }

@@ -2,6 +2,7 @@
 // loopback, and the answers checked as the application checks them.
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -296,21 +297,139 @@ TEST(WireTLS, VerifiedAgainstTheGivenAuthorityOnly) {
             .password(server.password)
             .tokenRequest();
     };
-    auto codeOf = [&](const std::string& host) {
+    // The code, and beside it the transport's text, so that a failure explains itself.
+    auto outcome = [&](const std::string& host) -> std::pair<int, std::string> {
         try {
             client.send(tokenRequest(host));
         } catch (const URLError& e) {
-            return e.code();
+            return {e.code(), e.what()};
         }
-        return 0;
+        return {0, "answered"};
     };
     EXPECT_EQ(tokenRequest("halden.test").url, "https://halden.test/api/user/token");
-    EXPECT_EQ(codeOf("halden.test"), URLError::serverCertificateUntrusted);
+    const auto untrusted = outcome("halden.test");
+    EXPECT_EQ(untrusted.first, URLError::serverCertificateUntrusted) << untrusted.second;
     client.setCAFile(certificate.certFile);
-    EXPECT_EQ(codeOf("other.test"), URLError::serverCertificateUntrusted);
+    const auto otherName = outcome("other.test");
+    EXPECT_EQ(otherName.first, URLError::serverCertificateUntrusted) << otherName.second;
     EXPECT_EQ(server.tokenRequests(), 0);
     const auto response = client.send(tokenRequest("halden.test"));
     EXPECT_EQ(response.statusCode, 200);
     EXPECT_EQ(server.tokenRequests(), 1);
     std::filesystem::remove_all(certificate.directory);
+}
+
+TEST(WireTLS, AnUnreadableAuthorityFileLeavesTheServerUnverifiable) {
+    const auto certificate = makeCertificate("halden.test");
+    TestServer server(&certificate);
+    const std::string notACertificate = certificate.directory + "/not-a-certificate.pem";
+    std::FILE* file = std::fopen(notACertificate.c_str(), "w");
+    ASSERT_TRUE(file);
+    std::fputs("no certificate in here\n", file);
+    std::fclose(file);
+    for (const auto& path : {certificate.directory + "/missing.pem", notACertificate}) {
+        SCOPED_TRACE(path);
+        HaldenHTTPClient client;
+        client.setConnectTo({"halden.test:443:127.0.0.1:" + std::to_string(server.port())});
+        client.setCAFile(path);
+        HTTPRequest request;
+        request.url = "https://halden.test/api/user/token";
+        try {
+            client.send(request);
+            ADD_FAILURE() << "verified against an unreadable file";
+        } catch (const URLError& e) {
+            EXPECT_EQ(e.code(), URLError::serverCertificateUntrusted) << e.what();
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(server.requests(), 0);
+    std::filesystem::remove_all(certificate.directory);
+}
+
+TEST_F(Wire, TheTimeOutIsAnIdleLimit) {
+    HTTPRequest trickle;
+    // Bytes every few milliseconds for two and a half times the limit: a
+    // limit of the whole transfer cuts it, an idle limit does not. The limit
+    // is wide, so that a loaded machine's pauses stay far inside it.
+    trickle.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/trickle/5000";
+    trickle.timeoutInterval = 2.0;
+    const auto response = HaldenHTTPClient::shared().send(trickle);
+    EXPECT_EQ(response.statusCode, 200);
+    EXPECT_GT(response.body.size(), 10u);
+
+    // A request that waits at the server until the client gives up.
+    server.holdAnswers();
+    HTTPRequest held;
+    held.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/hold";
+    held.timeoutInterval = 0.5;
+    try {
+        HaldenHTTPClient::shared().send(held);
+        ADD_FAILURE() << "an idle request did not time out";
+    } catch (const URLError& e) {
+        EXPECT_EQ(e.code(), URLError::timedOut) << e.what();
+    }
+    server.releaseAnswers();
+}
+
+TEST_F(Wire, HeadersWithLineBreaksOrNULAreNeverSent) {
+    auto refusal = [](const HTTPRequest& request) -> std::optional<Case> {
+        const auto error = failure([&] { HaldenHTTPClient::shared().send(request); });
+        return error ? std::optional(error->errorCase()) : std::nullopt;
+    };
+    const auto injected = builder().token("abc\r\nX-Injected: yes").id(1).request(QueryRoute::getPacket);
+    EXPECT_EQ(refusal(injected), Case::failedToBuildRequest);
+    const std::pair<std::string, std::string> headers[] = {
+        {"x-value", "a\rb"}, {"x-value", "a\nb"}, {"x-value", std::string("a\0b", 3)},
+        {"x-na\nme", "v"}, {std::string("x-na\0me", 8), "v"},
+    };
+    for (const auto& header : headers) {
+        HTTPRequest request;
+        request.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/api/echo";
+        request.headers = {header};
+        EXPECT_EQ(refusal(request), Case::failedToBuildRequest);
+    }
+    EXPECT_EQ(server.requests(), 0);
+    HTTPRequest plain;
+    plain.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/api/echo";
+    plain.headers = {{"x-value", "a b\tc"}};
+    EXPECT_EQ(send(plain)["headers"]["x-value"], "a b\tc");
+}
+
+TEST_F(Wire, AnswersAboveTheSizeLimitAreRefused) {
+    HaldenHTTPClient client;
+    EXPECT_EQ(HaldenHTTPClient::defaultMaximumResponseSize, size_t(256) << 20);
+    client.setMaximumResponseSize(4000);
+    struct Row {
+        const char* path;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"/bytes/4000", false}, {"/bytes/4000?chunked=1", false}, {"/bytes/4001", true}, {"/bytes/9000?chunked=1", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        HTTPRequest request;
+        request.url = "http://127.0.0.1:" + std::to_string(server.port()) + row.path;
+        try {
+            EXPECT_EQ(client.send(request).body.size(), 4000u);
+            EXPECT_FALSE(row.refused);
+        } catch (const URLError& e) {
+            EXPECT_TRUE(row.refused) << e.what();
+            EXPECT_EQ(e.code(), URLError::dataLengthExceedsMaximum);
+            EXPECT_STREQ(e.what(), "The server's answer is larger than the limit of 4000 bytes");
+        }
+    }
+}
+
+TEST_F(Wire, ARefusedTransferSettingEndsTheRequest) {
+    // libcurl takes no text longer than 8,000,000 bytes.
+    HTTPRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/api/" + std::string(8'000'001, 'a');
+    try {
+        HaldenHTTPClient::shared().send(request);
+        ADD_FAILURE() << "an unusable URL was sent";
+    } catch (const URLError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("The request could not be set up: ", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(server.requests(), 0);
 }

@@ -1,5 +1,6 @@
 #include "TestServer.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -40,17 +41,58 @@ TestServer::TestServer(const ServerCertificate* certificate) {
         if (code == 302)
             r.set_header("Location", "http://127.0.0.1:1/elsewhere");
     });
+    server_->Get("/hold", [this](const httplib::Request&, httplib::Response& r) {
+        ++requests_;
+        waitWhileHeld();
+        r.set_content("released", "text/plain");
+    });
+    server_->Get(R"(/bytes/(\d+))", [this](const httplib::Request& q, httplib::Response& r) {
+        ++requests_;
+        const auto body = std::make_shared<std::string>(std::stoul(q.matches[1]), 'x');
+        if (!q.has_param("chunked")) {
+            r.set_content(*body, "application/octet-stream");
+            return;
+        }
+        r.set_chunked_content_provider("application/octet-stream", [body](size_t offset, httplib::DataSink& sink) {
+            if (offset >= body->size()) {
+                sink.done();
+                return true;
+            }
+            return sink.write(body->data() + offset, std::min<size_t>(1000, body->size() - offset));
+        });
+    });
+    server_->Get(R"(/trickle/(\d+))", [this](const httplib::Request& q, httplib::Response& r) {
+        ++requests_;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(q.matches[1]));
+        r.set_chunked_content_provider("text/plain", [this, end](size_t, httplib::DataSink& sink) {
+            if (std::chrono::steady_clock::now() >= end) {
+                sink.done();
+                return true;
+            }
+            // The pace of the bytes, far below the client's idle limit; the
+            // server's end cuts it short.
+            std::unique_lock lock(mutex_);
+            changed_.wait_for(lock, std::chrono::milliseconds(5), [this] { return stopping_; });
+            return !stopping_ && sink.write("x", 1);
+        });
+    });
     server_->Get(R"(/api/.*)", [this](const auto& q, auto& r) { echo(q, r); });
     server_->Post(R"(/api/.*)", [this](const auto& q, auto& r) { echo(q, r); });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         throw std::runtime_error("test server could not bind");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // The socket listens already; stop() needs the loop to have started.
     while (!server_->is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::yield();
 }
 
 TestServer::~TestServer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
     server_->stop();
     if (thread_.joinable())
         thread_.join();
@@ -61,16 +103,43 @@ std::string TestServer::lastAuthorization() const {
     return lastAuthorization_;
 }
 
+void TestServer::holdAnswers() {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+}
+
+void TestServer::releaseAnswers() {
+    {
+        std::lock_guard lock(mutex_);
+        held_ = false;
+        ++releases_;
+    }
+    changed_.notify_all();
+}
+
+void TestServer::waitForTokenRequests(int count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return tokenRequests_.load() >= count; });
+}
+
+void TestServer::waitWhileHeld() {
+    std::unique_lock lock(mutex_);
+    if (!held_)
+        return;
+    const int releases = releases_;
+    changed_.wait(lock, [&] { return releases_ != releases || stopping_; });
+}
+
 void TestServer::handleToken(const httplib::Request& request, httplib::Response& response) {
-    ++tokenRequests_;
     ++requests_;
     const std::string authorization = request.get_header_value("authorization");
     {
         std::lock_guard lock(mutex_);
         lastAuthorization_ = authorization;
+        ++tokenRequests_;
     }
-    if (tokenDelayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(tokenDelayMs.load()));
+    changed_.notify_all();
+    waitWhileHeld();
     const std::string credentials = user + ":" + password;
     const std::string expected =
         "Basic " + Support::base64Encode(std::span<const uint8_t>(

@@ -2,11 +2,15 @@
 // The remote service as the client's tests need it: a cpp-httplib server on
 // 127.0.0.1 at an ephemeral port (http, or https with a certificate made for
 // "halden.test" at test time), answering the token route (Basic credentials
-// checked, optional delay), echoing every data request as JSON, answering
-// /status/<code> with a chosen body, and counting requests.
+// checked), echoing every data request as JSON, answering /status/<code> with
+// a chosen body, /bytes/<count> with that many bytes (?chunked=1: without a
+// length), /trickle/<ms> with one byte after another until that many
+// milliseconds have passed, and counting requests. While the test holds the
+// answers, the token route and /hold wait until it releases them.
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,15 +40,22 @@ class TestServer {
     int requests() const { return requests_.load(); }
     std::string lastAuthorization() const;
 
+    // Answers of the token route and /hold that arrive from now on wait
+    // until releaseAnswers (or the server's end).
+    void holdAnswers();
+    void releaseAnswers();
+    // Returns once the token route has been asked `count` times in all.
+    void waitForTokenRequests(int count);
+
     std::string user = "ada";
     std::string password = "p\u00e4ss:w+rd";
-    std::atomic<int> tokenDelayMs{0};
     std::atomic<int64_t> expiresAtMs{4102444800000}; // 2100-01-01
     std::string tokenText = "tok-123";
 
   private:
     void handleToken(const httplib::Request& request, httplib::Response& response);
     void echo(const httplib::Request& request, httplib::Response& response);
+    void waitWhileHeld();
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
@@ -52,7 +63,11 @@ class TestServer {
     std::atomic<int> tokenRequests_{0};
     std::atomic<int> requests_{0};
     mutable std::mutex mutex_;
+    std::condition_variable changed_;
     std::string lastAuthorization_;
+    bool held_ = false;
+    bool stopping_ = false;
+    int releases_ = 0;
 };
 
 } // namespace HaldenQueryTests

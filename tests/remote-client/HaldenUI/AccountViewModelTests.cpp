@@ -110,15 +110,15 @@ TEST_F(ViewModel, SignInStoresThePasswordAndEditsTurnTheStatusRed) {
 
 TEST_F(ViewModel, AnEditDuringVerificationKeepsTheStatusRed) {
     setPassword(*first, server.password);
-    server.tokenDelayMs = 300;
+    server.holdAnswers();
     AccountViewModel model(accounts, tokens);
     waitFor(model, &AccountViewModel::verificationFinished, [&] {
         model.selectAccount(first->id());
         // The request is on its way with the old fields; its answer comes
         // through this thread's event loop, so it cannot overtake the edit.
-        while (server.tokenRequests() == 0)
-            std::this_thread::yield();
+        server.waitForTokenRequests(1);
         model.setUser("someone-else");
+        server.releaseAnswers();
     });
     EXPECT_EQ(server.tokenRequests(), 1);
     EXPECT_FALSE(model.isSignedIn()); // the token came, but for fields that are no longer there
