@@ -51,9 +51,14 @@ public:
     // The warnings of the latest `extract` call's read, once it has ended.
     std::vector<std::string> warnings() const;
 
+    // Waits until the worker of the latest call has ended (at once when it
+    // has, or when no call read anything); not from the call's own callbacks.
+    void join() const;
+
 private:
     Support::Cancellable progressObserver_;
     std::shared_ptr<PacketStreamExtractor> latest_;
+    std::weak_ptr<PacketStreamExtractor> reading_;
 };
 
 } // namespace Shardmill
