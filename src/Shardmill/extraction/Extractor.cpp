@@ -5,7 +5,7 @@
 
 #include "Shardmill/extraction/EventStreamExtractor.hpp"
 #include "Shardmill/extraction/ExtractionFailure.hpp"
-#include "Shardmill/framing/SharedPacketStream.hpp"
+#include "Shardmill/extraction/SharedPacketStream.hpp"
 
 namespace Shardmill {
 

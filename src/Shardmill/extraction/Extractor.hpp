@@ -13,8 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Shardmill/extraction/ExtractionResult.hpp"
-#include "Shardmill/packet/InstrumentType.hpp"
 #include "Shardmill/extraction/PacketStreamExtractor.hpp"
 #include "Shardmill/packet/PacketType.hpp"
 #include "Support/core/concurrency/Cancellable.hpp"

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "Shardmill/extraction/ExtractionFailure.hpp"
-#include "Shardmill/framing/SharedPacketStream.hpp"
+#include "Shardmill/extraction/SharedPacketStream.hpp"
 
 namespace Shardmill {
 

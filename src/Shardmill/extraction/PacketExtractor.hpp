@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Shardmill/packet/DisposeBag.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Shardmill/extraction/ExtractionResult.hpp"
-#include "Shardmill/packet/InstrumentType.hpp"
 #include "Shardmill/extraction/PacketStreamExtractor.hpp"
+#include "Shardmill/packet/DisposeBag.hpp"
 #include "Shardmill/packet/PacketType.hpp"
 #include "Support/core/concurrency/Cancellable.hpp"
 #include "Support/core/concurrency/Subject.hpp"

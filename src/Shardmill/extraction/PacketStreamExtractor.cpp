@@ -7,13 +7,13 @@
 
 #include <fmt/format.h>
 
+#include "Shardmill/base/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillLogger.hpp"
+#include "Shardmill/framing/SFDUError.hpp"
 #include "Shardmill/packet/Packet.hpp"
+#include "Shardmill/profile/InstrumentProfile.hpp"
 #include "Shardmill/qor/QORPacketType.hpp"
 #include "Shardmill/ruma/RumaPacketType.hpp"
-#include "Shardmill/framing/SFDUError.hpp"
-#include "Shardmill/packet/InstrumentProfile.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
-#include "Shardmill/packet/ShardmillLogger.hpp"
 #include "Shardmill/tavo/TavoPacketType.hpp"
 
 namespace Shardmill {
@@ -44,6 +44,13 @@ std::string text(const std::vector<PacketType>& types) {
         result += types[i].description();
     }
     return result + "]";
+}
+
+// The BDS emulator's packets are found by the Tavo start words, whatever
+// instrument the stream carries.
+const StartWordTable& emulatorStartWords() {
+    static const StartWordTable table(TavoPacketTypes::startWords());
+    return table;
 }
 
 std::string errorText(std::exception_ptr error) {
@@ -384,7 +391,7 @@ bool PacketStreamExtractor::readOnePacket() {
     try {
         bool foundStart = false;
         int64_t passed = 0;
-        const auto ccsds = CCSDS::searchForPacketStart(*stream_, &foundStart, &passed, true);
+        const auto ccsds = CCSDS::searchForPacketStart(*stream_, emulatorStartWords(), &foundStart, &passed, true);
         passedOverBytes_ += passed;
         if (!ccsds) {
             if (!foundStart) return true;

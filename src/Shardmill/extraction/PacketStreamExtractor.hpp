@@ -35,13 +35,13 @@
 #include <thread>
 #include <vector>
 
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Shardmill/extraction/FramedUnit.hpp"
 #include "Shardmill/extraction/FramingPipeline.hpp"
 #include "Shardmill/extraction/PacketPosition.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
-#include "Shardmill/packet/InstrumentProfile.hpp"
-#include "Shardmill/packet/InstrumentType.hpp"
 #include "Shardmill/packet/PacketType.hpp"
+#include "Shardmill/profile/InstrumentProfile.hpp"
 #include "Support/core/concurrency/Progress.hpp"
 #include "Support/core/concurrency/Subject.hpp"
 #include "Support/core/streams/InputStream.hpp"

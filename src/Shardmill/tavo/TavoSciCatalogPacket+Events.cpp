@@ -1,4 +1,4 @@
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/processed/TavoProcessedEvent.hpp"
 #include "Shardmill/tavo/TavoSciCatalogPacket.hpp"
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Shardmill/tavo/TavoCatalogPacket.hpp"
 #include "Shardmill/processed/TavoProcessedEvent.hpp"
+#include "Shardmill/tavo/TavoCatalogPacket.hpp"
 
 namespace Shardmill {
 

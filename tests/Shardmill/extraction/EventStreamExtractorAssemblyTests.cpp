@@ -4,11 +4,11 @@
 #include <future>
 #include <thread>
 
-#include "Shardmill/extraction/EventStreamExtractor.hpp"
-#include "Shardmill/extraction/Extractor.hpp"
 #include "Shardmill/event/RumaEventContent.hpp"
 #include "Shardmill/event/TavoEventContent.hpp"
 #include "Shardmill/event/TavoRawEventDTO.hpp"
+#include "Shardmill/extraction/EventStreamExtractor.hpp"
+#include "Shardmill/extraction/Extractor.hpp"
 #include "TelemetryWriter/RumaEventWriter.hpp"
 #include "TelemetryWriter/TavoEventWriter.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"

@@ -6,15 +6,15 @@
 #include <future>
 #include <thread>
 
-#include "Shardmill/packet/Packet.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/extraction/PacketStreamExtractor.hpp"
+#include "Shardmill/framing/SFDUError.hpp"
+#include "Shardmill/packet/Packet.hpp"
 #include "Shardmill/qor/QORPacketType.hpp"
 #include "Shardmill/qor/QorHkPacket.hpp"
 #include "Shardmill/ruma/RumaPacketType.hpp"
 #include "Shardmill/ruma/RumaSciDataPacket.hpp"
-#include "Shardmill/framing/SFDUError.hpp"
 #include "Shardmill/tavo/TavoHwPacket.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 #include "TelemetryWriter/CCSDSPacketWriter.hpp"
 #include "TelemetryWriter/QorPacketWriter.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"

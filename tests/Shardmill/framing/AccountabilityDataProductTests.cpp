@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/framing/AccountabilityDataProduct.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
