@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "BenchReporter.hpp"
-#include "Shardmill/framing/CCSDS.hpp"
-#include "Shardmill/packet/Packet.hpp"
+#include "Shardmill/base/ShardmillLogger.hpp"
 #include "Shardmill/extraction/PacketStreamExtractor.hpp"
+#include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/framing/SFDU.hpp"
-#include "Shardmill/packet/ShardmillLogger.hpp"
+#include "Shardmill/packet/Packet.hpp"
 #include "Support/core/streams/InputStream.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
 #include "TelemetryWriter/SFDUWriter.hpp"

@@ -14,15 +14,17 @@
 #include <spdlog/sinks/null_sink.h>
 #include <unistd.h>
 
+#include "Shardmill/base/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillLogger.hpp"
+#include "Shardmill/extraction/EventStreamExtractor.hpp"
+#include "Shardmill/extraction/PacketStreamExtractor.hpp"
 #include "Shardmill/framing/AccountabilityDataProduct.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
-#include "Shardmill/extraction/EventStreamExtractor.hpp"
-#include "Shardmill/packet/Packet.hpp"
-#include "Shardmill/extraction/PacketStreamExtractor.hpp"
 #include "Shardmill/framing/SFDU.hpp"
 #include "Shardmill/framing/SFDUError.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
-#include "Shardmill/packet/ShardmillLogger.hpp"
+#include "Shardmill/framing/StartWordTable.hpp"
+#include "Shardmill/packet/Packet.hpp"
+#include "Shardmill/tavo/TavoPacketType.hpp"
 
 using namespace Shardmill;
 
@@ -61,7 +63,8 @@ void readMemory(const uint8_t* data, size_t size) {
     }
     {
         auto stream = openMemory(data, size);
-        while (stream->hasBytesAvailable() && CCSDS::searchForPacketStart(*stream)) {
+        const StartWordTable startWords(TavoPacketTypes::startWords());
+        while (stream->hasBytesAvailable() && CCSDS::searchForPacketStart(*stream, startWords)) {
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "PacketDecoder/PacketDecoderError.hpp"
 
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 
 namespace PacketDecoder {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"
 #include "Support/core/errors/Error.hpp"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 
 namespace PacketDecoder::PacketDecoderInfo {
 

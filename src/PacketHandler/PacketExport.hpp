@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Shardmill/event/InstrumentEventContent.hpp"
-#include "Shardmill/packet/InstrumentType.hpp"
 #include "Support/core/errors/Error.hpp"
 
 namespace Shardmill {

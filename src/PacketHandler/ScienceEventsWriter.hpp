@@ -13,8 +13,8 @@
 #include <ostream>
 #include <typeinfo>
 
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Shardmill/event/InstrumentEventContent.hpp"
-#include "Shardmill/packet/InstrumentType.hpp"
 
 namespace PacketHandler {
 

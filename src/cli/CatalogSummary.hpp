@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Shardmill/packet/Packet.hpp"
 
 namespace Cli {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "PacketDecoder/catalogs/CatalogExtractor.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
+#include "PacketDecoder/catalogs/CatalogExtractor.hpp"
 #include "PacketDecoder/catalogs/TavoCatalogContent.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/tavo/TavoHwPacket.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 #include "TavoCatalogFixture.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PacketDecoder/PacketDecoderError.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"

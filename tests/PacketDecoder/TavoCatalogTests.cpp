@@ -69,6 +69,29 @@ TEST_F(TavoCatalogTest, ChunksOfLaterBlocksFollowTheChunksOfEarlierBlocks) {
         ASSERT_EQ(catalog.events[i].eventNumber, int64_t(i));
 }
 
+TEST_F(TavoCatalogTest, ACoarseSecondsWrapBetweenTwoChunksAdvancesTheTimeReference) {
+    // The coarse seconds run 54 to 63 in chunk 1 and 0 to 9 in chunk 2: the
+    // wrap falls between the chunks, and event 10 comes 1 s after event 9,
+    // not 63 s before it.
+    struct WrapCase {
+        uint16_t firstCoarse2;
+        int64_t advance; // seconds above the start of the second chunk's minute
+    };
+    for (const auto& c : {WrapCase{0, 64}, WrapCase{63, 0}, WrapCase{5, 64}}) {
+        const auto first = itemChunk(900, 1, 20, 10, 4, 0, 54);
+        const auto second = itemChunk(900, 2, 20, 10, 4, 10, c.firstCoarse2);
+        const auto catalog = build({headerChunk(values, 20), second, first});
+        ASSERT_EQ(catalog.events.size(), 20u);
+        const int64_t seconds9 = catalog.events[9].reconstructedTimeStamp >> 16;
+        const int64_t seconds10 = catalog.events[10].reconstructedTimeStamp >> 16;
+        EXPECT_EQ(seconds9, 128 + 63);
+        EXPECT_EQ(seconds10, 128 + c.advance + c.firstCoarse2) << c.firstCoarse2;
+        for (size_t i = 1; i < catalog.events.size(); ++i)
+            EXPECT_LE(catalog.events[i - 1].reconstructedTimeStamp >> 16, catalog.events[i].reconstructedTimeStamp >> 16)
+                << c.firstCoarse2 << " event " << i;
+    }
+}
+
 TEST_F(TavoCatalogTest, TheTimeReferenceStartsAtTheFirstEventTimeRoundedDownTo64) {
     for (const auto& [start, base] : {std::pair{130, 128}, {64, 64}, {63, 0}}) {
         values.startTime = uint32_t(start);

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 
 // The CCSDS packet the bytes hold; throws when they hold none.
 inline Shardmill::CCSDS ccsdsOf(const std::vector<uint8_t>& bytes) {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 
 namespace Support {
 class Encoder;

@@ -46,9 +46,12 @@ void TavoCatalog::extractEvents() {
     });
 
     std::vector<Shardmill::TavoProcessedEvent> decoded;
+    // The coarse seconds run on from one chunk into the next: a wrap that
+    // falls between two chunks advances the reference as one inside a chunk does.
+    uint32_t coarseSeconds = 0;
     try {
         for (const auto* chunk : chunks) {
-            auto chunkEvents = chunk->processedEvents(base);
+            auto chunkEvents = chunk->processedEvents(base, coarseSeconds);
             decoded.insert(decoded.end(), std::make_move_iterator(chunkEvents.begin()),
                            std::make_move_iterator(chunkEvents.end()));
         }

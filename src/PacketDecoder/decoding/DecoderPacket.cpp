@@ -3,7 +3,7 @@
 #include <tbb/parallel_for.h>
 
 #include "PacketDecoder/PacketDecoderError.hpp"
-#include "Shardmill/packet/InstrumentProfile.hpp"
+#include "Shardmill/profile/InstrumentProfile.hpp"
 
 namespace PacketDecoder::DecoderPacket {
 

@@ -5,8 +5,8 @@
 
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketDecoder/PacketDecoderLogger.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Shardmill/packet/InstrumentAdcChannel.hpp"
-#include "Shardmill/packet/InstrumentType.hpp"
 
 namespace PacketDecoder {
 

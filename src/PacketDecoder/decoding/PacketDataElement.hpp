@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "PacketDecoder/decoding/PacketItemUnit.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Shardmill/packet/InstrumentAdcChannel.hpp"
-#include "Shardmill/packet/InstrumentType.hpp"
 
 namespace PacketDecoder {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "PacketDecoder/decoding/PacketDataElement.hpp"
 #include "PacketDecoder/decoding/PacketItemConverter.hpp"
 #include "PacketDecoder/decoding/PacketItemState.hpp"
 #include "PacketDecoder/decoding/PacketItemType.hpp"
-#include "PacketDecoder/decoding/PacketDataElement.hpp"
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 
 namespace PacketDecoder {
 

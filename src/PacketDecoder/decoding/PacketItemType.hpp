@@ -9,7 +9,7 @@
 #include <string>
 
 #include "PacketDecoder/definitions/DefinitionDocument.hpp"
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 
 namespace PacketDecoder {
 

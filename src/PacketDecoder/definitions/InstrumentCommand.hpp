@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "PacketDecoder/definitions/DefinitionDocument.hpp"
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 
 namespace PacketDecoder {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 
 namespace PacketDecoder {
 

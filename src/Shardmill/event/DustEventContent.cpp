@@ -2,8 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include "Shardmill/event/EventTiming.hpp"
-#include "Shardmill/packet/ShardmillLogger.hpp"
+#include "Shardmill/base/ShardmillLogger.hpp"
+#include "Shardmill/packet/EventTiming.hpp"
 #include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {

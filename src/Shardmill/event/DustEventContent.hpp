@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "InstrumentValue/InstrumentValue.hpp"
-#include "Shardmill/event/EventHeaderFields.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/event/EventSamples.hpp"
 #include "Shardmill/event/InstrumentEventContent.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/packet/EventHeaderFields.hpp"
 #include "Shardmill/waveform/EventWaveform.hpp"
 #include "Support/core/values/UUID.hpp"
 

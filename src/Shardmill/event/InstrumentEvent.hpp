@@ -6,14 +6,11 @@
 // the reading of their acquisition identifier.
 
 #include <cstdint>
-#include <functional>
-#include <string>
 
 #include "InstrumentValue/InstrumentValue.hpp"
+#include "Shardmill/packet/EventReportHandler.hpp"
 
 namespace Shardmill {
-
-using EventReportHandler = std::function<void(const std::string&)>;
 
 // The "AID" reading of an assembled event: a state whose text is the
 // acquisition identifier as eight upper-case hexadecimal digits.

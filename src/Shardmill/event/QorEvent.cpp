@@ -1,7 +1,7 @@
 #include "Shardmill/event/QorEvent.hpp"
 
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/event/QorEventContent.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 
 namespace Shardmill {
 

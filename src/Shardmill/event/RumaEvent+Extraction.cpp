@@ -2,9 +2,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include "Shardmill/base/ShardmillError+EventIssues.hpp"
+#include "Shardmill/base/ShardmillLogger.hpp"
 #include "Shardmill/event/RumaEventContent.hpp"
-#include "Shardmill/packet/ShardmillError+EventIssues.hpp"
-#include "Shardmill/packet/ShardmillLogger.hpp"
 
 namespace Shardmill {
 

@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "InstrumentValue/InstrumentValue.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/event/EventSamples.hpp"
 #include "Shardmill/event/InstrumentEvent.hpp"
 #include "Shardmill/event/InstrumentEventContent.hpp"
 #include "Shardmill/packet/Packet.hpp"
-#include "Shardmill/event/RumaEventHeader.hpp"
+#include "Shardmill/ruma/RumaEventHeader.hpp"
 #include "Shardmill/ruma/RumaFSW.hpp"
 #include "Shardmill/ruma/RumaSciDataPacket.hpp"
 #include "Shardmill/ruma/RumaSciDataType.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 #include "Shardmill/waveform/WaveformChannelDecoder.hpp"
 #include "Support/core/values/UUID.hpp"
 

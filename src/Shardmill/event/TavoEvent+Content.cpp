@@ -1,6 +1,6 @@
 #include "Shardmill/event/TavoEvent.hpp"
 
-#include "Shardmill/packet/ShardmillError+EventIssues.hpp"
+#include "Shardmill/base/ShardmillError+EventIssues.hpp"
 #include "Shardmill/event/TavoEventContent.hpp"
 #include "Shardmill/event/TavoRawEventDTO.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "Shardmill/packet/ShardmillLogger.hpp"
+#include "Shardmill/base/ShardmillLogger.hpp"
 #include "Shardmill/waveform/WaveformChannelDecoder.hpp"
 
 namespace Shardmill {

@@ -17,12 +17,12 @@
 #include <span>
 #include <vector>
 
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/event/EventSamples.hpp"
 #include "Shardmill/event/InstrumentEvent.hpp"
 #include "Shardmill/event/InstrumentEventContent.hpp"
 #include "Shardmill/packet/Packet.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
-#include "Shardmill/event/TavoEventHeader.hpp"
+#include "Shardmill/tavo/TavoEventHeader.hpp"
 #include "Shardmill/tavo/TavoEventPacket.hpp"
 #include "Shardmill/tavo/TavoFSW.hpp"
 #include "Shardmill/tavo/TavoSciDataType.hpp"

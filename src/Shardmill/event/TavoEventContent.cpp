@@ -1,8 +1,8 @@
 #include "Shardmill/event/TavoEventContent.hpp"
 
 #include "Shardmill/event/EventIdentifier.hpp"
-#include "Shardmill/event/EventTiming.hpp"
 #include "Shardmill/event/TavoEvent.hpp"
+#include "Shardmill/packet/EventTiming.hpp"
 #include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "Shardmill/packet/DisposeBag.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Shardmill/event/InstrumentEventContent.hpp"
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/packet/DisposeBag.hpp"
 #include "Shardmill/packet/Packet.hpp"
 #include "Support/core/concurrency/Cancellable.hpp"
 #include "Support/core/concurrency/Subject.hpp"

@@ -2,12 +2,12 @@
 
 #include <spdlog/spdlog.h>
 
-#include "Shardmill/packet/EventPacket.hpp"
-#include "Shardmill/extraction/EventStreamExtractor.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillLogger.hpp"
 #include "Shardmill/event/RumaEvent.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
-#include "Shardmill/packet/ShardmillLogger.hpp"
 #include "Shardmill/event/TavoEvent.hpp"
+#include "Shardmill/extraction/EventStreamExtractor.hpp"
+#include "Shardmill/packet/EventPacket.hpp"
 
 namespace Shardmill {
 

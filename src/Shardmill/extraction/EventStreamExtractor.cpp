@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/packet/EventPacket+Completeness.hpp"
 #include "Shardmill/packet/EventPacket.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 
 namespace Shardmill {
 

@@ -6,8 +6,8 @@
 
 #include <utility>
 
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/extraction/ExtractionResult.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 
 namespace Shardmill {
 

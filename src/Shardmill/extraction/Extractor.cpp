@@ -5,7 +5,7 @@
 
 #include "Shardmill/extraction/EventStreamExtractor.hpp"
 #include "Shardmill/extraction/ExtractionFailure.hpp"
-#include "Shardmill/framing/SharedPacketStream.hpp"
+#include "Shardmill/extraction/SharedPacketStream.hpp"
 
 namespace Shardmill {
 
@@ -80,6 +80,7 @@ std::future<ExtractionResult> Extractor::extract(const std::optional<std::filesy
         return future;
     }
     call->extractor = stream->extractor();
+    reading_ = stream->extractor();
 
     // The packet collector attaches first, so that the packet list is whole
     // when the end reaches the event stage.
@@ -107,6 +108,10 @@ std::future<ExtractionResult> Extractor::extract(const std::optional<std::filesy
     }));
     stream->connect();
     return future;
+}
+
+void Extractor::join() const {
+    if (auto reader = reading_.lock()) reader->join();
 }
 
 } // namespace Shardmill

@@ -13,8 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Shardmill/extraction/ExtractionResult.hpp"
-#include "Shardmill/packet/InstrumentType.hpp"
 #include "Shardmill/extraction/PacketStreamExtractor.hpp"
 #include "Shardmill/packet/PacketType.hpp"
 #include "Support/core/concurrency/Cancellable.hpp"
@@ -54,8 +54,13 @@ public:
                                           bool isSFDU, bool hasUMS, bool isBDSEmulator,
                                           ReportHandler reportHandler = nullptr);
 
+    // Waits until the worker of the latest call has ended (at once when it
+    // has, or when no call read anything); not from the call's own callbacks.
+    void join() const;
+
 private:
     Support::Cancellable progressObserver_;
+    std::weak_ptr<PacketStreamExtractor> reading_;
 };
 
 } // namespace Shardmill

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "Shardmill/extraction/ExtractionFailure.hpp"
-#include "Shardmill/framing/SharedPacketStream.hpp"
+#include "Shardmill/extraction/SharedPacketStream.hpp"
 
 namespace Shardmill {
 
@@ -14,6 +14,7 @@ void PacketExtractor::extract(const std::optional<std::filesystem::path>& from, 
                                            isBDSEmulator, std::move(reportHandler), fractionCompletedSubject,
                                            progressObserver_);
     latest_ = stream->extractor();
+    reading_ = latest_;
     const auto subject = packetSubject;
     Support::Cancellable subscription = stream->publisher()(Support::Subscriber<PacketPointer>{
         [subject](const PacketPointer& packet) { subject->send(packet); },
@@ -60,6 +61,7 @@ std::future<ExtractionResult> PacketExtractor::extractAsync(const std::optional<
         return future;
     }
     call->extractor = stream->extractor();
+    reading_ = stream->extractor();
     call->subscription = stream->publisher()(Support::Subscriber<PacketPointer>{
         [call](const PacketPointer& packet) { call->collected.packets.push_back(packet); },
         [call](const Support::Completion& completion) {
@@ -76,6 +78,10 @@ std::future<ExtractionResult> PacketExtractor::extractAsync(const std::optional<
     });
     stream->connect();
     return future;
+}
+
+void PacketExtractor::join() const {
+    if (auto reader = reading_.lock()) reader->join();
 }
 
 std::vector<std::string> PacketExtractor::warnings() const {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "Shardmill/packet/DisposeBag.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Shardmill/extraction/ExtractionResult.hpp"
-#include "Shardmill/packet/InstrumentType.hpp"
 #include "Shardmill/extraction/PacketStreamExtractor.hpp"
+#include "Shardmill/packet/DisposeBag.hpp"
 #include "Shardmill/packet/PacketType.hpp"
 #include "Support/core/concurrency/Cancellable.hpp"
 #include "Support/core/concurrency/Subject.hpp"
@@ -51,9 +51,14 @@ public:
     // The warnings of the latest `extract` call's read, once it has ended.
     std::vector<std::string> warnings() const;
 
+    // Waits until the worker of the latest call has ended (at once when it
+    // has, or when no call read anything); not from the call's own callbacks.
+    void join() const;
+
 private:
     Support::Cancellable progressObserver_;
     std::shared_ptr<PacketStreamExtractor> latest_;
+    std::weak_ptr<PacketStreamExtractor> reading_;
 };
 
 } // namespace Shardmill

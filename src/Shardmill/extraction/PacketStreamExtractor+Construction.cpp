@@ -3,10 +3,10 @@
 
 #include <fmt/format.h>
 
+#include "Shardmill/base/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillLogger.hpp"
 #include "Shardmill/extraction/PacketStreamExtractor.hpp"
-#include "Shardmill/packet/InstrumentProfile.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
-#include "Shardmill/packet/ShardmillLogger.hpp"
+#include "Shardmill/profile/InstrumentProfile.hpp"
 
 namespace Shardmill {
 

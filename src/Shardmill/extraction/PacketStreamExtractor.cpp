@@ -7,13 +7,13 @@
 
 #include <fmt/format.h>
 
+#include "Shardmill/base/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillLogger.hpp"
+#include "Shardmill/framing/SFDUError.hpp"
 #include "Shardmill/packet/Packet.hpp"
+#include "Shardmill/profile/InstrumentProfile.hpp"
 #include "Shardmill/qor/QORPacketType.hpp"
 #include "Shardmill/ruma/RumaPacketType.hpp"
-#include "Shardmill/framing/SFDUError.hpp"
-#include "Shardmill/packet/InstrumentProfile.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
-#include "Shardmill/packet/ShardmillLogger.hpp"
 #include "Shardmill/tavo/TavoPacketType.hpp"
 
 namespace Shardmill {
@@ -44,6 +44,13 @@ std::string text(const std::vector<PacketType>& types) {
         result += types[i].description();
     }
     return result + "]";
+}
+
+// The BDS emulator's packets are found by the Tavo start words, whatever
+// instrument the stream carries.
+const StartWordTable& emulatorStartWords() {
+    static const StartWordTable table(TavoPacketTypes::startWords());
+    return table;
 }
 
 std::string errorText(std::exception_ptr error) {
@@ -141,6 +148,20 @@ bool PacketStreamExtractor::isRunning() const {
     return running_;
 }
 
+void PacketStreamExtractor::join() {
+    {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return !running_; });
+    }
+    // Released: the worker is at its very end, or was never started.
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void PacketStreamExtractor::setStreamOpener(StreamOpener opener) {
+    std::scoped_lock lock(mutex_);
+    openStream_ = std::move(opener);
+}
+
 std::vector<std::string> PacketStreamExtractor::warnings() const {
     std::scoped_lock lock(mutex_);
     return warnings_;
@@ -165,6 +186,7 @@ Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
     };
     std::function<void(double)> progressHandler;
     std::shared_ptr<Support::Progress> progress;
+    StreamOpener openStream;
     {
         std::scoped_lock lock(mutex_);
         if (running_) {
@@ -174,6 +196,7 @@ Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
         running_ = true;
         progressHandler = progressHandler_;
         progress = progress_;
+        openStream = openStream_;
     }
     // Until the worker has started, every way out of here (a failure, an
     // exception) releases the running state.
@@ -181,14 +204,17 @@ Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
         PacketStreamExtractor* owner;
         ~Release() {
             if (!owner) return;
-            std::scoped_lock lock(owner->mutex_);
-            owner->running_ = false;
+            {
+                std::scoped_lock lock(owner->mutex_);
+                owner->running_ = false;
+            }
+            owner->idle_.notify_all();
         }
     } release{this};
     // The previous worker has released the running state; it is at its very end.
     if (thread_.joinable()) thread_.join();
 
-    auto stream = url ? Support::InputStream::file(*url) : nullptr;
+    auto stream = !url ? nullptr : openStream ? openStream(*url) : Support::InputStream::file(*url);
     if (!stream) return failNow(std::make_exception_ptr(ShardmillError::invalidURL()));
     std::error_code sizeError;
     const auto size = std::filesystem::file_size(*url, sizeError);
@@ -218,6 +244,7 @@ Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
     passedOverBytes_ = 0;
     publishedBytes_ = 0;
     publishingStep_ = std::max<int64_t>(1, static_cast<int64_t>(size) / 1000);
+    fileSize_ = static_cast<double>(size);
     packetCounter_ = 0;
     reachedStart_ = false;
     pipelined_ = false;
@@ -274,6 +301,7 @@ void PacketStreamExtractor::run(std::stop_token stop) {
         subscriber_ = {};
         running_ = false;
     }
+    idle_.notify_all();
 }
 
 void PacketStreamExtractor::main(std::stop_token stop) {
@@ -363,7 +391,7 @@ bool PacketStreamExtractor::readOnePacket() {
     try {
         bool foundStart = false;
         int64_t passed = 0;
-        const auto ccsds = CCSDS::searchForPacketStart(*stream_, &foundStart, &passed, true);
+        const auto ccsds = CCSDS::searchForPacketStart(*stream_, emulatorStartWords(), &foundStart, &passed, true);
         passedOverBytes_ += passed;
         if (!ccsds) {
             if (!foundStart) return true;
@@ -487,31 +515,29 @@ bool PacketStreamExtractor::deliver(FramedUnit& unit, int64_t at) {
     try {
         switch (unit.kind) {
         case FramedUnit::Kind::failed: std::rethrow_exception(unit.error);
+        // A read that failed inside a unit is no end of the file and says
+        // nothing of the unit: the stream's error follows, and it alone is told.
         case FramedUnit::Kind::notOnePacket:
             numberOfImportedBytes_ += unit.readBytes;
-            warn(fmt::format("SFDU record after #{} does not hold exactly one packet ({} bytes, at byte {})",
+            if (atStreamEnd())
+                warn(fmt::format("SFDU record after #{} does not hold exactly one packet ({} bytes, at byte {})",
                              packetCounter_, unit.quaternaryLength, at));
             return true;
         case FramedUnit::Kind::incompletePrefix:
-            warn(fmt::format("Incomplete UMS prefix after #{} at the end of the file (byte {})", packetCounter_, at));
+            if (atStreamEnd())
+                warn(fmt::format("Incomplete UMS prefix after #{} at the end of the file (byte {})", packetCounter_,
+                                 at));
             return true;
         case FramedUnit::Kind::incompletePacket:
-            warn(fmt::format("Incomplete packet after #{} at the end of the file (byte {})", packetCounter_, at));
+            if (atStreamEnd())
+                warn(fmt::format("Incomplete packet after #{} at the end of the file (byte {})", packetCounter_, at));
             return true;
         case FramedUnit::Kind::packet: break;
         }
         numberOfImportedBytes_ += unit.readBytes;
         if (!unit.packet) return true;
 
-        // Progress is published in steps of a thousandth of the file, not per packet.
-        if (numberOfImportedBytes_ - publishedBytes_ >= publishingStep_) {
-            releaseDelivery();
-            publishedBytes_ = numberOfImportedBytes_;
-            completedUnitCount_.store(numberOfImportedBytes_, std::memory_order_relaxed);
-            const int64_t total = totalUnitCount_.load(std::memory_order_relaxed);
-            if (readProgress_) readProgress_->setCompletedUnitCount(numberOfImportedBytes_);
-            if (total > 0) setFraction(std::min(1.0, static_cast<double>(numberOfImportedBytes_) / total));
-        }
+        publishProgress();
 
         if (unit.number != ++packetCounter_) unit.packet->setPacketCount(packetCounter_);
         if (reportHandler_) report(fmt::format("Extracted #{}: {}", packetCounter_, unit.packet->description()));
@@ -550,6 +576,20 @@ void PacketStreamExtractor::report(const std::string& text) {
     if (!reportHandler_) return;
     releaseDelivery();
     reportHandler_(text);
+}
+
+void PacketStreamExtractor::publishProgress() {
+    // Two plain stores per packet; the lock and the calls of the progress
+    // object and the handler come once a thousandth of the file.
+    completedUnitCount_.store(numberOfImportedBytes_, std::memory_order_relaxed);
+    const double fraction =
+        fileSize_ > 0 ? std::min(1.0, static_cast<double>(numberOfImportedBytes_) / fileSize_) : 0.0;
+    fractionCompleted_.store(fraction, std::memory_order_relaxed);
+    if (numberOfImportedBytes_ - publishedBytes_ < publishingStep_) return;
+    publishedBytes_ = numberOfImportedBytes_;
+    releaseDelivery();
+    if (readProgress_) readProgress_->setCompletedUnitCount(numberOfImportedBytes_);
+    if (fileSize_ > 0 && readProgressHandler_) readProgressHandler_(fraction);
 }
 
 void PacketStreamExtractor::setFraction(double fraction) {

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -34,21 +35,25 @@
 #include <thread>
 #include <vector>
 
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Shardmill/extraction/FramedUnit.hpp"
 #include "Shardmill/extraction/FramingPipeline.hpp"
 #include "Shardmill/extraction/PacketPosition.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
-#include "Shardmill/packet/InstrumentProfile.hpp"
-#include "Shardmill/packet/InstrumentType.hpp"
 #include "Shardmill/packet/PacketType.hpp"
+#include "Shardmill/profile/InstrumentProfile.hpp"
 #include "Support/core/concurrency/Progress.hpp"
 #include "Support/core/concurrency/Subject.hpp"
+#include "Support/core/streams/InputStream.hpp"
 
 namespace Shardmill {
 
 class Packet;
 
 using ReportHandler = std::function<void(const std::string&)>;
+
+// Opens the stream a read takes its bytes from, for the file it was given.
+using StreamOpener = std::function<std::unique_ptr<Support::InputStream>(const std::filesystem::path&)>;
 
 // The subscriber of a packet sequence: values, then one completion (failed
 // or finished). After it, it is sent nothing more.
@@ -99,20 +104,36 @@ public:
     InstrumentType instrument() const noexcept { return instrument_; }
     // Whether a read is running (from its start until its worker has closed the stream).
     bool isRunning() const;
+    // Waits until no read runs: the worker of the last read has closed its
+    // stream, ended its subscriber and is gone. Returns at once when no read
+    // was started. Called from the thread that starts the reads, never from a
+    // callback of the read it waits for.
+    void join();
+    // Whether the running read's cancellation has begun; asked from the
+    // read's own callbacks, it tells a subscriber that the read ends after
+    // the callback returns.
+    bool isCancelling() const noexcept { return disposed(); }
+    // Where the next read takes its bytes from: the file's stream by default.
+    // The file's size is still the progress total.
+    void setStreamOpener(StreamOpener opener);
 
-    // Fraction of the file accounted for, 0 to 1. Every change is handed to
-    // the progress handler, on the worker thread. The handler and the progress
-    // object a read uses are those set when it starts.
-    double fractionCompleted() const noexcept { return fractionCompleted_.load(); }
+    // Fraction of the file accounted for, 0 to 1, set after every packet
+    // before the packet is handed on: a subscriber reads its own packet's
+    // progress here and in `completedUnitCount`. The progress handler and the
+    // progress object hear of it in steps of a thousandth of the file, and of
+    // the end (1.0 once the file size is known) whatever the step: telling
+    // them of every packet would cost a lock and a call per packet. Both are
+    // called on the worker thread; the handler and the progress object a read
+    // uses are those set when it starts.
+    double fractionCompleted() const noexcept { return fractionCompleted_.load(std::memory_order_relaxed); }
     void setProgressHandler(std::function<void(double)> handler);
     // The progress object of the next read: its total becomes the file size
     // when the read starts, its completed count the bytes accounted for.
     void setProgress(std::shared_ptr<Support::Progress> progress);
     std::shared_ptr<Support::Progress> progress() const;
-    // Bytes of the file and bytes accounted for (in steps of a thousandth of
-    // the file while the read runs).
+    // Bytes of the file and bytes accounted for, after every packet.
     int64_t totalUnitCount() const noexcept { return totalUnitCount_.load(); }
-    int64_t completedUnitCount() const noexcept { return completedUnitCount_.load(); }
+    int64_t completedUnitCount() const noexcept { return completedUnitCount_.load(std::memory_order_relaxed); }
 
     // What was noticed but not failed on: a packet cut off at the end of the
     // file, a UMS prefix not read whole, an SFDU record that does not hold one
@@ -166,6 +187,12 @@ private:
     void notice(const std::string& text);
     void report(const std::string& text);
     void finishProgress();
+    // The progress of the packets accounted for so far; the handler and the
+    // progress object hear of it after a thousandth of the file.
+    void publishProgress();
+    // Whether a unit that ends inside its framing is the stream's real end
+    // rather than a read that failed there.
+    bool atStreamEnd() const noexcept { return !stream_ || !stream_->streamError(); }
     void setFraction(double fraction);
     void sendError(std::exception_ptr error);
     void sendCompleted();
@@ -190,6 +217,9 @@ private:
     // warnings against a disposal or a second read from another thread.
     mutable std::mutex mutex_;
     bool running_ = false;
+    // Told when `running_` turns false.
+    std::condition_variable idle_;
+    StreamOpener openStream_;
     std::function<void(double)> progressHandler_;
     std::shared_ptr<Support::Progress> progress_;
     PacketSubscriber subscriber_;
@@ -208,10 +238,12 @@ private:
     // Framing words the BDS emulator's search passed over, which no packet
     // counts: only the file positions of packets need them.
     int64_t passedOverBytes_ = 0;
-    // The bytes at the last published progress: the progress object and the
-    // handler hear of every step of a thousandth of the file, not of every packet.
+    // The bytes at the last progress told to the progress object and the
+    // handler: they hear of every step of a thousandth of the file.
     int64_t publishedBytes_ = 0;
     int64_t publishingStep_ = 1;
+    // The file size, the progress total of the running read.
+    double fileSize_ = 0;
     // The running read's delivery lock, kept from one packet to the next and
     // let go every `packetsPerDelivery` packets, before any other callback
     // and when the worker leaves the reading loop: a cancellation waits for

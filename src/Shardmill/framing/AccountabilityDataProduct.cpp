@@ -5,10 +5,10 @@
 #include <cctype>
 #include <vector>
 
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Support/core/coding/Coding.hpp"
-#include "Support/core/streams/InputStream.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
+#include "Support/core/streams/InputStream.hpp"
 
 namespace Shardmill {
 

@@ -4,26 +4,12 @@
 #include <algorithm>
 #include <array>
 
+#include "Shardmill/base/ShardmillLogger.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
-#include "Shardmill/packet/ShardmillLogger.hpp"
-#include "Shardmill/tavo/TavoPacketType.hpp"
 
 namespace Shardmill {
 
 namespace {
-
-// The in-stream search looks for the Tavo start words whatever instrument the
-// stream carries; a table of all 16-bit words answers in one look-up.
-const std::vector<bool>& tavoStartWordTable() {
-    static const std::vector<bool> table = [] {
-        std::vector<bool> words(65536, false);
-        for (uint16_t word : TavoPacketTypes::startWords()) words[word] = true;
-        return words;
-    }();
-    return table;
-}
-
-bool isTavoStartWord(uint16_t word) { return tavoStartWordTable()[word]; }
 
 // Skips `count` bytes; false when the stream ends first.
 bool skip(Support::InputStream& stream, int64_t count) {
@@ -85,12 +71,12 @@ std::optional<int64_t> CCSDS::searchForPacket(std::span<const uint16_t> startWor
     return searchFile(url, numberOfBytesToSkip, [&wanted](uint16_t word) { return wanted[word]; });
 }
 
-std::optional<CCSDS> CCSDS::searchForPacketStart(Support::InputStream& stream, bool* foundStartWord,
-                                                 int64_t* passedBytes, bool inPlace) {
+std::optional<CCSDS> CCSDS::searchForPacketStart(Support::InputStream& stream, const StartWordTable& startWords,
+                                                 bool* foundStartWord, int64_t* passedBytes, bool inPlace) {
     if (foundStartWord) *foundStartWord = false;
     if (passedBytes) *passedBytes = 0;
     uint16_t word = 0;
-    while (!isTavoStartWord(word)) {
+    while (!startWords.contains(word)) {
         if (!stream.hasBytesAvailable()) {
             const auto& logger = ShardmillLogger::logger();
             if (logger->should_log(spdlog::level::warn))

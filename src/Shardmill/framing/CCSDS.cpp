@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "Shardmill/packet/ShardmillLogger.hpp"
+#include "Shardmill/base/ShardmillLogger.hpp"
 
 namespace Shardmill {
 

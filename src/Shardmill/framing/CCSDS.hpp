@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "Shardmill/framing/SFDU.hpp"
-#include "Support/core/values/Enumeration.hpp"
+#include "Shardmill/framing/StartWordTable.hpp"
 #include "Support/core/streams/InputStream.hpp"
+#include "Support/core/values/Enumeration.hpp"
 
 namespace Shardmill {
 
@@ -61,14 +62,15 @@ public:
     static std::optional<int64_t> searchForPacket(std::span<const uint16_t> startWords,
                                                   const std::optional<std::filesystem::path>& url,
                                                   int64_t numberOfBytesToSkip);
-    // Reads 16-bit words from the stream until one is a Tavo start word, then
+    // Reads 16-bit words from the stream until one is in `startWords`, then
     // the packet that begins with it. The words passed over are not counted in
     // the packet's `readBytes`. `foundStartWord`, when given, tells whether a
     // start word was met (so a packet cut off can be told from trailing bytes);
     // `passedBytes`, when given, counts the bytes passed over before it.
     // With `inPlace` the packet's data field stays in the stream's block.
-    static std::optional<CCSDS> searchForPacketStart(Support::InputStream& stream, bool* foundStartWord = nullptr,
-                                                     int64_t* passedBytes = nullptr, bool inPlace = false);
+    static std::optional<CCSDS> searchForPacketStart(Support::InputStream& stream, const StartWordTable& startWords,
+                                                     bool* foundStartWord = nullptr, int64_t* passedBytes = nullptr,
+                                                     bool inPlace = false);
 
     int64_t versionNumber() const noexcept { return versionNumber_; }
     CCSDSPacketType packetType() const noexcept { return packetType_; }

@@ -1,7 +1,7 @@
 #include "Shardmill/framing/CHDO.hpp"
 
+#include "Shardmill/base/ShardmillLogger.hpp"
 #include "Shardmill/framing/SFDUError.hpp"
-#include "Shardmill/packet/ShardmillLogger.hpp"
 #include "Support/core/streams/Reader.hpp"
 
 namespace Shardmill {

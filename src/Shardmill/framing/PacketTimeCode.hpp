@@ -11,7 +11,7 @@
 #include <string>
 
 #include "Shardmill/framing/CCSDS.hpp"
-#include "Shardmill/packet/InstrumentTime.hpp"
+#include "Shardmill/framing/InstrumentTime.hpp"
 
 namespace Shardmill {
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
+#include "Shardmill/base/ShardmillLogger.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/framing/SFDUError.hpp"
-#include "Shardmill/packet/ShardmillLogger.hpp"
 #include "Support/core/streams/Reader.hpp"
 
 namespace Shardmill {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 
 namespace Shardmill {
 

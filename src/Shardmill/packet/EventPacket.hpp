@@ -10,7 +10,7 @@
 #include <optional>
 #include <span>
 
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 
 namespace Shardmill {
 

@@ -19,15 +19,14 @@
 
 #include <fmt/format.h>
 
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
+#include "Shardmill/framing/InstrumentTime.hpp"
 #include "Shardmill/framing/PacketTimeCode.hpp"
-#include "Shardmill/packet/InstrumentProfile.hpp"
-#include "Shardmill/packet/InstrumentTime.hpp"
 #include "Shardmill/packet/Packet.hpp"
 #include "Shardmill/packet/PacketBytes.hpp"
 #include "Shardmill/packet/PacketType.hpp"
 #include "Shardmill/packet/PacketTypeTable.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/values/UUID.hpp"
 
@@ -38,6 +37,7 @@ namespace FamilyPacketDetail {
 // The family enumeration's free functions, found by argument-dependent lookup
 // where the record's members of the same names would hide them.
 template <typename E> InstrumentType instrumentOf(E type) { return instrumentType(type); }
+template <typename E> double subSecondsOf(E type) { return subSecondsPerSecond(type); }
 template <typename E> bool science(E type) { return isScience(type); }
 template <typename E> bool catalog(E type) { return isCatalog(type); }
 template <typename E> bool housekeeping(E type) { return isHousekeeping(type); }
@@ -73,11 +73,10 @@ public:
     bool isHousekeeping() const override { return FamilyPacketDetail::housekeeping(packetType_); }
     bool isMemory() const override { return FamilyPacketDetail::memory(packetType_); }
     bool isLog() const override { return FamilyPacketDetail::log(packetType_); }
-    // seconds + sub-seconds in the instrument's unit (`InstrumentProfile::subSecondsPerSecond`).
+    // seconds + sub-seconds in the family's unit (`PacketTypeRows<E>::subSecondsPerSecond`).
     double packetGenerationTime() const override {
         return static_cast<double>(seconds_) +
-               static_cast<double>(subSeconds_) /
-                   instrumentProfile(FamilyPacketDetail::instrumentOf(packetType_)).subSecondsPerSecond;
+               static_cast<double>(subSeconds_) / FamilyPacketDetail::subSecondsOf(packetType_);
     }
     uint32_t packetGenerationTimeSeconds() const override { return seconds_; }
     void setPacketGenerationTimeSeconds(uint32_t seconds) override { seconds_ = seconds; }

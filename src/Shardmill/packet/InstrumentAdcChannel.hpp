@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "InstrumentValue/InstrumentValue.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Shardmill/packet/AdcChannelTable.hpp"
-#include "Shardmill/packet/InstrumentType.hpp"
 
 namespace Shardmill {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 
 namespace Shardmill {
 

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Support/core/values/Enumeration.hpp"
 
 namespace Shardmill {

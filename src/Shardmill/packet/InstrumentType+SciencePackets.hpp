@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Shardmill/packet/Packet.hpp"
 
 namespace Shardmill {

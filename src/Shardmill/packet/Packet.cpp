@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "Shardmill/base/ShardmillLogger.hpp"
 #include "Shardmill/framing/CRC16.hpp"
-#include "Shardmill/packet/ShardmillLogger.hpp"
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 

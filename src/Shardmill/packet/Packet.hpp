@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
-#include "Shardmill/packet/InstrumentType.hpp"
 #include "Support/core/values/UUID.hpp"
 
 namespace Support {

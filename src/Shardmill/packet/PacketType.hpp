@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Support/core/values/Enumeration.hpp"
 
 namespace Shardmill {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Shardmill/packet/PacketType.hpp"
 #include "Support/core/values/Enumeration.hpp"
 
@@ -35,7 +35,9 @@ struct PacketTypeRow {
     std::string_view recordName = {}; // the record kind's own name ("TavoHwPacket"), where it has one
 };
 
-// Specialised per family: `instrument` and `rows`, one per case in declaration order.
+// Specialised per family: `instrument`, `subSecondsPerSecond` (sub-second
+// counts per second of a packet's generation time) and `rows`, one per case
+// in declaration order.
 template <typename E>
 struct PacketTypeRows;
 
@@ -73,6 +75,10 @@ constexpr int64_t rawValue(E type) {
 template <TabledPacketType E>
 constexpr InstrumentType instrumentType(E) {
     return PacketTypeRows<E>::instrument;
+}
+template <TabledPacketType E>
+constexpr double subSecondsPerSecond(E) {
+    return PacketTypeRows<E>::subSecondsPerSecond;
 }
 template <TabledPacketType E>
 constexpr std::string_view shortName(E type) {

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/packet/PacketTypeTable.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 #include "Support/core/values/UUID.hpp"
 
 namespace Shardmill {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Support/core/values/Enumeration.hpp"
 
 namespace Shardmill {

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Support/core/values/Enumeration.hpp"
 
 namespace Shardmill {

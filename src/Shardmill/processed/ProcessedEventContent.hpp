@@ -3,7 +3,7 @@
 // physical units, whatever its instrument: consumers ask for the instrument
 // and the identifier and recover the concrete record. Written, never read.
 
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Support/core/values/UUID.hpp"
 
 namespace Support {

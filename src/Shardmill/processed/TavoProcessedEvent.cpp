@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Shardmill/event/EventTiming.hpp"
+#include "Shardmill/packet/EventTiming.hpp"
 
 namespace Shardmill {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "Shardmill/packet/InstrumentType.hpp"
+#include "Shardmill/base/InstrumentType.hpp"
 #include "Shardmill/processed/ProcessedEventContent.hpp"
 #include "Shardmill/processed/TavoProcessedEvent.hpp"
 #include "Support/core/values/UUID.hpp"

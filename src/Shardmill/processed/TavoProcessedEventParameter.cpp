@@ -24,16 +24,6 @@ std::string_view keyName(TavoProcessedEventParameter key) { return Support::text
 
 int64_t rawValue(TavoProcessedEventParameter key) { return Support::rawValue(key); }
 
-TavoSciDataType sciDataType(TavoProcessedEventParameter key) {
-    const std::string_view name = keyName(key);
-    if (name == "rawData") return TavoSciDataType::velocityGridWaveform;
-    if (name.starts_with("qi")) return TavoSciDataType::ionGridWaveform;
-    if (name.starts_with("qt")) return TavoSciDataType::targetWaveform;
-    if (name.starts_with("qv")) return TavoSciDataType::velocityGridWaveform;
-    if (name.starts_with("tof")) return TavoSciDataType::midGainWaveform;
-    return TavoSciDataType::undefined;
-}
-
 ProcessedEventValue defaultValue(TavoProcessedEventParameter key) {
     if (key == TavoProcessedEventParameter::rawData) return ProcessedEventValue::array({});
     return ProcessedEventValue::number(0);

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "Shardmill/processed/ProcessedEventValue.hpp"
-#include "Shardmill/tavo/TavoSciDataType.hpp"
 #include "Support/core/values/Enumeration.hpp"
 
 namespace Shardmill {
@@ -78,9 +77,6 @@ std::optional<TavoProcessedEventParameter> fromKeyName(std::string_view keyName)
 std::optional<TavoProcessedEventParameter> fromKeyNameIgnoringCase(std::string_view keyName);
 std::string_view keyName(TavoProcessedEventParameter key);
 int64_t rawValue(TavoProcessedEventParameter key);
-// The channel the key describes: ion grid (qi), target (qt), velocity grid
-// (qv and rawData), mid gain (tof); undefined for the event keys.
-TavoSciDataType sciDataType(TavoProcessedEventParameter key);
 // An empty array for rawData, the number 0 for every other key.
 ProcessedEventValue defaultValue(TavoProcessedEventParameter key);
 

@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "Shardmill/qor/QorRecordKinds.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/qor/QORPacketCodingKeys.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/qor/QorRecordKinds.hpp"
 #include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {

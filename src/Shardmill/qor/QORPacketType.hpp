@@ -31,6 +31,8 @@ struct PacketTypeRows<QORPacketType> {
     using T = QORPacketType;
     using C = PacketKind;
     static constexpr InstrumentType instrument = InstrumentType::qor;
+    // Qor generation times count milliseconds.
+    static constexpr double subSecondsPerSecond = 1000.0;
     // case, type number, short name, packet name (also the description), kind, start word (the type number itself)
     static constexpr std::array<PacketTypeRow<T>, 13> rows{{
         {T::undefined, -1, "Undefined", "Undefined", C::none, 0xFFFF},

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Shardmill/packet/InstrumentTime.hpp"
+#include "Shardmill/framing/InstrumentTime.hpp"
 
 namespace Shardmill {
 

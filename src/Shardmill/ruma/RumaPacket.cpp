@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/ruma/RumaPacketCodingKeys.hpp"
 #include "Shardmill/ruma/RumaPacketRecord.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 #include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "Shardmill/packet/ShardmillError.hpp"
-#include "Shardmill/packet/ShardmillLogger.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillLogger.hpp"
 #include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {

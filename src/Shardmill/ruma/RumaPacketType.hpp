@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "Shardmill/framing/PacketTimeCode.hpp"
 #include "Shardmill/packet/PacketTypeTable.hpp"
 
 namespace Shardmill {
@@ -34,6 +35,7 @@ struct PacketTypeRows<RumaPacketType> {
     using C = PacketKind;
     static constexpr const char* logSource = "Shardmill/RumaPacket";
     static constexpr InstrumentType instrument = InstrumentType::ruma;
+    static constexpr double subSecondsPerSecond = PacketTimeCode::subSecondsPerSecond;
     // case, APID, short name, description, kind, start word (0x0800 | APID), trailer sync word,
     // name of the record kind
     static constexpr std::array<PacketTypeRow<T>, 14> rows{{

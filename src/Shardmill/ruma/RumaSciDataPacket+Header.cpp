@@ -1,4 +1,4 @@
-#include "Shardmill/event/RumaEventHeader.hpp"
+#include "Shardmill/ruma/RumaEventHeader.hpp"
 #include "Shardmill/ruma/RumaSciDataPacket.hpp"
 
 namespace Shardmill {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {

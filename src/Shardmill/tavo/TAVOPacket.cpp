@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/framing/PacketTimeCode.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 #include "Shardmill/tavo/TavoPacketCodingKeys.hpp"
 #include "Shardmill/tavo/TavoPacketRecord.hpp"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Shardmill/framing/CCSDS.hpp"
-#include "Shardmill/packet/InstrumentTime.hpp"
+#include "Shardmill/framing/InstrumentTime.hpp"
 #include "Shardmill/packet/FamilyPacket.hpp"
 #include "Shardmill/tavo/TavoPacketType.hpp"
 #include "Support/core/coding/Coding.hpp"

@@ -25,10 +25,19 @@ public:
     // The events of the chunk's records, in record order. `timeStampOffset`
     // counts the seconds above the records' 6-bit coarse seconds; it grows by
     // 64 at each wrap of the coarse seconds, at once in the caller's variable,
-    // and is kept by the caller across the chunks of a catalog. Throws
+    // and is kept by the caller across the chunks of a catalog. The chunk's
+    // first record is compared with `previousCoarseSeconds`, which is left at
+    // the last record's: a caller that keeps it across the chunks of a catalog
+    // also sees a wrap that falls between two chunks. Throws
     // `ShardmillError.incompletePacket` when the chunk announces more records
     // than its data holds (a record cut off at the end included).
-    virtual std::vector<TavoProcessedEvent> processedEvents(int64_t& timeStampOffset) const = 0;
+    virtual std::vector<TavoProcessedEvent> processedEvents(int64_t& timeStampOffset,
+                                                            uint32_t& previousCoarseSeconds) const = 0;
+    // The chunk alone: its first record is compared with 0.
+    std::vector<TavoProcessedEvent> processedEvents(int64_t& timeStampOffset) const {
+        uint32_t previousCoarseSeconds = 0;
+        return processedEvents(timeStampOffset, previousCoarseSeconds);
+    }
 
 protected:
     using TAVOPacket::TAVOPacket;

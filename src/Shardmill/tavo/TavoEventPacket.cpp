@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/tavo/TavoPacketCodingKeys.hpp"
 
 namespace Shardmill {

@@ -17,7 +17,7 @@
 #include "Shardmill/packet/EventPacket.hpp"
 #include "Shardmill/packet/SciencePacketHeader.hpp"
 #include "Shardmill/tavo/TAVOPacket.hpp"
-#include "Shardmill/event/TavoEventHeader.hpp"
+#include "Shardmill/tavo/TavoEventHeader.hpp"
 #include "Shardmill/tavo/TavoEventPacketData.hpp"
 #include "Shardmill/tavo/TavoPacketMetadata.hpp"
 

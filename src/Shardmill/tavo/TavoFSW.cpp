@@ -1,6 +1,6 @@
 #include "Shardmill/tavo/TavoFSW.hpp"
 
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 
 namespace Shardmill {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "Shardmill/packet/InstrumentTime.hpp"
+#include "Shardmill/framing/InstrumentTime.hpp"
 
 namespace Shardmill {
 

@@ -1,4 +1,4 @@
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/tavo/TavoPacketMetadata.hpp"
 
 namespace Shardmill {

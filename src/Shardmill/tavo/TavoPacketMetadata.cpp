@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Shardmill/packet/ShardmillError.hpp"
-#include "Shardmill/packet/ShardmillLogger.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillLogger.hpp"
 
 namespace Shardmill {
 

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "Shardmill/framing/PacketTimeCode.hpp"
 #include "Shardmill/packet/PacketTypeTable.hpp"
 
 namespace Shardmill {
@@ -36,6 +37,7 @@ struct PacketTypeRows<TavoPacketType> {
     using C = PacketKind;
     static constexpr const char* logSource = "Shardmill/TAVOPacket";
     static constexpr InstrumentType instrument = InstrumentType::tavo;
+    static constexpr double subSecondsPerSecond = PacketTimeCode::subSecondsPerSecond;
     // case, APID, short name, description, kind, start word (0x0800 | APID), trailer sync word,
     // name of the record kind
     static constexpr std::array<PacketTypeRow<T>, 17> rows{{

@@ -1,4 +1,4 @@
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/processed/TavoProcessedEvent.hpp"
 #include "Shardmill/tavo/TavoSciCatalogPacket.hpp"
 
@@ -23,7 +23,8 @@ constexpr size_t processedRecordLength = 28;
 
 } // namespace
 
-std::vector<TavoProcessedEvent> TavoSciCatalogPacket::processedEvents(int64_t& timeStampOffset) const {
+std::vector<TavoProcessedEvent> TavoSciCatalogPacket::processedEvents(int64_t& timeStampOffset,
+                                                                      uint32_t& previousCoarseSeconds) const {
     const int64_t count = numberOfEvents();
     std::vector<TavoProcessedEvent> events;
     if (count == 0) return events;
@@ -32,7 +33,7 @@ std::vector<TavoProcessedEvent> TavoSciCatalogPacket::processedEvents(int64_t& t
     const auto& d = data();
     size_t p = chunkHeaderLength;
     int64_t eventNumber = firstEventNumber_;
-    uint32_t previousHigh = 0;
+    uint32_t previousHigh = previousCoarseSeconds;
     for (int64_t i = 0; i < count; ++i) {
         if (p + noiseRecordLength > d.size()) throw ShardmillError::incompletePacket();
         const uint32_t w0 = be32(d, p);
@@ -90,6 +91,7 @@ std::vector<TavoProcessedEvent> TavoSciCatalogPacket::processedEvents(int64_t& t
         ++eventNumber;
         previousHigh = high;
     }
+    previousCoarseSeconds = previousHigh;
     return events;
 }
 

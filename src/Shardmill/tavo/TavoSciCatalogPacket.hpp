@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Shardmill/tavo/TavoCatalogPacket.hpp"
 #include "Shardmill/processed/TavoProcessedEvent.hpp"
+#include "Shardmill/tavo/TavoCatalogPacket.hpp"
 
 namespace Shardmill {
 
@@ -72,7 +72,9 @@ public:
 
     // TavoCatalogPacket
     bool isFirstChunk() const override { return chunkNumber_ == 0; }
-    std::vector<TavoProcessedEvent> processedEvents(int64_t& timeStampOffset) const override;
+    using TavoCatalogPacket::processedEvents;
+    std::vector<TavoProcessedEvent> processedEvents(int64_t& timeStampOffset,
+                                                    uint32_t& previousCoarseSeconds) const override;
 
     // Packet, TAVOPacket
     std::unique_ptr<Packet> clone() const override { return std::make_unique<TavoSciCatalogPacket>(*this); }

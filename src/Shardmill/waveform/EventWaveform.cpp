@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Shardmill/event/EventTiming.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
+#include "Shardmill/packet/EventTiming.hpp"
 #include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {

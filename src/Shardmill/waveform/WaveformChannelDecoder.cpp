@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/waveform/Rice.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 
 namespace Shardmill {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Shardmill/packet/EventReportHandler.hpp"
 #include "Shardmill/waveform/EventWaveform.hpp"
-#include "Shardmill/event/InstrumentEvent.hpp"
 
 namespace Shardmill {
 

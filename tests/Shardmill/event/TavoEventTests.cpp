@@ -6,8 +6,8 @@
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 
+#include "Shardmill/base/ShardmillLogger.hpp"
 #include "Shardmill/event/EventIdentifier.hpp"
-#include "Shardmill/packet/ShardmillLogger.hpp"
 #include "Shardmill/event/TavoEventContent.hpp"
 #include "Shardmill/event/TavoRawEventDTO.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"

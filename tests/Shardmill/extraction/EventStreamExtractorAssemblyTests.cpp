@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <future>
 #include <thread>
 
-#include "Shardmill/extraction/EventStreamExtractor.hpp"
-#include "Shardmill/extraction/Extractor.hpp"
 #include "Shardmill/event/RumaEventContent.hpp"
 #include "Shardmill/event/TavoEventContent.hpp"
 #include "Shardmill/event/TavoRawEventDTO.hpp"
+#include "Shardmill/extraction/EventStreamExtractor.hpp"
+#include "Shardmill/extraction/Extractor.hpp"
 #include "TelemetryWriter/RumaEventWriter.hpp"
 #include "TelemetryWriter/TavoEventWriter.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
@@ -31,9 +30,8 @@ Extraction extractFile(InstrumentType instrument, const TelemetryFile& file) {
     Extractor extractor(instrument);
     auto future = extractor.extract(path, 0, {}, false, false, false,
                                     [&](const std::string& line) { extraction.reports.push_back(line); });
-    EXPECT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     extraction.result = future.get();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the worker thread end
+    extractor.join();
     return extraction;
 }
 
@@ -178,9 +176,8 @@ TEST(EventStreamExtractorAssembly, HandlersSeeEverythingThatIsNotKept) {
     // Heard without a report handler for the call.
     extractor.skippedEventHandler = [&](const std::string& line) { skipped.push_back(line); };
     auto future = extractor.extract(path, 0, {}, false, false, false);
-    ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     const auto result = future.get();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    extractor.join();
 
     EXPECT_TRUE(result.packets.empty());
     EXPECT_TRUE(result.events.empty());

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <thread>
 
-#include "Shardmill/framing/CCSDS.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/extraction/EventStreamExtractor.hpp"
+#include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/qor/QorHkPacket.hpp"
 #include "Shardmill/qor/QorSciencePacket.hpp"
 #include "Shardmill/ruma/RumaSciDataPacket.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 #include "TelemetryWriter/QorPacketWriter.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
 

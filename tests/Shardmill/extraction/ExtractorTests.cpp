@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <future>
 #include <thread>
 
@@ -50,7 +49,6 @@ std::vector<uint8_t> badCRC(uint16_t count) {
 
 template <typename T>
 T get(std::future<T>& future) {
-    EXPECT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     return future.get();
 }
 
@@ -65,13 +63,10 @@ ExtractionFailure failureOf(std::future<T>& future) {
     return ExtractionFailure(ShardmillError::cancellationError(), {});
 }
 
-// Lets the worker threads of earlier reads finish before the test ends.
-void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
-
+// Each test joins the worker of every read it started before it ends.
 struct FrontEndFixture : testing::Test {
     TelemetryWriter::TemporaryDirectory directory;
     std::filesystem::path write(const TelemetryFile& file) { return file.write(directory / "telemetry.bin"); }
-    void TearDown() override { settle(); }
 };
 
 } // namespace
@@ -86,6 +81,7 @@ TEST_F(FrontEndFixture, ExtractorReturnsPacketsEventsAndWarnings) {
     auto future = extractor.extract(write(file), 6, {}, false, false, false,
                                     [&](const std::string& line) { reports.push_back(line); });
     const auto result = get(future);
+    extractor.join();
     ASSERT_EQ(result.packets.size(), 3u);
     EXPECT_EQ(result.packets[2]->packetCount(), 3);
     EXPECT_TRUE(result.events.empty());
@@ -108,6 +104,7 @@ TEST_F(FrontEndFixture, AReadFailureHandsBackWhatCameBeforeIt) {
     Extractor extractor(InstrumentType::ruma);
     auto future = extractor.extract(write(file), 0, {}, false, false, false);
     const auto failure = failureOf(future);
+    extractor.join();
     EXPECT_EQ(failure.errorCase(), ShardmillError::Case::wrongPacketCRC);
     ASSERT_EQ(failure.partial().packets.size(), 2u);
     EXPECT_EQ(failure.partial().packets[1]->sequenceCount(), 2);
@@ -118,6 +115,7 @@ TEST_F(FrontEndFixture, AReadFailureHandsBackWhatCameBeforeIt) {
     PacketExtractor packets(InstrumentType::ruma);
     auto packetFuture = packets.extractAsync(directory / "telemetry.bin", 0, {}, false, false, false);
     const auto packetFailure = failureOf(packetFuture);
+    packets.join();
     EXPECT_EQ(packetFailure.errorCase(), ShardmillError::Case::wrongPacketCRC);
     EXPECT_EQ(packetFailure.partial().packets.size(), 2u);
 }
@@ -132,6 +130,7 @@ TEST_F(FrontEndFixture, AnEventThatCannotBeAssembledIsReportedAndSkipped) {
     auto future = extractor.extract(write(file), 0, {}, false, false, false,
                                     [&](const std::string& line) { reports.push_back(line); });
     const auto result = get(future);
+    extractor.join();
     EXPECT_EQ(result.packets.size(), 3u);
     EXPECT_TRUE(result.events.empty());
     EXPECT_NE(std::find(reports.begin(), reports.end(), "Event #1 skipped: Wrong RUMA event data length"),
@@ -166,6 +165,7 @@ TEST_F(FrontEndFixture, PacketExtractorPublishesThenEnds) {
     extractor.extract(write(file), 0, {}, false, true, false);
     auto future = ended.get_future();
     EXPECT_FALSE(get(future));
+    extractor.join();
     EXPECT_EQ(received.size(), 5u);
     EXPECT_TRUE(extractor.warnings().empty());
 
@@ -184,6 +184,7 @@ TEST_F(FrontEndFixture, EventExtractorOnAPacketPublisher) {
     auto future = events.extractAsync(*packets.packetSubject);
     packets.extract(write(file), 0, {}, false, false, false);
     EXPECT_TRUE(get(future).empty());
+    packets.join();
 
     // A failing publisher fails the events at once.
     TelemetryFile broken;
@@ -193,6 +194,7 @@ TEST_F(FrontEndFixture, EventExtractorOnAPacketPublisher) {
     auto failingFuture = failingEvents.extractAsync(*failingPackets.packetSubject);
     failingPackets.extract(write(broken), 0, {}, false, false, false);
     EXPECT_EQ(failureOf(failingFuture).errorCase(), ShardmillError::Case::wrongPacketCRC);
+    failingPackets.join();
 }
 
 TEST_F(FrontEndFixture, EventExtractorOnAList) {

@@ -2,19 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
+#include <fstream>
 #include <future>
 #include <thread>
 
-#include "Shardmill/packet/Packet.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/extraction/PacketStreamExtractor.hpp"
+#include "Shardmill/framing/SFDUError.hpp"
+#include "Shardmill/packet/Packet.hpp"
 #include "Shardmill/qor/QORPacketType.hpp"
 #include "Shardmill/qor/QorHkPacket.hpp"
 #include "Shardmill/ruma/RumaPacketType.hpp"
 #include "Shardmill/ruma/RumaSciDataPacket.hpp"
-#include "Shardmill/framing/SFDUError.hpp"
 #include "Shardmill/tavo/TavoHwPacket.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 #include "TelemetryWriter/CCSDSPacketWriter.hpp"
 #include "TelemetryWriter/QorPacketWriter.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
@@ -109,12 +109,30 @@ Run extract(InstrumentType instrument, const std::filesystem::path& path, Flags 
             ended.set_value();
         });
     auto reading1 = extractor->read(observer, path, skip, start);
-    EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    for (int i = 0; i < 2000 && extractor->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    future.wait();
+    extractor->join();
     run->warnings = extractor->warnings();
     run->failure = extractor->failurePosition();
     return *run;
 }
+
+// The end a read reached, waited for.
+struct Ending {
+    std::promise<std::exception_ptr> promise;
+    std::future<std::exception_ptr> future = promise.get_future();
+    PacketSubscriber observer(std::function<void(const PacketPointer&)> next = nullptr) {
+        return subscriber(std::move(next), [this](std::exception_ptr error) { promise.set_value(error); },
+                              [this] { promise.set_value(nullptr); });
+    }
+    std::string errorText() {
+        try {
+            if (auto error = future.get()) std::rethrow_exception(error);
+        } catch (const std::exception& caught) {
+            return caught.what();
+        }
+        return "";
+    }
+};
 
 struct ExtractorFixture : testing::Test {
     TelemetryWriter::TemporaryDirectory directory;
@@ -150,10 +168,94 @@ TEST_F(ExtractorFixture, NumbersPacketsInFileOrderOnTheWorkerThread) {
     int count = 0;
     auto subscription = packets(subscriber([&count](const PacketPointer&) { ++count; }, nullptr, [&ended] { ended.set_value(); }));
     ended.get_future().wait();
-    for (int i = 0; i < 5000 && extractor->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    extractor->join();
     EXPECT_EQ(count, 3);
     EXPECT_EQ(extractor->progress()->totalUnitCount(), static_cast<int64_t>(std::filesystem::file_size(path)));
     EXPECT_DOUBLE_EQ(extractor->progress()->fractionCompleted(), 1.0);
+}
+
+TEST_F(ExtractorFixture, ProgressMovesAfterEveryPacket) {
+    // 2,000 packets of one size: each packet's callback sees the progress of
+    // the packets up to and including its own; the handler hears of some of
+    // these values, in order, and of the end.
+    constexpr int count = 2000;
+    TelemetryFile file;
+    for (int i = 0; i < count; ++i) file.packet(ruma(0x585, uint16_t(i)));
+    const auto path = write(file);
+    const auto packetSize = static_cast<int64_t>(ruma(0x585, 0).size());
+    const auto total = static_cast<double>(std::filesystem::file_size(path));
+    ASSERT_EQ(total, static_cast<double>(count * packetSize));
+
+    auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false);
+    std::vector<double> notified;
+    extractor->setProgressHandler([&notified](double fraction) { notified.push_back(fraction); });
+    auto progress = Support::Progress::make();
+    extractor->setProgress(progress);
+    std::vector<int64_t> completed;
+    std::vector<double> fractions;
+    Ending ending;
+    auto reading = extractor->read(ending.observer([&](const PacketPointer&) {
+                                       completed.push_back(extractor->completedUnitCount());
+                                       fractions.push_back(extractor->fractionCompleted());
+                                   }),
+                                   path, 0, 0);
+    EXPECT_EQ(ending.errorText(), "");
+    extractor->join();
+    ASSERT_EQ(completed.size(), std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(completed[i], (i + 1) * packetSize) << i;
+        ASSERT_DOUBLE_EQ(fractions[i], static_cast<double>((i + 1) * packetSize) / total) << i;
+    }
+    ASSERT_FALSE(notified.empty());
+    EXPECT_DOUBLE_EQ(notified.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(notified.begin(), notified.end()));
+    EXPECT_LE(notified.size(), std::size_t(1002));
+    for (std::size_t i = 0; i + 1 < notified.size(); ++i)
+        EXPECT_NE(std::find(fractions.begin(), fractions.end(), notified[i]), fractions.end()) << notified[i];
+    EXPECT_EQ(progress->completedUnitCount(), count * packetSize);
+    EXPECT_DOUBLE_EQ(extractor->fractionCompleted(), 1.0);
+}
+
+TEST_F(ExtractorFixture, AReadThatFailsPartWayEndsWithTheStreamErrorAtFullProgress) {
+    // The reads fail inside packet 301 of 600, far from the file's end: the
+    // packets before it arrive, nothing is warned of as an end of the file,
+    // and the read fails with the stream error after the progress reached 1.0.
+    for (const auto flags : {Flags{}, Flags{.hasUMS = true}, Flags{.isBDSEmulator = true}}) {
+        TelemetryFile file;
+        std::size_t failAt = 0;
+        for (uint16_t i = 0; i < 600; ++i) {
+            if (i == 300) failAt = file.size() + 20;
+            if (flags.hasUMS)
+                file.umsPacket(ruma(0x585, i, 100));
+            else if (flags.isBDSEmulator)
+                file.bdsPacket(ruma(0x585, i, 100));
+            else
+                file.packet(ruma(0x585, i, 100));
+        }
+        const auto path = write(file);
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, flags.hasUMS, flags.isBDSEmulator);
+        extractor->setStreamOpener([&bytes, failAt](const std::filesystem::path&) {
+            return Support::InputStream::failing(bytes, failAt, std::make_error_code(std::errc::io_error));
+        });
+        std::vector<double> notified;
+        extractor->setProgressHandler([&notified](double fraction) { notified.push_back(fraction); });
+        auto progress = Support::Progress::make();
+        extractor->setProgress(progress);
+        std::atomic<int> packets{0};
+        Ending ending;
+        auto reading = extractor->read(ending.observer([&](const PacketPointer&) { ++packets; }), path, 0, 0);
+        ending.future.wait();
+        extractor->join();
+        EXPECT_EQ(packets, 300) << flags.hasUMS << flags.isBDSEmulator;
+        EXPECT_EQ(ending.errorText(), "A stream error occured");
+        EXPECT_TRUE(extractor->warnings().empty()) << extractor->warnings().front();
+        ASSERT_FALSE(notified.empty());
+        EXPECT_DOUBLE_EQ(notified.back(), 1.0);
+        EXPECT_DOUBLE_EQ(extractor->fractionCompleted(), 1.0);
+        EXPECT_DOUBLE_EQ(progress->fractionCompleted(), 1.0);
+    }
 }
 
 TEST_F(ExtractorFixture, SkipsTheHeadAndMovesToTheFirstPacket) {
@@ -460,9 +562,9 @@ TEST_F(ExtractorFixture, FailuresBeforeReading) {
     secondTried.set_value();
     EXPECT_EQ(second.error->errorCase(), ShardmillError::Case::isAlreadyRunning);
     EXPECT_EQ(second.completed, 0);
-    EXPECT_EQ(firstEnded.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    firstEnded.get_future().wait();
     EXPECT_EQ(firstPackets, 20);
-    for (int i = 0; i < 5000 && extractor->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    extractor->join();
 }
 
 TEST_F(ExtractorFixture, DisposalStopsTheRead) {
@@ -472,54 +574,25 @@ TEST_F(ExtractorFixture, DisposalStopsTheRead) {
     auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false);
     std::atomic<int> packets{0};
     std::atomic<int> ends{0};
-    std::atomic<bool> cancelling{false};
     Support::Cancellable disposal;
     std::promise<void> first;
     // The first packet's callback holds the read until the cancellation has
-    // begun, so the read cannot run to its end before the cancel arrives.
+    // begun, so the read cannot run to its end before the cancel arrives,
+    // and no packet follows the one being delivered then.
     disposal = extractor->read(subscriber([&](const PacketPointer&) {
                                                   if (++packets != 1) return;
                                                   first.set_value();
-                                                  while (!cancelling) std::this_thread::yield();
-                                                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                                  while (!extractor->isCancelling()) std::this_thread::yield();
                                               },
                                               [&](std::exception_ptr) { ++ends; }, [&] { ++ends; }),
                                path, 0, 0);
     first.get_future().wait();
-    cancelling = true;
     disposal.cancel();
-    for (int i = 0; i < 5000 && extractor->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    extractor->join();
     EXPECT_FALSE(extractor->isRunning());
-    EXPECT_LT(packets, 3000);
+    EXPECT_EQ(packets, 1);
     EXPECT_EQ(ends, 0);
 }
-
-namespace {
-
-void waitUntilIdle(const PacketStreamExtractor& extractor) {
-    for (int i = 0; i < 5000 && extractor.isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-// The end a read reached, waited for.
-struct Ending {
-    std::promise<std::exception_ptr> promise;
-    std::future<std::exception_ptr> future = promise.get_future();
-    PacketSubscriber observer(std::function<void(const PacketPointer&)> next = nullptr) {
-        return subscriber(std::move(next), [this](std::exception_ptr error) { promise.set_value(error); },
-                              [this] { promise.set_value(nullptr); });
-    }
-    std::string errorText() {
-        EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-        try {
-            if (auto error = future.get()) std::rethrow_exception(error);
-        } catch (const std::exception& caught) {
-            return caught.what();
-        }
-        return "";
-    }
-};
-
-} // namespace
 
 TEST_F(ExtractorFixture, ACallbackThatThrowsEndsTheReadWithItsError) {
     TelemetryFile file;
@@ -544,9 +617,9 @@ TEST_F(ExtractorFixture, ACallbackThatThrowsEndsTheReadWithItsError) {
         extractor->setProgress(progress);
         Ending ending;
         auto reading6 = extractor->read(ending.observer(), path, 0, 0);
-        EXPECT_EQ(ending.future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        ending.future.wait();
         // Idle first: the worker has let go of the exception before it is read here.
-        waitUntilIdle(*extractor);
+        extractor->join();
         EXPECT_FALSE(extractor->isRunning());
         EXPECT_EQ(ending.errorText(), (std::array{"progress failed", "report failed", "observer failed"}[which]));
     }
@@ -560,8 +633,7 @@ TEST_F(ExtractorFixture, ACallbackThatThrowsEndsTheReadWithItsError) {
                                        throw std::runtime_error("completion failed");
                                    }),
                     path, 0, 0);
-    for (int i = 0; i < 5000 && ends == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    waitUntilIdle(*extractor);
+    extractor->join();
     EXPECT_EQ(ends, 1);
 }
 
@@ -590,7 +662,7 @@ TEST_F(ExtractorFixture, DisposingAnEndedReadLeavesTheNextReadAlone) {
     Ending first;
     auto firstDisposal = extractor->read(first.observer(), path, 0, 0);
     EXPECT_EQ(first.errorText(), "");
-    waitUntilIdle(*extractor);
+    extractor->join();
 
     // The first read's disposal, run while the second read delivers its first packet.
     std::atomic<int> packets{0};
@@ -610,12 +682,19 @@ TEST_F(ExtractorFixture, DisposalWaitsForTheRunningCallbackAndEndsDelivery) {
     auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false);
     std::atomic<int> packets{0};
     std::atomic<bool> disposed{false};
+    std::atomic<bool> inCallback{false};
     std::atomic<int> lateCalls{0};
     std::promise<void> first;
+    // The first packet's callback goes on until the cancellation has begun:
+    // the cancel must then wait for it, and no packet may follow.
     auto disposal = extractor->read(subscriber([&](const PacketPointer&) {
+                                                       inCallback = true;
                                                        if (disposed) ++lateCalls;
-                                                       if (++packets == 1) first.set_value();
-                                                       std::this_thread::sleep_for(std::chrono::microseconds(50));
+                                                       if (++packets == 1) {
+                                                           first.set_value();
+                                                           while (!extractor->isCancelling()) std::this_thread::yield();
+                                                       }
+                                                       inCallback = false;
                                                    },
                                                    nullptr, nullptr),
                                     path, 0, 0);
@@ -628,11 +707,12 @@ TEST_F(ExtractorFixture, DisposalWaitsForTheRunningCallbackAndEndsDelivery) {
         }
     });
     disposal.cancel();
+    EXPECT_FALSE(inCallback);
     disposed = true;
     settings.join();
-    waitUntilIdle(*extractor);
+    extractor->join();
     EXPECT_EQ(lateCalls, 0);
-    EXPECT_LT(packets, 3000);
+    EXPECT_EQ(packets, 1);
 }
 
 TEST_F(ExtractorFixture, StartPosition) {

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
+#include <future>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/framing/AccountabilityDataProduct.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
@@ -106,23 +106,21 @@ TEST_F(ADPFixture, FailuresAndTheirTexts) {
 
 TEST_F(ADPFixture, OnlyTheFirstLineIsRead) {
     // A pipe whose writer sends the line and keeps the pipe open until the
-    // length is known: reading to the end of the file would wait for it.
+    // length is known: a reader that read on to the end of the file would
+    // never get its answer.
     const auto pipe = directory / "stream.adp";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    std::atomic<bool> answered{false};
-    std::atomic<bool> closedEarly{false};
-    std::thread writer([&] {
+    std::promise<void> answered;
+    std::thread writer([&pipe, answeredLength = answered.get_future()] {
         const int fd = ::open(pipe.c_str(), O_WRONLY);
         const std::string line = "{\"a\":1}\n";
         (void)!::write(fd, line.data(), line.size());
-        for (int i = 0; i < 500 && !answered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        closedEarly = !answered;
+        answeredLength.wait();
         ::close(fd);
     });
     EXPECT_EQ(AccountabilityDataProduct::metadataLength(pipe), 7);
-    answered = true;
+    answered.set_value();
     writer.join();
-    EXPECT_FALSE(closedEarly);
 }
 
 TEST(AccountabilityDataProduct, KeyedCodingRoundTrip) {

@@ -4,6 +4,8 @@
 #include <array>
 
 #include "Shardmill/framing/CCSDS.hpp"
+#include "Shardmill/framing/StartWordTable.hpp"
+#include "Shardmill/tavo/TavoPacketType.hpp"
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
@@ -219,21 +221,22 @@ TEST(CCSDS, InStreamSearchSkipsJunkWords) {
     TelemetryWriter::TelemetryFile file;
     file.bytes(std::vector<uint8_t>{0x00, 0x01}).packet(first).bytes(std::vector<uint8_t>{0xAA, 0xBB}).packet(second);
     auto stream = openMemory(file.contents());
-    const auto a = CCSDS::searchForPacketStart(*stream);
+    const Shardmill::StartWordTable tavoStartWords(Shardmill::TavoPacketTypes::startWords());
+    const auto a = CCSDS::searchForPacketStart(*stream, tavoStartWords);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->apid(), 0x580);
     bool found = false;
-    const auto b = CCSDS::searchForPacketStart(*stream, &found);
+    const auto b = CCSDS::searchForPacketStart(*stream, tavoStartWords, &found);
     ASSERT_TRUE(b);
     EXPECT_TRUE(found);
     EXPECT_EQ(b->apid(), 0x590);
     EXPECT_EQ(b->readBytes(), 15); // the two junk octets are not counted
-    EXPECT_FALSE(CCSDS::searchForPacketStart(*stream, &found));
+    EXPECT_FALSE(CCSDS::searchForPacketStart(*stream, tavoStartWords, &found));
     EXPECT_FALSE(found);
 
     // A Ruma start word is no Tavo start word: the in-stream search passes over it.
     auto ruma = openMemory(packetBytes(0x560, 4));
-    EXPECT_FALSE(CCSDS::searchForPacketStart(*ruma, &found));
+    EXPECT_FALSE(CCSDS::searchForPacketStart(*ruma, tavoStartWords, &found));
     EXPECT_FALSE(found);
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/qor/QorFSW.hpp"
 #include "Shardmill/ruma/RumaFSW.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 
 using namespace Shardmill;
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <numeric>
 
-#include "Shardmill/packet/InstrumentProfile.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "../PacketTesting.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
+#include "Shardmill/profile/InstrumentProfile.hpp"
 #include "Shardmill/ruma/RumaHwPacket.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
-#include "../PacketTesting.hpp"
 
 using namespace Shardmill;
 

@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../PacketTesting.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
+#include "Shardmill/qor/QORPacketCodingKeys.hpp"
 #include "Shardmill/qor/QorHkPacket.hpp"
 #include "Shardmill/qor/QorMroPacket.hpp"
 #include "Shardmill/qor/QorScience2Packet.hpp"
@@ -13,23 +16,20 @@
 #include "Shardmill/ruma/RumaCmdlogPacket.hpp"
 #include "Shardmill/ruma/RumaDumpPacket.hpp"
 #include "Shardmill/ruma/RumaDwellPacket.hpp"
-#include "Shardmill/event/RumaEventHeader.hpp"
+#include "Shardmill/ruma/RumaEventHeader.hpp"
 #include "Shardmill/ruma/RumaEvtMsgPacket.hpp"
 #include "Shardmill/ruma/RumaEvtlogPacket.hpp"
 #include "Shardmill/ruma/RumaHwPacket.hpp"
 #include "Shardmill/ruma/RumaPacketCodingKeys.hpp"
-#include "Shardmill/qor/QORPacketCodingKeys.hpp"
 #include "Shardmill/ruma/RumaPmlogPacket.hpp"
 #include "Shardmill/ruma/RumaSciDataPacket.hpp"
 #include "Shardmill/ruma/RumaSwPacket.hpp"
 #include "Shardmill/ruma/RumaTablePacket.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 #include "TelemetryWriter/EventHeaderWriter.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
-#include "../PacketTesting.hpp"
 
 using namespace Shardmill;
 using Json = nlohmann::ordered_json;

@@ -2,12 +2,12 @@
 
 #include <random>
 
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/qor/QorMroPacket.hpp"
 #include "Shardmill/qor/QorSciencePacket.hpp"
 #include "Shardmill/ruma/RumaAutonomyPacket.hpp"
 #include "Shardmill/ruma/RumaHwPacket.hpp"
 #include "Shardmill/ruma/RumaSciDataPacket.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 #include "TelemetryWriter/CCSDSPacketWriter.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
 

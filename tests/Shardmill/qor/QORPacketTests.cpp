@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "../PacketTesting.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/qor/QorHkPacket.hpp"
 #include "Shardmill/qor/QorMroPacket.hpp"
 #include "Shardmill/qor/QorSci2HkPacket.hpp"
 #include "Shardmill/qor/QorScience2Packet.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 #include "TelemetryWriter/CCSDSPacketWriter.hpp"
 #include "TelemetryWriter/QorPacketWriter.hpp"
-#include "../PacketTesting.hpp"
 
 using namespace Shardmill;
 using TelemetryWriter::QorPacketSpec;

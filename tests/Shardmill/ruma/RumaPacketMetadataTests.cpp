@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/ruma/RumaPacketMetadata.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
 
 using namespace Shardmill;

@@ -4,6 +4,9 @@
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 
+#include "../PacketTesting.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillLogger.hpp"
 #include "Shardmill/ruma/RumaAdcRegPacket.hpp"
 #include "Shardmill/ruma/RumaAnalogHKPacket.hpp"
 #include "Shardmill/ruma/RumaAutonomyPacket.hpp"
@@ -12,11 +15,8 @@
 #include "Shardmill/ruma/RumaDwellPacket.hpp"
 #include "Shardmill/ruma/RumaHwPacket.hpp"
 #include "Shardmill/ruma/RumaSciDataPacket.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
-#include "Shardmill/packet/ShardmillLogger.hpp"
 #include "TelemetryWriter/CCSDSPacketWriter.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
-#include "../PacketTesting.hpp"
 
 using namespace Shardmill;
 using TelemetryWriter::RumaPacketSpec;

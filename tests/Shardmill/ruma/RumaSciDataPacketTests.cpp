@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <numeric>
 
-#include "Shardmill/event/RumaEventHeader.hpp"
+#include "../PacketTesting.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
+#include "Shardmill/ruma/RumaEventHeader.hpp"
 #include "Shardmill/ruma/RumaSciDataPacket.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 #include "TelemetryWriter/CCSDSPacketWriter.hpp"
 #include "TelemetryWriter/EventHeaderWriter.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
-#include "../PacketTesting.hpp"
 
 using namespace Shardmill;
 using TelemetryWriter::RumaMetadataSpec;

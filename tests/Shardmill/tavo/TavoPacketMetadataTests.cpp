@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/tavo/TavoPacketMetadata.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 

@@ -7,9 +7,10 @@
 
 #include <sstream>
 
-#include "Shardmill/framing/PacketSequence.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
-#include "Shardmill/packet/ShardmillLogger.hpp"
+#include "../PacketTesting.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
+#include "Shardmill/base/ShardmillLogger.hpp"
+#include "Shardmill/packet/PacketSequence.hpp"
 #include "Shardmill/tavo/TavoAdcRegPacket.hpp"
 #include "Shardmill/tavo/TavoAdpPacket.hpp"
 #include "Shardmill/tavo/TavoCatalogListPacket.hpp"
@@ -29,7 +30,6 @@
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
-#include "../PacketTesting.hpp"
 
 using namespace Shardmill;
 using TelemetryWriter::TavoPacketSpec;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "../PacketTesting.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/packet/CatalogPacket.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 #include "Shardmill/tavo/TavoSciCatalogPacket.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
-#include "../PacketTesting.hpp"
 
 using namespace Shardmill;
 using TelemetryWriter::TavoCatalogHeader;

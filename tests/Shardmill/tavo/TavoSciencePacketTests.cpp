@@ -4,14 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "../PacketTesting.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/tavo/TavoSciDataPacket.hpp"
 #include "Shardmill/tavo/TavoSciFetchPacket.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 #include "TelemetryWriter/EventHeaderWriter.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
-#include "../PacketTesting.hpp"
 
 using namespace Shardmill;
 using TelemetryWriter::TavoMetadataFields;

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/event/EventIdentifier.hpp"
-#include "Shardmill/ruma/RumaFPGAVersion.hpp"
 #include "Shardmill/packet/SciDataType+Packets.hpp"
 #include "Shardmill/packet/SciDataType.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
+#include "Shardmill/ruma/RumaFPGAVersion.hpp"
 #include "Shardmill/tavo/TavoEventPacket.hpp"
 #include "Shardmill/tavo/TavoFPGAVersion.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"

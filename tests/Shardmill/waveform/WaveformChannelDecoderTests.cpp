@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/waveform/Rice.hpp"
-#include "Shardmill/packet/ShardmillError.hpp"
 #include "TelemetryWriter/EventHeaderWriter.hpp"
 #include "TelemetryWriter/RiceEncoder.hpp"
 

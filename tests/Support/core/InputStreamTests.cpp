@@ -89,3 +89,25 @@ TEST(InputStream, AViewReadsTheCallersBytesWhereTheyLie) {
     EXPECT_EQ(view->readAt(48, at, 5), 2);
     EXPECT_EQ(at[1], 59);
 }
+
+TEST(InputStream, AFailingStreamDeliversTheBytesBeforeItsFailure) {
+    const auto bytes = countingBytes(100);
+    const auto error = std::make_error_code(std::errc::io_error);
+    auto stream = InputStream::failing(bytes, 60, error);
+    stream->open();
+    uint8_t buffer[100];
+    ASSERT_EQ(stream->read(buffer, 50), 50);
+    EXPECT_EQ(stream->peek(20), nullptr);
+    EXPECT_EQ(stream->streamError(), error);
+    EXPECT_EQ(stream->readAt(55, buffer, 10), 5);
+    EXPECT_EQ(stream->readAt(60, buffer, 10), -1);
+    EXPECT_EQ(stream->read(buffer, 20), -1);
+
+    // Read byte by byte, the failure comes where it was put.
+    auto again = InputStream::failing(bytes, 60, error);
+    again->open();
+    int64_t delivered = 0;
+    while (again->hasBytesAvailable() && again->read(buffer, 1) == 1) ++delivered;
+    EXPECT_EQ(delivered, 60);
+    EXPECT_EQ(again->streamError(), error);
+}

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <future>
+#include <latch>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -123,22 +123,23 @@ TEST(CurrentValueSubject, NewSubscribersStartFromTheCurrentValue) {
 
 TEST(CurrentValueSubject, NoLockOfTheSubjectIsHeldDuringCallbacks) {
     // A callback that waits for another thread to subscribe and read: the
-    // subject lets that thread through while the callback runs.
+    // subject lets that thread through while the callback runs (a lock held
+    // would keep both waiting for good).
     CurrentValueSubject<int> state(0);
     std::vector<int> late;
-    bool joinedInTime = false;
+    bool joined = false;
     Support::Cancellable other;
     auto first = state.sink([&](const int& value) {
         if (value != 1) return;
-        auto joined = std::async(std::launch::async, [&] {
+        auto joining = std::async(std::launch::async, [&] {
             other = state.sink([&](const int& v) { late.push_back(v); });
             return state.value();
         });
-        joinedInTime = joined.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-        if (joinedInTime) EXPECT_EQ(joined.get(), 1);
+        EXPECT_EQ(joining.get(), 1);
+        joined = true;
     });
     state.send(1);
-    EXPECT_TRUE(joinedInTime);
+    EXPECT_TRUE(joined);
     state.send(2);
     EXPECT_EQ(late, (std::vector<int>{1, 2}));
 }
@@ -155,13 +156,18 @@ TEST(CurrentValueSubject, ASubscriberJoiningDuringSendsSeesEachValueOnceInOrder)
     };
     std::vector<Seen> seen(4);
     {
+        // The subscribers join once the sends are under way.
+        std::latch sending(1);
         std::jthread sender([&] {
-            for (int i = 1; i <= last; ++i) state.send(i);
+            for (int i = 1; i <= last; ++i) {
+                state.send(i);
+                if (i == 100) sending.count_down();
+            }
         });
         std::vector<std::jthread> joiners;
         for (auto& one : seen)
-            joiners.emplace_back([&state, &one] {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            joiners.emplace_back([&state, &one, &sending] {
+                sending.wait();
                 one.subscription = state.sink([&one](const int& value) { one.values.push_back(value); });
             });
     }

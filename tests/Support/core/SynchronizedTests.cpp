@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
+#include <latch>
 #include <shared_mutex>
 #include <stdexcept>
 #include <string>
@@ -68,18 +68,16 @@ TEST(Synchronized, ModifyIsOneStep) {
 }
 
 TEST(Synchronized, SharedReadsRunSideBySide) {
-    // Two readers of a shared-mutex value are inside their bodies at the same time.
+    // Two readers of a shared-mutex value are inside their bodies at the same
+    // time: each waits in its body for the other to arrive, which an
+    // exclusive lock would never let happen.
     Synchronized<int, std::shared_mutex> value(3);
-    std::atomic<int> inside{0};
+    std::latch bothInside(2);
     std::atomic<bool> overlapped{false};
     auto reader = [&] {
         std::as_const(value).withLock([&](const int&) {
-            ++inside;
-            for (int i = 0; i < 2000 && !overlapped; ++i) {
-                if (inside == 2) overlapped = true;
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-            }
-            --inside;
+            bothInside.arrive_and_wait();
+            overlapped = true;
             return 0;
         });
     };

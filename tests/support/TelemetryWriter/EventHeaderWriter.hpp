@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Shardmill/event/EventHeaderFields.hpp"
+#include "Shardmill/packet/EventHeaderFields.hpp"
 
 namespace TelemetryWriter {
 

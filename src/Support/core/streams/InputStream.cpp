@@ -35,6 +35,14 @@ std::unique_ptr<InputStream> InputStream::view(std::span<const uint8_t> bytes) {
     return stream;
 }
 
+std::unique_ptr<InputStream> InputStream::failing(std::vector<uint8_t> bytes, std::size_t failAt,
+                                                 std::error_code error) {
+    auto stream = memory(std::move(bytes));
+    stream->viewSize_ = std::min(failAt, stream->viewSize_);
+    stream->failure_ = error;
+    return stream;
+}
+
 InputStream::~InputStream() { close(); }
 
 void InputStream::open() {
@@ -71,6 +79,11 @@ std::string InputStream::streamErrorText() const {
 bool InputStream::refill() {
     if (status_ != Status::open) return false;
     if (isMemory_) {
+        if (failure_) {
+            error_ = failure_;
+            status_ = Status::failed;
+            return false;
+        }
         status_ = Status::atEnd;
         return false;
     }
@@ -128,6 +141,10 @@ int64_t InputStream::readAcrossBlocks(uint8_t* destination, int64_t maxLength) {
 }
 
 const uint8_t* InputStream::peekAcrossBlocks(std::size_t length) {
+    if (isMemory_ && failure_ && status_ == Status::open) {
+        error_ = failure_;
+        status_ = Status::failed;
+    }
     if (isMemory_ || status_ != Status::open) return nullptr;
     // The unread rest moves to the front of the block, and the block is filled
     // behind it until the run is whole.
@@ -171,7 +188,7 @@ int64_t InputStream::readSome(uint8_t* destination, int64_t maxLength) {
 int64_t InputStream::readAt(int64_t offset, uint8_t* destination, int64_t length) const {
     if (offset < 0 || length <= 0) return 0;
     if (isMemory_) {
-        if (static_cast<std::size_t>(offset) >= viewSize_) return 0;
+        if (static_cast<std::size_t>(offset) >= viewSize_) return failure_ ? -1 : 0;
         const auto count =
             std::min<std::size_t>(viewSize_ - static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
         std::memcpy(destination, block_ + offset, count);

@@ -32,6 +32,12 @@ public:
     // A stream over bytes the caller keeps, unchanged, for as long as the
     // stream reads them: nothing is copied.
     static std::unique_ptr<InputStream> view(std::span<const uint8_t> bytes);
+    // A stream over the given bytes whose reads fail with `error` once they
+    // reach byte `failAt`, as a file's reads fail on a damaged medium: the
+    // bytes before it are delivered, then the stream has none and its error
+    // is set. For tests of what readers do when a read fails part-way.
+    static std::unique_ptr<InputStream> failing(std::vector<uint8_t> bytes, std::size_t failAt,
+                                                std::error_code error);
 
     InputStream(const InputStream&) = delete;
     InputStream& operator=(const InputStream&) = delete;
@@ -114,6 +120,8 @@ private:
     bool isMemory_ = false;
     Status status_ = Status::notOpen;
     std::optional<std::error_code> error_;
+    // The error a failing memory stream meets at its end.
+    std::optional<std::error_code> failure_;
     std::vector<uint8_t> buffer_;
     // The block's bytes: `buffer_`'s, or a view's borrowed ones.
     const uint8_t* block_ = nullptr;
