@@ -125,7 +125,7 @@ TEST_F(StreamReaderTest, RefusesWhatItCannotRead) {
 // its error: a directory, and a pipe that has nothing more yet (a read error
 // after lines were delivered).
 TEST_F(StreamReaderTest, AFailedReadEndsTheLinesAndKeepsItsError) {
-    auto directory = StreamReader::fromPath(dir_, "\n", StreamReader::Encoding::ascii, 4096);
+    auto directory = StreamReader::fromPath(dir_.path(), "\n", StreamReader::Encoding::ascii, 4096);
     ASSERT_TRUE(directory);
     EXPECT_EQ(directory->nextLine(), std::nullopt);
     ASSERT_TRUE(directory->readError());
