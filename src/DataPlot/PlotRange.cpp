@@ -15,10 +15,28 @@
 namespace DataPlot {
 namespace {
 
+// The Unicode white space and line breaks, as UTF-8: the ASCII ones, NEL,
+// no-break space, ogham space mark, the spaces U+2000 to U+200A, line and
+// paragraph separators, narrow no-break, medium mathematical and ideographic
+// space.
+constexpr std::string_view wideSpaces[] = {
+    "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
+    "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000",
+};
+
+// The length of the white space that begins (or ends) the text, 0 for none.
+size_t leadingSpace(std::string_view text, bool atEnd) {
+    if (text.empty()) return 0;
+    const char c = atEnd ? text.back() : text.front();
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') return 1;
+    for (const std::string_view space : wideSpaces)
+        if (atEnd ? text.ends_with(space) : text.starts_with(space)) return space.size();
+    return 0;
+}
+
 std::string_view trimmed(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    while (const size_t n = leadingSpace(text, false)) text.remove_prefix(n);
+    while (const size_t n = leadingSpace(text, true)) text.remove_suffix(n);
     return text;
 }
 

@@ -25,6 +25,10 @@ TEST(PlotRange, FromText) {
         // As strtod reads numbers: hexadecimal, and beyond a double's range infinity or zero.
         {"0x10, 0x1p-2", {16, 0.25}}, {"1e400, 2", {INFINITY, 2}}, {"-1e400, 1e-400", {-INFINITY, 0}},
         {"-inf, inf", {-INFINITY, INFINITY}}, {"++1, 2", {}}, {"1e, 2", {}},
+        // White space and line breaks beyond ASCII: no-break, ideographic and
+        // en space, line separator, next line.
+        {"\u00A0[1, 2]\u3000", {1, 2}}, {"[\u20021\u00A0,\u2028 2\u0085]", {1, 2}},
+        {"1\u00A0x, 2", {}}, {"\u00A0", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(PlotRange::fromString(c.text), c.range) << c.text;
 }

@@ -209,15 +209,12 @@ TEST_F(ArchiveDirectory, ListingsSkipHiddenAndTemporaryFiles) {
 TEST(SpectrometerArchive, WithoutDirectory) {
     setArchiveDirectory(std::nullopt);
     auto s = Spectrometer::make();
-    try {
-        saveToArchive(*s);
-        FAIL() << "saving without a directory must fail";
-    } catch (const SpectrometerError& error) {
-        EXPECT_EQ(error.kind(), SpectrometerError::Kind::directoryDoesNotExist);
-    }
+    // Saving or deleting without a directory is logged and no error; the
+    // save's stamps stay.
+    EXPECT_NO_THROW(saveToArchive(*s));
     EXPECT_EQ(s->revision.read(), 1);
     EXPECT_EQ(s->catalogVersion.read(), 2.0f);
-    EXPECT_THROW(deleteFromArchive(*s), SpectrometerError);
+    EXPECT_NO_THROW(deleteFromArchive(*s));
     EXPECT_FALSE(spectrometerNamesFromArchive());
     EXPECT_THROW(loadArchive(*s, "Tavo", 1), SpectrometerError);
     auto missing = Spectrometer::make();

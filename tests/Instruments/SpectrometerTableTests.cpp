@@ -266,8 +266,13 @@ TEST_F(SpectrometerDatabase, LookUpsByFamilyVersionAndName) {
     const auto before = receiver->uuid.read();
     load(*receiver, tavo19->uuid.read());
     EXPECT_EQ(receiver->uuid.read(), before);
-    EXPECT_THROW(save(receiver, false), SpectrometerError);
-    EXPECT_THROW(remove(receiver, false), SpectrometerError);
+    // Without a reference database a save keeps its stamps and a deletion
+    // does nothing: neither is an error.
+    const int64_t revision = receiver->revision.read();
+    EXPECT_NO_THROW(save(receiver, false));
+    EXPECT_EQ(receiver->revision.read(), revision + 1);
+    EXPECT_EQ(receiver->catalogVersion.read(), 2.0f);
+    EXPECT_NO_THROW(remove(receiver, false));
     EXPECT_THROW(storedSpectrometer(tavo19->uuid.read()), ReferenceDatabaseError);
     EXPECT_FALSE(StoredSpectrometer::name("TAVO", 19));
 

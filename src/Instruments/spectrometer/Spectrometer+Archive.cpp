@@ -140,7 +140,7 @@ void saveToArchive(Spectrometer& s) {
     const auto directory = archiveDirectory();
     if (!directory) {
         log()->error(noDirectory);
-        throw SpectrometerError::directoryDoesNotExist("");
+        return;
     }
     writeArchive(s, *directory / spectrometerArchiveFileName(s));
 }
@@ -149,7 +149,7 @@ void deleteFromArchive(const Spectrometer& s) {
     const auto directory = archiveDirectory();
     if (!directory) {
         log()->error(noDirectory);
-        throw SpectrometerError::directoryDoesNotExist("");
+        return;
     }
     std::error_code error;
     if (!fs::remove(*directory / spectrometerArchiveFileName(s), error) || error)

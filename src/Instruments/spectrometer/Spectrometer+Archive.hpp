@@ -45,9 +45,9 @@ void load(Spectrometer& spectrometer, const std::filesystem::path& file);
 // (revision + 1, saved now; stored when there is a reference database).
 void upgrade(Spectrometer& spectrometer);
 // Stamps the definition (revision + 1, saved now, current catalogue version)
-// and writes its archive; directoryDoesNotExist without a directory.
+// and writes its archive; without a directory it logs that and writes nothing.
 void saveToArchive(Spectrometer& spectrometer);
-// directoryDoesNotExist without a directory; archiveError when the file cannot be removed.
+// Without a directory it logs that and removes nothing; archiveError when the file cannot be removed.
 void deleteFromArchive(const Spectrometer& spectrometer);
 std::vector<std::string> archiveFileNames(const std::filesystem::path& directory);
 // The names of the archived definitions; none without a directory or names.

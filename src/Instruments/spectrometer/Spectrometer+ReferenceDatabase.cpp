@@ -70,7 +70,7 @@ void save(const std::shared_ptr<Spectrometer>& spectrometer, bool toArchive) {
     if (toArchive) return saveToArchive(*spectrometer);
     stampForDatabase(*spectrometer);
     const auto database = Spectrometer::referenceDatabase();
-    if (!database) throw SpectrometerError::noReferenceDatabase();
+    if (!database) return;
     databaseStep([&] { upsertSpectrometer(*database, spectrometer); });
 }
 
@@ -84,7 +84,7 @@ void saveUpgraded(Spectrometer& spectrometer) {
 void remove(const std::shared_ptr<Spectrometer>& spectrometer, bool fromArchive) {
     if (fromArchive) return deleteFromArchive(*spectrometer);
     const auto database = Spectrometer::referenceDatabase();
-    if (!database) throw SpectrometerError::noReferenceDatabase();
+    if (!database) return;
     databaseStep([&] { deleteSpectrometer(*database, spectrometer->uuid.read()); });
 }
 

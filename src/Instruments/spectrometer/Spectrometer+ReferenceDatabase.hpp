@@ -22,13 +22,15 @@
 namespace Instruments {
 
 // Stamps the definition (revision + 1, saved now, current catalogue version)
-// and stores it: directoryDoesNotExist / noReferenceDatabase when the store is missing.
+// and stores it; a missing store (no archive directory, logged, or no
+// reference database) is no error: the stamps stay and nothing is stored.
 void save(const std::shared_ptr<Spectrometer>& spectrometer, bool toArchive);
 // What the upgrade of a definition read from an archive stores: the stamps
 // of a database save, then the definition in the reference database when
 // there is one (without one, nothing more and no error); never the archive.
 void saveUpgraded(Spectrometer& spectrometer);
-// Removes the archive file or the database row (its child rows stay).
+// Removes the archive file or the database row (its child rows stay); a
+// missing store is no error and removes nothing.
 void remove(const std::shared_ptr<Spectrometer>& spectrometer, bool fromArchive);
 // The names of the stored definitions; none without the store (or, for the
 // archive, without any name).
