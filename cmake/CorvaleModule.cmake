@@ -1,6 +1,8 @@
 # corvale_module(<Name> [LINKS ...])
-# One static library per module folder under src/, built with warnings as
-# errors. Sources are every .cpp in
+# One static library per module folder under src/; the Debug builds (the
+# tests' and CI's) treat warnings as errors, optimised builds do not, since
+# the optimiser's string warnings of some compilers are false alarms. Sources
+# are every .cpp in
 # the folder (including Type+Feature.cpp files and sub-folders); headers are
 # included from src/ with their sub-folder: "<Module>/<folder>/<Type>.hpp".
 set(CORVALE_MODULES "" CACHE INTERNAL "Modules built")
@@ -12,7 +14,7 @@ function(corvale_module name)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${name} PRIVATE -Wall -Wextra $<$<CONFIG:Debug>:-Werror>)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   set(CORVALE_MODULES ${CORVALE_MODULES} ${name} CACHE INTERNAL "Modules built")
 endfunction()
@@ -26,7 +28,7 @@ function(corvale_sublibrary name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${name} PRIVATE -Wall -Wextra $<$<CONFIG:Debug>:-Werror>)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
@@ -86,7 +88,7 @@ function(corvale_qt_module name)
   add_library(${name} STATIC ${sources})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${name} PRIVATE -Wall -Wextra $<$<CONFIG:Debug>:-Werror>)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} Qt6::Widgets)
   set(CORVALE_QT_MODULES ${CORVALE_QT_MODULES} ${name} CACHE INTERNAL "Qt modules built")
 endfunction()
