@@ -15,7 +15,7 @@
 #include "PacketDecoder/definitions/PacketStore.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/tavo/TavoFSW.hpp"
-#include "Shardmill/tavo/TavoSciCatalogPacket.hpp"
+#include "Shardmill/tavo/science/TavoSciCatalogPacket.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 
 namespace TavoCatalogTesting {

@@ -9,7 +9,7 @@
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketDecoder/catalogs/TavoCatalog.hpp"
 #include "PacketDecoder/catalogs/TavoCatalogContent.hpp"
-#include "Shardmill/tavo/TavoSciCatalogPacket.hpp"
+#include "Shardmill/tavo/science/TavoSciCatalogPacket.hpp"
 
 namespace PacketDecoder {
 

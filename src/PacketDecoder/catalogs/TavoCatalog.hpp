@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "PacketDecoder/catalogs/TavoCatalogHeader.hpp"
-#include "Shardmill/tavo/TavoCatalogPacket.hpp"
+#include "Shardmill/tavo/science/TavoCatalogPacket.hpp"
 #include "Shardmill/tavo/TavoFSW.hpp"
 #include "Shardmill/processed/TavoProcessedEvent.hpp"
 

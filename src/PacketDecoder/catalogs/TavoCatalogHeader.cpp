@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "PacketDecoder/PacketDecoderError.hpp"
-#include "Shardmill/tavo/TavoSciCatalogPacket.hpp"
+#include "Shardmill/tavo/science/TavoSciCatalogPacket.hpp"
 #include "Support/core/coding/Coding.hpp"
 
 namespace PacketDecoder {

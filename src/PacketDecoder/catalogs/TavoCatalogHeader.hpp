@@ -18,7 +18,7 @@
 #include "PacketDecoder/decoding/PacketItem.hpp"
 #include "PacketDecoder/catalogs/TavoCatalogHeaderItems.hpp"
 #include "Shardmill/packet/CatalogPacket.hpp"
-#include "Shardmill/tavo/TavoSciDataType.hpp"
+#include "Shardmill/tavo/science/TavoSciDataType.hpp"
 #include "Support/core/values/UUID.hpp"
 
 namespace Support {

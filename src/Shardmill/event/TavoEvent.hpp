@@ -22,10 +22,10 @@
 #include "Shardmill/event/InstrumentEvent.hpp"
 #include "Shardmill/event/InstrumentEventContent.hpp"
 #include "Shardmill/packet/Packet.hpp"
-#include "Shardmill/tavo/TavoEventHeader.hpp"
-#include "Shardmill/tavo/TavoEventPacket.hpp"
+#include "Shardmill/tavo/science/TavoEventHeader.hpp"
+#include "Shardmill/tavo/science/TavoEventPacket.hpp"
 #include "Shardmill/tavo/TavoFSW.hpp"
-#include "Shardmill/tavo/TavoSciDataType.hpp"
+#include "Shardmill/tavo/science/TavoSciDataType.hpp"
 #include "Shardmill/waveform/WaveformChannelDecoder.hpp"
 #include "Support/core/values/UUID.hpp"
 

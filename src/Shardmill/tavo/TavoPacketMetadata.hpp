@@ -13,8 +13,8 @@
 
 #include "Shardmill/packet/SciencePacketMetadataFields.hpp"
 #include "Shardmill/tavo/TavoFSW.hpp"
-#include "Shardmill/tavo/TavoSciDataType.hpp"
-#include "Shardmill/tavo/TavoSciPacketContent.hpp"
+#include "Shardmill/tavo/science/TavoSciDataType.hpp"
+#include "Shardmill/tavo/science/TavoSciPacketContent.hpp"
 #include "Support/core/coding/Coding.hpp"
 
 namespace Shardmill {

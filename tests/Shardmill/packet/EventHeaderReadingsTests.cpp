@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Shardmill/ruma/RumaEventHeader.hpp"
-#include "Shardmill/tavo/TavoEventHeader.hpp"
+#include "Shardmill/tavo/science/TavoEventHeader.hpp"
 #include "TelemetryWriter/EventHeaderWriter.hpp"
 
 using namespace Shardmill;

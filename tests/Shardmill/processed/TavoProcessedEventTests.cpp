@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Shardmill/processed/TavoProcessedEventContent.hpp"
-#include "Shardmill/tavo/TavoProcessedEventParameter+SciDataType.hpp"
+#include "Shardmill/tavo/science/TavoProcessedEventParameter+SciDataType.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 
 using namespace Shardmill;

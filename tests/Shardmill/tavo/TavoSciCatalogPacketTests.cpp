@@ -5,7 +5,7 @@
 #include "../PacketTesting.hpp"
 #include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/packet/CatalogPacket.hpp"
-#include "Shardmill/tavo/TavoSciCatalogPacket.hpp"
+#include "Shardmill/tavo/science/TavoSciCatalogPacket.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Shardmill/tavo/TavoSciDataType.hpp"
-#include "Shardmill/tavo/TavoSciPacketContent.hpp"
+#include "Shardmill/tavo/science/TavoSciDataType.hpp"
+#include "Shardmill/tavo/science/TavoSciPacketContent.hpp"
 
 using namespace Shardmill;
 

@@ -6,8 +6,8 @@
 
 #include "../PacketTesting.hpp"
 #include "Shardmill/base/ShardmillError.hpp"
-#include "Shardmill/tavo/TavoSciDataPacket.hpp"
-#include "Shardmill/tavo/TavoSciFetchPacket.hpp"
+#include "Shardmill/tavo/science/TavoSciDataPacket.hpp"
+#include "Shardmill/tavo/science/TavoSciFetchPacket.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 #include "TelemetryWriter/EventHeaderWriter.hpp"

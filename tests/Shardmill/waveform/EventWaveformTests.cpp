@@ -9,7 +9,7 @@
 #include "Shardmill/packet/SciDataType+Packets.hpp"
 #include "Shardmill/packet/SciDataType.hpp"
 #include "Shardmill/ruma/RumaFPGAVersion.hpp"
-#include "Shardmill/tavo/TavoEventPacket.hpp"
+#include "Shardmill/tavo/science/TavoEventPacket.hpp"
 #include "Shardmill/tavo/TavoFPGAVersion.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"

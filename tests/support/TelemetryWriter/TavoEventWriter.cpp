@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "Shardmill/framing/CCSDS.hpp"
-#include "Shardmill/tavo/TavoSciDataPacket.hpp"
-#include "Shardmill/tavo/TavoSciFetchPacket.hpp"
+#include "Shardmill/tavo/science/TavoSciDataPacket.hpp"
+#include "Shardmill/tavo/science/TavoSciFetchPacket.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 
 namespace TelemetryWriter {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Shardmill/packet/Packet.hpp"
-#include "Shardmill/tavo/TavoSciDataType.hpp"
+#include "Shardmill/tavo/science/TavoSciDataType.hpp"
 #include "TelemetryWriter/EventChannelWords.hpp"
 #include "TelemetryWriter/EventHeaderWriter.hpp"
 

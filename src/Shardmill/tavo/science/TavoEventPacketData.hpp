@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Shardmill/tavo/TavoFSW.hpp"
-#include "Shardmill/tavo/TavoSciDataType.hpp"
+#include "Shardmill/tavo/science/TavoSciDataType.hpp"
 
 namespace Shardmill {
 

@@ -1,4 +1,4 @@
-#include "Shardmill/tavo/TavoProcessedEventParameter+SciDataType.hpp"
+#include "Shardmill/tavo/science/TavoProcessedEventParameter+SciDataType.hpp"
 
 namespace Shardmill::TavoProcessedEventParameters {
 

@@ -1,4 +1,4 @@
-#include "Shardmill/tavo/TavoSciDataType.hpp"
+#include "Shardmill/tavo/science/TavoSciDataType.hpp"
 
 namespace Shardmill {
 

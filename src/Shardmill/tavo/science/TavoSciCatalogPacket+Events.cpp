@@ -1,6 +1,6 @@
 #include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/processed/TavoProcessedEvent.hpp"
-#include "Shardmill/tavo/TavoSciCatalogPacket.hpp"
+#include "Shardmill/tavo/science/TavoSciCatalogPacket.hpp"
 
 namespace Shardmill {
 

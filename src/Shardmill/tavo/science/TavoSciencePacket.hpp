@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "Shardmill/tavo/TavoEventPacket.hpp"
+#include "Shardmill/tavo/science/TavoEventPacket.hpp"
 
 namespace Shardmill {
 

@@ -1,4 +1,4 @@
-#include "Shardmill/tavo/TavoSciCatalogPacket.hpp"
+#include "Shardmill/tavo/science/TavoSciCatalogPacket.hpp"
 
 #include <fmt/format.h>
 

@@ -17,8 +17,8 @@
 #include "Shardmill/packet/EventPacket.hpp"
 #include "Shardmill/packet/SciencePacketHeader.hpp"
 #include "Shardmill/tavo/TAVOPacket.hpp"
-#include "Shardmill/tavo/TavoEventHeader.hpp"
-#include "Shardmill/tavo/TavoEventPacketData.hpp"
+#include "Shardmill/tavo/science/TavoEventHeader.hpp"
+#include "Shardmill/tavo/science/TavoEventPacketData.hpp"
 #include "Shardmill/tavo/TavoPacketMetadata.hpp"
 
 namespace Shardmill {

@@ -3,7 +3,7 @@
 // science catalog's parameters name the channel they were measured on.
 
 #include "Shardmill/processed/TavoProcessedEventParameter.hpp"
-#include "Shardmill/tavo/TavoSciDataType.hpp"
+#include "Shardmill/tavo/science/TavoSciDataType.hpp"
 
 namespace Shardmill::TavoProcessedEventParameters {
 

@@ -1,4 +1,4 @@
-#include "Shardmill/tavo/TavoEventPacket.hpp"
+#include "Shardmill/tavo/science/TavoEventPacket.hpp"
 
 #include <bit>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Tavo science fetch packet record (APID 0x591).
 
-#include "Shardmill/tavo/TavoSciencePacket.hpp"
+#include "Shardmill/tavo/science/TavoSciencePacket.hpp"
 
 namespace Shardmill {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Tavo science data (science transfer) packet record (APID 0x590).
 
-#include "Shardmill/tavo/TavoSciencePacket.hpp"
+#include "Shardmill/tavo/science/TavoSciencePacket.hpp"
 
 namespace Shardmill {
 

@@ -1,4 +1,4 @@
-#include "Shardmill/tavo/TavoEventHeader.hpp"
+#include "Shardmill/tavo/science/TavoEventHeader.hpp"
 
 #include <algorithm>
 

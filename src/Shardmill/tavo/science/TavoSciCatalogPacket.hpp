@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Shardmill/processed/TavoProcessedEvent.hpp"
-#include "Shardmill/tavo/TavoCatalogPacket.hpp"
+#include "Shardmill/tavo/science/TavoCatalogPacket.hpp"
 
 namespace Shardmill {
 
