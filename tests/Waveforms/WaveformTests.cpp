@@ -27,12 +27,6 @@ std::shared_ptr<Waveform> equidistant(std::vector<float> raw, std::vector<double
     return w;
 }
 
-std::vector<float> ramp(int n) {
-    std::vector<float> values(n);
-    for (int i = 0; i < n; ++i) values[i] = float(i);
-    return values;
-}
-
 } // namespace
 
 TEST(Waveform, DefaultsAndGuardedWrites) {
