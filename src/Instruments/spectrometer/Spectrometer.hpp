@@ -32,7 +32,10 @@
 #include "Waveforms/ConversionTable.hpp"
 #include "spice/SpiceItem.hpp"
 #include "spice/SpiceObject.hpp"
-#include "remote-model/HaldenInstrumentDTO.hpp"
+
+namespace HaldenModels {
+struct HaldenInstrumentDTO; // the remote record (Spectrometer+Remote.hpp converts)
+}
 
 namespace Instruments {
 
