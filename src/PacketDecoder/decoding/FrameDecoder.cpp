@@ -250,7 +250,13 @@ std::vector<PacketDataElement> FrameDecoder::elements(std::span<const uint8_t> d
     elements.reserve(compiled_.size());
     for (std::size_t i = 0; i < compiled_.size(); ++i) {
         const CompiledItem& item = compiled_[i];
-        elements.push_back(item.element(item.decode(data), data, fixed_[i]));
+        const DecodedItem decoded = item.decode(data);
+        if (decoded.isError()) [[unlikely]] {
+            elements.push_back(item.element(decoded, data));
+            continue;
+        }
+        // Built in its place from the item's fixed part.
+        item.fill(elements.emplace_back(fixed_[i]), decoded, data);
     }
     return elements;
 }

@@ -125,6 +125,8 @@ private:
     DecodedItem decodeValue(int64_t raw) const;
     DecodedItem decodeSlowly(std::span<const uint8_t> data) const;
     void fill(PacketDataElement& element, const DecodedItem& decoded, std::span<const uint8_t> data) const;
+
+    friend class FrameDecoder;
 };
 
 // The items of one frame, compiled with copies of the definitions they use.
