@@ -107,6 +107,22 @@ void DecodeOnePacket(benchmark::State& state) {
 }
 BENCHMARK(DecodeOnePacket);
 
+// The shipped status frame compiled once, decoded to full elements.
+void DecodeStatusPacketsFrame(benchmark::State& state) {
+    const auto& d = definitions();
+    const FrameDecoder frame(d.items, d.types, d.states, d.converters);
+    size_t items = 0;
+    for (auto _ : state) {
+        for (const auto& packet : d.packets) {
+            auto elements = DecoderPacket::decode(packet, frame);
+            items += elements.size();
+            benchmark::DoNotOptimize(elements);
+        }
+    }
+    state.counters["items/s"] = benchmark::Counter(double(items), benchmark::Counter::kIsRate);
+}
+BENCHMARK(DecodeStatusPacketsFrame)->Unit(benchmark::kMillisecond);
+
 // The shipped status frame compiled once, decoded into a reused buffer.
 void DecodeStatusPacketsCompiled(benchmark::State& state) {
     const auto& d = definitions();
@@ -142,6 +158,25 @@ void DecodeUInt16Frame(benchmark::State& state) {
     state.counters["items/s"] = benchmark::Counter(double(items), benchmark::Counter::kIsRate);
 }
 BENCHMARK(DecodeUInt16Frame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The 60 UINT16 items of the same packets decoded to full elements through
+// the compiled frame, as callers take them.
+void DecodeUInt16FrameElements(benchmark::State& state) {
+    const auto& d = definitions();
+    const FrameDecoder frame(d.uint16Frame, d.types, d.states, d.converters);
+    size_t items = 0;
+    int64_t sum = 0;
+    for (auto _ : state) {
+        for (const auto& packet : d.uint16Packets) {
+            const auto elements = DecoderPacket::decode(packet, frame);
+            items += elements.size();
+            sum += elements.back().rawValue;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["items/s"] = benchmark::Counter(double(items), benchmark::Counter::kIsRate);
+}
+BENCHMARK(DecodeUInt16FrameElements)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Baseline: the same packets' bytes, each CRC checked and its 60 words
 // byte-swapped into an array by a loop written for this one layout.
@@ -197,10 +232,18 @@ int main(int argc, char** argv) {
         std::printf("60 UINT16 items of %zu status packets decode at %.3f of the hand-written loop "
                     "(%.3g vs %.3g items/s)\n",
                     statusPackets, compiled / handWritten, compiled, handWritten);
+    const double full = reporter.counter("DecodeUInt16FrameElements", "items/s");
+    if (full > 0 && handWritten > 0)
+        std::printf("the same as full elements through DecoderPacket::decode decode at %.3f of the hand-written loop "
+                    "(%.3g vs %.3g items/s)\n",
+                    full / handWritten, full, handWritten);
     const double elements = reporter.counter("DecodeStatusPackets", "items/s");
     const double shipped = reporter.counter("DecodeStatusPacketsCompiled", "items/s");
+    const double frameElements = reporter.counter("DecodeStatusPacketsFrame", "items/s");
     if (elements > 0 && shipped > 0)
-        std::printf("shipped status frame: %.3g items/s compiled, %.3g items/s as full elements\n", shipped, elements);
+        std::printf("shipped status frame: %.3g items/s compiled, %.3g items/s as full elements through the "
+                    "compiled frame, %.3g items/s as full elements from the definitions\n",
+                    shipped, frameElements, elements);
     benchmark::Shutdown();
     return 0;
 }

@@ -160,6 +160,9 @@ TEST_F(TavoDefinitions, CompiledFrameAgreesWithItemByItemDecoding) {
         items.push_back(array);
         const FrameDecoder frame(items, *types, *states, *converters);
         const auto& data = packet->data();
+        EXPECT_EQ(DecoderPacket::decode(*packet, frame),
+                  DecoderPacket::decode(*packet, items, *types, *states, *converters))
+            << packet->apid();
         for (size_t length : {data.size(), data.size() / 2, size_t{3}}) {
             const std::span<const uint8_t> cut{data.data(), length};
             std::vector<PacketDataElement> expected;

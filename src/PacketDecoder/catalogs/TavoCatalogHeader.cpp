@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "PacketDecoder/PacketDecoderError.hpp"
+#include "PacketDecoder/decoding/FrameDecoder.hpp"
 #include "Shardmill/tavo/science/TavoSciCatalogPacket.hpp"
 #include "Support/core/coding/Coding.hpp"
 
@@ -92,14 +93,8 @@ TavoCatalogHeader::TavoCatalogHeader(std::span<const std::shared_ptr<const Shard
     if (!chunk)
         throw PacketDecoderError(PacketDecoderError::Case::missingCatalogPacket, std::nullopt, "Missing header packet");
 
-    std::vector<PacketDataElement> elements;
-    const auto& data = chunk->data();
-    if (!data.empty()) {
-        const PacketItemConverters noConverters;
-        elements.reserve(items.size());
-        for (const auto& item : items)
-            elements.push_back(item.extract(data, types, states, noConverters));
-    }
+    const std::vector<PacketDataElement> elements =
+        FrameDecoder(items, types, states, PacketItemConverters{}).elements(chunk->data());
 
     const auto categoryCounts = counts(std::string(Support::rawValue(Item::categoryCount)), elements);
     for (size_t i = 0; i < categoryCounts.size(); ++i)

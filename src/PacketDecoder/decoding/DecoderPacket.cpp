@@ -25,6 +25,10 @@ std::vector<PacketDataElement> decode(const Shardmill::Packet& packet, const Pac
     return elements;
 }
 
+std::vector<PacketDataElement> decode(const Shardmill::Packet& packet, const FrameDecoder& frame) {
+    return frame.elements(packet.data());
+}
+
 std::future<std::vector<PacketDataElement>> decodeAsync(std::shared_ptr<const Shardmill::Packet> packet,
                                                         PacketItems items, PacketItemTypes types,
                                                         PacketItemStates states, PacketItemConverters converters) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PacketDecoder/definitions/ContentDictionary.hpp"
+#include "PacketDecoder/decoding/FrameDecoder.hpp"
 #include "PacketDecoder/decoding/PacketDataElement.hpp"
 #include "PacketDecoder/decoding/PacketItem.hpp"
 #include "Shardmill/packet/Packet.hpp"
@@ -26,6 +27,9 @@ bool adopts(const Shardmill::Packet& packet);
 std::vector<PacketDataElement> decode(const Shardmill::Packet& packet, const PacketItems& items,
                                       const PacketItemTypes& types, const PacketItemStates& states,
                                       const PacketItemConverters& converters);
+// The same through a frame compiled once for its definition and reused for
+// every packet of its kind: the elements are those the definitions give.
+std::vector<PacketDataElement> decode(const Shardmill::Packet& packet, const FrameDecoder& frame);
 std::future<std::vector<PacketDataElement>> decodeAsync(std::shared_ptr<const Shardmill::Packet> packet,
                                                         PacketItems items, PacketItemTypes types,
                                                         PacketItemStates states, PacketItemConverters converters);

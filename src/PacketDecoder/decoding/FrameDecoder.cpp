@@ -127,6 +127,18 @@ DecodedItem CompiledItem::decode(std::span<const uint8_t> data) const {
     return decoded;
 }
 
+PacketDataElement CompiledItem::fixedPart() const {
+    PacketDataElement element;
+    element.instrument = item->instrument;
+    element.name = item->alias.value_or(item->name);
+    if (!type) return element;
+    element.type = item->type;
+    element.descript = item->itemDescription;
+    element.size = type->size;
+    element.bitPosition = item->bitPosition;
+    return element;
+}
+
 PacketDataElement CompiledItem::element(const DecodedItem& decoded, std::span<const uint8_t> data) const {
     switch (decoded.kind) {
     case DecodedItem::Kind::undefinedType: return item->errorElement("Undefined type " + item->type);
@@ -134,14 +146,22 @@ PacketDataElement CompiledItem::element(const DecodedItem& decoded, std::span<co
         return item->errorElement(outOfBoundMessage(*item, firstByte, lastByte, data.size()));
     default: break;
     }
-    PacketDataElement element;
-    element.instrument = item->instrument;
-    element.name = item->alias.value_or(item->name);
-    element.type = item->type;
-    element.descript = item->itemDescription;
-    element.size = type->size;
+    PacketDataElement element = fixedPart();
+    fill(element, decoded, data);
+    return element;
+}
+
+PacketDataElement CompiledItem::element(const DecodedItem& decoded, std::span<const uint8_t> data,
+                                        const PacketDataElement& fixed) const {
+    if (decoded.isError()) [[unlikely]]
+        return element(decoded, data);
+    PacketDataElement element = fixed;
+    fill(element, decoded, data);
+    return element;
+}
+
+void CompiledItem::fill(PacketDataElement& element, const DecodedItem& decoded, std::span<const uint8_t> data) const {
     element.rawValue = decoded.rawValue;
-    element.bitPosition = item->bitPosition;
     switch (decoded.kind) {
     case DecodedItem::Kind::state: element.state = *decoded.state; break;
     case DecodedItem::Kind::converted:
@@ -165,7 +185,6 @@ PacketDataElement CompiledItem::element(const DecodedItem& decoded, std::span<co
         break;
     default: break;
     }
-    return element;
 }
 
 FrameDecoder::FrameDecoder(PacketItems items, const PacketItemTypes& types, const PacketItemStates& states,
@@ -184,6 +203,8 @@ FrameDecoder::FrameDecoder(PacketItems items, const PacketItemTypes& types, cons
     }
     compiled_.reserve(items_.size());
     for (const auto& item : items_) compiled_.push_back(CompiledItem::compile(item, types_, states_, converters_));
+    fixed_.reserve(compiled_.size());
+    for (const auto& item : compiled_) fixed_.push_back(item.fixedPart());
 
     const auto isWord = [](const CompiledItem& item) {
         return item.fast && item.plain && item.shift == 48 && item.mask == 0xFFFF;
@@ -227,7 +248,16 @@ std::vector<PacketDataElement> FrameDecoder::elements(std::span<const uint8_t> d
     std::vector<PacketDataElement> elements;
     if (data.empty()) return elements;
     elements.reserve(compiled_.size());
-    for (const auto& item : compiled_) elements.push_back(item.element(item.decode(data), data));
+    for (std::size_t i = 0; i < compiled_.size(); ++i) {
+        const CompiledItem& item = compiled_[i];
+        const DecodedItem decoded = item.decode(data);
+        if (decoded.isError()) [[unlikely]] {
+            elements.push_back(item.element(decoded, data));
+            continue;
+        }
+        // Built in its place from the item's fixed part.
+        item.fill(elements.emplace_back(fixed_[i]), decoded, data);
+    }
     return elements;
 }
 

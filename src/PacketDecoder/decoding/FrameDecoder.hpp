@@ -112,11 +112,21 @@ struct CompiledItem {
 
     // The full element of a decoded item, from the same data bytes.
     PacketDataElement element(const DecodedItem& decoded, std::span<const uint8_t> data) const;
+    // The same, starting from `fixed` (what `fixedPart` gives for this item)
+    // so that the item's names and description are not worked out again.
+    PacketDataElement element(const DecodedItem& decoded, std::span<const uint8_t> data,
+                              const PacketDataElement& fixed) const;
+    // What every element of a defined item shares: instrument, shown name,
+    // type, description, size and position.
+    PacketDataElement fixedPart() const;
 
 private:
     int64_t readRaw(std::span<const uint8_t> data, int64_t first, int64_t last, int64_t offset) const;
     DecodedItem decodeValue(int64_t raw) const;
     DecodedItem decodeSlowly(std::span<const uint8_t> data) const;
+    void fill(PacketDataElement& element, const DecodedItem& decoded, std::span<const uint8_t> data) const;
+
+    friend class FrameDecoder;
 };
 
 // The items of one frame, compiled with copies of the definitions they use.
@@ -154,6 +164,8 @@ private:
     PacketItemStates states_;
     PacketItemConverters converters_;
     std::vector<CompiledItem> compiled_;
+    // Per item, the part of its element that is the same for every packet.
+    std::vector<PacketDataElement> fixed_;
     std::vector<Run> runs_;
 };
 
