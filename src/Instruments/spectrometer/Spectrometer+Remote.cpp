@@ -266,4 +266,6 @@ std::shared_ptr<Spectrometer> spectrometer(const H::HaldenInstrumentDTO& r) {
 
 HaldenModels::HaldenInstrumentDTO Spectrometer::dto() const { return instrumentRecord(*this); }
 
+Spectrometer::Content Spectrometer::content() const { return dto(); }
+
 } // namespace Instruments

@@ -169,7 +169,7 @@ public:
     // cannot be written as JSON.
     using Content = HaldenModels::HaldenInstrumentDTO;
     HaldenModels::HaldenInstrumentDTO dto() const;
-    Content content() const { return dto(); }
+    Content content() const;
     static std::string_view contentName() { return "Instrument DTO"; }
 
     // Keyed form: 48 keys, absent optionals written as null.
