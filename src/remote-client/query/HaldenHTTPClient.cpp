@@ -151,6 +151,15 @@ curl_slist* append(curl_slist* list, const std::string& line) {
 
 bool isHeaderSafe(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) == text.npos; }
 
+// A method is one HTTP token: anything else would be written into the request line as it stands.
+bool isMethodToken(std::string_view text) {
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && std::string_view("!#$%&'*+-.^_`|~").find(c) == std::string_view::npos)
+            return false;
+    return true;
+}
+
 } // namespace
 
 HaldenHTTPClient& HaldenHTTPClient::shared() {
@@ -182,6 +191,9 @@ HTTPResponse HaldenHTTPClient::send(const HTTPRequest& request, std::stop_token 
     for (const auto& [name, value] : request.headers)
         if (!isHeaderSafe(name) || !isHeaderSafe(value))
             throw HaldenQueryError(HaldenQueryError::Case::failedToBuildRequest);
+    // The URL and the method are handed on as C strings: a NUL would cut them short.
+    if (!isMethodToken(request.method) || request.url.find('\0') != std::string::npos)
+        throw HaldenQueryError(HaldenQueryError::Case::failedToBuildRequest);
     std::optional<std::string> caFile;
     std::vector<std::string> connectTo;
     size_t maximumSize = 0;

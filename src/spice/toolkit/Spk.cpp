@@ -66,7 +66,7 @@ std::vector<double> segmentLayout(const DafFile& daf, int type, long long first,
     if (type == 8) {
         auto d = tail(4);  // START, STEP, DEGREE, N
         if (!integral(d[2]) || !integral(d[3]) || d[3] < 1 || d[2] < 0 || d[2] + 1 > d[3] ||
-            d[2] > maxDiscreteDegree || !(d[1] > 0))
+            d[2] > maxDiscreteDegree || !(d[1] > 0) || !std::isfinite(d[1]) || !std::isfinite(d[0]))
             badSegment(daf, "its state count or window is invalid");
         if (6 * d[3] + 4 != static_cast<double>(size)) badSegment(daf, "its equally spaced states do not fill the segment");
         return d;
@@ -286,7 +286,9 @@ void evaluateDiscrete(const DafFile& daf, const SpkSegment& seg, double et, doub
     if (uniform) {
         const double start = seg.meta[0], step = seg.meta[1];
         const double pos = (et - start) / step;
-        const long long low = std::clamp(static_cast<long long>(std::floor(pos)), 0LL, n - 1);
+        // Clamped before the conversion: an epoch far outside the states has no integer index.
+        if (std::isnan(pos)) badSegment(daf, "its start or step is invalid");
+        const long long low = static_cast<long long>(std::clamp(std::floor(pos), 0.0, static_cast<double>(n - 1)));
         first = windowStart(low, pos - std::floor(pos) > 0.5, size, n);
         for (long long i = 0; i < size; ++i) epochs[i] = start + static_cast<double>(first + i) * step;
     } else {

@@ -433,3 +433,26 @@ TEST_F(Wire, ARefusedTransferSettingEndsTheRequest) {
     }
     EXPECT_EQ(server.requests(), 0);
 }
+
+TEST_F(Wire, MethodsThatAreNoTokenAndURLsWithNULAreNeverSent) {
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+    auto refusal = [](const HTTPRequest& request) -> std::optional<Case> {
+        const auto error = failure([&] { HaldenHTTPClient::shared().send(request); });
+        return error ? std::optional(error->errorCase()) : std::nullopt;
+    };
+    for (const std::string& method : {std::string("GET\r\nX-Injected: yes"), std::string("GET\nX"), std::string("G\0T", 3),
+                                      std::string("GET /x"), std::string()}) {
+        HTTPRequest request;
+        request.method = method;
+        request.url = base + "/api/echo";
+        EXPECT_EQ(refusal(request), Case::failedToBuildRequest);
+    }
+    HTTPRequest cut;
+    cut.url = base + std::string("/api/echo\0/elsewhere", 20);
+    EXPECT_EQ(refusal(cut), Case::failedToBuildRequest);
+    EXPECT_EQ(server.requests(), 0);
+    HTTPRequest plain;
+    plain.method = "GET";
+    plain.url = base + "/api/echo";
+    EXPECT_EQ(send(plain)["headers"].is_object(), true);
+}

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <unistd.h>
@@ -757,3 +758,41 @@ TEST_F(Toolkit, OldNaifDafFilesAreRecognised) {
 }
 
 } // namespace
+
+TEST_F(Toolkit, EquallySpacedStatesNeedAFiniteStartAndStep) {
+    auto withStartAndStep = [&](double start, double step) {
+        SpiceTestSupport::DiscreteSegment seg{-999, 399, 1, 0, 6000, 50, 7, [](double t) {
+            return std::array<double, 6>{7000 + t, 0, 0, 1, 0, 0};
+        }, 8};
+        auto bytes = SpiceTestSupport::spkBytes({seg});
+        // START and STEP lead the four words that end the segment.
+        std::memcpy(bytes.data() + bytes.size() - 32, &start, 8);
+        std::memcpy(bytes.data() + bytes.size() - 24, &step, 8);
+        const auto path = (scratch() / "start-and-step.bsp").string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    };
+    struct Case {
+        double start, step;
+    };
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Case c : {Case{nan, 50}, Case{inf, 50}, Case{-inf, 50}, Case{0, inf}, Case{0, nan}}) {
+        const auto path = withStartAndStep(c.start, c.step);
+        tk::furnsh(path);
+        EXPECT_EQ(takeFailure(), "SPICE(BADSEGMENT)") << c.start << " " << c.step;
+        EXPECT_EQ(tk::ktotal("ALL"), 0);
+        tk::kclear();
+        std::filesystem::remove(path);
+    }
+    // States far from the epoch asked for: the nearest ones are used.
+    for (const Case c : {Case{0, 1e-300}, Case{-1e300, 50}, Case{1e300, 50}}) {
+        const auto path = withStartAndStep(c.start, c.step);
+        tk::furnsh(path);
+        EXPECT_EQ(takeFailure(), "");
+        double lt = 0;
+        tk::spkez(-999, 3025, "J2000", "NONE", 399, lt);
+        takeFailure();
+        tk::kclear();
+        std::filesystem::remove(path);
+    }
+}
