@@ -157,6 +157,10 @@ public:
     std::shared_ptr<DataSet> copy() const;
 
     friend bool operator==(const DataSet& a, const DataSet& b) { return a.id.read() == b.id.read(); }
+
+    // Keyed form.
+    void encode(Support::Encoder& encoder) const;
+    static std::shared_ptr<DataSet> decode(const Support::Decoder& decoder);
 };
 
 } // namespace DataSets
@@ -164,5 +168,17 @@ public:
 template <> struct std::hash<DataSets::DataSet> {
     size_t operator()(const DataSets::DataSet& dataSet) const noexcept {
         return std::hash<Support::UUID>()(dataSet.id.read());
+    }
+};
+
+template <> struct Support::Coding<std::shared_ptr<DataSets::DataSet>> {
+    static void encode(Encoder& encoder, const std::shared_ptr<DataSets::DataSet>& value) {
+        if (value)
+            value->encode(encoder);
+        else
+            encoder.encodeNil();
+    }
+    static std::shared_ptr<DataSets::DataSet> decode(const Decoder& decoder) {
+        return DataSets::DataSet::decode(decoder);
     }
 };
