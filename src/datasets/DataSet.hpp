@@ -158,6 +158,31 @@ public:
 
     friend bool operator==(const DataSet& a, const DataSet& b) { return a.id.read() == b.id.read(); }
 
+    // Look-ups in the reference database. Each read is a new look-up and a
+    // new object; a failed one writes one error line and gives none, an
+    // absent identifier gives none without a line.
+    std::shared_ptr<Instruments::Spectrometer> instrument() const;
+    // None leaves instrumentID as it is.
+    void setInstrument(const std::shared_ptr<const Instruments::Spectrometer>& spectrometer);
+    std::optional<Chemistry::Material> projectileMaterial() const;
+    void setProjectileMaterial(const std::optional<Chemistry::Material>& material);
+    std::shared_ptr<Chemistry::Target> target() const;
+    // Sets or clears impactTargetID; the text impactTarget stays.
+    void setTarget(const std::shared_ptr<const Chemistry::Target>& target);
+
+    // The accelerator potential in MV: 0 when absent; setting stores volts.
+    double acceleratorPotentialInMegavolts() const;
+    void setAcceleratorPotentialInMegavolts(double megavolts);
+
+    // The process-wide registry by id (strong references, replaced by a
+    // later registration of the same id, never dropped by itself).
+    static void registerDataSet(const std::shared_ptr<DataSet>& dataSet);
+    static std::shared_ptr<DataSet> registered(const std::optional<Support::UUID>& id);
+
+    // Four lines: identity and quality; the three persons; instrument and
+    // target; polarity, dust source and material. Performs the three look-ups.
+    std::string debugDescription() const;
+
     // Keyed form.
     void encode(Support::Encoder& encoder) const;
     static std::shared_ptr<DataSet> decode(const Support::Decoder& decoder);
