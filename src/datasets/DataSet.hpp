@@ -186,6 +186,17 @@ public:
     // Keyed form.
     void encode(Support::Encoder& encoder) const;
     static std::shared_ptr<DataSet> decode(const Support::Decoder& decoder);
+
+    // Remote form (ContentConvertable): the record with the projectile
+    // material looked up first, then the target; no time stamps are sent.
+    using Content = HaldenModels::HaldenDataSetDTO;
+    Content dto() const;
+    Content content() const;
+    static std::string_view contentName() { return "Data Set DTO"; }
+    static std::optional<Content> dto(const std::shared_ptr<const DataSet>& dataSet);
+    // A new record; a fresh id when the remote record has none.
+    static std::shared_ptr<DataSet> fromDTO(const Content& dto);
+    static std::shared_ptr<DataSet> fromDTO(const std::optional<Content>& dto);
 };
 
 } // namespace DataSets

@@ -3,9 +3,11 @@
 // of several scales) and one with every optional absent. The keyed-form
 // cross-check script (tests/data/datasets/dataset_crosscheck.py) knows both.
 
+#include <ostream>
 #include <string>
 
 #include "CustomUnits/units/Measurement+Constructors.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "datasets/DataSet.hpp"
 
 namespace DataSetFixtures {
@@ -96,3 +98,12 @@ inline std::vector<std::string> unitSymbols(const DataSet::Properties& p) {
 }
 
 } // namespace DataSetFixtures
+
+namespace DataSets {
+
+// Failed comparisons show the record's keyed form.
+inline void PrintTo(const DataSet::Properties& properties, std::ostream* os) {
+    *os << Support::JSONEncoder().encode(DataSet::make(properties));
+}
+
+} // namespace DataSets

@@ -50,8 +50,11 @@ protected:
         sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
         sink->set_pattern("%v");
         logger->sinks().push_back(sink);
+        previousLevel = logger->level();
+        if (previousLevel > spdlog::level::err) logger->set_level(spdlog::level::err);
     }
     void TearDown() override {
+        logger->set_level(previousLevel);
         logger->sinks().pop_back();
         Instruments::Spectrometer::setReferenceDatabase(nullptr);
         Chemistry::attachReferenceDatabase(nullptr);
@@ -79,4 +82,5 @@ protected:
     std::shared_ptr<Chemistry::Target> target;
     std::shared_ptr<spdlog::logger> logger;
     std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink;
+    spdlog::level::level_enum previousLevel = spdlog::level::info;
 };
