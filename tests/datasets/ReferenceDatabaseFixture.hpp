@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <SQLiteCpp/Database.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include "Chemistry/catalogs/CatalogState.hpp"
 #include "Chemistry/database/ReferenceDatabase+Materials.hpp"
@@ -21,7 +21,7 @@
 #include "Instruments/spectrometer/Spectrometer.hpp"
 #include "Instruments/tables/SpectrometerTables.hpp"
 #include "Support/storage/MockAppDataBase.hpp"
-#include "datasets/DataSetsLogger.hpp"
+#include "TestLog/LogCapture.hpp"
 
 class ReferenceDatabaseFixture : public ::testing::Test {
 protected:
@@ -46,16 +46,10 @@ protected:
         target->setName("Silver");
         target->save(std::nullopt, false);
 
-        logger = DataSets::DataSetsLogger::logger();
-        sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
-        sink->set_pattern("%v");
-        logger->sinks().push_back(sink);
-        previousLevel = logger->level();
-        if (previousLevel > spdlog::level::err) logger->set_level(spdlog::level::err);
+        log.emplace("DataSets", spdlog::level::err);
     }
     void TearDown() override {
-        logger->set_level(previousLevel);
-        logger->sinks().pop_back();
+        log.reset();
         Instruments::Spectrometer::setReferenceDatabase(nullptr);
         Chemistry::attachReferenceDatabase(nullptr);
         Chemistry::Material::resetCache();
@@ -64,14 +58,8 @@ protected:
 
     // The data-set logger's lines since the test began (or since the last call).
     std::vector<std::string> logLines() {
-        auto lines = sink->last_formatted();
-        for (auto& line : lines)
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-                line.pop_back();
-        logger->sinks().pop_back();
-        sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
-        sink->set_pattern("%v");
-        logger->sinks().push_back(sink);
+        auto lines = log->lines();
+        log.emplace("DataSets", spdlog::level::err);
         return lines;
     }
     void exec(const std::string& sql) { mock->databaseValue->exec(sql); }
@@ -80,7 +68,5 @@ protected:
     std::shared_ptr<Instruments::Spectrometer> spectrometer;
     Chemistry::Material material;
     std::shared_ptr<Chemistry::Target> target;
-    std::shared_ptr<spdlog::logger> logger;
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink;
-    spdlog::level::level_enum previousLevel = spdlog::level::info;
+    std::optional<TestLog::LogCapture> log;
 };
