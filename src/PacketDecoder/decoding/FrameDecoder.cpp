@@ -93,7 +93,7 @@ int64_t CompiledItem::readRaw(std::span<const uint8_t> data, int64_t first, int6
 }
 
 DecodedItem CompiledItem::decodeValue(int64_t raw) const {
-    DecodedItem decoded{this, raw, 0, nullptr, DecodedItem::Kind::raw};
+    DecodedItem decoded{this, raw, {0}, DecodedItem::Kind::raw};
     if (states) {
         const auto pair = states->pairs.find(raw);
         if (pair != states->pairs.end()) {
@@ -115,11 +115,11 @@ DecodedItem CompiledItem::decodeValue(int64_t raw) const {
 DecodedItem CompiledItem::decodeSlowly(std::span<const uint8_t> data) const {
     if (!type) {
         PacketDecoderLogger::logger()->error("PacketItem: {}", "Undefined type " + item->type);
-        return {this, -1, 0, nullptr, DecodedItem::Kind::undefinedType};
+        return {this, -1, {0}, DecodedItem::Kind::undefinedType};
     }
     if (malformed || lastByte >= int64_t(data.size())) {
         PacketDecoderLogger::logger()->error("PacketItem: {}", outOfBoundMessage(*item, firstByte, lastByte, data.size()));
-        return {this, -1, 0, nullptr, DecodedItem::Kind::outOfBound};
+        return {this, -1, {0}, DecodedItem::Kind::outOfBound};
     }
     if (item->numberOfElements != 1) {
         // The elements are read when the element is made; a bad one fails now.
@@ -129,7 +129,7 @@ DecodedItem CompiledItem::decodeSlowly(std::span<const uint8_t> data) const {
             const int64_t last = lastBit / 8;
             readRaw(data, start / 8, last, lastBit - 8 * last);
         }
-        return {this, 0, 0, nullptr, DecodedItem::Kind::array};
+        return {this, 0, {0}, DecodedItem::Kind::array};
     }
     return decodeValue(readRaw(data, firstByte, elementLastByte, lastBitOffset));  // throws when unreadable
 }
@@ -146,15 +146,15 @@ PacketDataElement CompiledItem::element(const DecodedItem& decoded, std::span<co
     case DecodedItem::Kind::undefinedType: return item->errorElement("Undefined type " + item->type);
     case DecodedItem::Kind::outOfBound:
         return item->errorElement(outOfBoundMessage(*item, firstByte, lastByte, data.size()));
-    case DecodedItem::Kind::raw: return PacketDataElement(texts, Kind::raw, decoded.rawValue);
+    case DecodedItem::Kind::raw: return PacketDataElement({}, texts, Kind::raw, decoded.rawValue);
     case DecodedItem::Kind::state: {
-        PacketDataElement element(texts, Kind::state, decoded.rawValue);
+        PacketDataElement element({}, texts, Kind::state, decoded.rawValue);
         element.storage().state = decoded.state;
         return element;
     }
     case DecodedItem::Kind::converted:
     case DecodedItem::Kind::adcChannel: {
-        PacketDataElement element(texts, decoded.kind == DecodedItem::Kind::converted ? Kind::converted : Kind::adcChannel,
+        PacketDataElement element({}, texts, decoded.kind == DecodedItem::Kind::converted ? Kind::converted : Kind::adcChannel,
                                   decoded.rawValue);
         element.storage().physicalValue = decoded.physicalValue;
         return element;
@@ -169,7 +169,7 @@ PacketDataElement CompiledItem::element(const DecodedItem& decoded, std::span<co
         const int64_t last = lastBit / 8;
         values.push_back(std::to_string(readRaw(data, start / 8, last, lastBit - 8 * last)));
     }
-    PacketDataElement element(texts, Kind::raw, 0);
+    PacketDataElement element({}, texts, Kind::raw, 0);
     element.array = std::move(values);
     return element;
 }
@@ -338,17 +338,18 @@ void FrameDecoder::decode(std::span<const uint8_t> data, std::vector<DecodedItem
 }
 
 std::vector<PacketDataElement> FrameDecoder::elements(std::span<const uint8_t> data) const {
-    std::vector<PacketDataElement> elements;
-    if (data.empty()) return elements;
+    if (data.empty()) return {};
     const auto& compiled = frame_->compiled;
-    elements.reserve(compiled.size());
+    // Made as default elements, each then given its item and value.
+    std::vector<PacketDataElement> elements(compiled.size());
+    PacketDataElement* out = elements.data();
     for (const Frame::Run& run : frame_->runs) {
         const CompiledItem* item = compiled.data() + run.first;
         const std::size_t direct = Frame::directWords(run, item, data);
         const uint8_t* bytes = data.data() + item->firstByte;
         for (std::size_t k = 0; k < direct; ++k, bytes += 2)
-            elements.push_back(item[k].plainElement(int64_t(bytes[0]) << 8 | bytes[1]));
-        for (std::size_t k = direct; k < run.count; ++k) elements.push_back(item[k].element(data));
+            item[k].setPlainElement(*out++, int64_t(bytes[0]) << 8 | bytes[1]);
+        for (std::size_t k = direct; k < run.count; ++k) item[k].setElement(data, *out++);
     }
     return elements;
 }

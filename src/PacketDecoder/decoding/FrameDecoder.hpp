@@ -42,8 +42,8 @@ struct CompiledItem;
 
 // One decoded item: its raw value and, by its kind, a state text of the item's
 // table, an engineering value of its converter or of its ADC channel.
-// `physicalValue` and `state` mean something only for the kinds that name
-// them (a reused buffer may hold older values there).
+// `physicalValue` and `state` share their place and mean something only for
+// the kinds that name them (a reused buffer may hold older values there).
 struct DecodedItem {
     enum class Kind : uint8_t {
         raw,            // the raw value alone
@@ -56,8 +56,10 @@ struct DecodedItem {
     };
     const CompiledItem* item = nullptr;
     int64_t rawValue = 0;
-    double physicalValue = 0;
-    const std::string* state = nullptr;
+    union {
+        double physicalValue = 0;
+        const std::string* state;
+    };
     Kind kind = Kind::raw;
 
     bool isError() const { return kind == Kind::undefinedType || kind == Kind::outOfBound; }
@@ -109,13 +111,11 @@ struct CompiledItem {
     // defined single element with eight bytes from its first in the data,
     // read with one load; anything else goes the long way.
     void decode(std::span<const uint8_t> data, DecodedItem& decoded) const {
-        if (!fast || size_t(firstByte) + 8 > data.size()) [[unlikely]] {
+        int64_t raw;
+        if (!load(data, raw)) [[unlikely]] {
             decoded = decodeSlowly(data);
             return;
         }
-        uint64_t bytes;
-        std::memcpy(&bytes, data.data() + firstByte, sizeof bytes);
-        const int64_t raw = int64_t((__builtin_bswap64(bytes) >> shift) & mask);
         if (!plain) {
             decoded = decodeValue(raw);
             return;
@@ -124,6 +124,22 @@ struct CompiledItem {
         decoded.rawValue = raw;
         decoded.kind = DecodedItem::Kind::raw;
     }
+    // The raw value of a `fast` item whose bytes lie in the data, read as
+    // the eight bytes from its first (those beyond the data as zeros); false
+    // for any other item.
+    bool load(std::span<const uint8_t> data, int64_t& raw) const {
+        uint64_t bytes = 0;
+        if (!fast) [[unlikely]]
+            return false;
+        if (size_t(firstByte) + 8 <= data.size()) [[likely]]
+            std::memcpy(&bytes, data.data() + firstByte, sizeof bytes);
+        else if (lastByte < int64_t(data.size()))
+            std::memcpy(&bytes, data.data() + firstByte, data.size() - size_t(firstByte));
+        else
+            return false;
+        raw = int64_t((__builtin_bswap64(bytes) >> shift) & mask);
+        return true;
+    }
 
     // The full element of a decoded item, from the same data bytes. It
     // shares this item's texts: it is valid as long as the item is.
@@ -131,16 +147,25 @@ struct CompiledItem {
     // The element of the item decoded from the data bytes, the common case
     // (a plain single element read with one load) done in line.
     PacketDataElement element(std::span<const uint8_t> data) const {
-        if (fast && plain && size_t(firstByte) + 8 <= data.size()) [[likely]] {
-            uint64_t bytes;
-            std::memcpy(&bytes, data.data() + firstByte, sizeof bytes);
-            return PacketDataElement(texts, ElementStorage::Kind::raw,
-                                     int64_t((__builtin_bswap64(bytes) >> shift) & mask));
-        }
+        int64_t raw;
+        if (plain && load(data, raw)) [[likely]]
+            return PacketDataElement({}, texts, ElementStorage::Kind::raw, raw);
         return element(decode(data), data);
     }
-    // The element of a plain item read as `raw`.
-    PacketDataElement plainElement(int64_t raw) const { return PacketDataElement(texts, ElementStorage::Kind::raw, raw); }
+    // Makes a default element the element of a plain item read as `raw`.
+    void setPlainElement(PacketDataElement& element, int64_t raw) const {
+        auto& storage = element.storage();
+        storage.texts = reinterpret_cast<uintptr_t>(&texts);
+        storage.rawValue = raw;
+    }
+    // Makes a default element the element of the item decoded from the data bytes.
+    void setElement(std::span<const uint8_t> data, PacketDataElement& element) const {
+        int64_t raw;
+        if (plain && load(data, raw)) [[likely]]
+            setPlainElement(element, raw);
+        else
+            element = this->element(decode(data), data);
+    }
     // The same element holding its own copy of every text, for an item
     // compiled for one decoding.
     PacketDataElement ownElement(std::span<const uint8_t> data) const;

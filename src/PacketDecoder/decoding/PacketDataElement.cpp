@@ -14,9 +14,6 @@ std::string adcChannelText(const Shardmill::InstrumentAdcChannel& channel, doubl
     return InstrumentValue::format(formatter.value_or(InstrumentValueFormatter::none), value);
 }
 
-// The texts of an element that was given none.
-const ItemTexts noTexts;
-
 // Two optional values, as pointers (none: absent), compared as std::optional compares.
 template <typename Value>
 bool same(const Value* a, const Value* b) {
@@ -53,12 +50,6 @@ const ElementArray::Value& ElementArray::none() {
     static const Value none;
     return none;
 }
-
-ElementStorage::Storage PacketDataElement::emptyStorage() {
-    return {reinterpret_cast<uintptr_t>(&noTexts), 0, {}, nullptr};
-}
-
-PacketDataElement::PacketDataElement() noexcept : rawValue(emptyStorage()) {}
 
 PacketDataElement::PacketDataElement(const PacketDataElement& other) : rawValue(other.storage()) {
     // Until both copies are made this element still shares the other's

@@ -44,7 +44,7 @@ public:
         ElementOptional<ElementStorage::Size> size;
     };
 
-    PacketDataElement() noexcept;
+    PacketDataElement() noexcept : rawValue(reinterpret_cast<uintptr_t>(&ElementStorage::noTexts), 0) {}
     PacketDataElement(const PacketDataElement& other);
     PacketDataElement(PacketDataElement&& other) noexcept : rawValue(other.storage()) {
         other.storage() = emptyStorage();
@@ -69,16 +69,23 @@ public:
     // Equal when every member reads equal, however each element holds its fields.
     friend bool operator==(const PacketDataElement& a, const PacketDataElement& b);
 
+    // What only a compiled item can give, to make decoded elements in place.
+    class Decoded {
+        friend struct CompiledItem;
+        Decoded() = default;
+    };
+    // A decoded element of an item whose texts outlive it.
+    PacketDataElement(Decoded, const ItemTexts& texts, ElementStorage::Kind kind, int64_t raw) noexcept
+        : rawValue(reinterpret_cast<uintptr_t>(&texts) | uintptr_t(kind) << 1, raw) {}
+
 private:
     friend struct CompiledItem;
 
-    // A decoded element of an item whose texts outlive it.
-    PacketDataElement(const ItemTexts& texts, ElementStorage::Kind kind, int64_t raw) noexcept
-        : rawValue(ElementStorage::Storage{reinterpret_cast<uintptr_t>(&texts) | uintptr_t(kind) << 1, raw, {}, nullptr}) {}
-
     ElementStorage::Storage& storage() { return rawValue.s_; }
     const ElementStorage::Storage& storage() const { return rawValue.s_; }
-    static ElementStorage::Storage emptyStorage();
+    static ElementStorage::Storage emptyStorage() {
+        return {reinterpret_cast<uintptr_t>(&ElementStorage::noTexts), 0, {}, nullptr};
+    }
     void release();
     // The element with its own copy of every field, independent of its item's texts.
     void detach() { storage().own(); }

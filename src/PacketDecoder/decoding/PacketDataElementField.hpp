@@ -92,6 +92,9 @@ struct Storage {
     }
 };
 
+// The texts of an element that was given none.
+inline constinit const ItemTexts noTexts{};
+
 // How each member reads and writes its field: `get` gives the value (a
 // pointer, none when absent, for the optional ones), `set` stores a new one.
 struct Instrument {
@@ -188,6 +191,7 @@ public:
 private:
     friend class PacketDataElement;
     explicit ElementValue(const ElementStorage::Storage& storage) : s_(storage) {}
+    ElementValue(uintptr_t texts, int64_t raw) noexcept : s_{texts, raw, {}, nullptr} {}
     ElementStorage::Storage s_;
 };
 
