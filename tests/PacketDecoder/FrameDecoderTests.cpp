@@ -145,3 +145,42 @@ TEST(FrameDecoderCache, DecodesFromSeveralThreadsAtOnce) {
     for (auto& thread : threads) thread.join();
     for (const auto& result : results) EXPECT_EQ(result, expected);
 }
+
+// Every single element of 1 to 40 bits at every place in data of 1 to 16
+// bytes reads as a plain bit-by-bit reader reads it, in the decoded buffer
+// and in the elements alike (near the end of the data too).
+TEST(FrameDecoderLoads, AgreeWithABitByBitReader) {
+    PacketItemTypes types{{"T", {"T", 8, {}, {}}}};
+    std::vector<uint8_t> bytes(16);
+    for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = uint8_t(k * 73 + 29);
+    const auto bitByBit = [&](int64_t first, int64_t size) {
+        int64_t value = 0;
+        for (int64_t bit = first; bit < first + size; ++bit) value = value << 1 | (bytes[size_t(bit / 8)] >> (7 - bit % 8) & 1);
+        return value;
+    };
+    std::vector<DecodedItem> decoded;
+    for (size_t length = 1; length <= bytes.size(); ++length) {
+        PacketItems items;
+        for (int64_t size = 1; size <= 40; ++size)
+            for (int64_t bit = 0; bit + size <= int64_t(8 * length); ++bit)
+                if ((bit + size - 1) / 8 - bit / 8 <= 4) {
+                    PacketItem item;
+                    item.name = std::to_string(bit) + "/" + std::to_string(size);
+                    item.type = "T";
+                    item.bitPosition = bit;
+                    item.size = size;
+                    items.push_back(item);
+                }
+        const std::span<const uint8_t> data{bytes.data(), length};
+        const FrameDecoder frame(items, types, {}, {});
+        frame.decode(data, decoded);
+        const auto elements = frame.elements(data);
+        ASSERT_EQ(decoded.size(), items.size());
+        ASSERT_EQ(elements.size(), items.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            const int64_t expected = bitByBit(items[i].bitPosition, items[i].size);
+            EXPECT_EQ(decoded[i].rawValue, expected) << items[i].name << " in " << length;
+            EXPECT_EQ(elements[i].rawValue, expected) << items[i].name << " in " << length;
+        }
+    }
+}

@@ -73,6 +73,8 @@ CompiledItem CompiledItem::compile(const PacketItem& item, const PacketItemTypes
     compiled.unit = packetItemUnit(item.unit);
     compiled.adcChannel = Shardmill::adcChannelNamed(item.instrument, item.alias.value_or(item.name));
     compiled.texts.unit = compiled.unit;
+    compiled.texts.states = compiled.states;
+    compiled.texts.converter = compiled.converter;
     compiled.texts.adcChannel = compiled.adcChannel;
     compiled.fast = !compiled.unreadable;
     compiled.plain = !compiled.states && !compiled.converter && !compiled.adcChannel;
@@ -147,18 +149,9 @@ PacketDataElement CompiledItem::element(const DecodedItem& decoded, std::span<co
     case DecodedItem::Kind::outOfBound:
         return item->errorElement(outOfBoundMessage(*item, firstByte, lastByte, data.size()));
     case DecodedItem::Kind::raw: return PacketDataElement({}, texts, Kind::raw, decoded.rawValue);
-    case DecodedItem::Kind::state: {
-        PacketDataElement element({}, texts, Kind::state, decoded.rawValue);
-        element.storage().state = decoded.state;
-        return element;
-    }
-    case DecodedItem::Kind::converted:
-    case DecodedItem::Kind::adcChannel: {
-        PacketDataElement element({}, texts, decoded.kind == DecodedItem::Kind::converted ? Kind::converted : Kind::adcChannel,
-                                  decoded.rawValue);
-        element.storage().physicalValue = decoded.physicalValue;
-        return element;
-    }
+    case DecodedItem::Kind::state: return PacketDataElement({}, texts, Kind::state, decoded.rawValue);
+    case DecodedItem::Kind::converted: return PacketDataElement({}, texts, Kind::converted, decoded.rawValue);
+    case DecodedItem::Kind::adcChannel: return PacketDataElement({}, texts, Kind::adcChannel, decoded.rawValue);
     case DecodedItem::Kind::array: break;
     }
     std::vector<std::string> values;
@@ -326,14 +319,26 @@ void FrameDecoder::decode(std::span<const uint8_t> data, std::vector<DecodedItem
     for (const Frame::Run& run : frame_->runs) {
         const CompiledItem* item = compiled.data() + run.first;
         const std::size_t direct = Frame::directWords(run, item, data);
-        // Two bytes each, big-endian.
+        // Two bytes each, big-endian, four words to a load (the eight bytes
+        // from the first of them lie in the data).
         const uint8_t* bytes = data.data() + item->firstByte;
-        for (std::size_t k = 0; k < direct; ++k, ++out, bytes += 2) {
+        std::size_t k = 0;
+        for (; k + 4 <= direct; k += 4, out += 4, bytes += 8) {
+            uint64_t words;
+            std::memcpy(&words, bytes, sizeof words);
+            words = __builtin_bswap64(words);
+            for (int j = 0; j < 4; ++j) {
+                out[j].item = item + k + j;
+                out[j].rawValue = int64_t(words >> (48 - 16 * j) & 0xFFFF);
+                out[j].kind = DecodedItem::Kind::raw;
+            }
+        }
+        for (; k < direct; ++k, ++out, bytes += 2) {
             out->item = item + k;
             out->rawValue = int64_t(bytes[0]) << 8 | bytes[1];
             out->kind = DecodedItem::Kind::raw;
         }
-        for (std::size_t k = direct; k < run.count; ++k) item[k].decode(data, *out++);
+        for (; k < run.count; ++k) item[k].decode(data, *out++);
     }
 }
 
@@ -347,9 +352,15 @@ std::vector<PacketDataElement> FrameDecoder::elements(std::span<const uint8_t> d
         const CompiledItem* item = compiled.data() + run.first;
         const std::size_t direct = Frame::directWords(run, item, data);
         const uint8_t* bytes = data.data() + item->firstByte;
-        for (std::size_t k = 0; k < direct; ++k, bytes += 2)
-            item[k].setPlainElement(*out++, int64_t(bytes[0]) << 8 | bytes[1]);
-        for (std::size_t k = direct; k < run.count; ++k) item[k].setElement(data, *out++);
+        std::size_t k = 0;
+        for (; k + 4 <= direct; k += 4, out += 4, bytes += 8) {
+            uint64_t words;
+            std::memcpy(&words, bytes, sizeof words);
+            words = __builtin_bswap64(words);
+            for (int j = 0; j < 4; ++j) item[k + j].setPlainElement(out[j], int64_t(words >> (48 - 16 * j) & 0xFFFF));
+        }
+        for (; k < direct; ++k, bytes += 2) item[k].setPlainElement(*out++, int64_t(bytes[0]) << 8 | bytes[1]);
+        for (; k < run.count; ++k) item[k].setElement(data, *out++);
     }
     return elements;
 }

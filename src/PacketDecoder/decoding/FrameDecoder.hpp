@@ -128,16 +128,24 @@ struct CompiledItem {
     // the eight bytes from its first (those beyond the data as zeros); false
     // for any other item.
     bool load(std::span<const uint8_t> data, int64_t& raw) const {
-        uint64_t bytes = 0;
         if (!fast) [[unlikely]]
             return false;
-        if (size_t(firstByte) + 8 <= data.size()) [[likely]]
+        uint64_t bytes, window;
+        if (size_t(firstByte) + 8 <= data.size()) [[likely]] {
             std::memcpy(&bytes, data.data() + firstByte, sizeof bytes);
-        else if (lastByte < int64_t(data.size()))
-            std::memcpy(&bytes, data.data() + firstByte, data.size() - size_t(firstByte));
-        else
+            window = __builtin_bswap64(bytes);
+        } else if (lastByte >= int64_t(data.size())) {
             return false;
-        raw = int64_t((__builtin_bswap64(bytes) >> shift) & mask);
+        } else if (data.size() >= 8) {
+            // The last eight bytes, moved up to start at the item's first.
+            std::memcpy(&bytes, data.data() + data.size() - 8, sizeof bytes);
+            window = __builtin_bswap64(bytes) << (8 * (size_t(firstByte) + 8 - data.size()));
+        } else {
+            window = 0;
+            for (size_t i = size_t(firstByte); i < data.size(); ++i)
+                window |= uint64_t(data[i]) << (56 - 8 * (i - size_t(firstByte)));
+        }
+        raw = int64_t((window >> shift) & mask);
         return true;
     }
 

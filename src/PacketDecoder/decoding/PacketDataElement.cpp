@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "InstrumentValue/InstrumentValueFormatter.hpp"
+#include "PacketDecoder/decoding/PacketItemConverter.hpp"
+#include "PacketDecoder/decoding/PacketItemState.hpp"
 
 namespace PacketDecoder {
 
@@ -21,19 +23,36 @@ bool same(const Value* a, const Value* b) {
 }
 
 static_assert(alignof(ItemTexts) >= 8 && alignof(ElementStorage::Fields) >= 8, "the low bits tag the texts pointer");
-static_assert(sizeof(ElementStorage::Storage) == 32);
+static_assert(sizeof(ElementStorage::Storage) == 16);
 } // namespace
 
 namespace ElementStorage {
 
+const std::string* Storage::stateText() const {
+    if (owned()) return pointer(fields().state);
+    if (kind() != Kind::state) return nullptr;
+    const auto& pairs = itemTexts().states->pairs;
+    const auto text = pairs.find(rawValue);
+    return text == pairs.end() ? nullptr : &text->second;
+}
+
+std::optional<double> Storage::value() const {
+    if (owned()) return fields().physicalValue;
+    switch (kind()) {
+    case Kind::converted: return itemTexts().converter->convert(rawValue);
+    case Kind::adcChannel: return itemTexts().adcChannel->value(rawValue);
+    default: return std::nullopt;
+    }
+}
+
 Fields& Storage::own() {
     if (owned()) return fields();
-    const double* physical = value();
     const std::string* text = stateText();
-    auto* fields = new Fields{itemTexts(), text ? std::optional(*text) : std::nullopt,
-                              physical ? std::optional(*physical) : std::nullopt};
+    auto* fields = new Fields{itemTexts(), text ? std::optional(*text) : std::nullopt, value(), {}};
     fields->texts.unit = unit();
     if (!adcChannel()) fields->texts.adcChannel.reset();
+    fields->texts.states = nullptr;
+    fields->texts.converter = nullptr;
     texts = reinterpret_cast<uintptr_t>(fields) | ownedBit;
     return *fields;
 }
@@ -41,8 +60,7 @@ Fields& Storage::own() {
 } // namespace ElementStorage
 
 ElementArray& ElementArray::operator=(Value values) {
-    if (s_.array) *s_.array = std::move(values);
-    else if (!values.empty()) s_.array = new Value(std::move(values));
+    if (s_.owned() || !values.empty()) s_.own().array = std::move(values);
     return *this;
 }
 
@@ -52,16 +70,12 @@ const ElementArray::Value& ElementArray::none() {
 }
 
 PacketDataElement::PacketDataElement(const PacketDataElement& other) : rawValue(other.storage()) {
-    // Until both copies are made this element still shares the other's
-    // pointers, and owns nothing (a failure here frees nothing of the other's).
+    // Until its copy is made this element still shares the other's fields,
+    // and owns nothing (a failure here frees nothing of the other's).
     const auto& from = other.storage();
-    std::unique_ptr<ElementStorage::Fields> fields;
-    std::unique_ptr<std::vector<std::string>> array;
-    if (from.owned()) fields = std::make_unique<ElementStorage::Fields>(from.fields());
-    if (from.array) array = std::make_unique<std::vector<std::string>>(*from.array);
-    auto& s = storage();
-    if (fields) s.texts = reinterpret_cast<uintptr_t>(fields.release()) | ElementStorage::Storage::ownedBit;
-    s.array = array.release();
+    if (from.owned())
+        storage().texts = reinterpret_cast<uintptr_t>(new ElementStorage::Fields(from.fields())) |
+                          ElementStorage::Storage::ownedBit;
 }
 
 PacketDataElement& PacketDataElement::operator=(const PacketDataElement& other) {
@@ -75,22 +89,16 @@ PacketDataElement& PacketDataElement::operator=(const PacketDataElement& other) 
 void PacketDataElement::release() {
     auto& s = storage();
     if (s.owned()) delete &s.fields();
-    delete s.array;
     s = emptyStorage();
 }
 
 bool operator==(const PacketDataElement& a, const PacketDataElement& b) {
-    using ElementStorage::Kind;
     const auto &x = a.storage(), &y = b.storage();
-    if (!x.owned() && x.texts == y.texts && x.rawValue == y.rawValue && !x.array && !y.array) {
-        if (x.kind() == Kind::raw) return true;
-        if (x.kind() == Kind::state && x.state == y.state) return true;
-        if ((x.kind() == Kind::converted || x.kind() == Kind::adcChannel) && x.physicalValue == y.physicalValue)
-            return true;
-    }
+    // The same item's texts and raw value: the same state text and value.
+    if (!x.owned() && x.texts == y.texts && x.rawValue == y.rawValue) return true;
     return a.instrument.get() == b.instrument.get() && a.name.get() == b.name.get() &&
            a.rawValue.get() == b.rawValue.get() && same(a.state.get(), b.state.get()) &&
-           same(a.physicalValue.get(), b.physicalValue.get()) && a.unit.get() == b.unit.get() &&
+           a.physicalValue.get() == b.physicalValue.get() && a.unit.get() == b.unit.get() &&
            same(a.adcChannel.get(), b.adcChannel.get()) && a.array.get() == b.array.get() &&
            same(a.type.get(), b.type.get()) && same(a.descript.get(), b.descript.get()) &&
            a.bitPosition.get() == b.bitPosition.get() && same(a.size.get(), b.size.get());

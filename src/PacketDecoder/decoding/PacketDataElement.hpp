@@ -55,8 +55,7 @@ public:
         return *this;
     }
     ~PacketDataElement() {
-        const auto& s = storage();
-        if (s.owned() || s.array) [[unlikely]]
+        if (storage().owned()) [[unlikely]]
             release();
     }
 
@@ -83,9 +82,7 @@ private:
 
     ElementStorage::Storage& storage() { return rawValue.s_; }
     const ElementStorage::Storage& storage() const { return rawValue.s_; }
-    static ElementStorage::Storage emptyStorage() {
-        return {reinterpret_cast<uintptr_t>(&ElementStorage::noTexts), 0, {}, nullptr};
-    }
+    static ElementStorage::Storage emptyStorage() { return {reinterpret_cast<uintptr_t>(&ElementStorage::noTexts), 0}; }
     void release();
     // The element with its own copy of every field, independent of its item's texts.
     void detach() { storage().own(); }

@@ -1,10 +1,9 @@
 #pragma once
 // The storage of a `PacketDataElement` and the members through which it is
-// read and written. An element decoded through a compiled frame is 32 bytes:
+// read and written. An element decoded through a compiled frame is 16 bytes:
 // a pointer to its item's shared `ItemTexts` (with what kind of value it
-// holds), the raw value, the state text or engineering value, and the array
-// values of an array item. An element built or changed by hand holds its own
-// copy of every field instead. The members (`name`, `state`, `physicalValue`
+// holds) and the raw value. An element built or changed by hand, or of an
+// array item, holds its own copy of every field instead. The members (`name`, `state`, `physicalValue`
 // ...) all overlay that one storage and read or write the field they are
 // named for, so that `element.name == "HKVERSION"`, `*element.physicalValue`
 // and `element.type = "UINT16"` read as they would on plain members. They are
@@ -37,23 +36,21 @@ enum class Kind : uintptr_t {
     adcChannel = 3, // `physicalValue` from the item's ADC channel
 };
 
-// Every field of an element built or changed by hand.
+// Every field of an element built or changed by hand, or of an array item.
 struct Fields {
-    ItemTexts texts; // with the element's own unit and ADC channel
+    ItemTexts texts; // with the element's own unit and ADC channel, without table or converter
     std::optional<std::string> state;
     std::optional<double> physicalValue;
+    std::vector<std::string> array;
 };
 
 struct Storage {
     // An `ItemTexts*` with the `Kind` in bits 1 and 2, or, with bit 0 set, a
-    // `Fields*` this element owns.
+    // `Fields*` this element owns. A decoded element's state text and
+    // engineering value are read from its item's state table and converter
+    // (or ADC channel) when asked for: the same raw value gives the same.
     uintptr_t texts = 0;
     int64_t rawValue = 0;
-    union {
-        double physicalValue;
-        const std::string* state;
-    };
-    std::vector<std::string>* array = nullptr; // owned; none: no array values
 
     static constexpr uintptr_t ownedBit = 1, kindBits = 6, pointerBits = ~uintptr_t(7);
 
@@ -65,14 +62,8 @@ struct Storage {
         return owned() ? fields().texts : *reinterpret_cast<const ItemTexts*>(texts & pointerBits);
     }
 
-    const std::string* stateText() const {
-        if (owned()) return fields().state ? &*fields().state : nullptr;
-        return kind() == Kind::state ? state : nullptr;
-    }
-    const double* value() const {
-        if (owned()) return fields().physicalValue ? &*fields().physicalValue : nullptr;
-        return kind() == Kind::converted || kind() == Kind::adcChannel ? &physicalValue : nullptr;
-    }
+    const std::string* stateText() const;
+    std::optional<double> value() const;
     PacketItemUnit unit() const {
         if (owned()) return fields().texts.unit;
         return kind() == Kind::converted ? itemTexts().unit : PacketItemUnit::none;
@@ -129,7 +120,7 @@ struct State {
 };
 struct PhysicalValue {
     using Value = double;
-    static const Value* get(const Storage& s) { return s.value(); }
+    static std::optional<Value> get(const Storage& s) { return s.value(); }
     static void set(Storage& s, std::optional<Value> value) { s.own().physicalValue = value; }
 };
 struct AdcChannel {
@@ -191,7 +182,7 @@ public:
 private:
     friend class PacketDataElement;
     explicit ElementValue(const ElementStorage::Storage& storage) : s_(storage) {}
-    ElementValue(uintptr_t texts, int64_t raw) noexcept : s_{texts, raw, {}, nullptr} {}
+    ElementValue(uintptr_t texts, int64_t raw) noexcept : s_{texts, raw} {}
     ElementStorage::Storage s_;
 };
 
@@ -201,21 +192,32 @@ template <typename Access>
 class ElementOptional {
 public:
     using Value = typename Access::Value;
+    // A pointer to the value, or (for a value worked out when read) the value.
+    using Read = decltype(Access::get(std::declval<const ElementStorage::Storage&>()));
+    using Reference = std::conditional_t<std::is_pointer_v<Read>, const Value&, Value>;
 
-    const Value* get() const { return Access::get(s_); }
-    bool has_value() const { return get() != nullptr; }
+    Read get() const { return Access::get(s_); }
+    bool has_value() const { return bool(get()); }
     explicit operator bool() const { return has_value(); }
-    const Value& operator*() const { return *get(); }
-    const Value* operator->() const { return get(); }
-    const Value& value() const {
+    Reference operator*() const { return *get(); }
+    const Value* operator->() const
+        requires std::is_pointer_v<Read>
+    {
+        return get();
+    }
+    Reference value() const {
         if (!has_value()) throw std::bad_optional_access();
         return *get();
     }
     template <typename Default>
     Value value_or(Default&& fallback) const {
-        return has_value() ? *get() : Value(std::forward<Default>(fallback));
+        const Read read = get();
+        return read ? Value(*read) : Value(std::forward<Default>(fallback));
     }
-    operator std::optional<Value>() const { return has_value() ? std::optional<Value>(*get()) : std::nullopt; }
+    operator std::optional<Value>() const {
+        const Read read = get();
+        return read ? std::optional<Value>(*read) : std::nullopt;
+    }
 
     ElementOptional& operator=(std::optional<Value> value) {
         Access::set(s_, std::move(value));
@@ -226,7 +228,8 @@ public:
 
     friend bool operator==(const ElementOptional& a, std::nullopt_t) { return !a.has_value(); }
     friend bool operator==(const ElementOptional& a, const ElementStorage::Compared<Value>& b) {
-        return a.has_value() && *a.get() == b;
+        const Read read = a.get();
+        return read && *read == b;
     }
     template <typename Optional>
         requires std::is_same_v<Optional, std::optional<Value>>
@@ -234,7 +237,7 @@ public:
         return b ? a == ElementStorage::Compared<Value>(*b) : !a.has_value();
     }
     friend std::ostream& operator<<(std::ostream& stream, const ElementOptional& a) {
-        if (a.has_value()) ElementStorage::print(stream, *a.get());
+        if (const Read read = a.get()) ElementStorage::print(stream, *read);
         else stream << "nullopt";
         return stream;
     }
@@ -252,7 +255,7 @@ public:
     using const_iterator = Value::const_iterator;
     using value_type = std::string;
 
-    const Value& get() const { return s_.array ? *s_.array : none(); }
+    const Value& get() const { return s_.owned() ? s_.fields().array : none(); }
     operator const Value&() const { return get(); }
     const_iterator begin() const { return get().begin(); }
     const_iterator end() const { return get().end(); }
