@@ -328,9 +328,12 @@ void FrameDecoder::decode(std::span<const uint8_t> data, std::vector<DecodedItem
             std::memcpy(&words, bytes, sizeof words);
             words = __builtin_bswap64(words);
             for (int j = 0; j < 4; ++j) {
-                out[j].item = item + k + j;
+                // A buffer refilled by the same frame holds its item and kind already.
+                if (out[j].item != item + k + j || out[j].kind != DecodedItem::Kind::raw) [[unlikely]] {
+                    out[j].item = item + k + j;
+                    out[j].kind = DecodedItem::Kind::raw;
+                }
                 out[j].rawValue = int64_t(words >> (48 - 16 * j) & 0xFFFF);
-                out[j].kind = DecodedItem::Kind::raw;
             }
         }
         for (; k < direct; ++k, ++out, bytes += 2) {
