@@ -348,6 +348,10 @@ void FrameDecoder::decode(std::span<const uint8_t> data, std::vector<DecodedItem
 std::vector<PacketDataElement> FrameDecoder::elements(std::span<const uint8_t> data) const {
     if (data.empty()) return {};
     const auto& compiled = frame_->compiled;
+    // The data are asked for before the elements are made, so that reading
+    // them waits less.
+    __builtin_prefetch(data.data());
+    __builtin_prefetch(data.data() + data.size() - 1);
     // Made as default elements, each then given its item and value.
     std::vector<PacketDataElement> elements(compiled.size());
     PacketDataElement* out = elements.data();
