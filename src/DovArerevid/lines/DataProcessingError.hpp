@@ -10,7 +10,7 @@
 namespace DovArerevid {
 
 class DataProcessingError : public Support::Error {
-  public:
+public:
     enum class Case {
         invalidIntervalBoundaries,
         failedAlgorithm,
@@ -33,7 +33,7 @@ class DataProcessingError : public Support::Error {
         return a.case_ == b.case_ && a.text_ == b.text_;
     }
 
-  private:
+private:
     DataProcessingError(Case errorCase, std::string text);
     Case case_;
     std::string text_;

@@ -16,7 +16,7 @@
 namespace DovArerevid {
 
 template <typename Fields> class FieldBox {
-  public:
+public:
     FieldBox() = default;
     explicit FieldBox(Fields fields) : box_(std::move(fields)) {}
 
@@ -36,7 +36,7 @@ template <typename Fields> class FieldBox {
     void replace(Fields fields) { box_.write(std::move(fields)); }
     template <typename F> void modifyAll(F&& body) { box_.modify(std::forward<F>(body)); }
 
-  private:
+private:
     Support::Synchronized<Fields> box_;
 };
 

@@ -13,7 +13,9 @@
 // lineAtMultipleGain, compoundID, lineTypeID, importedName) are unguarded, so
 // one thread at a time changes the lines of a spectrum.
 
+#include <array>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,22 +24,34 @@
 #include <vector>
 
 #include "Chemistry/catalogs/CodingKeyTable.hpp"
+#include "Chemistry/clusters/ClusterIon.hpp"
+#include "Chemistry/lines/LineShapeModel.hpp"
+#include "Chemistry/lines/LineShapeNoiseModel.hpp"
 #include "Chemistry/lines/LineType.hpp"
 #include "DovArerevid/lines/FieldBox.hpp"
 #include "DovArerevid/lines/LineAtGain.hpp"
 #include "DovArerevid/lines/Quality.hpp"
+#include "NumericalMethods/signal/NoiseFilter.hpp"
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/values/IonType.hpp"
 #include "Support/core/values/UUID.hpp"
+
+namespace Chemistry {
+class LineTypeLibrary;
+class SpectrumTemplate;
+} // namespace Chemistry
 
 namespace DovArerevid {
 
 class LineShape;
 class LineShapeCluster;
 class MassSpectrum;
+class LineTypeCandidates;
+class Line;
+using LineList = std::vector<std::shared_ptr<Line>>;
 
 class Line : public std::enable_shared_from_this<Line> {
-  public:
+public:
     static constexpr std::string_view typeWillChange = "com.tarvik.DovArerevidInfo.Line.typeWillChange";
     static constexpr std::string_view typeDidChange = "com.tarvik.DovArerevidInfo.Line.typeDidChange";
 
@@ -115,7 +129,7 @@ class Line : public std::enable_shared_from_this<Line> {
     static std::shared_ptr<Line> decode(const Support::Decoder& decoder);
 
     // ---- boxed fields ----
-#define DOVARE_LINE_FIELD(Type, name, Setter)                                                                    \
+#define DOVARE_LINE_FIELD(Type, name, Setter)                                                                          \
     Type name() const { return box_.get<&Boxed::name>(); }                                                             \
     void Setter(Type value) { box_.set<&Boxed::name>(std::move(value)); }
     DOVARE_LINE_FIELD(Support::UUID, id, setId)
@@ -158,7 +172,160 @@ class Line : public std::enable_shared_from_this<Line> {
     void copy(const Line& other);
     std::shared_ptr<Line> copy() const;
 
-  private:
+    // ---- line type and calibration (Line+Behaviour.cpp) ----
+    // Quality thresholds: level 0 … 4 to a mass tolerance in u.
+    using QualityThresholds = std::map<int, float>;
+
+    // The line type of lineTypeUUID, looked up afresh on each call; a failing
+    // look-up counts as none. Setting stores the type's uuid (none clears it).
+    std::optional<Chemistry::LineType> lineType() const;
+    void setLineTypeValue(const std::optional<Chemistry::LineType>& lineType);
+    bool hasLineType() const { return lineTypeUUID.has_value(); }
+    void setHasLineType(bool has) {
+        if (!has) lineTypeUUID.reset();
+    }
+    // A text of the assigned type; "???" without one.
+    std::string withLineType(const std::function<std::string(const Chemistry::LineType&)>& text) const;
+    std::string lineTypeFormula() const;
+    std::string lineTypeFormulaIDL() const;
+    std::string lineTypeLabel() const;
+    std::string lineTypeShortName() const;
+    std::string lineTypeFormulaWithCharge() const;
+    std::string lineTypeElementalFormula() const;
+    double lineTypeMass() const;
+    double lineTypeWeight() const;
+    int64_t lineTypeNucleonNumber() const;
+    bool isClusterIon() const;
+    std::optional<Chemistry::ClusterIon> clusterIon() const;
+    bool isIsotopologue() const;
+    std::optional<double> isotopologueAbundance() const;
+
+    double mass(std::optional<double> shift, std::optional<double> stretch) const;
+    double timeSinceShift(std::optional<double> shift) const;
+    std::vector<double> massesAtFWHM(std::optional<double> shift, std::optional<double> stretch) const;
+    double massWidth(std::optional<double> shift, std::optional<double> stretch) const;
+    double massResolution(std::optional<double> shift, std::optional<double> stretch) const;
+    // Seconds; 0 for fewer than two times.
+    double widthAtFWHM() const;
+    double reducedWidthAtFWHM(std::optional<double> shift) const;
+    bool isShapeFitted() const;
+
+    // Saturated when amplitude + baseline exceeds 0.99 of the limit (volts).
+    void updateSaturation(double limit);
+    // Grades the identification by its mass difference to the line type.
+    void assessQuality(std::optional<double> shift, std::optional<double> stretch, const QualityThresholds& thresholds);
+    // "time: 12.5µs Na⁺ id: … quality: Good"
+    std::string description() const;
+    std::string description(std::optional<double> shift, std::optional<double> stretch) const;
+
+    // ---- measures in a spectrum (Line+MassSpectrum.cpp) ----
+    double mass(const MassSpectrum* spectrum) const;
+    double timeSinceShift(const MassSpectrum* spectrum) const;
+    std::vector<double> massesAtFWHM(const MassSpectrum* spectrum) const;
+    double massWidth(const MassSpectrum* spectrum) const;
+    double massResolution(const MassSpectrum* spectrum) const;
+    double reducedWidthAtFWHM(const MassSpectrum* spectrum) const;
+    std::optional<double> time(std::optional<double> tau, const MassSpectrum* spectrum) const;
+    std::optional<std::vector<double>> times(const std::optional<std::vector<double>>& taus,
+                                             const MassSpectrum* spectrum) const;
+
+    // ---- line type within a spectrum (Line+MassSpectrum.cpp) ----
+    // Assigns or clears the type; a line whose identification changes stops
+    // being the reference line; then re-grades. Nothing without a spectrum.
+    void setLineType(const std::optional<Chemistry::LineType>& lineType, MassSpectrum* spectrum,
+                     const QualityThresholds& thresholds);
+    void updateQuality(const MassSpectrum* spectrum, const QualityThresholds& thresholds);
+    bool lineTypeBelongs(const Chemistry::LineTypeLibrary* library) const;
+    // The place of the type among the library's types of the ion type (cation
+    // when none), by ascending mass; the library's count when not found.
+    int64_t lineTypeIndex(const Chemistry::LineTypeLibrary* library, std::optional<Support::IonType> ionType) const;
+
+    // ---- line type from a template or a catalog (Line+Template.cpp) ----
+    // After the shift: the candidate type goes through setLineType. Before the
+    // shift (or without a spectrum) a known assignment is dropped.
+    void updateLineType(MassSpectrum* spectrum, const QualityThresholds& thresholds,
+                        const Chemistry::LineTypeLibrary* library, const Chemistry::SpectrumTemplate* spectrumTemplate);
+    void updateLineType(MassSpectrum* spectrum, const QualityThresholds& thresholds,
+                        const LineTypeCandidates& candidates);
+    std::optional<Chemistry::LineType> candidateLineType(const Chemistry::SpectrumTemplate* spectrumTemplate,
+                                                         const MassSpectrum* spectrum,
+                                                         const Chemistry::LineTypeLibrary* library) const;
+    double templateProbability(const Chemistry::SpectrumTemplate* spectrumTemplate, const MassSpectrum* spectrum) const;
+
+    // ---- creation and peak amplitude (Line+MassSpectrum.cpp) ----
+    static std::shared_ptr<Line> make(MassSpectrum* spectrum, Chemistry::LineShapeModel model,
+                                      const std::vector<double>& massOffsets);
+    static std::shared_ptr<Line> make(double timeAtPeak, float amplitude, float baseline, MassSpectrum* spectrum,
+                                      Chemistry::LineShapeModel model, const std::vector<double>& massOffsets);
+    static std::shared_ptr<Line> make(double timeAtPeak, MassSpectrum* spectrum, NumericalMethods::NoiseFilter filter,
+                                      int filterDepth, Chemistry::LineShapeModel model,
+                                      const std::vector<double>& massOffsets);
+    void makeLineShape(Chemistry::LineShapeModel model, const std::vector<double>& massOffsets, MassSpectrum* spectrum);
+    // The largest sample (at least 0) within three samples of the peak, on the
+    // given samples, else on the spectrum's denoised and background-free
+    // waveform within half a stretch of the peak.
+    void updateAmplitude(const MassSpectrum* spectrum, const std::optional<std::vector<double>>& times,
+                         const std::optional<std::vector<float>>& amplitudes, NumericalMethods::NoiseFilter filter,
+                         int filterDepth);
+
+    // ---- the line shape (Line+LineShape.cpp) ----
+    Chemistry::LineShapeModel shapeModel() const;
+    void setShapeModel(Chemistry::LineShapeModel model);
+    bool isRingingFitted() const;
+    void setIsRingingFitted(bool fitted);
+    std::vector<double> ringingRange() const;
+    void setRingingRange(std::vector<double> range);
+    std::optional<std::vector<double>> ringingInterval() const;
+    std::vector<double> tauSpan() const;
+    std::optional<std::vector<double>> tauAtFWHM(std::optional<double> offset) const;
+    std::optional<double> time(std::optional<double> tau, std::optional<double> offset) const;
+    std::optional<std::vector<double>> tauTimes(std::optional<double> offset) const;
+    std::optional<std::vector<double>> tauMasses(std::optional<double> stretch) const;
+    std::optional<std::vector<double>> timeOffsetsAtFWHM(std::optional<double> offset) const;
+    std::optional<std::vector<double>> times(const std::optional<std::vector<double>>& taus,
+                                             std::optional<double> offset) const;
+    void setTauRange(const std::optional<std::vector<double>>& times, std::optional<double> offset);
+    // The window as given, unless the flag is set and the line is clustered.
+    void setTauRange(std::vector<double> tauRange, bool unlessClustered);
+    void setTauRangeFromMasses(const std::optional<std::vector<double>>& masses, std::optional<double> shift,
+                               std::optional<double> stretch);
+    // The window as the line's mass plus two offsets (at least 0 u).
+    void setTauRange(const std::optional<std::vector<double>>& massOffsets, std::optional<double> shift,
+                     std::optional<double> stretch);
+    // Limits the shape fit's peak time to the line's mass plus the offsets.
+    void limitPeakTime(const std::vector<double>& massOffsets, std::optional<double> shift,
+                       std::optional<double> stretch);
+    float clusterPeakAmplitude(const LineList& lines) const;
+
+    // ---- the line shape within a spectrum (Line+LineShape.cpp) ----
+    void setTauRangeFromTimes(const std::optional<std::vector<double>>& times, const MassSpectrum* spectrum);
+    void setTauRangeFromMasses(const std::optional<std::vector<double>>& masses, const MassSpectrum* spectrum);
+    void setTauRange(const std::optional<std::vector<double>>& massOffsets, const MassSpectrum* spectrum);
+    void limitPeakTime(const std::vector<double>& massOffsets, const MassSpectrum* spectrum);
+    std::optional<std::vector<double>> timeOffsetsAtFWHM(const MassSpectrum* spectrum) const;
+    // Clears the fit of the shape (and of the cluster's members).
+    void refreshLineShape(MassSpectrum* spectrum);
+    // The shape's peak time and amplitude from the line's.
+    void updateLineShape(MassSpectrum* spectrum);
+    void setTimeAtPeak(double time, MassSpectrum* spectrum, NumericalMethods::NoiseFilter filter, int filterDepth,
+                       const QualityThresholds& thresholds);
+    void shiftTime(double delta, MassSpectrum* spectrum);
+    void setAmplitude(float amplitude, float baseline, MassSpectrum* spectrum);
+    void clearInfiniteAmplitude(MassSpectrum* spectrum);
+    double relativeArea(const MassSpectrum* spectrum) const;
+    // The single-line fit, or the cluster's joint fit for a clustered line.
+    void fitLineShape(MassSpectrum* spectrum, Chemistry::LineShapeNoiseModel noiseModel,
+                      std::array<double, 2> includeLinesWithin, bool removeRinging, double countsPerUnit,
+                      double voltage);
+    void updateTimeOfFlight(const MassSpectrum* spectrum);
+    void updateAbundance(const MassSpectrum* spectrum);
+    void addToCluster(const std::shared_ptr<LineShapeCluster>& cluster, const MassSpectrum* spectrum);
+    void removeFromCluster(const MassSpectrum* spectrum);
+    // The cluster's lines in the spectrum; none without a cluster.
+    static std::optional<LineList> lines(const std::shared_ptr<LineShapeCluster>& cluster,
+                                         const MassSpectrum* spectrum);
+
+private:
     struct Boxed {
         Support::UUID id = Support::UUID();
         double timeAtPeak = 0;
@@ -183,8 +350,6 @@ class Line : public std::enable_shared_from_this<Line> {
     };
     FieldBox<Boxed> box_;
 };
-
-using LineList = std::vector<std::shared_ptr<Line>>;
 
 } // namespace DovArerevid
 

@@ -15,7 +15,7 @@ class KeyedArchiveObject;
 namespace DovArerevid {
 
 class LineDynode {
-  public:
+public:
     std::vector<float> amplitudeAtPeak;
     std::vector<double> timeAtPeak;
     std::vector<bool> saturated;

@@ -42,9 +42,3 @@ std::vector<double> MassSpectrum::timesOfFlight(const std::vector<double>& masse
 }
 
 } // namespace DovArerevid
-
-namespace DovArerevid {
-
-std::optional<IsotopologueGroup> MassSpectrum::isotopologueGroup(const Line*) const { return std::nullopt; }
-
-} // namespace DovArerevid

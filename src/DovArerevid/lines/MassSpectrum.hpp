@@ -46,7 +46,7 @@ struct WaveformSamples {
 using IsotopologueGroup = std::vector<std::pair<Chemistry::LineType, std::shared_ptr<Line>>>;
 
 class MassSpectrum {
-  public:
+public:
     virtual ~MassSpectrum() = default;
 
     virtual Support::UUID uuid() const = 0;

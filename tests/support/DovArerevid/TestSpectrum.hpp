@@ -4,6 +4,7 @@
 // Waveforms::Waveform (waveform() is null). Counts the writes of the
 // calibration fits so tests can tell what an operation stored.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,7 +17,7 @@
 namespace DovArerevid::Testing {
 
 class TestSpectrum : public MassSpectrum {
-  public:
+public:
     TestSpectrum(double shift = 0, double stretch = 1e-6) : shift_(shift), stretch_(stretch) {}
 
     Support::UUID uuid() const override { return uuid_; }
@@ -72,7 +73,10 @@ class TestSpectrum : public MassSpectrum {
     }
 
     std::optional<WaveformSamples> waveformData(const std::optional<std::vector<double>>& interval) const override;
-    double samplingInterval(double) const override { return sampleTimes.size() < 2 ? 0 : sampleInterval; }
+    double samplingInterval(double time) const override {
+        if (intervalAt) return intervalAt(time);
+        return sampleTimes.size() < 2 ? 0 : sampleInterval;
+    }
     std::optional<double> controlValue(Chemistry::ControlParameter parameter) const override;
     std::optional<double> controlValueUncertainty(Chemistry::ControlParameter parameter) const override {
         return controlValue(parameter);
@@ -85,13 +89,15 @@ class TestSpectrum : public MassSpectrum {
     std::vector<double> sampleTimes;
     std::vector<float> sampleAmplitudes;
     double sampleInterval = 1e-9;
+    // The sampling interval at a time, in place of the equidistant one.
+    std::function<double(double)> intervalAt;
     bool protectAssigned = false;
     std::optional<Support::UUID> referenceUUID;
     std::map<Chemistry::ControlParameter, double> controlValues;
     int stretchFitWrites = 0;
     int shiftFitWrites = 0;
 
-  private:
+private:
     Support::UUID uuid_;
     Support::Polarity polarity_ = Support::Polarity::positive;
     double shift_;
