@@ -78,7 +78,7 @@ void Line::setTauRange(const std::optional<std::vector<double>>& times, std::opt
     lineShape()->setTauRange(times, offset);
 }
 
-void Line::setTauRange(std::vector<double> tauRange, bool unlessClustered) {
+void Line::setTauRangeUnlessClustered(std::vector<double> tauRange, bool unlessClustered) {
     lineShape()->setTauRange(std::move(tauRange), this, unlessClustered);
 }
 
@@ -87,8 +87,8 @@ void Line::setTauRangeFromMasses(const std::optional<std::vector<double>>& masse
     lineShape()->setTauRange(masses, shift, stretch);
 }
 
-void Line::setTauRange(const std::optional<std::vector<double>>& massOffsets, std::optional<double> shift,
-                       std::optional<double> stretch) {
+void Line::setTauRangeFromMassOffsets(const std::optional<std::vector<double>>& massOffsets,
+                                      std::optional<double> shift, std::optional<double> stretch) {
     lineShape()->setTauRange(massOffsets, mass(shift, stretch), shift, stretch);
 }
 
@@ -128,7 +128,8 @@ void Line::setTauRangeFromMasses(const std::optional<std::vector<double>>& masse
     setTauRangeFromTimes(times, spectrum);
 }
 
-void Line::setTauRange(const std::optional<std::vector<double>>& massOffsets, const MassSpectrum* spectrum) {
+void Line::setTauRangeFromMassOffsets(const std::optional<std::vector<double>>& massOffsets,
+                                      const MassSpectrum* spectrum) {
     const double m = mass(spectrum);
     if (!massOffsets || massOffsets->size() != 2) throw LineShapeError::failedToSetTauRange();
     const std::vector<double> window{std::max(m + (*massOffsets)[0], 0.0), m + (*massOffsets)[1]};

@@ -286,12 +286,12 @@ public:
                                              std::optional<double> offset) const;
     void setTauRange(const std::optional<std::vector<double>>& times, std::optional<double> offset);
     // The window as given, unless the flag is set and the line is clustered.
-    void setTauRange(std::vector<double> tauRange, bool unlessClustered);
+    void setTauRangeUnlessClustered(std::vector<double> tauRange, bool unlessClustered);
     void setTauRangeFromMasses(const std::optional<std::vector<double>>& masses, std::optional<double> shift,
                                std::optional<double> stretch);
     // The window as the line's mass plus two offsets (at least 0 u).
-    void setTauRange(const std::optional<std::vector<double>>& massOffsets, std::optional<double> shift,
-                     std::optional<double> stretch);
+    void setTauRangeFromMassOffsets(const std::optional<std::vector<double>>& massOffsets, std::optional<double> shift,
+                                    std::optional<double> stretch);
     // Limits the shape fit's peak time to the line's mass plus the offsets.
     void limitPeakTime(const std::vector<double>& massOffsets, std::optional<double> shift,
                        std::optional<double> stretch);
@@ -300,7 +300,8 @@ public:
     // ---- the line shape within a spectrum (Line+LineShape.cpp) ----
     void setTauRangeFromTimes(const std::optional<std::vector<double>>& times, const MassSpectrum* spectrum);
     void setTauRangeFromMasses(const std::optional<std::vector<double>>& masses, const MassSpectrum* spectrum);
-    void setTauRange(const std::optional<std::vector<double>>& massOffsets, const MassSpectrum* spectrum);
+    void setTauRangeFromMassOffsets(const std::optional<std::vector<double>>& massOffsets,
+                                    const MassSpectrum* spectrum);
     void limitPeakTime(const std::vector<double>& massOffsets, const MassSpectrum* spectrum);
     std::optional<std::vector<double>> timeOffsetsAtFWHM(const MassSpectrum* spectrum) const;
     // Clears the fit of the shape (and of the cluster's members).
