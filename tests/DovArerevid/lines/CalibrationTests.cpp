@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Chemistry/LogCapture.hpp"
+#include "Chemistry/lines/LineTypeLibrary.hpp"
 #include "Chemistry/samples/SpectrumTemplate.hpp"
 #include "DovArerevid/TestSpectrum.hpp"
 #include "DovArerevid/lines/MassSpectrum+Calibration.hpp"
@@ -63,7 +64,7 @@ TEST(Calibration, NISTMassesRecoveredFromASyntheticSpectrum) {
         const double m = number(isotope, "mass");
         masses.push_back(m);
         times.push_back(TimeOfFlight::time(m, shift, stretch));
-        types.push_back(registeredLineType(m, 0.3));
+        types.push_back(registeredLineType(m, 0.0005)); // ⁴⁰K and ⁴⁰Ca lie 0.0014 u apart
         auto line = lineAt(times.back(), &types.back(), 0.1f);
         line->setS2n(100);
         lines.push_back(line);
@@ -84,6 +85,19 @@ TEST(Calibration, NISTMassesRecoveredFromASyntheticSpectrum) {
     EXPECT_NEAR(spectrum.shiftParameterFit()[0], shift, 1e-12 * stretch * 30);
     // The calibration itself is not touched.
     EXPECT_EQ(spectrum.stretchParameter(), stretch);
+
+    // Calibrated with the fit and stripped of its identifications, the spectrum
+    // finds every line's isotope again from a catalog of the NIST masses.
+    Chemistry::LineTypeLibrary library;
+    library.setCatalogItems(types);
+    EXPECT_TRUE(setCalibration(spectrum, spectrum.stretchParameterFit()[0], spectrum.shiftParameterFit()[0]));
+    for (const auto& line : lines)
+        line->lineTypeUUID.reset();
+    updateMassLines(spectrum, false, {{4, 1e-6f}}, &library, nullptr);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]->lineTypeUUID, types[i].uuid) << masses[i];
+        EXPECT_EQ(lines[i]->quality(), Quality::excellent) << masses[i];
+    }
 }
 
 TEST(Calibration, WeightedStretchFitMatchesNumpy) {

@@ -158,7 +158,9 @@ TEST(TemplateValues, ProbabilitiesStretchValidityAndCandidates) {
         const auto got = candidates.candidate(m, Support::IonType::cation);
         const auto want = expected ? expected : fromLibrary;
         ASSERT_EQ(got.has_value(), want.has_value()) << m;
-        if (got) EXPECT_EQ(got->uuid, want->uuid) << m;
+        if (got) {
+            EXPECT_EQ(got->uuid, want->uuid) << m;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "Chemistry/lines/LineType.hpp"
 #include "DovArerevid/lines/Line.hpp"
+#include "DovArerevid/shapes/LineShape.hpp"
 
 namespace DovArerevid::Testing {
 
