@@ -1,0 +1,38 @@
+// A line finds its line type again from the spectrum template in use or a
+// line-type catalog.
+
+#include "DovArerevid/lines/Line.hpp"
+#include "DovArerevid/lines/LineTypeCandidates.hpp"
+#include "DovArerevid/lines/MassSpectrum.hpp"
+#include "DovArerevid/lines/SpectrumTemplate+Spectrum.hpp"
+
+namespace DovArerevid {
+
+std::optional<Chemistry::LineType> Line::candidateLineType(const Chemistry::SpectrumTemplate* spectrumTemplate,
+                                                           const MassSpectrum* spectrum,
+                                                           const Chemistry::LineTypeLibrary* library) const {
+    return LineTypeCandidates(spectrumTemplate, spectrum, library).candidate(mass(spectrum), ionType());
+}
+
+void Line::updateLineType(MassSpectrum* spectrum, const QualityThresholds& thresholds,
+                          const LineTypeCandidates& candidates) {
+    if (spectrum && spectrum->shiftParameter() <= timeAtPeak()) {
+        setLineType(candidates.candidate(mass(spectrum), ionType()), spectrum, thresholds);
+        return;
+    }
+    if (lineType()) lineTypeUUID.reset();
+}
+
+void Line::updateLineType(MassSpectrum* spectrum, const QualityThresholds& thresholds,
+                          const Chemistry::LineTypeLibrary* library,
+                          const Chemistry::SpectrumTemplate* spectrumTemplate) {
+    updateLineType(spectrum, thresholds, LineTypeCandidates(spectrumTemplate, spectrum, library));
+}
+
+double Line::templateProbability(const Chemistry::SpectrumTemplate* spectrumTemplate,
+                                 const MassSpectrum* spectrum) const {
+    if (!spectrumTemplate) return 0;
+    return DovArerevid::probability(*spectrumTemplate, this, spectrum).value_or(0);
+}
+
+} // namespace DovArerevid
