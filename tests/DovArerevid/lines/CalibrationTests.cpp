@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Chemistry/LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "Chemistry/lines/LineTypeLibrary.hpp"
 #include "Chemistry/samples/SpectrumTemplate.hpp"
 #include "DovArerevid/TestSpectrum.hpp"
@@ -144,7 +144,7 @@ TEST(Calibration, StretchFromAReferencePairAndDegenerateFits) {
     for (const auto& l : flat.lines())
         l->setS2n(10);
     const auto spectrumTemplate = acceptingTemplate({same});
-    const LogCapture log(spdlog::level::err, "com.tarvik.DovArerevidInfo");
+    const TestLog::LogCapture log("com.tarvik.DovArerevidInfo", spdlog::level::err);
     computeStretch(flat, std::nullopt, spectrumTemplate.get(), {}, false, 3, 0);
     EXPECT_EQ(flat.stretchParameterFit(), (std::vector<double>{0, 0}));
     EXPECT_EQ(flat.stretchFitWrites + flat.shiftFitWrites, 0);

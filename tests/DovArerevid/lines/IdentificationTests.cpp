@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Chemistry/LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "Chemistry/lines/LineTypeLibrary.hpp"
 #include "Chemistry/samples/SpectrumTemplate.hpp"
 #include "DovArerevid/TestSpectrum.hpp"
@@ -177,7 +177,7 @@ TEST(MassLines, UpdateHonoursProtections) {
     spectrum.setLines({free, kept, locked});
 
     spectrum.protectAssigned = true;
-    const LogCapture log(spdlog::level::info, "com.tarvik.DovArerevidInfo");
+    const TestLog::LogCapture log("com.tarvik.DovArerevidInfo", spdlog::level::info);
     updateMassLines(spectrum, true, thresholds, &library, nullptr);
     EXPECT_FALSE(free->lineTypeUUID);
     EXPECT_TRUE(log.lines().empty());

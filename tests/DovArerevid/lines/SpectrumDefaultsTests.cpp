@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Chemistry/LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "Chemistry/elements/Atom.hpp"
 #include "Chemistry/elements/Element.hpp"
 #include "DovArerevid/TestSpectrum.hpp"
@@ -17,7 +17,7 @@ TEST(MassSpectrumDefaults, IonTypeCompositionAndTimes) {
     EXPECT_EQ(spectrum.ionType(), Support::IonType::anion);
     spectrum.setPolarity(Support::Polarity::dual);
     {
-        const LogCapture log(spdlog::level::err, "com.tarvik.DovArerevidInfo");
+        const TestLog::LogCapture log("com.tarvik.DovArerevidInfo", spdlog::level::err);
         EXPECT_EQ(spectrum.ionType(), Support::IonType::anion);
         EXPECT_EQ(log.lines(), std::vector<std::string>{"A spectrum cannot be of dual polarity!"});
     }
