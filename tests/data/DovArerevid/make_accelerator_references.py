@@ -6,7 +6,11 @@
 #                    on the same thinned points (every k-th, k = n // min(n, 50))
 #   edge_steps.json  a noisy falling-then-rising step (float32 samples) and the
 #                    signal-to-noise ratio of its two edges by numpy
+#   surface_potential.json  q / (4π ε₀ r) for 1 fC on 1 µm with scipy's ε₀ and
+#                    with the system's 4 × 3.14159 × 8.854e-12
 import json
+
+import scipy.constants
 
 import numpy as np
 from scipy.optimize import curve_fit
@@ -39,6 +43,13 @@ def edge_steps():
     return {"dt": 1e-8, "samples": [float("%.9g" % v) for v in y], "edges": [entry, exit_], "s2n": s2n}
 
 
-for name, data in (("window_fit.json", window_fit()), ("edge_steps.json", edge_steps())):
+def surface_potential():
+    q, r = 1e-15, 1e-6
+    return {"charge": q, "radius": r, "exact": q / (r * 4 * np.pi * scipy.constants.epsilon_0),
+            "system": q / (r * 4 * 3.14159 * 8.854e-12)}
+
+
+for name, data in (("window_fit.json", window_fit()), ("edge_steps.json", edge_steps()),
+                   ("surface_potential.json", surface_potential())):
     with open(name, "w") as f:
         json.dump(data, f)
