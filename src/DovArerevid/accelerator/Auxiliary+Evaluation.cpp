@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
+#include <map>
+#include <sys/stat.h>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -13,6 +17,7 @@
 #include "DovArerevid/accelerator/Auxiliary.hpp"
 #include "NumericalMethods/DoubleDescription.hpp"
 #include "NumericalMethods/Numerics.hpp"
+#include "Support/core/concurrency/Synchronized.hpp"
 #include "Waveforms/ConversionTable.hpp"
 
 namespace DovArerevid {
@@ -27,6 +32,47 @@ using Pair = Auxiliary::Pair;
 namespace {
 
 constexpr double microsecond = 1e-6;
+
+// Tables already read, by file: one is read again only when its file changed
+// (another modification time or size), so that evaluating many channels
+// through one table does not read and unarchive it for every channel.
+struct CachedTable {
+    struct timespec modified {};
+    off_t size = 0;
+    std::shared_ptr<const ConversionTable> table;
+};
+
+Support::Synchronized<std::map<std::filesystem::path, CachedTable>>& tableCache() {
+    static Support::Synchronized<std::map<std::filesystem::path, CachedTable>> cache;
+    return cache;
+}
+
+// The table of that name as ConversionTable::named reads it, and its errors.
+std::shared_ptr<const ConversionTable> openTable(const std::string& name) {
+    const auto directory = ConversionTable::tablesDirectory();
+    const bool plainName = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+                           name.find('\0') == std::string::npos;
+    if (directory && plainName) {
+        const auto file = *directory / name;
+        struct stat status {};
+        if (::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+            const auto modified = status.st_mtim;
+            const auto size = status.st_size;
+            auto cached = tableCache().withLock([&](const auto& cache) -> std::shared_ptr<const ConversionTable> {
+                const auto found = cache.find(file);
+                if (found == cache.end() || found->second.modified.tv_sec != modified.tv_sec ||
+                    found->second.modified.tv_nsec != modified.tv_nsec || found->second.size != size)
+                    return nullptr;
+                return found->second.table;
+            });
+            if (cached) return cached;
+            auto table = std::make_shared<const ConversionTable>(ConversionTable::named(name));
+            tableCache().withLock([&](auto& cache) { cache[file] = CachedTable{modified, size, table}; });
+            return table;
+        }
+    }
+    return std::make_shared<const ConversionTable>(ConversionTable::named(name));
+}
 
 // The conversions of one evaluation of one waveform: the named table is
 // opened on first use and kept for the rest of the evaluation.
@@ -72,7 +118,7 @@ public:
 
 private:
     const ConversionTable& table() {
-        if (!table_) table_ = ConversionTable::named(name_);
+        if (!table_) table_ = openTable(name_);
         return *table_;
     }
     AuxiliaryProcessingError tableError() const {
@@ -82,7 +128,7 @@ private:
     std::string name_;
     RawDataConversionMethod method_;
     float factor_;
-    std::optional<ConversionTable> table_;
+    std::shared_ptr<const ConversionTable> table_;
 };
 
 // nearest(x): halves away from zero; none for what no index can hold.
@@ -115,8 +161,10 @@ std::string pairText(const std::optional<Pair>& pair) {
     return NumericalMethods::doublesDescription(*pair);
 }
 
-void logStep(const std::optional<std::string>& label, const std::string& text) {
-    if (label) DovArerevidLogger::logger()->debug("ausxiliary.{} {}", *label, text);
+// The step's result text, made only when there is a label to write it with.
+template <typename Text>
+void logStep(const std::optional<std::string>& label, Text&& text) {
+    if (label) DovArerevidLogger::logger()->debug("ausxiliary.{} {}", *label, text());
 }
 
 // The grid step of the update chain on its own.
@@ -154,20 +202,20 @@ void updateChain(Waveform& w, const AuxiliaryFeatureFlags& flags, const std::opt
             if (maximum) {
                 const double q = convert.difference((*maximum)[1], (*dust)[1]);
                 w.setPhysicalMaximumAmplitude(Pair{(*maximum)[0], q});
-                logStep(label, "Q: " + NumericalMethods::doubleDescription(q) +
-                                   " Qd: " + NumericalMethods::doubleDescription(qd));
+                logStep(label, [&] { return "Q: " + NumericalMethods::doubleDescription(q) +
+                                   " Qd: " + NumericalMethods::doubleDescription(qd); });
             } else {
                 w.setPhysicalMaximumAmplitude(std::nullopt);
-                logStep(label, "Q: nil Qd: " + NumericalMethods::doubleDescription(qd));
+                logStep(label, [&] { return "Q: nil Qd: " + NumericalMethods::doubleDescription(qd); });
             }
         } else {
             if (maximum) {
                 const double q = convert.difference((*maximum)[1], w.baseLine());
                 w.setPhysicalMaximumAmplitude(Pair{(*maximum)[0], q});
-                logStep(label, "Q: " + NumericalMethods::doubleDescription(q) + " Qd: nil");
+                logStep(label, [&] { return "Q: " + NumericalMethods::doubleDescription(q) + " Qd: nil"; });
             } else {
                 w.setPhysicalMaximumAmplitude(std::nullopt);
-                logStep(label, "Q: nil Qd: nil");
+                logStep(label, [] { return std::string("Q: nil Qd: nil"); });
             }
             w.setRawDustValue(std::nullopt);
             w.setPhysicalDustValue(std::nullopt);
@@ -180,16 +228,16 @@ void updateChain(Waveform& w, const AuxiliaryFeatureFlags& flags, const std::opt
         } else if (flags.impactChargeFeatureIsMaximumAmplitude) {
             const auto p = w.physicalMaximumAmplitude();
             w.setPhysicalImpactValue(p);
-            logStep(label, "Qi: " + pairText(p));
+            logStep(label, [&] { return "Qi: " + pairText(p); });
         } else if (auto impact = w.rawImpactValue()) {
             const auto dust = w.rawDustValue();
             const double reference = dust ? (*dust)[1] : w.baseLine();
             const Pair value{(*impact)[0], convert.value((*impact)[1]) - convert.value(reference)};
             w.setPhysicalImpactValue(value);
-            logStep(label, "Qi: " + pairText(value));
+            logStep(label, [&] { return "Qi: " + pairText(value); });
         } else {
             w.setPhysicalImpactValue(std::nullopt);
-            logStep(label, "Qi: nil");
+            logStep(label, [] { return std::string("Qi: nil"); });
         }
     }
     // 4. levels of the rise
@@ -197,17 +245,17 @@ void updateChain(Waveform& w, const AuxiliaryFeatureFlags& flags, const std::opt
         if (auto ten = w.physical10PercentAmplitude()) {
             const Pair value{(*ten)[0], (*p)[1] * 0.1};
             w.setPhysical10PercentAmplitude(value);
-            logStep(label, "Q10: " + pairText(value));
+            logStep(label, [&] { return "Q10: " + pairText(value); });
         }
         if (auto ninety = w.physical90PercentAmplitude()) {
             const Pair value{(*ninety)[0], (*p)[1] * 0.9};
             w.setPhysical90PercentAmplitude(value);
-            logStep(label, "Q90: " + pairText(value));
+            logStep(label, [&] { return "Q90: " + pairText(value); });
         }
     } else {
         w.setPhysical10PercentAmplitude(std::nullopt);
         w.setPhysical90PercentAmplitude(std::nullopt);
-        logStep(label, "Q10: nil Q90: nil");
+        logStep(label, [] { return std::string("Q10: nil Q90: nil"); });
     }
     if (empty) return;
     if (convert.usesTable()) {
@@ -229,7 +277,7 @@ void updateChain(Waveform& w, const AuxiliaryFeatureFlags& flags, const std::opt
         if (!maximum) {
             w.setRaw10PercentAmplitude(std::nullopt);
             w.setRaw90PercentAmplitude(std::nullopt);
-            logStep(label, "V10: nil V90: nil");
+            logStep(label, [] { return std::string("V10: nil V90: nil"); });
             return;
         }
         const auto dust = w.rawDustValue();

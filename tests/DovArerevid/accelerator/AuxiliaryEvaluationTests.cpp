@@ -225,3 +225,17 @@ TEST(AuxiliaryEvaluation, ValueTexts) {
     w->setRmsNoise(0);
     EXPECT_EQ(record->physicalValueText(wf1, 1.5e-15, 1, "C"), "1.5fC");
 }
+
+TEST(AuxiliaryEvaluation, ARewrittenTableIsReadAgain) {
+    const TableDirectory tables;
+    auto w = tableWaveform("T1");
+    EXPECT_NEAR(Auxiliary::physicalValue(10, *w), 0.1, 1e-6);
+    // T1 again with 0.02 V per DN and one more entry in its header.
+    std::vector<float> volts(256);
+    for (int i = 0; i < 256; ++i) volts[size_t(i)] = 0.02f * float(i);
+    Waveforms::ConversionTable("T1", "test, second edition", 2, {volts}, {0}).save();
+    EXPECT_NEAR(Auxiliary::physicalValue(10, *w), 0.2, 1e-6);
+    // Gone: the table's own error, not the old values.
+    std::filesystem::remove(*Waveforms::ConversionTable::tablesDirectory() / "T1");
+    EXPECT_THROW(Auxiliary::physicalValue(10, *w), AuxiliaryProcessingError);
+}
