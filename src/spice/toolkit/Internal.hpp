@@ -121,8 +121,19 @@ struct ToolkitState {
     std::vector<LoadedKernel> kernels;
     int nextHandle = 1;
     unsigned long long poolGeneration = 0;  // bumped on every pool change
+    unsigned long long kernelGeneration = 0;  // bumped around every change of `kernels`
 };
+
 ToolkitState& state();
+
+// Marks a change of the loaded kernels for its whole scope, however it ends:
+// what was found in the kernels before it is looked up again after it.
+struct KernelChange {
+    KernelChange() { ++state().kernelGeneration; }
+    ~KernelChange() { ++state().kernelGeneration; }
+    KernelChange(const KernelChange&) = delete;
+    KernelChange& operator=(const KernelChange&) = delete;
+};
 
 // Runs `body` as a public routine: under the reader's mutex, returning
 // `fallback` at once while a failure is pending, and turning a Failure into the
