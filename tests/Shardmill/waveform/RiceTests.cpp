@@ -153,21 +153,23 @@ TEST(RiceBitStream, GroupsOfCodesAgreeWithPiecewiseReads) {
         RiceBitStream grouped(words), piecewise(words);
         const int bits = 1 + int(random() % 12);
         const int size = std::array{1, 4, 8}[trial % 3];
-        auto readGroups = [&](int64_t groups, auto&& take) {
-            switch (size) {
-            case 1: return grouped.readRiceGroups<1>(bits, groups, take);
-            case 4: return grouped.readRiceGroups<4>(bits, groups, take);
-            default: return grouped.readRiceGroups<8>(bits, groups, take);
-            }
-        };
         while (!grouped.endOfBits()) {
             const int64_t groups = 1 + int64_t(random() % 6);
-            std::vector<std::pair<uint64_t, uint64_t>> codes;
-            const int64_t read = readGroups(groups, [&](const uint64_t* runs, const uint64_t* values) {
-                if (random() % 8 == 0) return false;  // refused now and then
-                for (int i = 0; i < size; ++i) codes.emplace_back(runs[i], values[i]);
-                return true;
-            });
+            std::vector<std::pair<uint64_t, uint64_t>> codes, group;
+            const int64_t read = grouped.readRiceGroups(
+                bits, groups,
+                [&](auto& next) {
+                    group.clear();
+                    uint64_t used = 0;
+                    for (int i = 0; i < size; ++i) {
+                        uint64_t run = 0, value = 0;
+                        next(run, value);
+                        group.emplace_back(run, value);
+                        used += run + uint64_t(bits) + 1;
+                    }
+                    return random() % 8 == 0 ? ~uint64_t(0) : used;  // refused now and then
+                },
+                [&] { codes.insert(codes.end(), group.begin(), group.end()); });
             ASSERT_EQ(read * size, int64_t(codes.size()));
             for (const auto& [run, value] : codes) {
                 ASSERT_EQ(piecewise.readZeroRun(), run) << "trial " << trial;
