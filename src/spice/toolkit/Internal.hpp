@@ -121,13 +121,15 @@ struct ToolkitState {
     std::vector<LoadedKernel> kernels;
     int nextHandle = 1;
     unsigned long long poolGeneration = 0;  // bumped on every pool change
-    unsigned long long kernelGeneration = 0;  // bumped around every change of `kernels`
+    unsigned long long kernelGeneration = 0;  // bumped around every change of `kernels` (KernelChange)
 };
 
 ToolkitState& state();
 
-// Marks a change of the loaded kernels for its whole scope, however it ends:
-// what was found in the kernels before it is looked up again after it.
+// Marks a change of the loaded kernels: every change of `kernels` is made
+// inside one, with no state asked for between the change and the end of the
+// scope, however it ends. What was found in the kernels before it (segments
+// found for an epoch, kept between requests) is looked up again after it.
 struct KernelChange {
     KernelChange() { ++state().kernelGeneration; }
     ~KernelChange() { ++state().kernelGeneration; }
