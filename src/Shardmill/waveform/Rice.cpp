@@ -211,16 +211,18 @@ template <int order>
                 beforePrevious = int64_t(b);
             });
     };
-    // Short codes come eight to a group, longer ones four, and the block's
-    // last ones in one group; the longest codes, and those around a group
-    // that was refused, one to a group.
+    // Short codes come eight to a group (twelve of the common 3-bit and
+    // longer codes of k = 1, which a buffer holds unless their runs add up to
+    // more than 20), longer ones four, and the block's last ones in one group;
+    // the longest codes, and those around a group that was refused, one to a
+    // group.
     const auto grouped = [&]<int G, int S>() __attribute__((always_inline)) {
         groups.template operator()<G, S, false>((end - o) / G, G);
         if (o < end && end - o < G) groups.template operator()<G, S, true>(1, int(end - o));
     };
     switch (shift) {
     case 1: grouped.template operator()<8, 1>(); break;
-    case 2: grouped.template operator()<8, 2>(); break;
+    case 2: grouped.template operator()<12, 2>(); break;
     case 3: grouped.template operator()<8, 3>(); break;
     case 4: grouped.template operator()<8, 4>(); break;
     default:
