@@ -82,6 +82,23 @@ constexpr auto groupResidualOffsets = [] {
     return table;
 }();
 
+// The first-order groups' offsets also count the quotients: each carries its
+// quotient times 2^countShift, so that a sample summed from them carries the
+// sum of the quotients so far above its own bits. A sample within 40 bits
+// keeps its own bits below (the grouped residuals stay far below 2^39); one
+// that is negative, or the escape's (2^39 above its prediction), shows at bit
+// 39 or above.
+constexpr int countShift = 40;
+constexpr uint64_t sampleBits = (uint64_t(1) << countShift) - 1;
+constexpr auto countingResidualOffsets = [] {
+    std::array<std::array<uint64_t, 65>, groupedShifts + 1> table{};
+    for (int shift = 1; shift <= groupedShifts; ++shift)
+        for (uint64_t q = 0; q < 65; ++q)
+            table[size_t(shift)][q] = (q << countShift) + (q == escapeRun ? uint64_t(1) << (countShift - 1)
+                                                                         : uint64_t(groupResidualOffsets[size_t(shift)][q]));
+    return table;
+}();
+
 // The residual of a Rice code: its quotient (the zero run) and remainder with parameter k.
 int64_t residualOf(uint64_t q, int64_t r, int64_t k, bool& overflowed) {
     int64_t value = r;
@@ -141,41 +158,79 @@ template <int order>
     int64_t previous = p, beforePrevious = pp;
     uint32_t* o = out;
     bool failed = false;
-    // Groups of codes that fit in one load each, with one check per group (the
-    // parameters that use them keep residuals within 32 bits): a group holding
-    // an escape, a code across the load or a sample that may be out of range
-    // is left to the code-by-code run below, which reads it exactly.
-    const auto groups = [&]<int G>() {
-        const int64_t* offsets = groupResidualOffsets[size_t(shift)].data();
-        bits_.readRiceGroups<G>(shift, (end - o) / G, [&](const uint64_t* runs, const uint64_t* codes) {
-            // Unsigned, so that the samples after an escape's far-off value
-            // wrap around instead of overflowing. Any sample at or above the
-            // limit's bit, or negative, sets a bit the limit does not have;
-            // the exact check then decides.
-            uint64_t a = uint64_t(previous), b = uint64_t(beforePrevious);
-            uint64_t seen = 0;
-            for (int i = 0; i < G; ++i) {
-                const uint64_t x = codes[i] + uint64_t(offsets[runs[i]]) + (order == 1 ? a : 2 * a - b);
-                seen |= x;
-                o[i] = uint32_t(x);
-                b = a;
-                a = x;
-            }
-            if (seen >= uint64_t(limit)) return false;
-            o += G;
-            previous = int64_t(a);
-            beforePrevious = int64_t(b);
-            return true;
-        });
+    // Groups of codes that fit in one buffer each, with one check per group
+    // (the parameters that use them keep residuals within 32 bits): a group
+    // holding an escape, a code across the buffer or a sample that may be out
+    // of range is left to the code-by-code run below, which reads it exactly.
+    // G codes to a group, or with `rest`, `size` codes (fewer than G); with S,
+    // the parameter's shift is known when the group is built.
+    const auto groups = [&]<int G, int S, bool rest>(int64_t count, int size) __attribute__((always_inline)) {
+        if constexpr (!rest) size = G;
+        const int bits = S > 0 ? S : shift;
+        const uint64_t tail = uint64_t(bits) + 1;
+        // Unsigned, so that the samples after an escape's far-off value wrap
+        // around instead of overflowing.
+        uint64_t a = 0, b = 0;
+        bits_.readRiceGroups(
+            bits, count,
+            [&](auto& next) __attribute__((always_inline)) -> uint64_t {
+                a = uint64_t(previous);
+                b = uint64_t(beforePrevious);
+                // Any sample at or above the limit's bit, or negative, sets a
+                // bit the limit does not have; the exact check then decides.
+                uint64_t seen = 0;
+                uint64_t runs = 0;
+                for (int i = 0; i < G; ++i) {
+                    if (rest && i == size) break;
+                    uint64_t run, code;
+                    next(run, code);
+                    uint64_t x;
+                    if constexpr (order == 1) {
+                        x = code + countingResidualOffsets[size_t(bits)][run] + a;
+                    } else {
+                        x = code + uint64_t(groupResidualOffsets[size_t(bits)][run]) + 2 * a - b;
+                        runs += run;
+                    }
+                    seen |= x;
+                    o[i] = uint32_t(x);
+                    b = a;
+                    a = x;
+                }
+                if constexpr (order == 1) {
+                    seen &= sampleBits;
+                    runs = a >> countShift;
+                    a &= sampleBits;
+                    b &= sampleBits;
+                }
+                if (seen >= uint64_t(limit)) return ~uint64_t(0);
+                return uint64_t(size) * tail + runs;
+            },
+            [&]() __attribute__((always_inline)) {
+                o += size;
+                previous = int64_t(a);
+                beforePrevious = int64_t(b);
+            });
     };
-    // Short codes come eight to a load, longer ones four; the block's last
-    // codes and the longest codes one to a load.
-    if (shift <= 4) groups.template operator()<8>();
-    if (shift <= 11) groups.template operator()<4>();
-    if (shift <= groupedShifts) groups.template operator()<1>();
+    // Short codes come eight to a group (twelve of the common 3-bit and
+    // longer codes of k = 1, which a buffer holds unless their runs add up to
+    // more than 20), longer ones four, and the block's last ones in one group;
+    // the longest codes, and those around a group that was refused, one to a
+    // group.
+    const auto grouped = [&]<int G, int S>() __attribute__((always_inline)) {
+        groups.template operator()<G, S, false>((end - o) / G, G);
+        if (o < end && end - o < G) groups.template operator()<G, S, true>(1, int(end - o));
+    };
+    switch (shift) {
+    case 1: grouped.template operator()<8, 1>(); break;
+    case 2: grouped.template operator()<12, 2>(); break;
+    case 3: grouped.template operator()<8, 3>(); break;
+    case 4: grouped.template operator()<8, 4>(); break;
+    default:
+        if (shift <= 11) grouped.template operator()<4, 0>();
+    }
     // With a parameter of 24 or less, a residual (below 33 times 2^25 in size)
     // cannot leave 32 bits, and only the sample's range is checked.
-    const auto run = [&]<bool wide>() {
+    const auto run = [&]<bool wide>() __attribute__((always_inline)) {
         bits_.readRiceCodes(shift, escapeRun, end - o, [&](uint64_t q, uint32_t r) {
             const int64_t residual = int64_t(r) + ((int64_t(q >> 1) ^ -int64_t(q & 1)) * (int64_t(1) << shift));
             const int64_t x = residual + (order == 1 ? previous : 2 * previous - beforePrevious);
@@ -189,10 +244,13 @@ template <int order>
             return true;
         });
     };
-    if (shift <= 25)
-        run.template operator()<false>();
-    else
-        run.template operator()<true>();
+    if (o < end) {
+        if (shift <= groupedShifts) groups.template operator()<1, 0, false>(end - o, 1);
+        if (shift <= 25)
+            run.template operator()<false>();
+        else
+            run.template operator()<true>();
+    }
     out = o;
     p = previous;
     // The first-order prediction never reads the sample before the previous one.
