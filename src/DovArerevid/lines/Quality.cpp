@@ -1,5 +1,7 @@
 #include "DovArerevid/lines/Quality.hpp"
 
+#include <functional>
+
 namespace DovArerevid {
 
 std::string_view description(Quality quality) { return Support::text(quality); }
@@ -17,5 +19,9 @@ std::optional<Quality> qualityFromStars(std::string_view stars) {
         if (stars.substr(i * star.size(), star.size()) != star) return std::nullopt;
     return static_cast<Quality>(count);
 }
+
+std::optional<Quality> qualityFromRaw(int64_t raw) { return Support::fromRaw<Quality>(raw); }
+
+size_t hashValue(Quality quality) { return std::hash<int>{}(static_cast<int>(quality)); }
 
 } // namespace DovArerevid

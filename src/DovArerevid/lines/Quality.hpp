@@ -5,6 +5,7 @@
 // coding: the bare raw value, 0 to 5.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -25,10 +26,22 @@ std::vector<Quality> allQualities();
 // One to five "✭" (U+272D) give fail … excellent by count; any other text none.
 std::optional<Quality> qualityFromStars(std::string_view stars);
 
+// The case of a raw value 0 … 5; any other value none.
+std::optional<Quality> qualityFromRaw(int64_t raw);
+
+// The case tests: isCase(q, Quality::fair) reads whether q is fair;
+// setCase(q, Quality::fair, true) makes q fair, with false leaves q alone.
+constexpr bool isCase(Quality quality, Quality which) { return quality == which; }
+constexpr void setCase(Quality& quality, Quality which, bool on) {
+    if (on) quality = which;
+}
+
+// The hash of the raw value.
+size_t hashValue(Quality quality);
+
 } // namespace DovArerevid
 
-template <>
-struct Support::EnumTable<DovArerevid::Quality> {
+template <> struct Support::EnumTable<DovArerevid::Quality> {
     static constexpr std::string_view name = "Quality";
     static constexpr std::array<EnumEntry<DovArerevid::Quality, int64_t>, 6> entries{{
         {DovArerevid::Quality::excellent, 5, "Excellent"},
