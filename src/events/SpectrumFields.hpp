@@ -8,14 +8,17 @@
 // calls an operation that reads them keeps them from changing meanwhile.
 
 #include <cstdint>
+#include <string>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "CustomUnits/units/Measurement.hpp"
 #include "CustomUnits/units/UnitElectricPotentialDifference.hpp"
+#include "DovArerevid/lines/Line.hpp"
 #include "NumericalMethods/signal/Background.hpp"
 #include "Support/core/values/UUID.hpp"
+#include "Waveforms/Waveform.hpp"
 #include "events/records/CalibrationState.hpp"
 #include "events/records/Evaluation.hpp"
 #include "events/records/Locked.hpp"
@@ -39,12 +42,14 @@ public:
     virtual Locked<std::optional<Support::UUID>>& metaDataSource() = 0;
     virtual Locked<bool>& isHdrWaveform() = 0;
     virtual Locked<std::shared_ptr<NumericalMethods::Background>>& background() = 0;
+    virtual Locked<std::vector<std::shared_ptr<Waveforms::Waveform>>>& gainStageWaveforms() = 0;
 
     // Plain.
     // The origin of the time axis of grid-sensor fits and queries.
     virtual double referenceTime() const = 0;
     // The spectrum's one projectile.
     virtual const std::shared_ptr<Projectile>& projectile() const = 0;
+    virtual const std::vector<std::shared_ptr<DovArerevid::Line>>& lines() const = 0;
     virtual double stretchParameter() const = 0;
     virtual std::vector<double> stretchParameterFit() const = 0;
     virtual std::vector<double> shiftParameterFit() const = 0;
@@ -53,5 +58,23 @@ public:
     virtual std::optional<CustomUnits::Measurement<CustomUnits::UnitElectricPotentialDifference>>
     rmsNoiseMeasurement() const = 0;
 };
+
+// Whether one of the spectrum's gain-stage waveforms has the identifier.
+inline bool hasGainStageWaveform(SpectrumFields& spectrum, const std::string& identifier) {
+    return spectrum.gainStageWaveforms().withLock([&](const std::vector<std::shared_ptr<Waveforms::Waveform>>& all) {
+        for (const auto& waveform : all)
+            if (waveform && waveform->identifier() == identifier) return true;
+        return false;
+    });
+}
+
+// The first line whose id is the spectrum's reference-line UUID.
+inline std::shared_ptr<DovArerevid::Line> referenceLine(const SpectrumFields& spectrum) {
+    const auto uuid = spectrum.referenceLineUUID();
+    if (!uuid) return nullptr;
+    for (const auto& line : spectrum.lines())
+        if (line && line->id() == *uuid) return line;
+    return nullptr;
+}
 
 } // namespace Events

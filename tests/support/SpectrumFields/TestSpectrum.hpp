@@ -30,9 +30,13 @@ public:
     Locked<std::optional<Support::UUID>>& metaDataSource() override { return metaDataSource_; }
     Locked<bool>& isHdrWaveform() override { return isHdrWaveform_; }
     Locked<std::shared_ptr<NumericalMethods::Background>>& background() override { return background_; }
+    Locked<std::vector<std::shared_ptr<Waveforms::Waveform>>>& gainStageWaveforms() override {
+        return gainStageWaveforms_;
+    }
 
     double referenceTime() const override { return referenceTimeValue; }
     const std::shared_ptr<Events::Projectile>& projectile() const override { return projectileValue; }
+    const std::vector<std::shared_ptr<DovArerevid::Line>>& lines() const override { return linesValue; }
     double stretchParameter() const override { return stretchParameterValue; }
     std::vector<double> stretchParameterFit() const override { return stretchParameterFitValue; }
     std::vector<double> shiftParameterFit() const override { return shiftParameterFitValue; }
@@ -45,6 +49,7 @@ public:
     // The plain fields, set directly by the test.
     double referenceTimeValue = 0;
     std::shared_ptr<Events::Projectile> projectileValue = std::make_shared<Events::Projectile>();
+    std::vector<std::shared_ptr<DovArerevid::Line>> linesValue;
     double stretchParameterValue = 0;
     std::vector<double> stretchParameterFitValue{0.0};
     std::vector<double> shiftParameterFitValue{0.0};
@@ -62,6 +67,7 @@ private:
     Locked<std::optional<Support::UUID>> metaDataSource_;
     Locked<bool> isHdrWaveform_{false};
     Locked<std::shared_ptr<NumericalMethods::Background>> background_{std::make_shared<NumericalMethods::Background>()};
+    Locked<std::vector<std::shared_ptr<Waveforms::Waveform>>> gainStageWaveforms_;
 };
 
 } // namespace TestSpectrum
