@@ -58,3 +58,38 @@ inline std::string python(const std::string& script, const std::vector<uint8_t>&
 }
 
 } // namespace AcceleratorTest
+
+#include <mutex>
+
+#include "DovArerevid/accelerator/Accelerator.hpp"
+
+namespace AcceleratorTest {
+
+// The statuses a record publishes, as short texts: "started", the step names,
+// "canceled", "finished", "error".
+class StatusLog {
+public:
+    explicit StatusLog(DovArerevid::Accelerator& record)
+        : subscription_(record.processingStatusSubject().sink([this](const DovArerevid::AcceleratorProcessingStatus& s) {
+              std::lock_guard lock(mutex_);
+              using C = DovArerevid::ProcessingStatusCase;
+              switch (s.statusCase()) {
+              case C::startedProcessing: texts_.push_back("started"); break;
+              case C::canceledProcessing: texts_.push_back("canceled"); break;
+              case C::finishedProcessing: texts_.push_back("finished"); break;
+              case C::caughtError: texts_.push_back("error"); break;
+              case C::willPerform: texts_.push_back(*s.willPerformName()); break;
+              }
+          })) {}
+    std::vector<std::string> texts() const {
+        std::lock_guard lock(mutex_);
+        return texts_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> texts_;
+    Support::Cancellable subscription_;
+};
+
+} // namespace AcceleratorTest
