@@ -15,6 +15,8 @@
 
 #include "CustomUnits/units/Measurement.hpp"
 #include "CustomUnits/units/UnitElectricPotentialDifference.hpp"
+#include "DovArerevid/accelerator/Accelerator.hpp"
+#include "DovArerevid/accelerator/Auxiliary.hpp"
 #include "DovArerevid/lines/Line.hpp"
 #include "NumericalMethods/signal/Background.hpp"
 #include "Support/core/values/UUID.hpp"
@@ -43,6 +45,9 @@ public:
     virtual Locked<bool>& isHdrWaveform() = 0;
     virtual Locked<std::shared_ptr<NumericalMethods::Background>>& background() = 0;
     virtual Locked<std::vector<std::shared_ptr<Waveforms::Waveform>>>& gainStageWaveforms() = 0;
+    // Absent for events without accelerator data, or without auxiliary channels.
+    virtual Locked<std::shared_ptr<DovArerevid::Accelerator>>& accelerator() = 0;
+    virtual Locked<std::shared_ptr<DovArerevid::Auxiliary>>& auxiliary() = 0;
 
     // Plain.
     // The origin of the time axis of grid-sensor fits and queries.

@@ -33,6 +33,8 @@ public:
     Locked<std::vector<std::shared_ptr<Waveforms::Waveform>>>& gainStageWaveforms() override {
         return gainStageWaveforms_;
     }
+    Locked<std::shared_ptr<DovArerevid::Accelerator>>& accelerator() override { return accelerator_; }
+    Locked<std::shared_ptr<DovArerevid::Auxiliary>>& auxiliary() override { return auxiliary_; }
 
     double referenceTime() const override { return referenceTimeValue; }
     const std::shared_ptr<Events::Projectile>& projectile() const override { return projectileValue; }
@@ -68,6 +70,8 @@ private:
     Locked<bool> isHdrWaveform_{false};
     Locked<std::shared_ptr<NumericalMethods::Background>> background_{std::make_shared<NumericalMethods::Background>()};
     Locked<std::vector<std::shared_ptr<Waveforms::Waveform>>> gainStageWaveforms_;
+    Locked<std::shared_ptr<DovArerevid::Accelerator>> accelerator_;
+    Locked<std::shared_ptr<DovArerevid::Auxiliary>> auxiliary_;
 };
 
 } // namespace TestSpectrum
