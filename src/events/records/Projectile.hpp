@@ -113,6 +113,13 @@ public:
     // impact charge.
     void resetInvalidValues();
 
+    // Fills in the method of each value group (speed, radius, mass, charge)
+    // that holds a positive value but no method: instrumentSensor for a charge
+    // when an auxiliary waveform has a grid value, acceleratorQD when the
+    // spectrum's accelerator has a positive first QD value for the group,
+    // otherwise acceleratorQD with a meta-data source and other without.
+    void assignDataMethods(SpectrumFields& spectrum);
+
     void encode(Support::Encoder& encoder) const;
     static std::shared_ptr<Projectile> decode(const Support::Decoder& decoder);
 
