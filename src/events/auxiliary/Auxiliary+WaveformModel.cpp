@@ -423,6 +423,29 @@ void measureFittedWaveform(Auxiliary& auxiliary, Channel channel, SpectrumFields
     processChannel(auxiliary, Pair{tmax, M}, channel, spectrum, spectrometer);
 }
 
+void fitWithDefinition(Auxiliary& auxiliary, Channel channel, SpectrumFields* spectrum,
+                       const Instruments::Spectrometer* spectrometer, bool option) {
+    const auto w = auxiliary.waveform(channel);
+    if (!w || !channel || !spectrometer) return;
+    const auto definition = spectrometer->auxiliaryDefinitionAtPosition(*channel);
+    if (!definition) return;
+    switch (route(definition->waveformType)) {
+    case Route::pulseModel:
+        if (!w->fitParametersInfo() && !definition->waveformModelParameterInfo.empty())
+            w->setFitParametersInfo(definition->waveformModelParameterInfo);
+        w->prepareFitParameters(option);
+        w->fit(std::nullopt, std::nullopt, false, 0);
+        break;
+    case Route::gridSensor:
+        if (definition->gridSensorDefinition && spectrum) {
+            auto sensor = *definition->gridSensorDefinition;
+            fit(sensor, *w, w->timeRange(), spectrum->referenceTime());
+        }
+        break;
+    case Route::none: break;
+    }
+}
+
 void setFitModel(Auxiliary& auxiliary, const Waveforms::WaveformModel& model, Channel channel, SpectrumFields* spectrum,
                  bool isReference, bool hasImpactCharge, bool impactChargeIsMaximum, bool hasDustCharge,
                  bool hasGridSensor, const std::string& symbol) {

@@ -73,6 +73,14 @@ void fitGridSensorWaveformAsync(DovArerevid::Auxiliary& auxiliary, Channel chann
 void measureFittedWaveform(DovArerevid::Auxiliary& auxiliary, Channel channel, SpectrumFields* spectrum,
                            const Instruments::Spectrometer* spectrometer);
 
+// Fits a pulse-model channel with its own model (the definition's parameter
+// set when the waveform has none; `option` fixes the offset of a new set), or
+// a velocity-grid channel with its sensor on the spectrum's time axis. No
+// status, no progress; throws the fit's Waveforms::DataProcessingError (and
+// the grid fit's AuxiliaryProcessingError).
+void fitWithDefinition(DovArerevid::Auxiliary& auxiliary, Channel channel, SpectrumFields* spectrum,
+                       const Instruments::Spectrometer* spectrometer, bool option);
+
 // Re-evaluation after the channel's fit model changed, and after its fit was removed.
 void setFitModel(DovArerevid::Auxiliary& auxiliary, const Waveforms::WaveformModel& model, Channel channel,
                  SpectrumFields* spectrum, bool isReference, bool hasImpactCharge, bool impactChargeIsMaximum,

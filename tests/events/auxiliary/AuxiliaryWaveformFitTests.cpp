@@ -320,6 +320,23 @@ TEST(AuxiliaryWaveformFit, GridSensorFitKeepsAcceleratorValuesAndSkipsClippedMas
     EXPECT_EQ(withAccelerator.spectrum.projectileValue->mass().value, 0); // no voltages
 }
 
+TEST(AuxiliaryWaveformFit, FitWithDefinitionFitsWithoutStatuses) {
+    auto auxiliary = DovArerevid::Auxiliary::make({pulse()});
+    const auto s = spectrometer({definition(WaveformType::targetWaveform, AuxiliaryChannel::wf1),
+                                 definition(WaveformType::secondaryTargetWaveform, AuxiliaryChannel::wf2)});
+    TestSpectrum::TestSpectrum spectrum;
+    Statuses statuses(*auxiliary);
+    Events::fitWithDefinition(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get(), false);
+    EXPECT_TRUE(auxiliary->waveform(AuxiliaryChannel::wf1)->isFitted());
+    EXPECT_TRUE(statuses.cases.empty());
+    EXPECT_EQ(spectrum.calibrationState().read().rawValue(), 0);
+
+    GridChannel g;
+    Events::fitWithDefinition(*g.auxiliary, AuxiliaryChannel::wf1, &g.spectrum, g.s.get(), false);
+    EXPECT_TRUE(g.w->isFitted());
+    EXPECT_FALSE(g.spectrum.projectileValue->charge().value != 0); // the projectile is not touched
+}
+
 TEST(AuxiliaryWaveformFit, SettingTheSameModelChangesNothing) {
     auto w = pulse();
     w->setIsFitted(true);
