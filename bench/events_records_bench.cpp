@@ -17,13 +17,14 @@ namespace {
 
 constexpr int increments = 1'000'000;
 
-template <typename Add>
-void twoThreads(Add add) {
+template <typename Add> void twoThreads(Add add) {
     std::thread a([&] {
-        for (int i = 0; i < increments; ++i) add();
+        for (int i = 0; i < increments; ++i)
+            add();
     });
     std::thread b([&] {
-        for (int i = 0; i < increments; ++i) add();
+        for (int i = 0; i < increments; ++i)
+            add();
     });
     a.join();
     b.join();

@@ -8,9 +8,9 @@
 // calls an operation that reads them keeps them from changing meanwhile.
 
 #include <cstdint>
-#include <string>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "CustomUnits/units/Measurement.hpp"
@@ -30,7 +30,7 @@
 namespace Events {
 
 class SpectrumFields {
-public:
+  public:
     virtual ~SpectrumFields() = default;
 
     // Guarded.

@@ -31,9 +31,8 @@ LineShapeFitResult fit(LineShapeNoiseModel model, const NumericalMethods::MPFit:
                        const std::optional<std::vector<double>>& privateData, int64_t iterations, bool verbose,
                        double noiseLevel, double countsPerUnit, const std::shared_ptr<Support::Progress>& progress) {
     static const auto log = Support::logger("Chemistry");
-    return noiseModelFit<ShapeInfo>(model == LineShapeNoiseModel::poisson, function, times, amplitudes,
-                                    parameterInfo, privateData, iterations, verbose, noiseLevel, countsPerUnit,
-                                    progress, *log);
+    return noiseModelFit<ShapeInfo>(model == LineShapeNoiseModel::poisson, function, times, amplitudes, parameterInfo,
+                                    privateData, iterations, verbose, noiseLevel, countsPerUnit, progress, *log);
 }
 
 } // namespace Chemistry::NoiseModel

@@ -27,8 +27,7 @@
 namespace Chemistry::NoiseModel {
 
 // √|y|/√(counts per unit), never below the noise level.
-inline std::vector<double> poissonDeviations(std::span<const double> values, double noiseLevel,
-                                             double countsPerUnit) {
+inline std::vector<double> poissonDeviations(std::span<const double> values, double noiseLevel, double countsPerUnit) {
     const double scale = 1.0 / std::sqrt(countsPerUnit);
     std::vector<double> deviations(values.size());
     std::transform(values.begin(), values.end(), deviations.begin(),
@@ -46,8 +45,8 @@ inline LineShapeFitResult runFitter(const NumericalMethods::MPFit::ModelFunction
                                     const std::shared_ptr<Support::Progress>& progress) {
     NumericalMethods::MPFit fitter(function);
     if (progress) progress->addChild(fitter.progress, pending);
-    const auto result = fitter.fitData(x, y, deviations, std::nullopt, infos, externalParameters, verbose,
-                                       progressStep, 1e-10, 1e-10, 1e-10);
+    const auto result = fitter.fitData(x, y, deviations, std::nullopt, infos, externalParameters, verbose, progressStep,
+                                       1e-10, 1e-10, 1e-10);
     return {result.parameters, result.parameterErrors, result.degreesOfFreedom,
             result.chiSquare / double(result.degreesOfFreedom)};
 }
@@ -61,8 +60,8 @@ LineShapeFitResult noiseModelFit(bool poisson, const NumericalMethods::MPFit::Mo
                                  const std::shared_ptr<Support::Progress>& progress, spdlog::logger& log) {
     using NumericalMethods::MPFitError;
     if (!poisson)
-        return runFitter(function, x, y, std::vector<double>(y.size(), noiseLevel), parameterInfo,
-                         externalParameters, verbose, 10, 100, progress);
+        return runFitter(function, x, y, std::vector<double>(y.size(), noiseLevel), parameterInfo, externalParameters,
+                         verbose, 10, 100, progress);
     if (iterations < 1)
         throw MPFitError(MPFitError::Case::failedImproperInputParameters,
                          "A Poisson noise fit needs at least one iteration");

@@ -32,7 +32,8 @@ std::optional<Lookup> lookup(const DovArerevid::Auxiliary& auxiliary, Channel ch
 
 std::optional<std::vector<double>> shifted(std::optional<std::vector<double>> times, double by) {
     if (times)
-        for (auto& t : *times) t += by;
+        for (auto& t : *times)
+            t += by;
     return times;
 }
 
@@ -63,14 +64,16 @@ std::optional<std::vector<float>> gridSensorModelCurve(const DovArerevid::Auxili
     if (!spectrum) return std::nullopt;
     auto times = eventTimes;
     const double reference = spectrum->referenceTime();
-    for (auto& t : times) t -= reference;
+    for (auto& t : times)
+        t -= reference;
     return gridSensorModelCurve(auxiliary, channel, spectrometer, times, selector);
 }
 
-std::optional<GridSensorProjectileEstimate> gridSensorProjectileEstimate(
-    const DovArerevid::Auxiliary& auxiliary, Channel channel, SpectrumFields* spectrum,
-    const Instruments::Spectrometer* spectrometer, const Chemistry::Material* material,
-    const std::optional<Voltages>& voltages) {
+std::optional<GridSensorProjectileEstimate> gridSensorProjectileEstimate(const DovArerevid::Auxiliary& auxiliary,
+                                                                         Channel channel, SpectrumFields* spectrum,
+                                                                         const Instruments::Spectrometer* spectrometer,
+                                                                         const Chemistry::Material* material,
+                                                                         const std::optional<Voltages>& voltages) {
     const auto found = lookup(auxiliary, channel, spectrometer);
     if (!found) return std::nullopt;
     const auto result = fitResult(found->sensor, *found->waveform);
@@ -119,8 +122,10 @@ std::optional<std::vector<double>> gridSensorCharge(const DovArerevid::Auxiliary
     const auto e = found->waveform->fitParameterUncertainties();
     if (!found->waveform->isFitted() || !p || !e) return std::nullopt;
     std::vector<double> values(*p), errors(*e);
-    for (auto& v : values) v *= 1e-15;
-    for (auto& v : errors) v *= 1e-15;
+    for (auto& v : values)
+        v *= 1e-15;
+    for (auto& v : errors)
+        v *= 1e-15;
     return found->sensor.triangleFeatureParameters(values, errors);
 }
 
@@ -155,8 +160,7 @@ std::optional<std::vector<double>> absoluteGridSensorTimes(const DovArerevid::Au
 
 std::optional<std::vector<double>> gridCrossingTimes(const DovArerevid::Auxiliary& auxiliary, Channel channel,
                                                      SpectrumFields* spectrum,
-                                                     const Instruments::Spectrometer* spectrometer,
-                                                     double impactTime) {
+                                                     const Instruments::Spectrometer* spectrometer, double impactTime) {
     (void)auxiliary;
     const auto sensor = sensorOf(channel, spectrometer);
     if (!sensor || !spectrum) return std::nullopt;

@@ -44,10 +44,11 @@ std::optional<std::vector<float>> gridSensorModelCurve(const DovArerevid::Auxili
                                                        const Instruments::Spectrometer* spectrometer,
                                                        const std::vector<double>& eventTimes, bool selector);
 // The mass is 2·U·q/v² with the charge in coulombs; mass and radius need a material and voltages.
-std::optional<GridSensorProjectileEstimate> gridSensorProjectileEstimate(
-    const DovArerevid::Auxiliary& auxiliary, Channel channel, SpectrumFields* spectrum,
-    const Instruments::Spectrometer* spectrometer, const Chemistry::Material* material,
-    const std::optional<Voltages>& voltages);
+std::optional<GridSensorProjectileEstimate> gridSensorProjectileEstimate(const DovArerevid::Auxiliary& auxiliary,
+                                                                         Channel channel, SpectrumFields* spectrum,
+                                                                         const Instruments::Spectrometer* spectrometer,
+                                                                         const Chemistry::Material* material,
+                                                                         const std::optional<Voltages>& voltages);
 std::optional<double> gridSensorImpactTime(const DovArerevid::Auxiliary& auxiliary, Channel channel,
                                            const Instruments::Spectrometer* spectrometer);
 std::optional<double> gridSensorImpactTime(const DovArerevid::Auxiliary& auxiliary, Channel channel,
@@ -70,8 +71,7 @@ std::optional<std::vector<double>> absoluteGridSensorTimes(const DovArerevid::Au
 // The crossing times for an impact at an event time, as event times.
 std::optional<std::vector<double>> gridCrossingTimes(const DovArerevid::Auxiliary& auxiliary, Channel channel,
                                                      SpectrumFields* spectrum,
-                                                     const Instruments::Spectrometer* spectrometer,
-                                                     double impactTime);
+                                                     const Instruments::Spectrometer* spectrometer, double impactTime);
 
 // The two geometries of the time queries.
 std::optional<std::vector<double>> fitWindowGeometry(const Instruments::GridSensorDefinition& sensor,

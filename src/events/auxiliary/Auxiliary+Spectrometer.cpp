@@ -44,7 +44,8 @@ void setProjectileCharge(SpectrumFields* spectrum, const std::vector<double>& va
     }
     std::vector<Projectile::Charge> charges;
     charges.reserve(values.size());
-    for (const double v : values) charges.push_back(CustomUnits::coulombs(v));
+    for (const double v : values)
+        charges.push_back(CustomUnits::coulombs(v));
     projectile.setCharge(charges, method);
 }
 
@@ -67,9 +68,12 @@ void assignCharges(const DovArerevid::Auxiliary& auxiliary, SpectrumFields* spec
             const auto e = waveform->fitParameterUncertainties();
             if (waveform->isFitted() && p && e && definition && definition->gridSensorDefinition) {
                 std::vector<double> values(*p), errors(*e);
-                for (auto& v : values) v *= 1e-15;
-                for (auto& v : errors) v *= 1e-15;
-                setProjectileCharge(spectrum, definition->gridSensorDefinition->triangleFeatureParameters(values, errors),
+                for (auto& v : values)
+                    v *= 1e-15;
+                for (auto& v : errors)
+                    v *= 1e-15;
+                setProjectileCharge(spectrum,
+                                    definition->gridSensorDefinition->triangleFeatureParameters(values, errors),
                                     ProjectileDataMethod::instrumentSensor);
             } else if (const auto grid = amplitude(waveform->physicalGridValue()); grid && *grid != 0) {
                 setProjectileCharge(spectrum, {std::abs(*grid), noise}, ProjectileDataMethod::instrumentSensor);

@@ -28,14 +28,17 @@ enum class Route { pulseModel, gridSensor, none };
 
 Route route(WaveformType type) {
     switch (type) {
-    case WaveformType::velocityGridWaveform: return Route::gridSensor;
+    case WaveformType::velocityGridWaveform:
+        return Route::gridSensor;
     case WaveformType::targetWaveform:
     case WaveformType::ionGridWaveform:
     case WaveformType::highGainTargetWaveform:
     case WaveformType::lowGainTargetWaveform:
     case WaveformType::accelerationGridWaveform:
-    case WaveformType::other: return Route::pulseModel;
-    default: return Route::none;
+    case WaveformType::other:
+        return Route::pulseModel;
+    default:
+        return Route::none;
     }
 }
 
@@ -43,14 +46,18 @@ Route route(WaveformType type) {
 // counts the high- and low-gain targets as targets).
 std::optional<CalibrationState> fittedFlag(WaveformType type, Form form) {
     switch (type) {
-    case WaveformType::velocityGridWaveform: return CalibrationState::gridSensorFitted;
-    case WaveformType::targetWaveform: return CalibrationState::targetWaveformFitted;
+    case WaveformType::velocityGridWaveform:
+        return CalibrationState::gridSensorFitted;
+    case WaveformType::targetWaveform:
+        return CalibrationState::targetWaveformFitted;
     case WaveformType::highGainTargetWaveform:
     case WaveformType::lowGainTargetWaveform:
         if (form == Form::blocking) return CalibrationState::targetWaveformFitted;
         return std::nullopt;
-    case WaveformType::ionGridWaveform: return CalibrationState::ionGridWaveformFitted;
-    default: return std::nullopt;
+    case WaveformType::ionGridWaveform:
+        return CalibrationState::ionGridWaveformFitted;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -166,7 +173,7 @@ void fitPulseModel(Auxiliary& auxiliary, Channel channel, SpectrumFields* spectr
     auxiliary.send(AuxiliaryProcessingStatus::startedProcessing(progress));
     if (spectrum)
         auxiliary.send(AuxiliaryProcessingStatus::willPerform("Fit " + definition->symbol + " waveform of spectrum #" +
-                                                             number(*spectrum) + "..."));
+                                                              number(*spectrum) + "..."));
     const auto fitProgress = Support::Progress::make(1);
     progress->addChild(fitProgress, 8);
     try {
@@ -205,7 +212,7 @@ void fitPulseModel(Auxiliary& auxiliary, Channel channel, SpectrumFields* spectr
     progress->advance(1);
     if (spectrum)
         auxiliary.send(AuxiliaryProcessingStatus::willPerform("Update " + definition->symbol +
-                                                             " parameters of spectrum #" + number(*spectrum) + "..."));
+                                                              " parameters of spectrum #" + number(*spectrum) + "..."));
     assignCharges(auxiliary, channel, spectrum, spectrometer);
     assignCharges(auxiliary, spectrum, spectrometer);
     if (const auto flag = fittedFlag(definition->waveformType, form)) insertFlag(spectrum, *flag);
@@ -296,8 +303,8 @@ void fitGridSensor(Auxiliary& auxiliary, Channel channel, SpectrumFields* spectr
 
 void processRouted(Auxiliary& auxiliary, Channel channel, SpectrumFields* spectrum,
                    const Instruments::Spectrometer* spectrometer, const TimeRange& timeRange,
-                   const Chemistry::Material* material, const std::optional<Voltages>& voltages, bool verbose, Form form,
-                   const std::stop_token& stop) {
+                   const Chemistry::Material* material, const std::optional<Voltages>& voltages, bool verbose,
+                   Form form, const std::stop_token& stop) {
     if (!channel || !spectrometer) return;
     const auto definition = spectrometer->auxiliaryDefinitionAtPosition(*channel);
     if (!definition) return;
@@ -305,8 +312,11 @@ void processRouted(Auxiliary& auxiliary, Channel channel, SpectrumFields* spectr
     case Route::pulseModel:
         fitPulseModel(auxiliary, channel, spectrum, spectrometer, timeRange, verbose, form, stop);
         break;
-    case Route::gridSensor: fitGridSensor(auxiliary, channel, spectrum, spectrometer, material, voltages, form, stop); break;
-    case Route::none: break;
+    case Route::gridSensor:
+        fitGridSensor(auxiliary, channel, spectrum, spectrometer, material, voltages, form, stop);
+        break;
+    case Route::none:
+        break;
     }
 }
 
@@ -329,7 +339,8 @@ void redetermine(Auxiliary& auxiliary, Channel channel, SpectrumFields* spectrum
 void processWaveform(Auxiliary& auxiliary, Channel channel, SpectrumFields* spectrum,
                      const Instruments::Spectrometer* spectrometer, const TimeRange& timeRange,
                      const Chemistry::Material* material, const std::optional<Voltages>& voltages, bool verbose) {
-    processRouted(auxiliary, channel, spectrum, spectrometer, timeRange, material, voltages, verbose, Form::blocking, {});
+    processRouted(auxiliary, channel, spectrum, spectrometer, timeRange, material, voltages, verbose, Form::blocking,
+                  {});
 }
 
 void processWaveformAsync(Auxiliary& auxiliary, Channel channel, SpectrumFields* spectrum,
@@ -339,12 +350,10 @@ void processWaveformAsync(Auxiliary& auxiliary, Channel channel, SpectrumFields*
     processRouted(auxiliary, channel, spectrum, spectrometer, timeRange, material, voltages, false, Form::task, stop);
 }
 
-Support::AsyncStream<double> startWaveformProcessing(std::shared_ptr<Auxiliary> auxiliary, Channel channel,
-                                                     std::shared_ptr<SpectrumFields> spectrum,
-                                                     std::shared_ptr<const Instruments::Spectrometer> spectrometer,
-                                                     TimeRange timeRange,
-                                                     std::shared_ptr<const Chemistry::Material> material,
-                                                     std::optional<Voltages> voltages) {
+Support::AsyncStream<double>
+startWaveformProcessing(std::shared_ptr<Auxiliary> auxiliary, Channel channel, std::shared_ptr<SpectrumFields> spectrum,
+                        std::shared_ptr<const Instruments::Spectrometer> spectrometer, TimeRange timeRange,
+                        std::shared_ptr<const Chemistry::Material> material, std::optional<Voltages> voltages) {
     auto stream = auxiliary->progressUpdates();
     std::thread([=] {
         try {
@@ -442,7 +451,8 @@ void fitWithDefinition(Auxiliary& auxiliary, Channel channel, SpectrumFields* sp
             fit(sensor, *w, w->timeRange(), spectrum->referenceTime());
         }
         break;
-    case Route::none: break;
+    case Route::none:
+        break;
     }
 }
 
@@ -500,7 +510,8 @@ void removeFit(Auxiliary& auxiliary, Channel channel, SpectrumFields* spectrum, 
         redetermine(auxiliary, channel, spectrum, isReference, hasImpactCharge, impactChargeIsMaximum, hasDustCharge,
                     hasGridSensor, symbol);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -45,8 +45,8 @@ void processWaveformAsync(DovArerevid::Auxiliary& auxiliary, Channel channel, Sp
 // Runs processWaveformAsync on a task of its own and returns the auxiliary's
 // progress stream at once; a failed read-back is logged ("Waveform fit failed
 // with error: …") and completes the progress.
-Support::AsyncStream<double> startWaveformProcessing(std::shared_ptr<DovArerevid::Auxiliary> auxiliary,
-                                                     Channel channel, std::shared_ptr<SpectrumFields> spectrum,
+Support::AsyncStream<double> startWaveformProcessing(std::shared_ptr<DovArerevid::Auxiliary> auxiliary, Channel channel,
+                                                     std::shared_ptr<SpectrumFields> spectrum,
                                                      std::shared_ptr<const Instruments::Spectrometer> spectrometer,
                                                      TimeRange timeRange,
                                                      std::shared_ptr<const Chemistry::Material> material,
@@ -86,7 +86,7 @@ void setFitModel(DovArerevid::Auxiliary& auxiliary, const Waveforms::WaveformMod
                  SpectrumFields* spectrum, bool isReference, bool hasImpactCharge, bool impactChargeIsMaximum,
                  bool hasDustCharge, bool hasGridSensor, const std::string& symbol);
 void removeFit(DovArerevid::Auxiliary& auxiliary, Channel channel, SpectrumFields* spectrum,
-               Waveforms::WaveformType waveformType, bool isReference, bool hasImpactCharge,
-               bool impactChargeIsMaximum, bool hasDustCharge, bool hasGridSensor, const std::string& symbol);
+               Waveforms::WaveformType waveformType, bool isReference, bool hasImpactCharge, bool impactChargeIsMaximum,
+               bool hasDustCharge, bool hasGridSensor, const std::string& symbol);
 
 } // namespace Events

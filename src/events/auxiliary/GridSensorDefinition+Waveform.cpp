@@ -14,9 +14,9 @@ namespace Events {
 
 namespace {
 
+using DovArerevid::AuxiliaryProcessingError;
 using Instruments::GridFeatureType;
 using Instruments::GridSensorDefinition;
-using DovArerevid::AuxiliaryProcessingError;
 
 void complete(Support::Progress& progress) { progress.setCompletedUnitCount(progress.totalUnitCount()); }
 
@@ -47,12 +47,13 @@ std::optional<std::vector<double>> gridCrossingTimes(const GridSensorDefinition&
     const double v = std::abs(positions[1]) / std::abs(impactTime);
     std::vector<double> times;
     times.reserve(positions.size());
-    for (const double p : positions) times.push_back(-p / v);
+    for (const double p : positions)
+        times.push_back(-p / v);
     return times;
 }
 
-void fit(GridSensorDefinition& sensor, Waveforms::Waveform& waveform, const std::optional<std::vector<double>>& timeRange,
-         double referenceTime) {
+void fit(GridSensorDefinition& sensor, Waveforms::Waveform& waveform,
+         const std::optional<std::vector<double>>& timeRange, double referenceTime) {
     if (!sensor.progress) sensor.progress = Support::Progress::make();
     auto& progress = *sensor.progress;
     progress.setTotalUnitCount(10);
@@ -70,16 +71,20 @@ void fit(GridSensorDefinition& sensor, Waveforms::Waveform& waveform, const std:
     auto times = data->first;
     std::vector<float> amplitudes = data->second;
     const float baseline = waveform.physicalBaseline();
-    for (auto& a : amplitudes) a -= baseline;
+    for (auto& a : amplitudes)
+        a -= baseline;
     if (const auto trend = Waveforms::trendValues(waveform.trendingModel(), times, waveform.trendingModelParameters());
         trend && trend->size() == amplitudes.size()) {
         const float factor = waveform.conversionFactor();
-        for (size_t i = 0; i < amplitudes.size(); ++i) amplitudes[i] -= (*trend)[i] * factor;
+        for (size_t i = 0; i < amplitudes.size(); ++i)
+            amplitudes[i] -= (*trend)[i] * factor;
     }
     std::vector<double> femtocoulombs(amplitudes.size());
-    for (size_t i = 0; i < amplitudes.size(); ++i) femtocoulombs[i] = double(amplitudes[i]) * 1e15;
+    for (size_t i = 0; i < amplitudes.size(); ++i)
+        femtocoulombs[i] = double(amplitudes[i]) * 1e15;
     const double noise = double(waveform.physicalRmsNoise()) * 1e15;
-    for (auto& t : times) t -= referenceTime;
+    for (auto& t : times)
+        t -= referenceTime;
 
     const auto infos = waveform.fitParametersInfo();
     if (!infos) {

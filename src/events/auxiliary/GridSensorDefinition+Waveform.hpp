@@ -29,8 +29,8 @@ struct GridSensorFitResult {
 };
 
 // A geometry function of the sensor: (sensor, feature type, impact time) → times.
-using GridGeometry = std::function<std::optional<std::vector<double>>(
-    const Instruments::GridSensorDefinition&, Instruments::GridFeatureType, double)>;
+using GridGeometry = std::function<std::optional<std::vector<double>>(const Instruments::GridSensorDefinition&,
+                                                                      Instruments::GridFeatureType, double)>;
 
 // −(second grid's position) ÷ speed (m/s), triangle only.
 std::optional<double> triangleImpactTime(const Instruments::GridSensorDefinition& sensor,
@@ -53,8 +53,7 @@ void fit(Instruments::GridSensorDefinition& sensor, Waveforms::Waveform& wavefor
 
 std::optional<GridSensorFitResult> fitResult(const Instruments::GridSensorDefinition& sensor,
                                              const Waveforms::Waveform& waveform);
-std::optional<double> impactTime(const Instruments::GridSensorDefinition& sensor,
-                                 const Waveforms::Waveform& waveform);
+std::optional<double> impactTime(const Instruments::GridSensorDefinition& sensor, const Waveforms::Waveform& waveform);
 std::optional<CustomUnits::Measurement<CustomUnits::UnitSpeed>> speed(const Instruments::GridSensorDefinition& sensor,
                                                                       const Waveforms::Waveform& waveform);
 // The geometry at the fit's impact time.

@@ -46,9 +46,9 @@ LineShapeNoiseFitResult fit(LineShapeNoiseModel noiseModel, const NumericalMetho
 
 } // namespace Events
 
-template <>
-struct Support::EnumTable<Events::LineShapeNoiseModel> {
+template <> struct Support::EnumTable<Events::LineShapeNoiseModel> {
     using M = Events::LineShapeNoiseModel;
     static constexpr std::string_view name = "LineShapeNoiseModel";
-    static constexpr std::array<EnumEntry<M, int64_t>, 2> entries{{{M::gaussian, 0, "Gaussian"}, {M::poisson, 1, "Poisson"}}};
+    static constexpr std::array<EnumEntry<M, int64_t>, 2> entries{
+        {{M::gaussian, 0, "Gaussian"}, {M::poisson, 1, "Poisson"}}};
 };

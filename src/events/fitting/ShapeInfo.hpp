@@ -10,7 +10,7 @@
 namespace Events {
 
 class ShapeInfo : public NumericalMethods::ParameterInfo {
-public:
+  public:
     std::shared_ptr<ParameterInfo> makeEmpty() const override { return std::make_shared<ShapeInfo>(); }
     // The designated initialiser's settings (a new uuid, the tie of `arguments`).
     static std::shared_ptr<ShapeInfo> make(const Arguments& arguments) {

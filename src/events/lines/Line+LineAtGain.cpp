@@ -19,8 +19,8 @@ std::vector<std::shared_ptr<Waveform>> gainStageWaveforms(SpectrumFields& spectr
 }
 
 // The record of a known stage, made when missing; none (logged) for an unknown stage.
-LineAtGain* stageRecord(DovArerevid::Line& line, const std::optional<std::string>& identifier,
-                        SpectrumFields* spectrum, bool& made) {
+LineAtGain* stageRecord(DovArerevid::Line& line, const std::optional<std::string>& identifier, SpectrumFields* spectrum,
+                        bool& made) {
     if (!identifier || !spectrum || !hasGainStageWaveform(*spectrum, *identifier)) {
         moduleLog()->error("Undefined waveform identifier {}", identifier.value_or("??"));
         return nullptr;

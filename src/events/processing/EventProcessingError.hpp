@@ -13,7 +13,7 @@
 namespace Events {
 
 class EventProcessingError : public Support::Error {
-public:
+  public:
     using Case = DovArerevid::DataProcessingError::Case;
 
     static EventProcessingError invalidIntervalBoundaries(std::string text) {
@@ -31,7 +31,7 @@ public:
 
     Case errorCase() const noexcept { return case_; }
 
-private:
+  private:
     explicit EventProcessingError(const DovArerevid::DataProcessingError& error)
         : Support::Error(error.caseName(), error.what()), case_(error.errorCase()) {}
     Case case_;

@@ -24,7 +24,8 @@ bool firstAbove0(const std::vector<double>& values) { return !values.empty() && 
 std::optional<bool> condition(State option, SpectrumFields& spectrum) {
     const auto& projectile = spectrum.projectile();
     switch (option.rawValue()) {
-    case State::stretchCalibrated.rawValue(): return spectrum.stretchParameter() > 0 && !spectrum.lines().empty();
+    case State::stretchCalibrated.rawValue():
+        return spectrum.stretchParameter() > 0 && !spectrum.lines().empty();
     case State::noiseMeasured.rawValue(): {
         const auto noise = spectrum.rmsNoiseMeasurement();
         return noise && noise->converted(CustomUnits::UnitElectricPotentialDifference::volts()).value > 0;
@@ -33,7 +34,8 @@ std::optional<bool> condition(State option, SpectrumFields& spectrum) {
         const auto background = spectrum.background().read();
         return background && background->model() == NumericalMethods::Background::BackgroundModel::userAssigned;
     }
-    case State::linesFound.rawValue(): return !spectrum.lines().empty();
+    case State::linesFound.rawValue():
+        return !spectrum.lines().empty();
     case State::lineShapesFitted.rawValue():
         return anyLine(spectrum, [](const DovArerevid::Line& line) {
             const auto shape = line.lineShape();
@@ -41,17 +43,26 @@ std::optional<bool> condition(State option, SpectrumFields& spectrum) {
         });
     case State::saturatedLines.rawValue():
         return anyLine(spectrum, [](const DovArerevid::Line& line) { return line.saturated(); });
-    case State::referenceLineSet.rawValue(): return referenceLine(spectrum) != nullptr;
-    case State::highDynamicRange.rawValue(): return spectrum.isHdrWaveform().read();
-    case State::stretchFitted.rawValue(): return firstAbove0(spectrum.stretchParameterFit());
-    case State::shiftFitted.rawValue(): return firstAbove0(spectrum.shiftParameterFit());
-    case State::projectileSpeed.rawValue(): return projectile && projectile->speed().value > 0;
-    case State::projectileMass.rawValue(): return projectile && projectile->mass().value > 0;
-    case State::projectileRadius.rawValue(): return projectile && projectile->radius().value > 0;
-    case State::projectileCharge.rawValue(): return projectile && projectile->charge().value != 0;
+    case State::referenceLineSet.rawValue():
+        return referenceLine(spectrum) != nullptr;
+    case State::highDynamicRange.rawValue():
+        return spectrum.isHdrWaveform().read();
+    case State::stretchFitted.rawValue():
+        return firstAbove0(spectrum.stretchParameterFit());
+    case State::shiftFitted.rawValue():
+        return firstAbove0(spectrum.shiftParameterFit());
+    case State::projectileSpeed.rawValue():
+        return projectile && projectile->speed().value > 0;
+    case State::projectileMass.rawValue():
+        return projectile && projectile->mass().value > 0;
+    case State::projectileRadius.rawValue():
+        return projectile && projectile->radius().value > 0;
+    case State::projectileCharge.rawValue():
+        return projectile && projectile->charge().value != 0;
     case State::projectileOrigin.rawValue():
         return projectile && projectile->origin() != DovArerevid::DustOrigin::unknown;
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 

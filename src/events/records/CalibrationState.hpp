@@ -16,12 +16,13 @@
 namespace Events {
 
 class CalibrationState {
-public:
+  public:
     constexpr CalibrationState() = default;
     constexpr explicit CalibrationState(int64_t rawValue) : raw_(rawValue) {}
     // The union of the states.
     constexpr CalibrationState(std::initializer_list<CalibrationState> states) {
-        for (const auto state : states) raw_ |= state.raw_;
+        for (const auto state : states)
+            raw_ |= state.raw_;
     }
 
     constexpr int64_t rawValue() const { return raw_; }
@@ -73,45 +74,45 @@ public:
 
     // The named options, one bit each; those without a meaning of their own
     // are named by their bit.
-    static const CalibrationState bit0; // bit 0
-    static const CalibrationState stretchCalibrated; // bit 1
-    static const CalibrationState noiseMeasured; // bit 2
-    static const CalibrationState userBackground; // bit 3
-    static const CalibrationState linesFound; // bit 4
-    static const CalibrationState lineShapesFitted; // bit 5
-    static const CalibrationState saturatedLines; // bit 6
-    static const CalibrationState referenceLineSet; // bit 7
-    static const CalibrationState highDynamicRange; // bit 8
-    static const CalibrationState bit9; // bit 9
-    static const CalibrationState bit10; // bit 10
-    static const CalibrationState stretchFitted; // bit 11
-    static const CalibrationState shiftFitted; // bit 12
-    static const CalibrationState bit13; // bit 13
-    static const CalibrationState bit14; // bit 14
-    static const CalibrationState bit15; // bit 15
-    static const CalibrationState bit16; // bit 16
-    static const CalibrationState targetWaveformFitted; // bit 17
-    static const CalibrationState bit18; // bit 18
-    static const CalibrationState bit19; // bit 19
+    static const CalibrationState bit0;                  // bit 0
+    static const CalibrationState stretchCalibrated;     // bit 1
+    static const CalibrationState noiseMeasured;         // bit 2
+    static const CalibrationState userBackground;        // bit 3
+    static const CalibrationState linesFound;            // bit 4
+    static const CalibrationState lineShapesFitted;      // bit 5
+    static const CalibrationState saturatedLines;        // bit 6
+    static const CalibrationState referenceLineSet;      // bit 7
+    static const CalibrationState highDynamicRange;      // bit 8
+    static const CalibrationState bit9;                  // bit 9
+    static const CalibrationState bit10;                 // bit 10
+    static const CalibrationState stretchFitted;         // bit 11
+    static const CalibrationState shiftFitted;           // bit 12
+    static const CalibrationState bit13;                 // bit 13
+    static const CalibrationState bit14;                 // bit 14
+    static const CalibrationState bit15;                 // bit 15
+    static const CalibrationState bit16;                 // bit 16
+    static const CalibrationState targetWaveformFitted;  // bit 17
+    static const CalibrationState bit18;                 // bit 18
+    static const CalibrationState bit19;                 // bit 19
     static const CalibrationState ionGridWaveformFitted; // bit 20
-    static const CalibrationState bit21; // bit 21
-    static const CalibrationState bit22; // bit 22
-    static const CalibrationState gridSensorFitted; // bit 23
-    static const CalibrationState bit24; // bit 24
-    static const CalibrationState projectileSpeed; // bit 25
-    static const CalibrationState bit26; // bit 26
-    static const CalibrationState projectileMass; // bit 27
-    static const CalibrationState projectileRadius; // bit 28
-    static const CalibrationState projectileCharge; // bit 29
-    static const CalibrationState projectileOrigin; // bit 30
-    static const CalibrationState bit63; // bit 63
+    static const CalibrationState bit21;                 // bit 21
+    static const CalibrationState bit22;                 // bit 22
+    static const CalibrationState gridSensorFitted;      // bit 23
+    static const CalibrationState bit24;                 // bit 24
+    static const CalibrationState projectileSpeed;       // bit 25
+    static const CalibrationState bit26;                 // bit 26
+    static const CalibrationState projectileMass;        // bit 27
+    static const CalibrationState projectileRadius;      // bit 28
+    static const CalibrationState projectileCharge;      // bit 29
+    static const CalibrationState projectileOrigin;      // bit 30
+    static const CalibrationState bit63;                 // bit 63
 
     void encode(Support::Encoder& encoder) const { encoder.encode(raw_); }
     static CalibrationState decode(const Support::Decoder& decoder) {
         return CalibrationState(decoder.decode<int64_t>());
     }
 
-private:
+  private:
     int64_t raw_ = 0;
 };
 

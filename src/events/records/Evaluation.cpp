@@ -5,8 +5,7 @@
 namespace Events {
 
 namespace {
-const std::array<const char*, 7> typeKeys{"mlType0", "mlType1", "mlType2", "mlType3",
-                                          "mlType4", "mlType5", "mlType6"};
+const std::array<const char*, 7> typeKeys{"mlType0", "mlType1", "mlType2", "mlType3", "mlType4", "mlType5", "mlType6"};
 }
 
 Evaluation::Evaluation(std::optional<Support::UUID> id, std::optional<double> mlType, TypeValues mlTypes,
@@ -19,7 +18,8 @@ void Evaluation::encode(Support::Encoder& encoder) const {
     c.encodeOrNil("id", id_);
     c.encode("isMlReference", isMlReference_);
     c.encodeOrNil("mlType", mlType_);
-    for (size_t i = 0; i < typeKeys.size(); ++i) c.encodeOrNil(typeKeys[i], mlTypes_[i]);
+    for (size_t i = 0; i < typeKeys.size(); ++i)
+        c.encodeOrNil(typeKeys[i], mlTypes_[i]);
     c.encodeOrNil("userTypeID", userTypeID_);
 }
 
@@ -28,7 +28,8 @@ Evaluation Evaluation::decode(const Support::Decoder& decoder) {
     const auto id = c.decode<Support::UUID>("id");
     const auto mlType = c.decodeIfPresent<double>("mlType");
     TypeValues mlTypes;
-    for (size_t i = 0; i < typeKeys.size(); ++i) mlTypes[i] = c.decodeIfPresent<double>(typeKeys[i]);
+    for (size_t i = 0; i < typeKeys.size(); ++i)
+        mlTypes[i] = c.decodeIfPresent<double>(typeKeys[i]);
     const bool isMlReference = c.decode<bool>("isMlReference");
     const auto userTypeID = c.decodeIfPresent<Support::UUID>("userTypeID");
     return Evaluation(id, mlType, mlTypes, isMlReference, userTypeID);

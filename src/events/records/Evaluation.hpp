@@ -15,11 +15,11 @@
 namespace Events {
 
 class Evaluation {
-public:
+  public:
     using TypeValues = std::array<std::optional<double>, 7>; // mlType0 … mlType6
 
-    Evaluation(std::optional<Support::UUID> id, std::optional<double> mlType, TypeValues mlTypes,
-               bool isMlReference, std::optional<Support::UUID> userTypeID);
+    Evaluation(std::optional<Support::UUID> id, std::optional<double> mlType, TypeValues mlTypes, bool isMlReference,
+               std::optional<Support::UUID> userTypeID);
 
     const std::optional<Support::UUID>& id() const { return id_; }
     const std::optional<double>& mlType() const { return mlType_; }
@@ -32,7 +32,7 @@ public:
     void encode(Support::Encoder& encoder) const;
     static Evaluation decode(const Support::Decoder& decoder);
 
-private:
+  private:
     std::optional<Support::UUID> id_;
     std::optional<double> mlType_;
     TypeValues mlTypes_;

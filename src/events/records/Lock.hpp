@@ -25,31 +25,30 @@ namespace LockWords {
 
 // The word held by reference: copies share it.
 class Shared {
-public:
+  public:
     Shared() : word_(std::make_shared<std::atomic<bool>>(true)) {}
     std::atomic<bool>& word() const { return *word_; }
 
-private:
+  private:
     std::shared_ptr<std::atomic<bool>> word_;
 };
 
 // The word kept in place (a guarded box's own); not copyable.
 class Inline {
-public:
+  public:
     Inline() = default;
     Inline(const Inline&) = delete;
     Inline& operator=(const Inline&) = delete;
     std::atomic<bool>& word() const { return word_; }
 
-private:
+  private:
     mutable std::atomic<bool> word_{true};
 };
 
 } // namespace LockWords
 
-template <typename Word>
-class BasicLock {
-public:
+template <typename Word> class BasicLock {
+  public:
     // Waits until it turns the word from free (true) to held (false).
     void acquire() const {
         auto& word = word_.word();
@@ -70,7 +69,7 @@ public:
         return word_.word().compare_exchange_strong(expected, false, std::memory_order_seq_cst);
     }
 
-private:
+  private:
     Word word_;
 };
 

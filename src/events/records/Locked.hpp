@@ -29,20 +29,16 @@
 
 namespace Events {
 
-template <typename Value>
-using Locked = Support::Synchronized<Value, BasicLock<LockWords::Inline>>;
+template <typename Value> using Locked = Support::Synchronized<Value, BasicLock<LockWords::Inline>>;
 
 namespace LockedDetail {
-template <typename T>
-struct IsSharedPointer : std::false_type {};
-template <typename T>
-struct IsSharedPointer<std::shared_ptr<T>> : std::true_type {};
+template <typename T> struct IsSharedPointer : std::false_type {};
+template <typename T> struct IsSharedPointer<std::shared_ptr<T>> : std::true_type {};
 } // namespace LockedDetail
 
 // A copy of one member of the guarded value (through the reference it holds,
 // when the value is a shared pointer; a null pointer is not allowed).
-template <typename Value, typename Root, typename Member>
-Member member(const Locked<Value>& box, Member Root::*field) {
+template <typename Value, typename Root, typename Member> Member member(const Locked<Value>& box, Member Root::*field) {
     return box.withLock([field](const Value& value) -> Member {
         if constexpr (LockedDetail::IsSharedPointer<Value>::value)
             return (*value).*field;

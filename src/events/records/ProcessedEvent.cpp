@@ -65,10 +65,14 @@ bool isTofType(WaveformType type) {
 const Group* group(WaveformType type) {
     if (isTofType(type)) return &tofGroup;
     switch (type) {
-    case WaveformType::velocityGridWaveform: return &qvGroup;
-    case WaveformType::targetWaveform: return &qtGroup;
-    case WaveformType::ionGridWaveform: return &qiGroup;
-    default: return nullptr;
+    case WaveformType::velocityGridWaveform:
+        return &qvGroup;
+    case WaveformType::targetWaveform:
+        return &qtGroup;
+    case WaveformType::ionGridWaveform:
+        return &qiGroup;
+    default:
+        return nullptr;
     }
 }
 
@@ -94,8 +98,7 @@ ProcessedEvent::Values ProcessedEvent::values(const std::vector<ProcessedEventPa
     Values result;
     result.reserve(parameters.size());
     for (const auto parameter : parameters)
-        if (const auto found = parameters_.find(parameter); found != parameters_.end())
-            result.push_back(found->second);
+        if (const auto found = parameters_.find(parameter); found != parameters_.end()) result.push_back(found->second);
     return result;
 }
 
@@ -192,8 +195,7 @@ std::optional<ProcessedEvent::Values> ProcessedEvent::pointValues(WaveformType t
     const auto* g = chargeGroup(type);
     if (!g || g->impact.empty()) return std::nullopt;
     const auto& stored = fraction < 0.5 ? g->ten : g->ninety;
-    if (const auto point = complete(stored))
-        return Values{ProcessedEventValue::integer(0), (*point)[0], (*point)[1]};
+    if (const auto point = complete(stored)) return Values{ProcessedEventValue::integer(0), (*point)[0], (*point)[1]};
     const auto maximum = complete(g->maximum);
     if (!maximum || !(*maximum)[2].integerValue || !(*maximum)[1].doubleValue) return std::nullopt;
     const auto impact = complete(g->impact);
@@ -260,14 +262,14 @@ std::optional<ProcessedEvent::Sample> ProcessedEvent::sample(std::optional<Wavef
     return point;
 }
 
-std::optional<ProcessedEvent::Sample> ProcessedEvent::impactSample(WaveformType type,
-                                                                   const Instruments::Spectrometer* spectrometer,
-                                                                   bool relative) const {
+std::optional<ProcessedEvent::Sample>
+ProcessedEvent::impactSample(WaveformType type, const Instruments::Spectrometer* spectrometer, bool relative) const {
     return sample(type, spectrometer, relative, &ProcessedEvent::impactValues);
 }
 
-std::optional<ProcessedEvent::Sample> ProcessedEvent::maximumAmplitudeSample(
-    WaveformType type, const Instruments::Spectrometer* spectrometer, bool relative) const {
+std::optional<ProcessedEvent::Sample>
+ProcessedEvent::maximumAmplitudeSample(WaveformType type, const Instruments::Spectrometer* spectrometer,
+                                       bool relative) const {
     return sample(type, spectrometer, relative, &ProcessedEvent::maximumAmplitudeValues);
 }
 
@@ -277,8 +279,9 @@ std::optional<ProcessedEvent::Sample> ProcessedEvent::tenPercentSample(WaveformT
     return sample(type, spectrometer, relative, &ProcessedEvent::tenPercentValues);
 }
 
-std::optional<ProcessedEvent::Sample> ProcessedEvent::ninetyPercentSample(
-    WaveformType type, const Instruments::Spectrometer* spectrometer, bool relative) const {
+std::optional<ProcessedEvent::Sample> ProcessedEvent::ninetyPercentSample(WaveformType type,
+                                                                          const Instruments::Spectrometer* spectrometer,
+                                                                          bool relative) const {
     return sample(type, spectrometer, relative, &ProcessedEvent::ninetyPercentValues);
 }
 

@@ -38,7 +38,7 @@ namespace Events {
 class SpectrumFields;
 
 class ProcessedEvent {
-public:
+  public:
     using Parameters = std::unordered_map<ProcessedEventParameter, ProcessedEventValue>;
     using WaveformType = Waveforms::WaveformType;
     using Values = std::vector<ProcessedEventValue>;
@@ -53,8 +53,8 @@ public:
         std::optional<float> physicalAmplitude; // raw amplitude ÷ the channel's conversion factor
     };
 
-    ProcessedEvent(Support::UUID id, double instrumentTime, int64_t eventNumber,
-                   std::optional<Support::UUID> eventID, Parameters parameters);
+    ProcessedEvent(Support::UUID id, double instrumentTime, int64_t eventNumber, std::optional<Support::UUID> eventID,
+                   Parameters parameters);
 
     const Support::UUID& id() const { return id_; }
     const Parameters& parameters() const { return parameters_; }
@@ -129,7 +129,7 @@ public:
     void encode(Support::Encoder& encoder) const;
     static ProcessedEvent decode(const Support::Decoder& decoder);
 
-private:
+  private:
     std::optional<Values> complete(const std::vector<ProcessedEventParameter>& parameters) const;
     std::optional<Values> pointValues(WaveformType type, double fraction) const;
 

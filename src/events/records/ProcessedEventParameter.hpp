@@ -17,23 +17,84 @@
 namespace Events {
 
 enum class ProcessedEventParameter {
-    category, isFullEvent, eventNumber, eventTime, lowResTimeStamp, reconstructedTimeStamp, lspost, lspre,
-    qiMaximumAmplitude, qi90PercentAmplitude, qi10PercentAmplitude, isQIClipped, qiDelta, qiMean, qiVariance,
-    qisnr2, qiS2N, qiImpactIndex, qiImpactTime, qiMaximumAmplitudeIndex, qiMaximumAmplitudeTime,
-    qiTimeAt90PercentAmplitude, qiTimeAt10PercentAmplitude, qtMaximumAmplitude, qt90PercentAmplitude,
-    qt10PercentAmplitude, isQTClipped, qtDelta, qtMean, qtVariance, qtsnr2, qtS2N, qtImpactIndex, qtImpactTime,
-    qtMaximumAmplitudeIndex, qtMaximumAmplitudeTime, qtTimeAt90PercentAmplitude, qtTimeAt10PercentAmplitude,
-    qvMaximumAmplitude, isQVClipped, qvDelta, qvMean, qvVariance, qvsnr2, qvS2N, qvMaximumAmplitudeIndex,
-    qvMaximumAmplitudeTime, rawData, isTofClipped, tofDelta, tofMean, tofVariance, peakCount, tofpost, tofpre,
-    tofsnr2, tofS2N, tofPeak1Index, tofPeak2Index, tofPeak3Index, tofPeak4Index, tofPeak5Index, tofPeak1Time,
-    tofPeak2Time, tofPeak3Time, tofPeak4Time, tofPeak5Time, tofPeak1Amplitude, tofPeak2Amplitude,
-    tofPeak3Amplitude, tofPeak4Amplitude, tofPeak5Amplitude, processedTofWaveform
+    category,
+    isFullEvent,
+    eventNumber,
+    eventTime,
+    lowResTimeStamp,
+    reconstructedTimeStamp,
+    lspost,
+    lspre,
+    qiMaximumAmplitude,
+    qi90PercentAmplitude,
+    qi10PercentAmplitude,
+    isQIClipped,
+    qiDelta,
+    qiMean,
+    qiVariance,
+    qisnr2,
+    qiS2N,
+    qiImpactIndex,
+    qiImpactTime,
+    qiMaximumAmplitudeIndex,
+    qiMaximumAmplitudeTime,
+    qiTimeAt90PercentAmplitude,
+    qiTimeAt10PercentAmplitude,
+    qtMaximumAmplitude,
+    qt90PercentAmplitude,
+    qt10PercentAmplitude,
+    isQTClipped,
+    qtDelta,
+    qtMean,
+    qtVariance,
+    qtsnr2,
+    qtS2N,
+    qtImpactIndex,
+    qtImpactTime,
+    qtMaximumAmplitudeIndex,
+    qtMaximumAmplitudeTime,
+    qtTimeAt90PercentAmplitude,
+    qtTimeAt10PercentAmplitude,
+    qvMaximumAmplitude,
+    isQVClipped,
+    qvDelta,
+    qvMean,
+    qvVariance,
+    qvsnr2,
+    qvS2N,
+    qvMaximumAmplitudeIndex,
+    qvMaximumAmplitudeTime,
+    rawData,
+    isTofClipped,
+    tofDelta,
+    tofMean,
+    tofVariance,
+    peakCount,
+    tofpost,
+    tofpre,
+    tofsnr2,
+    tofS2N,
+    tofPeak1Index,
+    tofPeak2Index,
+    tofPeak3Index,
+    tofPeak4Index,
+    tofPeak5Index,
+    tofPeak1Time,
+    tofPeak2Time,
+    tofPeak3Time,
+    tofPeak4Time,
+    tofPeak5Time,
+    tofPeak1Amplitude,
+    tofPeak2Amplitude,
+    tofPeak3Amplitude,
+    tofPeak4Amplitude,
+    tofPeak5Amplitude,
+    processedTofWaveform
 };
 
 } // namespace Events
 
-template <>
-struct Support::EnumTable<Events::ProcessedEventParameter> {
+template <> struct Support::EnumTable<Events::ProcessedEventParameter> {
     using P = Events::ProcessedEventParameter;
     static constexpr std::string_view name = "ProcessedEventParameter";
     static constexpr std::array<EnumEntry<P, int64_t>, 73> entries{{
@@ -114,8 +175,7 @@ struct Support::EnumTable<Events::ProcessedEventParameter> {
 };
 
 // Hashes the raw value.
-template <>
-struct std::hash<Events::ProcessedEventParameter> {
+template <> struct std::hash<Events::ProcessedEventParameter> {
     size_t operator()(Events::ProcessedEventParameter parameter) const noexcept {
         return std::hash<int64_t>()(Support::rawValue(parameter));
     }

@@ -17,7 +17,7 @@ namespace Events {
 
 // The error of a case number outside the sixteen cases.
 class ProcessingIssuesCodingError : public Support::Error {
-public:
+  public:
     enum class Code { unknownValue };
     ProcessingIssuesCodingError() : Support::Error("unknownValue", "unknownValue") {}
     Code code() const { return Code::unknownValue; }
@@ -25,7 +25,7 @@ public:
 };
 
 class ProcessingIssues {
-public:
+  public:
     enum class Case {
         fragmentMergingError,
         incompleteEvent,
@@ -61,7 +61,7 @@ public:
     void encode(Support::Encoder& encoder) const;
     static ProcessingIssues decode(const Support::Decoder& decoder);
 
-private:
+  private:
     Case case_;
     std::string associatedValue_;
 };

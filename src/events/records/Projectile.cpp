@@ -19,8 +19,8 @@ std::string_view key(Key k) { return Support::text(k); }
 
 // A group from [value, uncertainty, …], or its reset to 0 in the units held.
 template <typename M, typename SetValue, typename SetDelta, typename SetMethod>
-void setGroup(const std::optional<std::vector<M>>& values, ProjectileDataMethod method, const M& value,
-              const M& delta, SetValue setValue, SetDelta setDelta, SetMethod setMethod) {
+void setGroup(const std::optional<std::vector<M>>& values, ProjectileDataMethod method, const M& value, const M& delta,
+              SetValue setValue, SetDelta setDelta, SetMethod setMethod) {
     if (values && values->size() >= 2) {
         setValue((*values)[0]);
         setDelta((*values)[1]);
@@ -39,45 +39,48 @@ bool finite(const auto& a, const auto& b) { return std::isfinite(a.value) && std
 } // namespace
 
 Projectile::Projectile()
-    : Projectile(zeroKilograms(), zeroKilograms(), Method::none, std::nullopt, std::nullopt,
-                 zeroKilometersPerSecond(), zeroKilometersPerSecond(), Method::none, zeroMeters(), zeroMeters(),
-                 Method::none, std::nullopt, std::nullopt, zeroCoulombs(), zeroCoulombs(), Method::none,
-                 zeroDensity(), zeroCoulombs(), zeroCoulombs(), zeroMeters(), zeroMeters(),
-                 DovArerevid::DustOrigin::unknown) {}
+    : Projectile(zeroKilograms(), zeroKilograms(), Method::none, std::nullopt, std::nullopt, zeroKilometersPerSecond(),
+                 zeroKilometersPerSecond(), Method::none, zeroMeters(), zeroMeters(), Method::none, std::nullopt,
+                 std::nullopt, zeroCoulombs(), zeroCoulombs(), Method::none, zeroDensity(), zeroCoulombs(),
+                 zeroCoulombs(), zeroMeters(), zeroMeters(), DovArerevid::DustOrigin::unknown) {}
 
 Projectile::Projectile(Mass mass, Mass deltaMass, Method massMethod, std::optional<Mass> bulkMass,
                        std::optional<Mass> deltaBulkMass, Speed speed, Speed deltaSpeed, Method speedMethod,
                        Length radius, Length deltaRadius, Method radiusMethod, std::optional<Length> bulkRadius,
-                       std::optional<Length> deltaBulkRadius, Charge charge, Charge deltaCharge,
-                       Method chargeMethod, Density density, Charge impactCharge, Charge deltaImpactCharge,
-                       Length impactLocation, Length deltaImpactLocation, DovArerevid::DustOrigin origin)
-    : mass_(std::move(mass)), deltaMass_(std::move(deltaMass)), massMethod_(massMethod),
-      bulkMass_(std::move(bulkMass)), deltaBulkMass_(std::move(deltaBulkMass)), radius_(std::move(radius)),
-      deltaRadius_(std::move(deltaRadius)), radiusMethod_(radiusMethod), bulkRadius_(std::move(bulkRadius)),
-      deltaBulkRadius_(std::move(deltaBulkRadius)), speed_(std::move(speed)), deltaSpeed_(std::move(deltaSpeed)),
-      speedMethod_(speedMethod), charge_(std::move(charge)), deltaCharge_(std::move(deltaCharge)),
-      chargeMethod_(chargeMethod), density_(std::move(density)), impactCharge_(std::move(impactCharge)),
+                       std::optional<Length> deltaBulkRadius, Charge charge, Charge deltaCharge, Method chargeMethod,
+                       Density density, Charge impactCharge, Charge deltaImpactCharge, Length impactLocation,
+                       Length deltaImpactLocation, DovArerevid::DustOrigin origin)
+    : mass_(std::move(mass)), deltaMass_(std::move(deltaMass)), massMethod_(massMethod), bulkMass_(std::move(bulkMass)),
+      deltaBulkMass_(std::move(deltaBulkMass)), radius_(std::move(radius)), deltaRadius_(std::move(deltaRadius)),
+      radiusMethod_(radiusMethod), bulkRadius_(std::move(bulkRadius)), deltaBulkRadius_(std::move(deltaBulkRadius)),
+      speed_(std::move(speed)), deltaSpeed_(std::move(deltaSpeed)), speedMethod_(speedMethod),
+      charge_(std::move(charge)), deltaCharge_(std::move(deltaCharge)), chargeMethod_(chargeMethod),
+      density_(std::move(density)), impactCharge_(std::move(impactCharge)),
       deltaImpactCharge_(std::move(deltaImpactCharge)), origin_(origin), impactLocation_(std::move(impactLocation)),
       deltaImpactLocation_(std::move(deltaImpactLocation)) {}
 
 void Projectile::setMass(const std::optional<std::vector<Mass>>& values, Method method) {
-    setGroup(values, method, mass(), deltaMass_, [this](Mass v) { setMass(std::move(v)); },
-             [this](Mass v) { deltaMass_ = std::move(v); }, [this](Method m) { setMassMethod(m); });
+    setGroup(
+        values, method, mass(), deltaMass_, [this](Mass v) { setMass(std::move(v)); },
+        [this](Mass v) { deltaMass_ = std::move(v); }, [this](Method m) { setMassMethod(m); });
 }
 
 void Projectile::setRadius(const std::optional<std::vector<Length>>& values, Method method) {
-    setGroup(values, method, radius(), deltaRadius_, [this](Length v) { setRadius(std::move(v)); },
-             [this](Length v) { deltaRadius_ = std::move(v); }, [this](Method m) { setRadiusMethod(m); });
+    setGroup(
+        values, method, radius(), deltaRadius_, [this](Length v) { setRadius(std::move(v)); },
+        [this](Length v) { deltaRadius_ = std::move(v); }, [this](Method m) { setRadiusMethod(m); });
 }
 
 void Projectile::setSpeed(const std::optional<std::vector<Speed>>& values, Method method) {
-    setGroup(values, method, speed(), deltaSpeed_, [this](Speed v) { setSpeed(std::move(v)); },
-             [this](Speed v) { deltaSpeed_ = std::move(v); }, [this](Method m) { setSpeedMethod(m); });
+    setGroup(
+        values, method, speed(), deltaSpeed_, [this](Speed v) { setSpeed(std::move(v)); },
+        [this](Speed v) { deltaSpeed_ = std::move(v); }, [this](Method m) { setSpeedMethod(m); });
 }
 
 void Projectile::setCharge(const std::optional<std::vector<Charge>>& values, Method method) {
-    setGroup(values, method, charge(), deltaCharge_, [this](Charge v) { setCharge(std::move(v)); },
-             [this](Charge v) { deltaCharge_ = std::move(v); }, [this](Method m) { setChargeMethod(m); });
+    setGroup(
+        values, method, charge(), deltaCharge_, [this](Charge v) { setCharge(std::move(v)); },
+        [this](Charge v) { deltaCharge_ = std::move(v); }, [this](Method m) { setChargeMethod(m); });
 }
 
 std::optional<Projectile::Energy> Projectile::impactEnergy() const {

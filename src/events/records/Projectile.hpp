@@ -31,7 +31,7 @@ namespace Events {
 class SpectrumFields;
 
 class Projectile {
-public:
+  public:
     using Mass = CustomUnits::Measurement<CustomUnits::UnitMass>;
     using Length = CustomUnits::Measurement<CustomUnits::UnitLength>;
     using Speed = CustomUnits::Measurement<CustomUnits::UnitSpeed>;
@@ -52,13 +52,13 @@ public:
     Projectile(const Projectile&) = delete;
     Projectile& operator=(const Projectile&) = delete;
 
-#define EVENTS_PUBLISHED(Type, name, Name)                                                                   \
-    const Type& name() const { return name##_.value(); }                                                   \
-    void set##Name(Type value) { name##_.set(std::move(value)); }                                          \
-    const Published<Type>::Publisher& name##Publisher() const { return name##_.publisher(); }             \
+#define EVENTS_PUBLISHED(Type, name, Name)                                                                             \
+    const Type& name() const { return name##_.value(); }                                                               \
+    void set##Name(Type value) { name##_.set(std::move(value)); }                                                      \
+    const Published<Type>::Publisher& name##Publisher() const { return name##_.publisher(); }                          \
     void set##Name##Publisher(Published<Type>::Publisher publisher) { name##_.setPublisher(std::move(publisher)); }
-#define EVENTS_PLAIN(Type, name, Name)                                                                       \
-    const Type& name() const { return name##_; }                                                           \
+#define EVENTS_PLAIN(Type, name, Name)                                                                                 \
+    const Type& name() const { return name##_; }                                                                       \
     void set##Name(Type value) { name##_ = std::move(value); }
 
     EVENTS_PUBLISHED(Mass, mass, Mass)
@@ -123,7 +123,7 @@ public:
     void encode(Support::Encoder& encoder) const;
     static std::shared_ptr<Projectile> decode(const Support::Decoder& decoder);
 
-private:
+  private:
     Published<Mass> mass_;
     Mass deltaMass_;
     Published<Method> massMethod_;
@@ -150,8 +150,7 @@ private:
 
 } // namespace Events
 
-template <>
-struct Support::Coding<std::shared_ptr<Events::Projectile>> {
+template <> struct Support::Coding<std::shared_ptr<Events::Projectile>> {
     static void encode(Encoder& encoder, const std::shared_ptr<Events::Projectile>& value) { value->encode(encoder); }
     static std::shared_ptr<Events::Projectile> decode(const Decoder& decoder) {
         return Events::Projectile::decode(decoder);

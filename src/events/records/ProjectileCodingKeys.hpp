@@ -13,15 +13,33 @@
 namespace Events {
 
 enum class ProjectileCodingKeys {
-    mass, deltaMass, massMethod, bulkMass, deltaBulkMass, speed, deltaSpeed, speedMethod, radius, deltaRadius,
-    radiusMethod, bulkRadius, deltaBulkRadius, charge, deltaCharge, chargeMethod, density, impactCharge,
-    deltaImpactCharge, impactLocation, deltaImpactLocation, origin
+    mass,
+    deltaMass,
+    massMethod,
+    bulkMass,
+    deltaBulkMass,
+    speed,
+    deltaSpeed,
+    speedMethod,
+    radius,
+    deltaRadius,
+    radiusMethod,
+    bulkRadius,
+    deltaBulkRadius,
+    charge,
+    deltaCharge,
+    chargeMethod,
+    density,
+    impactCharge,
+    deltaImpactCharge,
+    impactLocation,
+    deltaImpactLocation,
+    origin
 };
 
 } // namespace Events
 
-template <>
-struct Support::EnumTable<Events::ProjectileCodingKeys> {
+template <> struct Support::EnumTable<Events::ProjectileCodingKeys> {
     using K = Events::ProjectileCodingKeys;
     static constexpr std::string_view name = "ProjectileCodingKeys";
     static constexpr std::array<EnumEntry<K, int64_t>, 22> entries{{

@@ -27,8 +27,7 @@ enum class ProjectileDataMethod {
 
 } // namespace Events
 
-template <>
-struct Support::EnumTable<Events::ProjectileDataMethod> {
+template <> struct Support::EnumTable<Events::ProjectileDataMethod> {
     using M = Events::ProjectileDataMethod;
     static constexpr std::string_view name = "ProjectileDataMethod";
     static constexpr std::array<EnumEntry<M, int64_t>, 10> entries{{

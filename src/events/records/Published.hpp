@@ -12,9 +12,8 @@
 
 namespace Events {
 
-template <typename T>
-class Published {
-public:
+template <typename T> class Published {
+  public:
     using Publisher = std::shared_ptr<Support::Subject<T>>;
 
     explicit Published(T value) : value_(std::move(value)), publisher_(std::make_shared<Support::Subject<T>>()) {}
@@ -29,7 +28,7 @@ public:
     const Publisher& publisher() const { return publisher_; }
     void setPublisher(Publisher publisher) { publisher_ = std::move(publisher); }
 
-private:
+  private:
     T value_;
     Publisher publisher_;
 };

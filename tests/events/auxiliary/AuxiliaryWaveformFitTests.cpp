@@ -32,9 +32,11 @@ std::shared_ptr<Waveforms::Waveform> pulse() {
     std::mt19937 generator(11);
     std::normal_distribution<float> noise(0, 0.02f);
     std::vector<double> times(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) times[i] = double(i) * 5e-8;
+    for (size_t i = 0; i < raw.size(); ++i)
+        times[i] = double(i) * 5e-8;
     const auto curve = WaveformModel(WaveformModel::Case::noShielding).evaluate(times, truth);
-    for (size_t i = 0; i < raw.size(); ++i) raw[i] = float(curve[i]) + noise(generator) + 0.3f;
+    for (size_t i = 0; i < raw.size(); ++i)
+        raw[i] = float(curve[i]) + noise(generator) + 0.3f;
     auto w = waveform(0);
     w->setRawAmplitudesUnsafe(raw);
     w->setT0({0});
@@ -195,10 +197,11 @@ TEST(AuxiliaryWaveformFit, StartedProcessingEndsItsProgressStream) {
     std::shared_ptr<const Instruments::Spectrometer> s =
         spectrometer({definition(WaveformType::ionGridWaveform, AuxiliaryChannel::wf1)});
     auto spectrum = TestSpectrum::TestSpectrum::make(3);
-    auto stream = Events::startWaveformProcessing(auxiliary, AuxiliaryChannel::wf1, spectrum, s, std::nullopt,
-                                                  nullptr, std::nullopt);
+    auto stream = Events::startWaveformProcessing(auxiliary, AuxiliaryChannel::wf1, spectrum, s, std::nullopt, nullptr,
+                                                  std::nullopt);
     double last = 0;
-    for (const double fraction : stream) last = fraction; // ends at 1.0
+    for (const double fraction : stream)
+        last = fraction; // ends at 1.0
     EXPECT_EQ(last, 1.0);
     EXPECT_EQ(spectrum->calibrationState().read(), CalibrationState::ionGridWaveformFitted);
 }
@@ -230,9 +233,11 @@ struct GridChannel {
         for (const auto& entry : fixture["cases"])
             if (entry["type"] == "triangle") c = entry;
         auto times = c["times"].get<std::vector<double>>();
-        for (auto& t : times) t += 1e-3;
+        for (auto& t : times)
+            t += 1e-3;
         std::vector<float> raw;
-        for (const double a : c["amplitudes"].get<std::vector<double>>()) raw.push_back(float(std::round(a * 1000 + 10000)));
+        for (const double a : c["amplitudes"].get<std::vector<double>>())
+            raw.push_back(float(std::round(a * 1000 + 10000)));
         w = waveform(0, raw, times.front(), times[1] - times[0], 1e-18f);
         w->setBaseLine(10000);
         w->setPhysicalRmsNoise(float(c["noise"].get<double>() * 1e-15));
@@ -251,8 +256,8 @@ struct GridChannel {
         for (const double p : c["grids"].get<std::vector<double>>())
             grids.emplace_back(std::nullopt, "grid", Instruments::meters(p), Instruments::GridDefinition().orientation,
                                false, 1.0);
-        d.gridSensorDefinition = Instruments::GridSensorDefinition(std::nullopt, "sensor",
-                                                                   Instruments::GridFeatureType::triangle, grids);
+        d.gridSensorDefinition =
+            Instruments::GridSensorDefinition(std::nullopt, "sensor", Instruments::GridFeatureType::triangle, grids);
         s = spectrometer({d});
         spectrum.referenceTimeValue = 1e-3;
         material.setDensity(CustomUnits::density(2000));
@@ -292,7 +297,10 @@ TEST(AuxiliaryWaveformFit, GridSensorFitGivesTheProjectile) {
         EXPECT_EQ(p.mass().unit->symbol(), "kg");
         EXPECT_GT(p.radius().value, 0);
         EXPECT_EQ(g.spectrum.calibrationState().read(), CalibrationState::gridSensorFitted);
-        ASSERT_TRUE(g.w->physicalGridValue());
+        ASSERT_TRUE(g.w->physicalGridValue() && g.w->rawGridValue());
+        // The raw grid value: the total charge ÷ the conversion factor over the baseline.
+        EXPECT_NEAR((*g.w->rawGridValue())[1], (*g.w->physicalGridValue())[1] / double(1e-18f) + 10000, 1e-6);
+        EXPECT_NEAR((*g.w->physicalGridValue())[1], (expected[1] + expected[2]) * 1e-15, 2e-17);
         EXPECT_NEAR((*g.w->physicalGridValue())[0], 1e-3 - 0.2 / v, 1e-8);
     }
 }
@@ -311,8 +319,9 @@ TEST(AuxiliaryWaveformFit, GridSensorFitKeepsAcceleratorValuesAndSkipsClippedMas
     auto accelerator = DovArerevid::Accelerator::make();
     accelerator->setSpeedQD({CustomUnits::kilometersPerSecond(3), CustomUnits::kilometersPerSecond(0.1)});
     withAccelerator.spectrum.accelerator().write(accelerator);
-    withAccelerator.spectrum.projectileValue->setSpeed({{CustomUnits::kilometersPerSecond(3), CustomUnits::kilometersPerSecond(0.1)}},
-                                                       Events::ProjectileDataMethod::acceleratorQD);
+    withAccelerator.spectrum.projectileValue->setSpeed(
+        {{CustomUnits::kilometersPerSecond(3), CustomUnits::kilometersPerSecond(0.1)}},
+        Events::ProjectileDataMethod::acceleratorQD);
     Events::fitGridSensorWaveform(*withAccelerator.auxiliary, AuxiliaryChannel::wf1, &withAccelerator.spectrum,
                                   withAccelerator.s.get(), nullptr, std::nullopt);
     EXPECT_EQ(withAccelerator.spectrum.projectileValue->speed().value, 3);

@@ -88,8 +88,9 @@ TEST(GridSensorFit, UnfittedShapesAndBadRangesLeaveTheWaveformAlone) {
     auto triangle = sensor(GridFeatureType::triangle);
     w->setTimes({0.0, 1e-6, 2e-6, 3e-6});
     w->setRawAmplitudes({1, 2, 3, 4});
-    for (const auto& range : {std::optional<std::vector<double>>{{0.0}}, std::optional<std::vector<double>>{{0.0, 1e-6, 2e-6}},
-                              std::optional<std::vector<double>>{}}) {
+    for (const auto& range :
+         {std::optional<std::vector<double>>{{0.0}}, std::optional<std::vector<double>>{{0.0, 1e-6, 2e-6}},
+          std::optional<std::vector<double>>{}}) {
         try {
             Events::fit(triangle, *w, range, 0);
             ADD_FAILURE();
@@ -126,9 +127,11 @@ TEST(GridSensorFit, FitsAWaveformOnTheEventTimeAxis) {
     ASSERT_FALSE(c.is_null());
     const double referenceTime = 1e-3;
     auto times = c["times"].get<std::vector<double>>();
-    for (auto& t : times) t += referenceTime;
+    for (auto& t : times)
+        t += referenceTime;
     std::vector<float> raw;
-    for (const double a : c["amplitudes"].get<std::vector<double>>()) raw.push_back(float(std::round(a * 1000 + 10000)));
+    for (const double a : c["amplitudes"].get<std::vector<double>>())
+        raw.push_back(float(std::round(a * 1000 + 10000)));
     auto w = Waveforms::Waveform::make();
     w->setTimes(times);
     w->setRawAmplitudes(raw);

@@ -62,22 +62,21 @@ TEST_F(GridSensorQueryTest, ProjectileEstimateWithMassInKilograms) {
 TEST_F(GridSensorQueryTest, TimesSpeedAndChargeOfATriangle) {
     const auto s = withSensor(GridFeatureType::triangle);
     EXPECT_DOUBLE_EQ(*Events::gridSensorImpactTime(*auxiliary, AuxiliaryChannel::wf1, s.get()), -4e-5);
-    EXPECT_DOUBLE_EQ(*Events::gridSensorImpactTime(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get()),
-                     1e-3 - 4e-5);
+    EXPECT_DOUBLE_EQ(*Events::gridSensorImpactTime(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get()), 1e-3 - 4e-5);
     EXPECT_EQ(Events::gridSensorSpeed(*auxiliary, AuxiliaryChannel::wf1, s.get())->value, 5000);
     const auto charge = Events::gridSensorCharge(*auxiliary, AuxiliaryChannel::wf1, s.get());
     ASSERT_TRUE(charge);
     ASSERT_EQ(charge->size(), 2u);
     EXPECT_DOUBLE_EQ((*charge)[0], 3e-15);
 
-    const auto window = Events::absoluteGridSensorTimes(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get(), 0,
-                                                        true, Events::fitWindowGeometry);
+    const auto window = Events::absoluteGridSensorTimes(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get(), 0, true,
+                                                        Events::fitWindowGeometry);
     ASSERT_TRUE(window);
     EXPECT_NEAR((*window)[0], 1e-3 - 8e-5, 1e-15);
     // Without the fit: at the given event time, whether or not the waveform is fitted.
     grid->setIsFitted(false);
-    const auto crossings = Events::gridSensorTimes(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get(),
-                                                   1e-3 - 4e-5, false, Events::gridCrossingGeometry);
+    const auto crossings = Events::gridSensorTimes(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get(), 1e-3 - 4e-5,
+                                                   false, Events::gridCrossingGeometry);
     ASSERT_TRUE(crossings);
     EXPECT_NEAR((*crossings)[0], -6e-5, 1e-15);
     const auto absolute = Events::gridCrossingTimes(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get(), 1e-3 - 4e-5);

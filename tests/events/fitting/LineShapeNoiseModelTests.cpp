@@ -23,7 +23,8 @@ const std::vector<double> ys{2.5, 4.6, 8.7, 11.2, 13.8, 17.3};
 std::vector<double> line(const std::vector<double>& x, const std::vector<double>& p,
                          const std::optional<std::vector<double>>&) {
     std::vector<double> y(x.size());
-    for (size_t i = 0; i < x.size(); ++i) y[i] = p[0] + p[1] * x[i];
+    for (size_t i = 0; i < x.size(); ++i)
+        y[i] = p[0] + p[1] * x[i];
     return y;
 }
 
@@ -53,8 +54,8 @@ TEST(LineShapeNoiseModel, GaussianIsOneFitOfAHundredUnits) {
     TestLog::LogCapture log("Events");
     auto progress = Support::Progress::make(100);
     const auto infos = startValues();
-    const auto result = Events::fit(LineShapeNoiseModel::gaussian, line, xs, ys, infos, std::nullopt, 4, progress,
-                                    0.5, 4);
+    const auto result =
+        Events::fit(LineShapeNoiseModel::gaussian, line, xs, ys, infos, std::nullopt, 4, progress, 0.5, 4);
     ASSERT_EQ(result.parameters.size(), 2u);
     EXPECT_NEAR(result.parameters[0], 2.247619047619043, 1e-7);
     EXPECT_NEAR(result.parameters[1], 2.9742857142857173, 1e-7);
@@ -71,8 +72,8 @@ TEST(LineShapeNoiseModel, PoissonRefitsFromTheModelCurve) {
     TestLog::LogCapture log("Events");
     auto progress = Support::Progress::make(100);
     const auto infos = startValues();
-    const auto result = Events::fit(LineShapeNoiseModel::poisson, line, xs, ys, infos, std::nullopt, 1, progress,
-                                    0.5, 4);
+    const auto result =
+        Events::fit(LineShapeNoiseModel::poisson, line, xs, ys, infos, std::nullopt, 1, progress, 0.5, 4);
     EXPECT_NEAR(result.parameters[0], 2.338725879824847, 1e-7);
     EXPECT_NEAR(result.parameters[1], 2.9378429814033935, 1e-7);
     EXPECT_NEAR(result.parameterErrors[0], 0.6653603397914405, 1e-6);

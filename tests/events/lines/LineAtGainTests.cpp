@@ -63,9 +63,9 @@ TEST_F(LineAtGainTest, SettersChangeKnownStagesOnly) {
     Events::setAmplitudeAtPeak(*line, 9.0f, std::string("mg"), &spectrum);
     Events::setClipped(*line, true, std::nullopt, &spectrum);
     Events::setClipped(*line, true, std::string("lg"), nullptr);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Undefined waveform identifier mg",
-                                                     "Undefined waveform identifier ??",
-                                                     "Undefined waveform identifier lg"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"Undefined waveform identifier mg", "Undefined waveform identifier ??",
+                                        "Undefined waveform identifier lg"}));
     EXPECT_EQ(line->lineAtMultipleGain.size(), 2u);
     EXPECT_FALSE(Events::isClipped(*line, std::nullopt));
     EXPECT_FALSE(Events::isClipped(*line, std::string("mg")));
@@ -73,10 +73,12 @@ TEST_F(LineAtGainTest, SettersChangeKnownStagesOnly) {
 
 TEST_F(LineAtGainTest, UpdateLinksDefinitionsAndConvertsToRaw) {
     Events::setAmplitudeAtPeak(*line, 0.5f, std::string("hg"), &spectrum);
-    const Instruments::GainStageDefinition lowGain(Support::UUID(), std::string("lg"), 1, 1, Waveforms::WaveformType::lowGainWaveform,
-                                                   1, 0, 0, 0, false, false, false, false);
-    const Instruments::GainStageDefinition highGain(Support::UUID(), std::string("hg"), 2, 10, Waveforms::WaveformType::highGainWaveform,
-                                                    1, 0, 0, 0, false, false, false, false);
+    const Instruments::GainStageDefinition lowGain(Support::UUID(), std::string("lg"), 1, 1,
+                                                   Waveforms::WaveformType::lowGainWaveform, 1, 0, 0, 0, false, false,
+                                                   false, false);
+    const Instruments::GainStageDefinition highGain(Support::UUID(), std::string("hg"), 2, 10,
+                                                    Waveforms::WaveformType::highGainWaveform, 1, 0, 0, 0, false, false,
+                                                    false, false);
     Events::updateLineAtMultipleGain(*line, &spectrum, {lowGain, highGain});
     const auto hg = Events::lineAtGain(*line, std::string("hg"));
     EXPECT_EQ(hg->definition, highGain.uuid());

@@ -15,7 +15,8 @@ TEST(EventProcessingError, Descriptions) {
         {EventProcessingError::failedToAssignLineAmplitudes(), "Failed to assign line amplitudes"},
         {EventProcessingError::unconvertedDnAmplitudes(), "DN amplitudes have not been converted yet"},
     };
-    for (const auto& [error, text] : cases) EXPECT_EQ(error.description(), text);
+    for (const auto& [error, text] : cases)
+        EXPECT_EQ(error.description(), text);
     EXPECT_EQ(EventProcessingError::failedAlgorithm("x").errorCase(), EventProcessingError::Case::failedAlgorithm);
     EXPECT_EQ(EventProcessingError::unconvertedDnAmplitudes().caseName(), "unconvertedDnAmplitudes");
 }

@@ -28,27 +28,43 @@ TEST(CalibrationEvaluation, EachOptionFollowsItsCondition) {
     };
     const Case cases[] = {
         {"stretchCalibrated", CalibrationState::stretchCalibrated,
-         [](TestSpectrum& s) { s.stretchParameterValue = 8e-7; s.linesValue = {line()}; },
+         [](TestSpectrum& s) {
+             s.stretchParameterValue = 8e-7;
+             s.linesValue = {line()};
+         },
          [](TestSpectrum& s) { s.stretchParameterValue = 8e-7; }},
         {"noiseMeasured", CalibrationState::noiseMeasured,
          [](TestSpectrum& s) { s.rmsNoiseValue = CustomUnits::volts(1e-3); },
          [](TestSpectrum& s) { s.rmsNoiseValue = CustomUnits::volts(0); }},
         {"userBackground", CalibrationState::userBackground,
-         [](TestSpectrum& s) { s.background().read()->setModel(NumericalMethods::Background::BackgroundModel::userAssigned); },
+         [](TestSpectrum& s) {
+             s.background().read()->setModel(NumericalMethods::Background::BackgroundModel::userAssigned);
+         },
          [](TestSpectrum&) {}},
         {"linesFound", CalibrationState::linesFound, [](TestSpectrum& s) { s.linesValue = {line()}; },
          [](TestSpectrum&) {}},
         {"lineShapesFitted", CalibrationState::lineShapesFitted,
-         [](TestSpectrum& s) { s.linesValue = {line(), line(false, true)}; },
+         [](TestSpectrum& s) {
+             s.linesValue = {line(), line(false, true)};
+         },
          [](TestSpectrum& s) { s.linesValue = {line()}; }},
         {"saturatedLines", CalibrationState::saturatedLines, [](TestSpectrum& s) { s.linesValue = {line(true)}; },
          [](TestSpectrum& s) { s.linesValue = {line()}; }},
         {"referenceLineSet", CalibrationState::referenceLineSet,
-         [](TestSpectrum& s) { s.linesValue = {line(), line()}; s.referenceLineUUIDValue = s.linesValue[1]->id(); },
-         [](TestSpectrum& s) { s.linesValue = {line()}; s.referenceLineUUIDValue = Support::UUID(); }},
+         [](TestSpectrum& s) {
+             s.linesValue = {line(), line()};
+             s.referenceLineUUIDValue = s.linesValue[1]->id();
+         },
+         [](TestSpectrum& s) {
+             s.linesValue = {line()};
+             s.referenceLineUUIDValue = Support::UUID();
+         }},
         {"highDynamicRange", CalibrationState::highDynamicRange, [](TestSpectrum& s) { s.isHdrWaveform().write(true); },
          [](TestSpectrum&) {}},
-        {"stretchFitted", CalibrationState::stretchFitted, [](TestSpectrum& s) { s.stretchParameterFitValue = {1e-6, 0}; },
+        {"stretchFitted", CalibrationState::stretchFitted,
+         [](TestSpectrum& s) {
+             s.stretchParameterFitValue = {1e-6, 0};
+         },
          [](TestSpectrum& s) { s.stretchParameterFitValue = {}; }},
         {"shiftFitted", CalibrationState::shiftFitted, [](TestSpectrum& s) { s.shiftParameterFitValue = {2e-9}; },
          [](TestSpectrum& s) { s.shiftParameterFitValue = {-1}; }},

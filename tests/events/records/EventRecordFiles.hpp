@@ -36,13 +36,14 @@ inline std::string readWithPython(const std::string& kind, const std::string& by
     const TelemetryWriter::TemporaryDirectory directory;
     const auto path = directory / ("record." + kind);
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-    const std::string command = "/usr/bin/python3 " + fixture("read-records.py").string() + " " + kind + " " +
-                                path.string();
+    const std::string command =
+        "/usr/bin/python3 " + fixture("read-records.py").string() + " " + kind + " " + path.string();
     std::string output;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer;
         size_t n = 0;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+            output.append(buffer.data(), n);
         ::pclose(pipe);
     }
     return output;

@@ -16,13 +16,14 @@ using Events::Locked;
 constexpr int increments = 1'000'000;
 
 // Two threads adding 1 `increments` times each through `add`.
-template <typename Add>
-void addFromTwoThreads(Add add) {
+template <typename Add> void addFromTwoThreads(Add add) {
     std::atomic<int> ready{0};
     auto work = [&] {
         ready.fetch_add(1);
-        while (ready.load() < 2) std::this_thread::yield();
-        for (int i = 0; i < increments; ++i) add();
+        while (ready.load() < 2)
+            std::this_thread::yield();
+        for (int i = 0; i < increments; ++i)
+            add();
     };
     std::thread a(work), b(work);
     a.join();
@@ -86,18 +87,21 @@ TEST(Locked, ReaderWaitsForTheHolderAndSeesItsLastWrite) {
     std::thread holder([&] {
         box.withLock([&](int& n) {
             holding = true;
-            while (!release) std::this_thread::yield();
+            while (!release)
+                std::this_thread::yield();
             n = 42;
         });
     });
-    while (!holding) std::this_thread::yield();
+    while (!holding)
+        std::this_thread::yield();
     int seen = 0;
     std::thread reader([&] {
         readerStarted = true;
         seen = box.read();
         readerDone = true;
     });
-    while (!readerStarted) std::this_thread::yield();
+    while (!readerStarted)
+        std::this_thread::yield();
     EXPECT_FALSE(readerDone.load()); // the holder has not released yet
     release = true;
     holder.join();

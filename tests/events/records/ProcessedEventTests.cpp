@@ -29,18 +29,30 @@ ProcessedEvent event(ProcessedEvent::Parameters parameters, int64_t number = 1) 
 
 // The target channel's maximum at 2.0 with 1000, impact at 1.0, mean 10.
 ProcessedEvent::Parameters targetPulse() {
-    return {{P::qtMaximumAmplitudeIndex, integer(20)}, {P::qtMaximumAmplitudeTime, real(2.0)},
-            {P::qtMaximumAmplitude, integer(1000)},    {P::qtImpactIndex, integer(10)},
-            {P::qtImpactTime, real(1.0)},              {P::qtMean, integer(10)}};
+    return {{P::qtMaximumAmplitudeIndex, integer(20)},
+            {P::qtMaximumAmplitudeTime, real(2.0)},
+            {P::qtMaximumAmplitude, integer(1000)},
+            {P::qtImpactIndex, integer(10)},
+            {P::qtImpactTime, real(1.0)},
+            {P::qtMean, integer(10)}};
 }
 
-const WT allTypes[] = {WT::undefined,          WT::highGainWaveform,       WT::midGainWaveform,
-                       WT::lowGainWaveform,    WT::velocityGridWaveform,   WT::targetWaveform,
-                       WT::ionGridWaveform,    WT::highGainTargetWaveform, WT::lowGainTargetWaveform,
-                       WT::accelerationGridWaveform, WT::secondaryTargetWaveform, WT::other};
+const WT allTypes[] = {WT::undefined,
+                       WT::highGainWaveform,
+                       WT::midGainWaveform,
+                       WT::lowGainWaveform,
+                       WT::velocityGridWaveform,
+                       WT::targetWaveform,
+                       WT::ionGridWaveform,
+                       WT::highGainTargetWaveform,
+                       WT::lowGainTargetWaveform,
+                       WT::accelerationGridWaveform,
+                       WT::secondaryTargetWaveform,
+                       WT::other};
 
 TEST(ProcessedEventParameter, RawValuesCoverZeroTo72Once) {
-    for (int64_t raw = 0; raw < 73; ++raw) EXPECT_TRUE(Support::fromRaw<P>(raw)) << raw;
+    for (int64_t raw = 0; raw < 73; ++raw)
+        EXPECT_TRUE(Support::fromRaw<P>(raw)) << raw;
     EXPECT_FALSE(Support::fromRaw<P>(int64_t(73)));
     EXPECT_FALSE(Support::fromRaw<P>(int64_t(-1)));
     EXPECT_EQ(Support::rawValue(P::isFullEvent), 60);
@@ -175,14 +187,10 @@ TEST(ProcessedEvent, SamplesAddTheMeanUnlessRelative) {
 }
 
 TEST(ProcessedEvent, PeaksOfTheMidGainChannelUpToPeakCount) {
-    ProcessedEvent::Parameters parameters{{P::peakCount, integer(3)},
-                                          {P::tofPeak4Index, integer(40)},
-                                          {P::tofPeak4Time, real(4e-6)},
-                                          {P::tofPeak4Amplitude, integer(44)},
-                                          {P::tofPeak1Index, integer(10)},
-                                          {P::tofPeak1Time, real(1e-6)},
-                                          {P::tofPeak1Amplitude, integer(11)},
-                                          {P::tofMean, integer(5)}};
+    ProcessedEvent::Parameters parameters{{P::peakCount, integer(3)},          {P::tofPeak4Index, integer(40)},
+                                          {P::tofPeak4Time, real(4e-6)},       {P::tofPeak4Amplitude, integer(44)},
+                                          {P::tofPeak1Index, integer(10)},     {P::tofPeak1Time, real(1e-6)},
+                                          {P::tofPeak1Amplitude, integer(11)}, {P::tofMean, integer(5)}};
     const auto e = event(parameters);
     EXPECT_FALSE(e.peakSample(4, WT::midGainWaveform));
     EXPECT_TRUE(e.peak4Values(WT::midGainWaveform));
@@ -209,11 +217,11 @@ TEST(ProcessedEvent, Snr2IsTheSquaredExcessOverTheVariance) {
     const Case cases[] = {
         {50, 10, 400, 400},
         {50, 10, 1700, 0},
-        {50, 10, 0, std::nullopt},                   // no variance
-        {big, -1, 400, std::nullopt},                // the difference overflows
-        {int64_t(1) << 33, 0, 1, std::nullopt},      // its square overflows
-        {int64_t(1) << 31, 0, 1, std::nullopt},      // the percentage overflows
-        {10, 50, 400, 400},                          // below the mean
+        {50, 10, 0, std::nullopt},              // no variance
+        {big, -1, 400, std::nullopt},           // the difference overflows
+        {int64_t(1) << 33, 0, 1, std::nullopt}, // its square overflows
+        {int64_t(1) << 31, 0, 1, std::nullopt}, // the percentage overflows
+        {10, 50, 400, 400},                     // below the mean
     };
     for (const auto& c : cases) {
         const auto e = event({{P::qtMaximumAmplitudeIndex, integer(1)},

@@ -22,7 +22,8 @@ TEST(ProcessingIssues, DescriptionsArePrefixAndParticulars) {
         {Case::wrongTavoDataContent, "Wrong packet sync pattern 17"},
         {Case::wrongTavoDataType, "Wrong TAVO Science Data Type 17"},
     };
-    for (const auto& [issue, text] : cases) EXPECT_EQ(ProcessingIssues(issue, "17").description(), text);
+    for (const auto& [issue, text] : cases)
+        EXPECT_EQ(ProcessingIssues(issue, "17").description(), text);
     EXPECT_EQ(ProcessingIssues(Case::riceDecodingError, "").description(), "Rice decoding failed: ");
     for (int64_t raw = 0; raw < 16; ++raw) {
         const auto text = ProcessingIssues(raw, "").description();
@@ -44,9 +45,11 @@ TEST(ProcessingIssues, KeyedFormCarriesCaseNumberAndText) {
 }
 
 TEST(ProcessingIssues, UnknownCaseNumbersAndBadKeysFail) {
-    for (const char* json : {R"({"rawValue": 16, "associatedValue": "x"})", R"({"rawValue": -1, "associatedValue": "x"})"})
+    for (const char* json :
+         {R"({"rawValue": 16, "associatedValue": "x"})", R"({"rawValue": -1, "associatedValue": "x"})"})
         EXPECT_THROW(Support::JSONDecoder().decode<ProcessingIssues>(json), ProcessingIssues::CodingError) << json;
-    for (const char* json : {R"({"associatedValue": "x"})", R"({"rawValue": 16})", R"({"rawValue": "3", "associatedValue": "x"})"})
+    for (const char* json :
+         {R"({"associatedValue": "x"})", R"({"rawValue": 16})", R"({"rawValue": "3", "associatedValue": "x"})"})
         EXPECT_THROW(Support::JSONDecoder().decode<ProcessingIssues>(json), Support::DecodingError) << json;
     EXPECT_THROW(Support::JSONDecoder().decode<std::vector<ProcessingIssues>>(
                      R"([{"rawValue": 0, "associatedValue": "a"}, {"rawValue": 99, "associatedValue": "b"}])"),

@@ -14,7 +14,7 @@ TEST(ProjectileDataMethods, FillsMissingMethodsFromTheSpectrum) {
     p.setSpeed(kilometersPerSecond(5));
     p.setMass(kilograms(1e-15));
     p.setMassMethod(Method::model); // already set: kept
-    p.setRadius(meters(0));          // no value: kept at none
+    p.setRadius(meters(0));         // no value: kept at none
     p.setCharge(coulombs(2e-15));
     auto accelerator = DovArerevid::Accelerator::make();
     accelerator->setSpeedQD({kilometersPerSecond(5), kilometersPerSecond(0.1)});

@@ -98,7 +98,7 @@ TEST(Projectile, ImpactEnergyAndDensityInSIUnits) {
         {kilograms(1e-15), metersPerSecond(5000), meters(1e-6), 1.25e-8, 1.989e-3},
         {Projectile::Mass(1e-12, UnitMass::grams()), kilometersPerSecond(5),
          Projectile::Length(1, UnitLength::micrometers()), 1.25e-8, 1.989e-3},
-        {kilograms(1e-15), kilometersPerSecond(5), meters(0), 1.25e-8, std::nullopt},  // no radius
+        {kilograms(1e-15), kilometersPerSecond(5), meters(0), 1.25e-8, std::nullopt}, // no radius
         {kilograms(1e-15), kilometersPerSecond(5), meters(-1e-6), 1.25e-8, std::nullopt},
         {kilograms(0), kilometersPerSecond(5), meters(1e-6), std::nullopt, std::nullopt},
         {kilograms(1e-15), kilometersPerSecond(0), meters(1e-6), std::nullopt, std::nullopt},
@@ -183,7 +183,8 @@ TEST(Projectile, NewProjectileWritesAllKeysWithNullBulkValues) {
     const auto value = Support::JSONDecoder().decode<Support::CodingValue>(json);
     const auto& entries = value.dictionary().entries();
     ASSERT_EQ(entries.size(), 22u);
-    for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].first, Support::EnumTable<Key>::entries[i].text);
+    for (size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].first, Support::EnumTable<Key>::entries[i].text);
     EXPECT_NE(json.find("\"bulkMass\":null"), std::string::npos);
     EXPECT_NE(json.find(R"("speed":{"value":0,"unit":{"symbol":"km\/s","converter":{"coefficient":1000,)"),
               std::string::npos)
@@ -201,9 +202,9 @@ TEST(Projectile, DecodingFailuresAndOptionalKeys) {
         bool decodes;
     };
     const Case cases[] = {
-        {"massMethod", "", true}, {"speedMethod", "null", true}, {"bulkMass", "", true},
-        {"deltaBulkMass", "null", true}, {"density", "", false}, {"mass", "", false},
-        {"origin", "", false},  {"massMethod", "10", false}, {"chargeMethod", "\"3\"", false},
+        {"massMethod", "", true},        {"speedMethod", "null", true}, {"bulkMass", "", true},
+        {"deltaBulkMass", "null", true}, {"density", "", false},        {"mass", "", false},
+        {"origin", "", false},           {"massMethod", "10", false},   {"chargeMethod", "\"3\"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.removed + " " + c.replacement);
@@ -257,7 +258,8 @@ TEST(Projectile, ReadsAndWritesPythonsJsonAndPropertyLists) {
         std::string text = expected;
         for (const auto* key : {"bulkMass=None", "bulkRadius=None", "deltaBulkRadius=None"}) {
             const auto at = text.find(key);
-            text.replace(at, std::string(key).size(), std::string(key).replace(std::string(key).find("None"), 4, "'$null'"));
+            text.replace(at, std::string(key).size(),
+                         std::string(key).replace(std::string(key).find("None"), 4, "'$null'"));
         }
         return text;
     }();

@@ -13,9 +13,8 @@
 namespace TestSpectrum {
 
 class TestSpectrum : public Events::SpectrumFields {
-public:
-    template <typename T>
-    using Locked = Events::Locked<T>;
+  public:
+    template <typename T> using Locked = Events::Locked<T>;
 
     explicit TestSpectrum(int64_t number = 0) : nr_(number) {}
     static std::shared_ptr<TestSpectrum> make(int64_t number = 0) { return std::make_shared<TestSpectrum>(number); }
@@ -43,8 +42,8 @@ public:
     std::vector<double> stretchParameterFit() const override { return stretchParameterFitValue; }
     std::vector<double> shiftParameterFit() const override { return shiftParameterFitValue; }
     std::optional<Support::UUID> referenceLineUUID() const override { return referenceLineUUIDValue; }
-    std::optional<CustomUnits::Measurement<CustomUnits::UnitElectricPotentialDifference>> rmsNoiseMeasurement()
-        const override {
+    std::optional<CustomUnits::Measurement<CustomUnits::UnitElectricPotentialDifference>>
+    rmsNoiseMeasurement() const override {
         return rmsNoiseValue;
     }
 
@@ -58,7 +57,7 @@ public:
     std::optional<Support::UUID> referenceLineUUIDValue;
     std::optional<CustomUnits::Measurement<CustomUnits::UnitElectricPotentialDifference>> rmsNoiseValue;
 
-private:
+  private:
     Locked<Support::UUID> uuid_;
     Locked<int64_t> nr_;
     Locked<double> impactTime_{0.0};
