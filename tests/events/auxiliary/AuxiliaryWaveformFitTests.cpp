@@ -192,6 +192,35 @@ TEST(AuxiliaryWaveformFit, AFitErrorIsReportedAndEndsOnlyTheChannel) {
     }
 }
 
+TEST(AuxiliaryWaveformFit, CancellationAfterTheFit) {
+    const auto s = spectrometer({definition(WaveformType::targetWaveform, AuxiliaryChannel::wf1)});
+    {
+        // Blocking: the auxiliary's progress is cancelled; canceledProcessing, progress left where it was.
+        auto auxiliary = DovArerevid::Auxiliary::make({pulse()});
+        auxiliary->progress()->cancel();
+        TestSpectrum::TestSpectrum spectrum;
+        Statuses statuses(*auxiliary);
+        Events::fitWaveformModel(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get(), std::nullopt, false);
+        EXPECT_EQ(statuses.cases,
+                  (std::vector<Status>{Status::startedProcessing, Status::willPerform, Status::canceledProcessing}));
+        EXPECT_LT(auxiliary->progress()->completedUnitCount(), 10);
+        EXPECT_EQ(spectrum.calibrationState().read().rawValue(), 0);
+    }
+    {
+        // Task: the task is cancelled; no status, progress completed.
+        auto auxiliary = DovArerevid::Auxiliary::make({pulse()});
+        std::stop_source stop;
+        stop.request_stop();
+        TestSpectrum::TestSpectrum spectrum;
+        Statuses statuses(*auxiliary);
+        Events::fitWaveformModelAsync(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get(), std::nullopt,
+                                      stop.get_token());
+        EXPECT_EQ(statuses.cases, (std::vector<Status>{Status::startedProcessing, Status::willPerform}));
+        EXPECT_EQ(auxiliary->progress()->completedUnitCount(), 10);
+        EXPECT_EQ(spectrum.calibrationState().read().rawValue(), 0);
+    }
+}
+
 TEST(AuxiliaryWaveformFit, StartedProcessingEndsItsProgressStream) {
     auto auxiliary = DovArerevid::Auxiliary::make({pulse()});
     std::shared_ptr<const Instruments::Spectrometer> s =
