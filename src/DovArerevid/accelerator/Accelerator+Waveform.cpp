@@ -37,7 +37,9 @@ void Accelerator::resampleWaveform(double timeStep, std::stop_token stop) {
         float sum = 0;
         for (int64_t j = i * n; j < i * n + n; ++j) sum += raw[size_t(j)];
         resampled[size_t(i)] = sum / float(n);
-        if (i % share == 1) p->advance(1);
+        // The last unit is left to the end of the run: a progress seen complete
+        // means the resampled waveform is in place.
+        if (i % share == 1 && p->completedUnitCount() + 1 < p->totalUnitCount()) p->advance(1);
     }
     w->setRawAmplitudes(resampled);
     const auto t0s = w->t0();
