@@ -119,6 +119,8 @@ std::optional<Sample> fractionSample(const ProcessedEvent& event, WaveformType t
 
 int64_t processedDelta(int64_t amplitude, int64_t signalToNoise) {
     if (signalToNoise < 1) return 0;
+    // A quotient by 2 or more lies well inside 64 bits; by 1 it is the amplitude.
+    if (signalToNoise == 1) return amplitude;
     return roundedHalfAway(double(amplitude) / double(signalToNoise));
 }
 
