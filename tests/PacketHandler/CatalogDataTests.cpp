@@ -5,6 +5,8 @@
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketHandler/catalogs/CatalogData.hpp"
 #include "StorePackets.hpp"
+#include "TelemetryWriter/TavoPacketWriter.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
 #include "Support/core/coding/DecodingError.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
@@ -152,4 +154,24 @@ TEST(CatalogData, CatalogsFromPacketsWithoutCatalogPackets) {
     EXPECT_TRUE(CatalogData::catalogs(packets, Shardmill::InstrumentType::tavo, Shardmill::TavoFSW::version9).empty());
     EXPECT_THROW(CatalogData::catalogs(packets, Shardmill::InstrumentType::tavo, Shardmill::RumaFSW::version9),
                  PacketDecoder::PacketDecoderError);
+}
+
+TEST(CatalogData, CatalogsFromAFileSkipTheMetadataBlockOfAnAccountabilityProduct) {
+    TelemetryWriter::TemporaryDirectory directory;
+    const auto spec = TelemetryWriter::tavoPacketSpec(0x585, std::vector<uint8_t>(12, 1));
+    const auto packet = TelemetryWriter::tavoPacket(spec);
+    TelemetryWriter::TelemetryFile telemetry;
+    telemetry.packet(packet).packet(packet);
+    const auto adp = directory / "catalog.adp";
+    TelemetryWriter::writeFile(adp, TelemetryWriter::adpFile(TelemetryWriter::adpMetadataLine(), telemetry.contents()));
+    const auto packets = CatalogData::catalogPackets(adp, Shardmill::InstrumentType::tavo, false, true, true, {});
+    EXPECT_EQ(packets.size(), 2u);
+    EXPECT_TRUE(CatalogData::catalogs(adp, Shardmill::InstrumentType::tavo, Shardmill::TavoFSW::version9, false, true,
+                                      true, {})
+                    .empty());
+
+    const auto noLineFeed = directory / "broken.adp";
+    TelemetryWriter::writeFile(noLineFeed, std::vector<uint8_t>(40, 'x'));
+    EXPECT_THROW(CatalogData::catalogPackets(noLineFeed, Shardmill::InstrumentType::tavo, false, false, true, {}),
+                 Shardmill::ShardmillError);
 }
