@@ -1,8 +1,11 @@
-// Packet store coding speed: a store of 1,000,000 mixed packets (Tavo, Ruma
-// and Qor housekeeping, log, memory and science records) written as the
-// document's binary property list and read back, beside libplist writing and
-// reading the same tree, built once beforehand, in the same run. Prints both
-// ratios; the aim for writing is at most 2.
+// Packet store coding speed: stores of mixed packets (Tavo, Ruma and Qor
+// housekeeping, log, memory and science records) written as the document's
+// binary property list and read back, beside libplist writing and reading the
+// same tree, built once beforehand, in the same run; 1,000,000 packets and
+// smaller stores. libplist's writer grows faster than linearly with the
+// tree, so it runs only up to `libplistLimit` packets unless the program is
+// given --libplist-limit=N. Prints the ratios of every size both ran; the aim
+// for writing is at most 2.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +34,8 @@
 
 namespace {
 
-constexpr size_t packetCount = 1'000'000;
+const std::vector<int64_t> sizes{10'000, 30'000, 100'000, 1'000'000};
+int64_t libplistLimit = 100'000;
 
 Shardmill::CCSDS ccsds(const std::vector<uint8_t>& bytes) { return *Shardmill::CCSDS::fromBytes(bytes); }
 
@@ -65,8 +70,7 @@ std::vector<Shardmill::PacketPointer> templates() {
     return kinds;
 }
 
-const std::shared_ptr<PacketHandler::PacketData>& store() {
-    static const auto made = [] {
+std::shared_ptr<PacketHandler::PacketData> makeStore(size_t packetCount) {
         const auto kinds = templates();
         std::vector<Shardmill::PacketPointer> packets;
         packets.reserve(packetCount);
@@ -80,7 +84,13 @@ const std::shared_ptr<PacketHandler::PacketData>& store() {
         auto store = std::make_shared<PacketHandler::PacketData>(Shardmill::InstrumentType::tavo);
         store->setPackets(std::move(packets));
         return store;
-    }();
+}
+
+// One store per size, made on first use.
+const std::shared_ptr<PacketHandler::PacketData>& store(size_t packetCount) {
+    static std::map<size_t, std::shared_ptr<PacketHandler::PacketData>> stores;
+    auto& made = stores[packetCount];
+    if (!made) made = makeStore(packetCount);
     return made;
 }
 
@@ -113,22 +123,25 @@ plist_t plistOf(const Support::CodingValue& value) {
 
 struct PlistTree {
     plist_t root = nullptr;
+    PlistTree() = default;
+    PlistTree(const PlistTree&) = delete;
+    PlistTree& operator=(const PlistTree&) = delete;
     ~PlistTree() { plist_free(root); }
 };
 
-const PlistTree& libplistTree() {
-    static const PlistTree tree{plistOf(
-        Support::encodeToValue(store(), Support::PropertyListEncoder().codingOptions()))};
-    return tree;
-}
-
-const std::vector<uint8_t>& document() {
-    static const auto bytes = Support::PropertyListEncoder().encode(store());
-    return bytes;
+const PlistTree& libplistTree(size_t packetCount) {
+    static std::map<size_t, std::unique_ptr<PlistTree>> trees;
+    auto& tree = trees[packetCount];
+    if (!tree) {
+        tree = std::make_unique<PlistTree>();
+        tree->root = plistOf(Support::encodeToValue(store(packetCount), Support::PropertyListEncoder().codingOptions()));
+    }
+    return *tree;
 }
 
 void BM_StoreWrite(benchmark::State& state) {
-    const auto& packets = store();
+    const size_t packetCount = size_t(state.range(0));
+    const auto& packets = store(packetCount);
     for (auto _ : state) {
         auto bytes = Support::PropertyListEncoder().encode(packets);
         benchmark::DoNotOptimize(bytes.data());
@@ -137,7 +150,13 @@ void BM_StoreWrite(benchmark::State& state) {
 }
 
 void BM_LibplistWrite(benchmark::State& state) {
-    const auto& tree = libplistTree();
+    const size_t packetCount = size_t(state.range(0));
+    if (state.range(0) > libplistLimit) {
+        state.SkipWithError("above the libplist limit");
+        for (auto _ : state) {}
+        return;
+    }
+    const auto& tree = libplistTree(packetCount);
     for (auto _ : state) {
         char* bytes = nullptr;
         uint32_t length = 0;
@@ -149,7 +168,8 @@ void BM_LibplistWrite(benchmark::State& state) {
 }
 
 void BM_StoreRead(benchmark::State& state) {
-    const auto& bytes = document();
+    const size_t packetCount = size_t(state.range(0));
+    const auto bytes = Support::PropertyListEncoder().encode(store(packetCount));
     for (auto _ : state) {
         auto read = Support::PropertyListDecoder().decode<std::shared_ptr<PacketHandler::PacketData>>(bytes);
         if (read->numberOfPackets() != packetCount) state.SkipWithError("packets lost");
@@ -159,39 +179,52 @@ void BM_StoreRead(benchmark::State& state) {
 }
 
 void BM_LibplistRead(benchmark::State& state) {
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(libplistTree().root, &bytes, &length);
+    const size_t packetCount = size_t(state.range(0));
+    const auto document = Support::PropertyListEncoder().encode(store(packetCount));
+    const char* bytes = reinterpret_cast<const char*>(document.data());
+    const auto length = uint32_t(document.size());
     for (auto _ : state) {
         plist_t tree = nullptr;
         plist_from_bin(bytes, length, &tree);
         benchmark::DoNotOptimize(tree);
         plist_free(tree);
     }
-    plist_to_bin_free(bytes);
     state.counters["packets_per_s"] = benchmark::Counter(double(packetCount), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void report(const Bench::BenchReporter& reporter) {
-    const auto ours = reporter.seconds("BM_StoreWrite"), baseline = reporter.seconds("BM_LibplistWrite");
-    if (ours && baseline)
-        std::printf("writing %zu packets takes %.2f times libplist's writing of the same tree (%.3f s vs %.3f s; aim: at most 2)\n",
-                    packetCount, *ours / *baseline, *ours, *baseline);
-    const auto read = reporter.seconds("BM_StoreRead"), parse = reporter.seconds("BM_LibplistRead");
-    if (read && parse)
-        std::printf("reading them back takes %.2f times libplist's reading of the same bytes (%.3f s vs %.3f s)\n",
-                    *read / *parse, *read, *parse);
+    for (const auto size : sizes) {
+        const std::string arg = "/" + std::to_string(size) + "/";
+        const auto ours = reporter.seconds("BM_StoreWrite" + arg), baseline = reporter.seconds("BM_LibplistWrite" + arg);
+        if (ours && baseline)
+            std::printf("%lld packets: writing takes %.3f times libplist's writing of the same tree (%.3f s vs %.3f s; "
+                        "aim: at most 2)\n",
+                        (long long)size, *ours / *baseline, *ours, *baseline);
+        else if (ours)
+            std::printf("%lld packets: writing takes %.3f s (libplist not run at this size)\n", (long long)size, *ours);
+        const auto read = reporter.seconds("BM_StoreRead" + arg), parse = reporter.seconds("BM_LibplistRead" + arg);
+        if (read && parse)
+            std::printf("%lld packets: reading takes %.3f times libplist's reading of the same bytes (%.3f s vs %.3f s)\n",
+                        (long long)size, *read / *parse, *read, *parse);
+    }
 }
 
 } // namespace
 
-BENCHMARK(BM_StoreWrite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LibplistWrite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_StoreRead)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LibplistRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+void sized(benchmark::internal::Benchmark* benchmark) {
+    for (const auto size : sizes) benchmark->Arg(size);
+    benchmark->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+BENCHMARK(BM_StoreWrite)->Apply(sized);
+BENCHMARK(BM_LibplistWrite)->Apply(sized);
+BENCHMARK(BM_StoreRead)->Apply(sized);
+BENCHMARK(BM_LibplistRead)->Apply(sized);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind("--libplist-limit=", 0) == 0) libplistLimit = std::atoll(argv[i] + 17);
     Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     report(reporter);
