@@ -19,8 +19,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "PacketHandler/PacketExport.hpp"
-#include "PacketHandler/ScienceEventsWriter.hpp"
+#include "PacketHandler/exports/PacketExport.hpp"
+#include "PacketHandler/exports/ScienceEventsWriter.hpp"
 #include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/event/RumaEventContent.hpp"
 #include "Shardmill/event/TavoEventContent.hpp"

@@ -1,10 +1,10 @@
-#include "PacketHandler/PacketExport.hpp"
+#include "PacketHandler/exports/PacketExport.hpp"
 
 #include <sstream>
 
 #include <fmt/format.h>
 
-#include "PacketHandler/ScienceEventsWriter.hpp"
+#include "PacketHandler/exports/ScienceEventsWriter.hpp"
 #include "Shardmill/packet/Packet.hpp"
 
 namespace PacketHandler {

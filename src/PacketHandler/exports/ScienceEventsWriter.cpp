@@ -1,6 +1,6 @@
-#include "PacketHandler/ScienceEventsWriter.hpp"
+#include "PacketHandler/exports/ScienceEventsWriter.hpp"
 
-#include "PacketHandler/PacketExport.hpp"
+#include "PacketHandler/exports/PacketExport.hpp"
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 
