@@ -206,6 +206,8 @@ std::optional<ProcessedEvent::Values> ProcessedEvent::pointValues(WaveformType t
     const double slope = amplitude / (tMax - t0);
     const double a = fraction * amplitude;
     const double t = (a + t0 * slope) / slope;
+    // A flat pulse (A = 0) or one whose maximum is at the impact has no edge.
+    if (!std::isfinite(t)) return std::nullopt;
     return Values{ProcessedEventValue::integer(0), ProcessedEventValue::real(t),
                   ProcessedEventValue::integer(roundedHalfAway(a))};
 }

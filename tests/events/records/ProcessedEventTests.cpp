@@ -134,6 +134,16 @@ TEST(ProcessedEvent, TenAndNinetyPercentPointsLieOnThePulseEdge) {
     EXPECT_FALSE(incomplete.tenPercentValues(WT::targetWaveform));
     EXPECT_FALSE(incomplete.ninetyPercentValues(WT::targetWaveform));
     EXPECT_FALSE(incomplete.riseTime(WT::targetWaveform));
+
+    // No edge: a flat pulse, or a maximum at the impact time.
+    auto flat = targetPulse();
+    flat[P::qtMaximumAmplitude] = integer(0);
+    auto instant = targetPulse();
+    instant[P::qtMaximumAmplitudeTime] = real(1.0);
+    for (const auto& parameters : {flat, instant}) {
+        EXPECT_FALSE(event(parameters).tenPercentValues(WT::targetWaveform));
+        EXPECT_FALSE(event(parameters).riseTime(WT::targetWaveform));
+    }
 }
 
 TEST(ProcessedEvent, StoredTenPercentPointWins) {
