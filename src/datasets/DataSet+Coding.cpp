@@ -3,6 +3,8 @@
 // requires 11 keys and takes an absent or null "calibrationRating" as fair.
 // Nothing is versioned, generated or logged.
 
+#include <type_traits>
+
 #include "CustomUnits/units/Measurement+Coding.hpp"
 #include "datasets/CodingKeys.hpp"
 #include "datasets/DataSet.hpp"
@@ -54,7 +56,16 @@ void DataSet::encode(Support::Encoder& encoder) const {
 
 std::shared_ptr<DataSet> DataSet::decode(const Support::Decoder& decoder) {
     const auto c = decoder.keyedContainer();
-    const auto required = [&]<typename T>(K key, T& out) { out = c.decode<T>(stringValue(key)); };
+    const auto required = [&]<typename T>(K key, T& out) {
+        // A property list holds null as the text "$null": a required text
+        // holding it has no value, as a JSON null has none.
+        if constexpr (std::is_same_v<T, std::string>)
+            if (c.contains(stringValue(key)))
+                c.withDecoder(stringValue(key), [](const Support::Decoder& value) {
+                    if (value.decodeNil()) value.throwTypeMismatch("String");
+                });
+        out = c.decode<T>(stringValue(key));
+    };
     const auto optional = [&]<typename T>(K key, std::optional<T>& out) {
         out = c.decodeIfPresent<T>(stringValue(key));
     };

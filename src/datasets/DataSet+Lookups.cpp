@@ -50,9 +50,14 @@ std::shared_ptr<Chemistry::Target> DataSet::target() const {
         found->load(uuid, false);
         return found;
     } catch (const Chemistry::TypeCatalogError& error) {
-        // The case's text, then what went wrong.
-        DataSetsLogger::logger()->error("Failed to loacte target ({}) in app database: {}: {}", uuid->uuidString(),
-                                        error.what(), error.payload());
+        // The case's text, then what went wrong; a database error's text
+        // already ends with the database's message.
+        if (error.errorCase() == Chemistry::TypeCatalogError::Case::referenceDatabaseError)
+            DataSetsLogger::logger()->error("Failed to loacte target ({}) in app database: {}", uuid->uuidString(),
+                                            error.what());
+        else
+            DataSetsLogger::logger()->error("Failed to loacte target ({}) in app database: {}: {}", uuid->uuidString(),
+                                            error.what(), error.payload());
         return nullptr;
     } catch (const std::exception& error) {
         DataSetsLogger::logger()->error("Failed to loacte target ({}) in app database: {}", uuid->uuidString(),

@@ -206,6 +206,46 @@ TEST(DataSetCoding, RefusesBrokenRecords) {
     }
 }
 
+// A property list has no null and stores "$null" in its place: a required
+// text holding it fails as a JSON null does, an optional reads as absent and
+// the calibration rating as fair.
+TEST(DataSetCoding, PropertyListNullMarkerIsNull) {
+    Support::PropertyListEncoder encoder;
+    encoder.outputFormat = Support::PropertyListEncoder::Format::xml;
+    const auto bytes = encoder.encode(DataSet::make(fullProperties()));
+    const std::string base(bytes.begin(), bytes.end());
+    const auto withNull = [&](const std::string& key, const std::string& stored) {
+        const std::string entry = "<key>" + key + "</key>\n\t" + stored;
+        std::string text = base;
+        const auto at = text.find(entry);
+        EXPECT_NE(at, std::string::npos) << entry;
+        if (at != std::string::npos) text.replace(at, entry.size(), "<key>" + key + "</key>\n\t<string>$null</string>");
+        return std::vector<uint8_t>(text.begin(), text.end());
+    };
+    const auto decoded = [](const std::vector<uint8_t>& stored) {
+        return Support::PropertyListDecoder().decode<std::shared_ptr<DataSet>>(stored)->properties();
+    };
+    const std::pair<const char*, const char*> texts[] = {
+        {"name", "<string>Run 7 \"\u03b1\"</string>"}, {"campaign", "<string>Heidelberg 2024</string>"},
+        {"experimenter", "<string>Ann</string>"},      {"labOperator", "<string>Ben</string>"},
+        {"processor", "<string>Cy</string>"},          {"description", "<string>Iron grains</string>"},
+    };
+    for (const auto& [key, stored] : texts)
+        EXPECT_THROW(decoded(withNull(key, stored)), DecodingError) << key;
+
+    // XML property-list dates hold whole seconds: compare with the record as read unchanged.
+    const auto unchanged = decoded(bytes);
+    auto expected = unchanged;
+    expected.calibrationRating = Quality::fair;
+    EXPECT_EQ(decoded(withNull("calibrationRating", "<integer>4</integer>")), expected);
+    expected = unchanged;
+    expected.datasetIdentifier.reset();
+    EXPECT_EQ(decoded(withNull("datasetIdentifier", "<integer>42</integer>")), expected);
+    expected = unchanged;
+    expected.impactTarget.reset();
+    EXPECT_EQ(decoded(withNull("impactTarget", "<string>Silver</string>")), expected);
+}
+
 struct ReadCase {
     const char* what;
     std::function<void(Json&)> change;

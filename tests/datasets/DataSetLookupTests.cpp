@@ -55,6 +55,14 @@ TEST_F(Lookups, MissingItemsGiveNothingAndOneLineEach) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("Failed to loacte material (" + materialID.uuidString() + ") in app database: ", 0), 0u)
         << lines[0];
+
+    // A database failure is named once.
+    exec("DROP TABLE TargetTable");
+    Chemistry::Target::clearTargetCache();
+    EXPECT_FALSE(set.target());
+    EXPECT_EQ(logLines(), std::vector<std::string>{"Failed to loacte target (" + targetID.uuidString() +
+                                                   ") in app database: Reference database error: SQLite error 1: "
+                                                   "no such table: TargetTable, in nil"});
 }
 
 TEST_F(Lookups, AbsentIdentifiersAreNoFailure) {
