@@ -282,11 +282,16 @@ TEST(AuxiliaryWaveformFit, TableConversionFailureLeavesTheWaveformAsItWas) {
         EXPECT_FALSE(w->rawMaximumAmplitude());
     }
     const auto w = tableConverted("wide");
+    const auto height = w->fittedMaximum();
+    ASSERT_TRUE(height);
     auto auxiliary = DovArerevid::Auxiliary::make({w});
     TestSpectrum::TestSpectrum spectrum;
     Events::measureFittedWaveform(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get());
     EXPECT_FLOAT_EQ(w->physicalBaseline(), 0.2f);
     EXPECT_NEAR(w->baseLine(), 20, 1e-4);
+    // The raw maximum: the DN of the height over the new physical baseline.
+    ASSERT_TRUE(w->rawMaximumAmplitude());
+    EXPECT_NEAR((*w->rawMaximumAmplitude())[1], (height->second + 0.2) / 1e-2, 1e-3);
 }
 
 // The grid-sensor channel: the triangle case of the grid-feature fixture on
