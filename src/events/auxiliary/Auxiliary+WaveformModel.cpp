@@ -396,6 +396,10 @@ void measureFittedWaveform(Auxiliary& auxiliary, Channel channel, SpectrumFields
     if (!w || !channel || !spectrometer) return;
     const auto definition = spectrometer->auxiliaryDefinitionAtPosition(*channel);
     if (!definition) return;
+    const bool byTable = w->rawDataConversionMethod() == Waveforms::RawDataConversionMethod::table;
+    // Reading the baseline takes it out of the fit parameters; a failed table
+    // conversion puts them back, so the fit can be read again.
+    const auto parameters = byTable ? w->fitParameters() : std::nullopt;
     const auto b = w->takeFittedBaseline();
     if (!b) return;
     const auto maximum = w->fittedMaximum();
@@ -404,15 +408,21 @@ void measureFittedWaveform(Auxiliary& auxiliary, Channel channel, SpectrumFields
     if (isTargetType(definition->waveformType))
         if (const auto ti = w->fittedTimeOfImpact(); ti && spectrum) spectrum->impactTime().write(*ti);
     double M = 0;
-    if (w->rawDataConversionMethod() == Waveforms::RawDataConversionMethod::table) {
+    if (byTable) {
         const float physicalBaseline = w->physicalBaseline();
         moduleLog()->debug("fit baseline: ({:f}fC), max. amplitude: {:f}fC", physicalBaseline * 1e15f, ymax * 1e15);
         // Both conversions first: a value outside the table changes nothing.
         const float newBaseline = physicalBaseline + float(*b);
-        const auto table = Waveforms::ConversionTable::named(w->conversionTable());
-        const double baselineDN = table.dn(double(newBaseline), 0);
         const double A = ymax + double(newBaseline);
-        M = double(float(table.dn(A, 0)));
+        double baselineDN = 0;
+        try {
+            const auto table = Waveforms::ConversionTable::named(w->conversionTable());
+            baselineDN = table.dn(double(newBaseline), 0);
+            M = double(float(table.dn(A, 0)));
+        } catch (const Waveforms::ConversionTableError&) {
+            w->setFitParameters(parameters);
+            throw;
+        }
         w->setPhysicalBaseline(newBaseline);
         w->setBaseLine(baselineDN);
         moduleLog()->debug("baseline: ({:f}DN, {:f}fC), max. amplitude: ({:f}DN, {:f}fC)", baselineDN,

@@ -325,11 +325,12 @@ void ProcessedEvent::encode(Support::Encoder& encoder) const {
 
 ProcessedEvent ProcessedEvent::decode(const Support::Decoder& decoder) {
     auto c = decoder.keyedContainer();
+    // In the initialiser's order: with two faults, the earlier key's is the one reported.
     auto id = c.decode<Support::UUID>("id");
-    auto parameters = c.decode<Parameters>("parameters");
     const auto instrumentTime = c.decode<double>("instrumentTime");
     const auto eventNumber = c.decode<int64_t>("eventNumber");
     const auto eventID = c.decodeIfPresent<Support::UUID>("eventID");
+    auto parameters = c.decode<Parameters>("parameters");
     return ProcessedEvent(id, instrumentTime, eventNumber, eventID, std::move(parameters));
 }
 

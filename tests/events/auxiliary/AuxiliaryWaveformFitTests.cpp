@@ -12,6 +12,7 @@
 #include "CustomUnits/units/Measurement+Constructors.hpp"
 #include "Instruments/definitions/GridFeatureFit.hpp"
 #include "SpectrumFields/TestSpectrum.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
 #include "TestLog/LogCapture.hpp"
 #include "Waveforms/ConversionTable.hpp"
 #include "events/auxiliary/Auxiliary+WaveformModel.hpp"
@@ -235,22 +236,62 @@ TEST(AuxiliaryWaveformFit, StartedProcessingEndsItsProgressStream) {
     EXPECT_EQ(spectrum->calibrationState().read(), CalibrationState::ionGridWaveformFitted);
 }
 
-TEST(AuxiliaryWaveformFit, TableConversionFailureLeavesTheWaveformAsItWas) {
+// A fitted noShielding pulse (height about 1.70 over a fitted baseline of 0.1)
+// on a table-converted channel whose physical baseline is 0.1.
+std::shared_ptr<Waveforms::Waveform> tableConverted(const std::string& table) {
     auto w = pulse();
     w->setRawDataConversionMethod(Waveforms::RawDataConversionMethod::table);
-    w->setConversionTable("no such table " + Support::UUID().uuidString());
-    w->setPhysicalBaseline(0.25f);
+    w->setConversionTable(table);
+    w->setPhysicalBaseline(0.1f);
     w->setBaseLine(100);
     w->setFitParameters(std::vector<double>{2.0, 1.5e-6, 4.0e-5, 0.1, 5.0e-6});
     w->setFitParameterUncertainties(std::vector<double>{0, 0, 0, 0, 0});
     w->setIsFitted(true);
-    auto auxiliary = DovArerevid::Auxiliary::make({w});
+    return w;
+}
+
+// The process's tables directory, a temporary one while it lives.
+struct TablesDirectory {
+    TablesDirectory() { Waveforms::ConversionTable::setTablesDirectory(directory.path()); }
+    ~TablesDirectory() { Waveforms::ConversionTable::setTablesDirectory(std::nullopt); }
+    const TelemetryWriter::TemporaryDirectory directory;
+};
+
+TEST(AuxiliaryWaveformFit, TableConversionFailureLeavesTheWaveformAsItWas) {
+    const TablesDirectory tables;
+    // Row 0 of each table: DN i is i × step volts.
+    for (const auto& [name, step] : {std::pair<std::string, double>{"tiny", 1e-4}, {"narrow", 1e-3}, {"wide", 1e-2}}) {
+        std::vector<float> row(256);
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = float(double(i) * step);
+        Waveforms::ConversionTable(name, "tests", 1, {row}, {0}).save();
+    }
     const auto s = spectrometer({definition(WaveformType::targetWaveform, AuxiliaryChannel::wf1)});
+    // The new physical baseline 0.2 lies outside "tiny"; the maximum 1.9 outside "narrow".
+    for (const std::string table : {"no such table", "tiny", "narrow"}) {
+        SCOPED_TRACE(table);
+        const auto w = tableConverted(table);
+        const auto parameters = w->fitParameters();
+        auto auxiliary = DovArerevid::Auxiliary::make({w});
+        TestSpectrum::TestSpectrum spectrum;
+        EXPECT_THROW(Events::measureFittedWaveform(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get()),
+                     Waveforms::ConversionTableError);
+        EXPECT_EQ(w->physicalBaseline(), 0.1f);
+        EXPECT_EQ(w->baseLine(), 100);
+        EXPECT_EQ(w->fitParameters(), parameters); // the fitted baseline is still there to read again
+        EXPECT_FALSE(w->rawMaximumAmplitude());
+    }
+    const auto w = tableConverted("wide");
+    const auto height = w->fittedMaximum();
+    ASSERT_TRUE(height);
+    auto auxiliary = DovArerevid::Auxiliary::make({w});
     TestSpectrum::TestSpectrum spectrum;
-    EXPECT_THROW(Events::measureFittedWaveform(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get()),
-                 Waveforms::ConversionTableError);
-    EXPECT_EQ(w->physicalBaseline(), 0.25f);
-    EXPECT_EQ(w->baseLine(), 100);
+    Events::measureFittedWaveform(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get());
+    EXPECT_FLOAT_EQ(w->physicalBaseline(), 0.2f);
+    EXPECT_NEAR(w->baseLine(), 20, 1e-4);
+    // The raw maximum: the DN of the height over the new physical baseline.
+    ASSERT_TRUE(w->rawMaximumAmplitude());
+    EXPECT_NEAR((*w->rawMaximumAmplitude())[1], (height->second + 0.2) / 1e-2, 1e-3);
 }
 
 // The grid-sensor channel: the triangle case of the grid-feature fixture on

@@ -321,4 +321,24 @@ TEST(ProcessedEvent, DecodingFailures) {
     EXPECT_EQ(repeated.category(), 4);
 }
 
+TEST(ProcessedEvent, DecodingReadsTheKeysInTheInitialisersOrder) {
+    // id, instrumentTime, eventNumber, eventID, then parameters: with two faults the earlier key's is reported.
+    const std::string id = R"("id": "6A3F1C2E-9B7D-4E11-8F00-1234567890AB")";
+    const std::pair<std::string, std::string> cases[] = {
+        {"{" + id + R"(, "parameters": [0], "eventNumber": 2})", "instrumentTime"},
+        {"{" + id + R"(, "parameters": [73, {}], "instrumentTime": 1.0, "eventNumber": 2.5})", "eventNumber"},
+        {"{" + id + R"(, "parameters": [0], "instrumentTime": 1.0, "eventNumber": 2, "eventID": 5})", "eventID"},
+        {"{" + id + R"(, "parameters": [0], "instrumentTime": 1.0, "eventNumber": 2})", "parameters"},
+    };
+    for (const auto& [json, key] : cases) {
+        SCOPED_TRACE(json);
+        try {
+            Support::JSONDecoder().decode<ProcessedEvent>(json);
+            ADD_FAILURE() << "decoded";
+        } catch (const Support::DecodingError& error) {
+            EXPECT_NE(std::string(error.what()).find(key), std::string::npos) << error.what();
+        }
+    }
+}
+
 } // namespace
