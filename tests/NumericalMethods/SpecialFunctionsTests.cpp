@@ -8,7 +8,7 @@
 #include "NumericalMethods/profiles/ErrorFunctions.hpp"
 #include "NumericalMethods/profiles/Fadeeva.hpp"
 #include "NumericalMethods/profiles/SpecialFunctions.hpp"
-#include "LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 
 using NumericalMethods::ErrorFunctions;
 using NumericalMethods::SpecialFunctions;
@@ -60,7 +60,7 @@ TEST(SpecialFunctions, IncompleteGammaPathsAndFailures) {
     EXPECT_EQ(SpecialFunctions::gammaQ(2, 3), SpecialFunctions::gammaContinuedFraction(2, 3, gln));
     EXPECT_NEAR(gln, 0, 1e-7);
 
-    NumericalMethodsTests::LogCapture log("NumericalMethods");
+    TestLog::LogCapture log("NumericalMethods", spdlog::level::info);
     testing::internal::CaptureStdout();
     EXPECT_EQ(SpecialFunctions::gammaQ(0.5f, 0), 0);
     EXPECT_EQ(SpecialFunctions::gammaQ(-1, 2), 0);
