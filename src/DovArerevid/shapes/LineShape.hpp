@@ -177,7 +177,7 @@ class LineShape : public std::enable_shared_from_this<LineShape> {
 #undef DOVARE_SHAPE_FIELD
 
     // The status subject of this shape's fits, and a caught error published on it.
-    const Support::Subject<LineShapeProcessingStatus>& processingStatus() const { return *processingStatusSubject_; }
+    Support::Subject<LineShapeProcessingStatus>& processingStatus() const { return *processingStatusSubject_; }
     void reportCaughtError(std::exception_ptr error) const;
 
     // ---- fit-parameter set-up (LineShape.cpp) ----

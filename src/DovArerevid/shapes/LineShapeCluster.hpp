@@ -111,7 +111,7 @@ class LineShapeCluster : public std::enable_shared_from_this<LineShapeCluster> {
     DOVARE_CLUSTER_FIELD(bool, isFitted, setIsFitted)
 #undef DOVARE_CLUSTER_FIELD
 
-    const Support::Subject<LineShapeProcessingStatus>& processingStatus() const { return *processingStatusSubject_; }
+    Support::Subject<LineShapeProcessingStatus>& processingStatus() const { return *processingStatusSubject_; }
 
     Support::UUID id() const { return uuid(); }
     friend bool operator==(const LineShapeCluster& a, const LineShapeCluster& b) { return a.uuid() == b.uuid(); }
