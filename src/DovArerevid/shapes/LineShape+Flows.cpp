@@ -98,9 +98,9 @@ Support::AsyncStream<double> LineShape::fitShapeWithProgress(std::shared_ptr<Lin
                                                              double voltage) {
     Support::AsyncStream<double> stream;
     auto continuation = stream.continuation();
-    // A progress left complete by an earlier fit would end the new stream at once.
-    const auto current = progress();
-    current->setCompletedUnitCount(0);
+    // Each launch watches a progress of its own: one left complete by an
+    // earlier fit would end the new stream at once.
+    setProgress(Support::Progress::make());
     progressFractions(continuation);
     std::thread([shape = shared_from_this(), line = std::move(line), spectrum = std::move(spectrum), noiseModel,
                  includeLinesWithin, removeRinging, countsPerUnit, voltage, continuation] {

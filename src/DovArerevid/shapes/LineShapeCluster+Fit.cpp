@@ -217,9 +217,10 @@ Support::AsyncStream<double> LineShapeCluster::fitAndMeasureWithProgress(Chemist
                                                                          double countsPerUnit, double voltage) {
     Support::AsyncStream<double> stream;
     auto continuation = stream.continuation();
-    // A progress left complete by an earlier fit would end the new stream at once.
-    const auto current = progress();
-    current->setCompletedUnitCount(0);
+    // Each launch watches a progress of its own: one left complete by an
+    // earlier fit would end the new stream at once.
+    const auto current = Support::Progress::make();
+    setProgress(current);
     std::weak_ptr<LineShapeCluster> weak = weak_from_this();
     auto subscription = std::make_shared<Support::Cancellable>(
         Support::observeFractionCompleted(*current, continuation, [weak] {
