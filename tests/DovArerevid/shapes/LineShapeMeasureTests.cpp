@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -252,9 +254,11 @@ TEST(LineShapeFlows, ProgressStreamOfRepeatedAndFailingFits) {
     for (int run = 0; run < 2; ++run) {
         std::vector<Status> kinds;
         std::mutex mutex;
+        std::condition_variable ended;
         auto token = shape->processingStatus().sink([&](const LineShapeProcessingStatus& s) {
             std::lock_guard lock(mutex);
             kinds.push_back(s.kind);
+            ended.notify_all();
         });
         auto fractions = shape->fitShapeWithProgress(scene.line, scene.spectrum, LineShapeNoiseModel::gaussian,
                                                      {5, 5}, false, 1, 0);
@@ -264,9 +268,10 @@ TEST(LineShapeFlows, ProgressStreamOfRepeatedAndFailingFits) {
         EXPECT_EQ(values.back(), 1.0);
         EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
         EXPECT_TRUE(shape->didFit());
-        // (The last run's task may still publish its end after its stream finished.)
-        std::lock_guard lock(mutex);
-        EXPECT_NE(std::find(kinds.begin(), kinds.end(), Status::startedProcessing), kinds.end());
+        // The task publishes its end after the stream finished; wait for it.
+        std::unique_lock lock(mutex);
+        ended.wait(lock, [&] { return !kinds.empty() && kinds.back() == Status::finishedProcessing; });
+        EXPECT_EQ(kinds.front(), Status::startedProcessing);
     }
 
     // No samples in the window: the stream ends, the error is published.
