@@ -355,13 +355,13 @@ void LineShape::fitRinging(const std::vector<float>& amplitudes, const std::vect
         const auto result = fitter.fitData(times, y, errors, std::nullopt, infos, std::nullopt, verbose, 10, 1e-10,
                                            1e-10, 1e-10);
         if (stop.stop_requested()) throw LineShapeError::cancellationError();
-        const auto text = NumericalMethods::doublesDescription(result.parameters);
         if (std::all_of(result.parameters.begin(), result.parameters.end(), [](double v) { return std::isfinite(v); })) {
             setRingingFitParameters(result.parameters);
             setIsRingingFitted(true);
-            log->debug("Ringing fit parameters: {}", text);
+            if (log->should_log(spdlog::level::debug))
+                log->debug("Ringing fit parameters: {}", NumericalMethods::doublesDescription(result.parameters));
         } else {
-            log->error("Infinite ringing fit parameters: {}", text);
+            log->error("Infinite ringing fit parameters: {}", NumericalMethods::doublesDescription(result.parameters));
         }
     } catch (const LineShapeError&) {
         throw;

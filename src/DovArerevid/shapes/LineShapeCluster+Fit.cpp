@@ -137,7 +137,8 @@ void LineShapeCluster::fitJointProfile(const std::vector<double>& x, const std::
                                                   current, *stop)
                                        .get()
                                  : model.fit(x, y, noiseModel, noiseLevel, countsPerUnit, infos, count, false, current);
-        log->debug("fit a: {}", NumericalMethods::doublesDescription(result.parameters));
+        if (log->should_log(spdlog::level::debug))
+            log->debug("fit a: {}", NumericalMethods::doublesDescription(result.parameters));
         const auto p = size_t(model.parameterCount());
         for (size_t i = 0; i < memberLines.size(); ++i) {
             const auto shape = memberLines[i]->lineShape();

@@ -15,6 +15,8 @@
 #include "LineShapeFixtures.hpp"
 #include "NumericalMethods/fitting/ParameterInfo.hpp"
 #include "Support/core/concurrency/Progress.hpp"
+#include "DovArerevid/PythonReading.hpp"
+#include "Support/documents/PropertyListEncoder.hpp"
 #include "TestLog/LogCapture.hpp"
 
 using namespace DovArerevid;
@@ -320,4 +322,21 @@ TEST(LineShapeClusterFit, ProgressStreamsOfRepeatedAndFailingFits) {
         EXPECT_EQ(LineShapeError::converting(log.statuses.back().error()),
                   LineShapeError::insufficientData("spectrum object undefined"));
     }
+}
+
+TEST(LineShapeClusterCoding, PropertyListReadByPythonAndKeyIntegers) {
+    auto cluster = LineShapeCluster::make();
+    cluster->setShapeModelValue(LineShapeModel(Kind::gs));
+    cluster->setMassRange({22.5, 23.5});
+    cluster->setIsFitted(true);
+    const std::string script = "import plistlib, sys\n"
+                               "d = plistlib.load(open(sys.argv[1], 'rb'))\n"
+                               "print(sorted(d), d['massRange'], d['isFitted'], d['linesUUID'], type(d['id']).__name__)\n";
+    EXPECT_EQ(Testing::pythonReading(Support::PropertyListEncoder().encode(cluster), script),
+              "['clusterFitChi2', 'id', 'isFitted', 'linesUUID', 'massRange', 'shapeModelWithUser', 'uuid'] "
+              "[22.5, 23.5] True [] int\n");
+    EXPECT_EQ(LineShapeCluster::codingKeys.value("shapeModelWithUser"), 8);
+    EXPECT_EQ(LineShapeCluster::codingKeys.value("shapeModel"), 2);
+    EXPECT_EQ(LineShapeCluster::codingKeys.text(1), "lines");
+    EXPECT_EQ(LineShapeCluster::codingKeys.text(9), std::nullopt);
 }
