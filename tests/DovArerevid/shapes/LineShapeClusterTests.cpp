@@ -340,3 +340,20 @@ TEST(LineShapeClusterCoding, PropertyListReadByPythonAndKeyIntegers) {
     EXPECT_EQ(LineShapeCluster::codingKeys.text(1), "lines");
     EXPECT_EQ(LineShapeCluster::codingKeys.text(9), std::nullopt);
 }
+
+TEST(LineShapeClusterFit, OnlyFittedLinesOutsideTheClusterAreTakenOff) {
+    Testing::TestSpectrum spectrum(shift, stretch);
+    auto member = gaussianLine(10e-6), unfitted = gaussianLine(10.02e-6), far = gaussianLine(30e-6);
+    for (const auto& line : {member, far}) {
+        line->lineShape()->setShapeFitParameter(std::vector<double>{line->lineShape()->timeOfFlightAtPeak(), 1e-8, 1});
+        line->lineShape()->setIsFitted(true);
+    }
+    unfitted->lineShape()->setShapeFitParameter(std::vector<double>{10e-6, 1e-8, 1});
+    spectrum.setLines({member, unfitted, far});
+    auto cluster = LineShapeCluster::makeCluster(member, spectrum.lines(), shift, stretch);
+    // The far line counts wherever its profile reaches: at its own peak, 1.
+    const auto sum = cluster->neighbourProfiles({10e-6 + shift, 30e-6 + shift}, &spectrum);
+    EXPECT_EQ(sum[0], 0.0);
+    EXPECT_DOUBLE_EQ(sum[1], 1.0);
+    EXPECT_EQ(cluster->neighbourProfiles({1e-5}, nullptr), std::vector<double>{0.0});
+}

@@ -291,3 +291,19 @@ TEST(LineShapeFlows, ProgressStreamOfRepeatedAndFailingFits) {
     EXPECT_EQ(LineShapeError::converting(statuses.back().error()),
               LineShapeError::insufficientData("Not enough data points"));
 }
+
+TEST(LineShapeAmplitudes, AFailingBackgroundIsReportedWithItsSite) {
+    Testing::TestSpectrum spectrum(0, 1e-6);
+    spectrum.setSamples(1e-6, 1e-9, {0.4f, 0.6f, 0.5f});
+    // A user-assigned background without its curve cannot be subtracted.
+    auto background = std::make_shared<NumericalMethods::Background>();
+    background->setModel(NumericalMethods::Background::BackgroundModel::userAssigned);
+    spectrum.setBackground(background);
+    auto line = Line::make();
+    EXPECT_EQ(caught([&] {
+                  line->lineShape()->getAmplitudes({0.5e-6, 2e-6}, line.get(), &spectrum, {5, 5}, std::nullopt, false);
+              }),
+              LineShapeError::backgroundRemovalFailed("LineShape.getAmplitudes(for:of:in:includeLinesWithin:"
+                                                      "clippingAmplitude:removeRinging:):384 Failed to remove "
+                                                      "background from waveform"));
+}
