@@ -60,7 +60,9 @@ void setArea(const std::shared_ptr<Line>& line, std::vector<double> area) { line
 
 TEST(LineShapeAmplitudes, MissingDataClippingAndNeighbours) {
     auto shape = LineShape::make();
-    EXPECT_EQ(caught([&] { shape->getAmplitudes({1.0e-5, 2.0e-5}, nullptr, nullptr, {5, 5}, std::nullopt, false); }),
+    EXPECT_EQ(caught([&] {
+                  shape->getAmplitudes({1.0e-5, 2.0e-5}, nullptr, nullptr, {5, 5}, std::nullopt, false);
+              }),
               LineShapeError::insufficientData("LineShape.getAmplitudes(for:of:in:includeLinesWithin:clippingAmplitude:"
                                                "removeRinging:):319  No data for interval (10.0...(20.0\u00b5s"));
 
@@ -82,7 +84,8 @@ TEST(LineShapeAmplitudes, MissingDataClippingAndNeighbours) {
     auto neighbour = fittedLine(std::sqrt(101.0) * 1e-6, 1e-8, 0.5);
     auto twin = fittedLine(own->timeAtPeak(), 1e-8, 7);
     lines.setLines({own, neighbour, twin});
-    const auto profile = own->lineShape()->neighbourProfile(own.get(), &lines, {neighbour->timeAtPeak()}, {5, 5}, false);
+    const auto profile =
+        own->lineShape()->neighbourProfile(own.get(), &lines, {neighbour->timeAtPeak()}, {5, 5}, false);
     ASSERT_EQ(profile.size(), 1u);
     EXPECT_NEAR(profile[0], 0.5, 1e-12);
 }
@@ -200,11 +203,11 @@ TEST(LineShapeFlows, FitAndMeasureAndItsRefusals) {
     EXPECT_NEAR(scene.line->timeAtPeak(), (*shape->shapeFitParameter())[0] + 1e-6, 1e-15);
 
     shape->setTauRangeValue({1.1, 0.9});
-    EXPECT_EQ(caught([&] {
-                  shape->fitAndMeasure(*scene.line, scene.spectrum.get(), LineShapeNoiseModel::gaussian, {5, 5}, false,
-                                       1, 0);
-              }),
-              LineShapeError::insufficientData("Invalid time range"));
+    EXPECT_EQ(
+        caught([&] {
+            shape->fitAndMeasure(*scene.line, scene.spectrum.get(), LineShapeNoiseModel::gaussian, {5, 5}, false, 1, 0);
+        }),
+        LineShapeError::insufficientData("Invalid time range"));
     EXPECT_FALSE(shape->isFitted());
     shape->setTauRangeValue({0.99, 1.01});
     EXPECT_EQ(caught([&] {
@@ -213,11 +216,11 @@ TEST(LineShapeFlows, FitAndMeasureAndItsRefusals) {
               LineShapeError::insufficientData("Invalid time range"));
 
     scene.spectrum->setSamples(shape->timeRange(1e-6)->front(), 1e-9, {1, 2, 3});
-    EXPECT_EQ(caught([&] {
-                  shape->fitShape(*scene.line, scene.spectrum.get(), LineShapeNoiseModel::gaussian, {5, 5}, false, 1,
-                                  0);
-              }),
-              LineShapeError::insufficientData("Not enough data points"));
+    EXPECT_EQ(
+        caught([&] {
+            shape->fitShape(*scene.line, scene.spectrum.get(), LineShapeNoiseModel::gaussian, {5, 5}, false, 1, 0);
+        }),
+        LineShapeError::insufficientData("Not enough data points"));
 }
 
 TEST(LineShapeFlows, RingingWithoutARangeOnlyClearsTheFlag) {
@@ -260,8 +263,8 @@ TEST(LineShapeFlows, ProgressStreamOfRepeatedAndFailingFits) {
             kinds.push_back(s.kind);
             ended.notify_all();
         });
-        auto fractions = shape->fitShapeWithProgress(scene.line, scene.spectrum, LineShapeNoiseModel::gaussian,
-                                                     {5, 5}, false, 1, 0);
+        auto fractions =
+            shape->fitShapeWithProgress(scene.line, scene.spectrum, LineShapeNoiseModel::gaussian, {5, 5}, false, 1, 0);
         const auto values = fractions.collect();
         ASSERT_GE(values.size(), 2u) << "run " << run;
         EXPECT_EQ(values.front(), 0.0) << "run " << run;
