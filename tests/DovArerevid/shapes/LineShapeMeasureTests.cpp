@@ -310,3 +310,34 @@ TEST(LineShapeAmplitudes, AFailingBackgroundIsReportedWithItsSite) {
                                                       "clippingAmplitude:removeRinging:):384 Failed to remove "
                                                       "background from waveform"));
 }
+
+TEST(LineShapeWindows, ConversionsAndSettersWithASpectrum) {
+    Testing::TestSpectrum spectrum(1e-6, 1e-6);
+    auto line = Line::make();
+    line->setTimeAtPeakValue(11e-6); // 10 µs after the shift: 100 u
+    auto shape = line->lineShape();
+    shape->setTimeOfFlightAtPeakValue(10e-6);
+    EXPECT_DOUBLE_EQ(*shape->timeAtTau(1.5, &spectrum), 16e-6);
+    EXPECT_DOUBLE_EQ(*shape->tauAtTime(16e-6, &spectrum), 1.5);
+    EXPECT_DOUBLE_EQ(*shape->massAtTau(1.1, &spectrum), 121);
+    EXPECT_DOUBLE_EQ(*shape->tauAtMass(121, &spectrum), 1.1);
+    EXPECT_FALSE(shape->timeAtTau(1.5, nullptr));
+    EXPECT_FALSE(shape->ringingTimeRange(&spectrum)->empty());
+
+    line->setTimesAtFWHM({10.5e-6, 11.5e-6});
+    EXPECT_DOUBLE_EQ(shape->tauWidthAtFWHM(*line, &spectrum), 0.1);
+    line->setTimesAtFWHM({11.5e-6, 10.5e-6});
+    EXPECT_EQ(shape->tauWidthAtFWHM(*line, &spectrum), 0);
+
+    shape->setTauRangeFromMassOffsets({-19, 21}, line.get(), &spectrum); // 81 … 121 u
+    EXPECT_DOUBLE_EQ(shape->tauRange()[0], 0.9);
+    EXPECT_DOUBLE_EQ(shape->tauRange()[1], 1.1);
+    EXPECT_EQ(caught([&] {
+                  shape->setTauRangeFromMasses({1, 2, 3}, &spectrum);
+              }),
+              LineShapeError::failedToSetTauRange());
+    EXPECT_EQ(caught([&] {
+                  shape->setTauRange(std::vector<double>{1e-6, 2e-6}, nullptr);
+              }),
+              LineShapeError::failedToSetTauRange());
+}
