@@ -34,6 +34,11 @@ const FormatCase formatCases[] = {
     {1721086205.5, "America/Denver", "2024-197/17:30:05", "2024-07-15T17:30:05", "2024-197/17:30:05.500", "2024-07-15T17:30:05.500"},
     {1706788800.25, "MET", "2024-032/13:00:00", "2024-02-01T13:00:00", "2024-032/13:00:00.250", "2024-02-01T13:00:00.250"},
     {1721086205.5, "MET", "2024-198/01:30:05", "2024-07-16T01:30:05", "2024-198/01:30:05.500", "2024-07-16T01:30:05.500"},
+    // Instants that a double holds just below their millisecond, and before 1970.
+    {170000000.3, "America/Denver", "1975-142/08:13:20", "1975-05-22T08:13:20", "1975-142/08:13:20.300", "1975-05-22T08:13:20.300"},
+    {646000000.125, "MET", "1990-172/22:26:40", "1990-06-21T22:26:40", "1990-172/22:26:40.125", "1990-06-21T22:26:40.125"},
+    {1706788800.9995, "UTC", "2024-032/12:00:00", "2024-02-01T12:00:00", "2024-032/12:00:00.999", "2024-02-01T12:00:00.999"},
+    {-999999999.3, std::nullopt, "1938-114/22:13:20", "1938-04-24T22:13:20", "1938-114/22:13:20.700", "1938-04-24T22:13:20.700"},
 };
 
 } // namespace
@@ -46,7 +51,10 @@ TEST(InstrumentDateFormatter, FormatsAsPythonDoesInEachZone) {
         EXPECT_EQ(makeDateFormatter(DateFormat::dayMonthShort, c.zone).string(date), c.dayMonthShort);
         EXPECT_EQ(makeDateFormatter(DateFormat::doyLong, c.zone).string(date), c.doyLong);
         EXPECT_EQ(makeDateFormatter(DateFormat::dayMonthLong, c.zone).string(date), c.dayMonthLong);
-        EXPECT_EQ(makeDateFormatter(DateFormat::doyLong, c.zone).date(c.doyLong), date);
+        const auto parsed = makeDateFormatter(DateFormat::doyLong, c.zone).date(c.doyLong);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(makeDateFormatter(DateFormat::doyLong, c.zone).string(*parsed), c.doyLong);
+        EXPECT_NEAR(parsed->timeIntervalSince1970(), c.unixTime, 0.001);
     }
     EXPECT_EQ(makeDateFormatter(DateFormat::doyLong).timeZone(), "UTC");
     EXPECT_FALSE(makeDateFormatter(DateFormat::doyLong).date("2024-032 12:00"));

@@ -100,6 +100,10 @@ TEST(StoreProcessedEvent, ReadersAnswerByChannel) {
     EXPECT_FALSE(hasSnr2(event, W::ionGridWaveform));
     EXPECT_EQ(mean(event, W::lowGainWaveform), 20);
     EXPECT_EQ(scaledVariance(event, W::highGainWaveform), 3); // 2.5 rounds away from zero
+    const std::pair<int64_t, int64_t> variances[] = {{-250, -3}, {-249, -2}, {149, 1}, {INT64_MAX, 92233720368547758},
+                                                     {INT64_MIN, -92233720368547758}};
+    for (const auto& [v, scaled] : variances)
+        EXPECT_EQ(scaledVariance(eventWith({{P::qtVariance, V::integer(v)}}), W::targetWaveform), scaled) << v;
     EXPECT_EQ(isClipped(event, W::midGainWaveform), true);
     EXPECT_FALSE(mean(event, W::other));
     EXPECT_TRUE(hasProcessedData(event, W::highGainWaveform));

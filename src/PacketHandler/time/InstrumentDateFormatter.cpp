@@ -5,6 +5,7 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "PacketHandler/time/InstrumentTimezone.hpp"
@@ -59,7 +60,11 @@ InstrumentDateFormatter& InstrumentDateFormatter::operator=(InstrumentDateFormat
 
 std::string InstrumentDateFormatter::string(Support::Date date) const {
     icu::UnicodeString text;
-    formatter_->format->format(UDate(date.timeIntervalSince1970() * 1000.0), text);
+    // The formatter cuts the milliseconds off; taken to the nearest
+    // microsecond first, an instant such as .3 s, held as .29999997, shows
+    // as .300 and not as .299.
+    const double microseconds = std::nearbyint(date.timeIntervalSince1970() * 1e6);
+    formatter_->format->format(UDate(microseconds / 1000.0), text);
     std::string result;
     text.toUTF8String(result);
     return result;
