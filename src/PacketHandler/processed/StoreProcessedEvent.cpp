@@ -298,11 +298,7 @@ std::optional<int64_t> variance(const ProcessedEvent& event, WaveformType type) 
 std::optional<int64_t> scaledVariance(const ProcessedEvent& event, WaveformType type) {
     const auto v = variance(event, type);
     if (!v) return std::nullopt;
-    // In integers: a double quotient is off for variances beyond 2^53.
-    const int64_t quotient = *v / 100, remainder = *v % 100;
-    if (remainder >= 50) return quotient + 1;
-    if (remainder <= -50) return quotient - 1;
-    return quotient;
+    return Events::hundredthsRounded(*v);
 }
 std::optional<bool> isClipped(const ProcessedEvent& event, WaveformType type) {
     const V* value = entry(event, clippedParameter(type));

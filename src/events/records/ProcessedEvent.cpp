@@ -173,7 +173,7 @@ std::optional<int64_t> ProcessedEvent::rawVariance(WaveformType type) const {
 std::optional<int64_t> ProcessedEvent::variance(WaveformType type) const {
     const auto raw = rawVariance(type);
     if (!raw) return std::nullopt;
-    return roundedHalfAway(double(*raw) / 100.0);
+    return hundredthsRounded(*raw);
 }
 
 std::optional<ProcessedEvent::Values> ProcessedEvent::maximumAmplitudeValues(WaveformType type) const {
@@ -332,6 +332,13 @@ ProcessedEvent ProcessedEvent::decode(const Support::Decoder& decoder) {
     const auto eventID = c.decodeIfPresent<Support::UUID>("eventID");
     auto parameters = c.decode<Parameters>("parameters");
     return ProcessedEvent(id, instrumentTime, eventNumber, eventID, std::move(parameters));
+}
+
+int64_t hundredthsRounded(int64_t hundredths) {
+    const int64_t quotient = hundredths / 100, remainder = hundredths % 100;
+    if (remainder >= 50) return quotient + 1;
+    if (remainder <= -50) return quotient - 1;
+    return quotient;
 }
 
 } // namespace Events

@@ -140,4 +140,8 @@ class ProcessedEvent {
     std::optional<Support::UUID> eventID_;
 };
 
+// A stored variance in hundredths as a whole number, rounded half away from
+// zero, in integers (a double quotient is off beyond 2^53).
+int64_t hundredthsRounded(int64_t hundredths);
+
 } // namespace Events

@@ -109,7 +109,8 @@ TEST(ProcessedEvent, ProcessedTofWaveformSelectsTheTimeOfFlightValues) {
 }
 
 TEST(ProcessedEvent, VarianceRoundsHalfAwayFromZero) {
-    const std::pair<int64_t, int64_t> cases[] = {{250, 3}, {249, 2}, {-250, -3}, {-249, -2}, {0, 0}};
+    const std::pair<int64_t, int64_t> cases[] = {{250, 3},  {249, 2}, {-250, -3}, {-249, -2}, {0, 0},
+                                                 {INT64_MAX, 92233720368547758}, {INT64_MIN, -92233720368547758}};
     for (const auto& [raw, expected] : cases)
         EXPECT_EQ(event({{P::qiVariance, integer(raw)}}).variance(WT::ionGridWaveform), expected) << raw;
 }
