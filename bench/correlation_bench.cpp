@@ -35,7 +35,7 @@ constexpr double dt = 1e-9;
 constexpr double stretch = 5e-6;
 constexpr double kernelWidth = 10e-9;
 const std::vector<double> shiftRange{0, 1e-6}; // under 1024 samples: the step is dt
-const std::vector<double> timeWindow{0, samples * dt};
+const std::vector<double> timeWindow{0, samples* dt};
 
 struct Setup {
     std::shared_ptr<Chemistry::SpectrumTemplate> spectrumTemplate = std::make_shared<Chemistry::SpectrumTemplate>();
@@ -64,8 +64,10 @@ struct Setup {
         spectrumTemplate->setCatalogItems(items);
         // 200 lines on template lines at a shift of 0.4 µs, 100 elsewhere.
         std::vector<double> times;
-        for (int i = 0; i < 200; ++i) times.push_back(0.4e-6 + stretch * std::sqrt(masses[std::size_t(i)]));
-        for (int i = 0; i < 100; ++i) times.push_back(uniform() * samples * dt);
+        for (int i = 0; i < 200; ++i)
+            times.push_back(0.4e-6 + stretch * std::sqrt(masses[std::size_t(i)]));
+        for (int i = 0; i < 100; ++i)
+            times.push_back(uniform() * samples * dt);
         std::sort(times.begin(), times.end());
         LineList lines;
         for (double t : times) {
@@ -85,8 +87,8 @@ Setup& setup() {
 void correlation(benchmark::State& state) {
     auto& s = setup();
     for (auto _ : state)
-        benchmark::DoNotOptimize(correlate(*s.spectrumTemplate, s.spectrum, shiftRange, timeWindow, kernelWidth, 0.1,
-                                           true, 3e-8));
+        benchmark::DoNotOptimize(
+            correlate(*s.spectrumTemplate, s.spectrum, shiftRange, timeWindow, kernelWidth, 0.1, true, 3e-8));
 }
 
 // The same signal convolved with the same kernel by FFTW (plans made once),
@@ -100,14 +102,16 @@ void fftwBaseline(benchmark::State& state) {
         NumericalMethods::SpecialFunctions::gaussianKernel(float(std::round(kernelWidth / dt)), true, true);
     std::vector<double> signal(static_cast<std::size_t>(n), 0.0), wrapped(static_cast<std::size_t>(n), 0.0),
         out(static_cast<std::size_t>(n));
-    for (const auto& line : s.spectrum.lines()) signal[std::size_t(std::round(line->timeAtPeak() / dt))] = 1.0;
+    for (const auto& line : s.spectrum.lines())
+        signal[std::size_t(std::round(line->timeAtPeak() / dt))] = 1.0;
     wrapped[0] = kernel[0];
     for (std::size_t i = 1; i < (kernel.size() + 1) / 2; ++i) {
         wrapped[i] = kernel[i];
         wrapped[std::size_t(n) - i] = kernel[kernel.size() - i];
     }
     std::vector<long> bins;
-    for (double m : s.masses) bins.push_back(long(std::round(stretch * std::sqrt(m) / dt)));
+    for (double m : s.masses)
+        bins.push_back(long(std::round(stretch * std::sqrt(m) / dt)));
     std::vector<double> input(static_cast<std::size_t>(n));
     fftw_complex* A = fftw_alloc_complex(std::size_t(n) / 2 + 1);
     fftw_complex* R = fftw_alloc_complex(std::size_t(n) / 2 + 1);

@@ -11,8 +11,7 @@ namespace DovArerevid {
 namespace {
 
 // The first index of the largest value; none for an empty list.
-template <typename T>
-std::optional<std::size_t> firstMaximum(const std::vector<T>& values) {
+template <typename T> std::optional<std::size_t> firstMaximum(const std::vector<T>& values) {
     if (values.empty()) return std::nullopt;
     return static_cast<std::size_t>(std::max_element(values.begin(), values.end()) - values.begin());
 }

@@ -44,7 +44,8 @@ bool matchesIonType(Support::IonType ionType, Support::Polarity polarity) {
 TemplateCorrelation earlyResult(const std::vector<double>& shiftRange) {
     TemplateCorrelation result;
     result.shift.reserve(shiftRange.size());
-    for (double s : shiftRange) result.shift.push_back(s * 1e6);
+    for (double s : shiftRange)
+        result.shift.push_back(s * 1e6);
     result.correlation = {0.0f, 1.0f};
     return result;
 }
@@ -55,8 +56,8 @@ struct SelectedType {
     double mass;
 };
 
-std::vector<SelectedType> selectedTypes(const std::vector<Chemistry::TemplateType>& items,
-                                        Support::Polarity polarity, double minimumProbability, bool triggersOnly) {
+std::vector<SelectedType> selectedTypes(const std::vector<Chemistry::TemplateType>& items, Support::Polarity polarity,
+                                        double minimumProbability, bool triggersOnly) {
     std::vector<SelectedType> selected;
     for (const auto& item : items) {
         if (item.detectionProbability < minimumProbability) continue;
@@ -80,7 +81,8 @@ void smoothSparse(const std::vector<long>& bins, const std::vector<float>& kerne
         // out[i] takes kernel[b − i + h] for |b − i| ≤ h.
         const long lo = std::max(0L, b - h);
         const long hi = std::min(n, b + h + 1);
-        for (long i = lo; i < hi; ++i) out[static_cast<std::size_t>(i)] += kernel[static_cast<std::size_t>(b - i + h)];
+        for (long i = lo; i < hi; ++i)
+            out[static_cast<std::size_t>(i)] += kernel[static_cast<std::size_t>(b - i + h)];
     }
 }
 
@@ -161,7 +163,8 @@ TemplateCorrelation correlate(const Chemistry::SpectrumTemplate& spectrumTemplat
         const long kLo = std::max(0L, -b);
         const long kHi = std::min(count, nSignal - b);
         const float* s = smoothed.data() + b;
-        for (long k = kLo; k < kHi; ++k) c[static_cast<std::size_t>(k)] += s[k];
+        for (long k = kLo; k < kHi; ++k)
+            c[static_cast<std::size_t>(k)] += s[k];
     }
     result.shift.resize(static_cast<std::size_t>(count));
     float cMax = 0;
@@ -171,7 +174,8 @@ TemplateCorrelation correlate(const Chemistry::SpectrumTemplate& spectrumTemplat
     }
     // An all-zero correlation stays zero and has no peak.
     if (cMax > 0)
-        for (float& value : c) value /= cMax;
+        for (float& value : c)
+            value /= cMax;
     result.correlation = std::move(c);
 
     std::vector<double> peakShift;
@@ -188,7 +192,8 @@ TemplateCorrelation correlate(const Chemistry::SpectrumTemplate& spectrumTemplat
         // whatever its detection probability.
         std::vector<double> lineTimes;
         lineTimes.reserve(lines.size());
-        for (const auto& line : lines) lineTimes.push_back(line->timeAtPeak());
+        for (const auto& line : lines)
+            lineTimes.push_back(line->timeAtPeak());
         std::sort(lineTimes.begin(), lineTimes.end());
         std::vector<double> probability(peaks, 1.0);
         std::vector<int> lineCount(peaks, 0);
@@ -275,8 +280,8 @@ TemplateCorrelation shiftCorrelation(const Chemistry::SpectrumTemplate& spectrum
 }
 
 std::optional<double> bestShift(const Chemistry::SpectrumTemplate& spectrumTemplate,
-                                const std::vector<double>& lineTimes, const MassSpectrum& spectrum,
-                                double kernelWidth, double minimumProbability) {
+                                const std::vector<double>& lineTimes, const MassSpectrum& spectrum, double kernelWidth,
+                                double minimumProbability) {
     const auto selected =
         selectedTypes(spectrumTemplate.catalogItems(), spectrum.polarity(), minimumProbability, false);
     if (selected.empty() || lineTimes.empty()) return std::nullopt;

@@ -22,8 +22,7 @@ namespace DovArerevid {
 // `correlation` [0, 1], nothing else.
 TemplateCorrelation correlate(const Chemistry::SpectrumTemplate& spectrumTemplate, const MassSpectrum& spectrum,
                               const std::vector<double>& shiftRange, const std::vector<double>& timeWindow,
-                              double kernelWidth, double minimumProbability, bool findTrigger,
-                              double triggerTolerance);
+                              double kernelWidth, double minimumProbability, bool findTrigger, double triggerTolerance);
 
 // `correlate` with `triggerLine` an empty list.
 TemplateCorrelation shiftCorrelation(const Chemistry::SpectrumTemplate& spectrumTemplate, const MassSpectrum& spectrum,
@@ -35,7 +34,7 @@ TemplateCorrelation shiftCorrelation(const Chemistry::SpectrumTemplate& spectrum
 // best match of all template lines; none without a qualifying template type,
 // line times or samples.
 std::optional<double> bestShift(const Chemistry::SpectrumTemplate& spectrumTemplate,
-                                const std::vector<double>& lineTimes, const MassSpectrum& spectrum,
-                                double kernelWidth, double minimumProbability);
+                                const std::vector<double>& lineTimes, const MassSpectrum& spectrum, double kernelWidth,
+                                double minimumProbability);
 
 } // namespace DovArerevid

@@ -102,8 +102,7 @@ void Bulge::fit(const MassSpectrum* spectrum, long numberOfPoints) {
     auto samples = spectrum->waveformSamples(std::vector<double>{shift + start, shift + end});
     if (!samples || samples->amplitudes.size() <= 9 || samples->times.size() != samples->amplitudes.size()) return;
     try {
-        if (const auto background = spectrum->background())
-            background->subtract(samples->amplitudes, samples->times);
+        if (const auto background = spectrum->background()) background->subtract(samples->amplitudes, samples->times);
     } catch (const std::exception& error) {
         log()->error("{}", error.what());
         return;
@@ -127,16 +126,16 @@ void Bulge::fit(const MassSpectrum* spectrum, long numberOfPoints) {
     const std::vector<double> errors(y.size(), spectrum->rmsNoise());
 
     switch (bulgeFit()) {
-    case BulgeFit::gauss: return;
+    case BulgeFit::gauss:
+        return;
     case BulgeFit::slowDecay: {
         const NumericalMethods::MPFit::ParameterList parameters{
             parameter(aMax, false), parameter((end - start) / 3, false), parameter((end - start) / 2, false),
             parameter(start, true)};
         try {
             NumericalMethods::MPFit fitter(
-                [](const std::vector<double>& t, const std::vector<double>& p, const std::optional<std::vector<double>>&) {
-                    return slowDecayModel(t, p);
-                });
+                [](const std::vector<double>& t, const std::vector<double>& p,
+                   const std::optional<std::vector<double>>&) { return slowDecayModel(t, p); });
             const auto result = fitter.fitData(x, y, errors, std::nullopt, parameters, std::nullopt, false, 100,
                                                fitter.ftolerance, fitter.xtolerance, fitter.gtolerance);
             const auto& p = result.parameters;
@@ -183,8 +182,10 @@ std::optional<std::vector<double>> Bulge::evaluate(const std::vector<double>& ti
     const auto fields = box_.snapshot();
     if (times.empty() || !fields.isFitted) return std::nullopt;
     switch (fields.bulgeFit) {
-    case BulgeFit::gauss: return std::nullopt;
-    case BulgeFit::slowDecay: return slowDecayModel(times, fields.fitParameters);
+    case BulgeFit::gauss:
+        return std::nullopt;
+    case BulgeFit::slowDecay:
+        return slowDecayModel(times, fields.fitParameters);
     case BulgeFit::logNormal:
         if (fields.fitParameters.size() < 3) return std::nullopt;
         return NumericalMethods::logNormalModel(times, fields.fitParameters);

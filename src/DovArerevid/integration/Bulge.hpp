@@ -23,7 +23,7 @@
 namespace DovArerevid {
 
 class Bulge {
-public:
+  public:
     struct Fields {
         double startTime = 0;
         double endTime = 0;
@@ -75,14 +75,13 @@ public:
     void encode(Support::Encoder& encoder) const;
     static std::shared_ptr<Bulge> decode(const Support::Decoder& decoder);
 
-private:
+  private:
     FieldBox<Fields> box_;
 };
 
 } // namespace DovArerevid
 
-template <>
-struct Support::Coding<std::shared_ptr<DovArerevid::Bulge>> {
+template <> struct Support::Coding<std::shared_ptr<DovArerevid::Bulge>> {
     static void encode(Encoder& encoder, const std::shared_ptr<DovArerevid::Bulge>& bulge) {
         if (bulge)
             bulge->encode(encoder);

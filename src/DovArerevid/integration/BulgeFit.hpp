@@ -22,8 +22,7 @@ BulgeFit legacyBulgeFit(int64_t raw);
 
 } // namespace DovArerevid
 
-template <>
-struct Support::EnumTable<DovArerevid::BulgeFit> {
+template <> struct Support::EnumTable<DovArerevid::BulgeFit> {
     using F = DovArerevid::BulgeFit;
     static constexpr std::array<Support::EnumEntry<F, int64_t>, 3> entries{{
         {F::gauss, 0, "gauss"},

@@ -18,7 +18,8 @@ enum class HalfMaximum { found, none, unusable };
 std::vector<std::size_t> localBest(const std::vector<float>& score) {
     const long n = static_cast<long>(score.size());
     std::vector<std::size_t> candidates(score.size());
-    for (std::size_t i = 0; i < score.size(); ++i) candidates[i] = i;
+    for (std::size_t i = 0; i < score.size(); ++i)
+        candidates[i] = i;
     for (long offset : {-2L, -1L, 0L, 1L, 2L}) {
         std::vector<std::size_t> kept;
         for (std::size_t c : candidates) {
@@ -39,9 +40,11 @@ std::optional<std::size_t> chosenSample(const std::vector<std::size_t>& indices,
     if (indices.empty()) return std::nullopt;
     const float largest = *std::max_element(distance.begin(), distance.end());
     std::vector<float> score(distance.size());
-    for (std::size_t i = 0; i < distance.size(); ++i) score[i] = (largest - distance[i]) / largest;
+    for (std::size_t i = 0; i < distance.size(); ++i)
+        score[i] = (largest - distance[i]) / largest;
     float best = score.empty() ? 0.0f : score[0];
-    for (float s : score) best = std::max(best, s);
+    for (float s : score)
+        best = std::max(best, s);
     const float threshold = 0.9f * best;
     std::optional<std::size_t> chosen;
     for (std::size_t position : localBest(score)) {
@@ -54,8 +57,8 @@ std::optional<std::size_t> chosenSample(const std::vector<std::size_t>& indices,
     return indices[*chosen];
 }
 
-HalfMaximum halfMaximum(Line& line, const MassSpectrum* spectrum, NumericalMethods::NoiseFilter filter,
-                        int filterDepth, std::array<double, 2>& result) {
+HalfMaximum halfMaximum(Line& line, const MassSpectrum* spectrum, NumericalMethods::NoiseFilter filter, int filterDepth,
+                        std::array<double, 2>& result) {
     if (!spectrum) return HalfMaximum::none;
     refinePeakTime(line, spectrum, std::nullopt, std::nullopt, filter, filterDepth);
     const double shift = spectrum->shiftParameter();
@@ -116,8 +119,7 @@ void refinePeakTime(Line& line, const MassSpectrum* spectrum, const std::optiona
         try {
             if (const auto background = spectrum->background()) background->subtract(amplitudes, times);
         } catch (const std::exception& error) {
-            throw LineShapeError::backgroundRemovalFailed(std::string("Failed to remove background: ") +
-                                                          error.what());
+            throw LineShapeError::backgroundRemovalFailed(std::string("Failed to remove background: ") + error.what());
         }
     }
     if (amplitudes.empty() || amplitudes.size() != times.size()) return;

@@ -30,8 +30,7 @@ std::optional<std::array<double, 2>> timesAtHalfMaximum(Line& line, const MassSp
 
 // Stores timesAtHalfMaximum (marking the shape unfitted), or [0, 0] without
 // one; unchanged when it throws.
-void updateTimesAtFWHM(Line& line, const MassSpectrum* spectrum, NumericalMethods::NoiseFilter filter,
-                       int filterDepth);
+void updateTimesAtFWHM(Line& line, const MassSpectrum* spectrum, NumericalMethods::NoiseFilter filter, int filterDepth);
 
 // The amplitudes minus the spectrum's background at the times.
 std::vector<float> backgroundCorrected(const std::vector<float>& amplitudes, const std::vector<double>& times,

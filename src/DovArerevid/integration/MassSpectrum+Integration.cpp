@@ -56,13 +56,15 @@ double stepIntegral(const std::vector<double>& times, const std::vector<float>& 
     const std::size_t n = std::min(times.size(), amplitudes.size());
     if (n < 2) return 0;
     double integral = (times[1] - times[0]) * static_cast<double>(amplitudes[0]);
-    for (std::size_t i = 1; i < n; ++i) integral += (times[i] - times[i - 1]) * static_cast<double>(amplitudes[i]);
+    for (std::size_t i = 1; i < n; ++i)
+        integral += (times[i] - times[i - 1]) * static_cast<double>(amplitudes[i]);
     return integral;
 }
 
 float sum(const std::vector<float>& amplitudes) {
     float total = 0;
-    for (float a : amplitudes) total += a;
+    for (float a : amplitudes)
+        total += a;
     return total;
 }
 
@@ -80,7 +82,8 @@ std::optional<float> noiseSpread(const MassSpectrum& spectrum, NumericalMethods:
 } // namespace Integration
 
 void clipAmplitudes(std::vector<float>& amplitudes, float lower, float upper) {
-    for (float& a : amplitudes) a = std::min(std::max(a, lower), upper);
+    for (float& a : amplitudes)
+        a = std::min(std::max(a, lower), upper);
 }
 
 void integrateSpectrum(MassSpectrum& spectrum, const std::vector<double>& range, NumericalMethods::NoiseFilter filter,
@@ -130,9 +133,8 @@ void integrateSpectrum(MassSpectrum& spectrum, const std::vector<double>& range,
     clipAmplitudes(amplitudes, -*sigma, 1.0e30f);
 
     const auto intervals = spectrum.dtValues();
-    const double integral = intervals.size() == 1
-                                ? static_cast<double>(Integration::sum(amplitudes)) * spectrum.dt()
-                                : Integration::stepIntegral(times, amplitudes);
+    const double integral = intervals.size() == 1 ? static_cast<double>(Integration::sum(amplitudes)) * spectrum.dt()
+                                                  : Integration::stepIntegral(times, amplitudes);
     const double stored = std::max(integral, 0.0);
     if (stored != spectrum.wfIntegral()) spectrum.setWfIntegral(stored);
 }
@@ -148,7 +150,8 @@ std::optional<std::vector<float>> removeAdcNoise(const MassSpectrum& spectrum, c
     if (!dn) return std::nullopt;
     std::vector<float> result(dn->size());
     const std::size_t m = adcNoise.size();
-    for (std::size_t i = 0; i < dn->size(); ++i) result[i] = static_cast<float>((*dn)[i]) - adcNoise[i % m];
+    for (std::size_t i = 0; i < dn->size(); ++i)
+        result[i] = static_cast<float>((*dn)[i]) - adcNoise[i % m];
     if (dn2v) return dn2v->voltage(result);
     return result;
 }
@@ -170,7 +173,8 @@ std::vector<float> denoisedAmplitudes(const MassSpectrum& spectrum, const Wavefo
     if (parameters.removeADCNoise && spectrum.hasAdcNoise()) {
         const auto waveform = spectrum.waveform();
         const auto shrinking = waveform ? waveform->preProcessingShrinking() : std::nullopt;
-        if (!shrinking || *shrinking < 2) corrected = adcCorrectedAmplitudes(spectrum, parameters.adcNoise, parameters.dn2v);
+        if (!shrinking || *shrinking < 2)
+            corrected = adcCorrectedAmplitudes(spectrum, parameters.adcNoise, parameters.dn2v);
     }
     std::vector<float> amplitudes = corrected ? std::move(*corrected) : spectrum.amplitudes();
     if (parameters.removeBackground) {

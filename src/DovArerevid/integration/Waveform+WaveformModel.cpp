@@ -23,7 +23,7 @@ void configureConversion(Waveforms::Waveform& waveform, const Instruments::Wavef
                                                      : Waveforms::RawDataConversionMethod::table;
     else
         method = definition->conversion != 1.0f ? Waveforms::RawDataConversionMethod::factor
-                                                 : Waveforms::RawDataConversionMethod::none;
+                                                : Waveforms::RawDataConversionMethod::none;
     waveform.setRawDataConversionMethod(method);
 }
 

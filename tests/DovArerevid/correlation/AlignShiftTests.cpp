@@ -73,8 +73,8 @@ TEST(AlignShift, WithoutCandidatesTheShiftStays) {
     // A window without lines gives the early result, which has no peaks.
     for (auto target : {std::optional<double>(1e-6), std::optional<double>()}) {
         for (bool useCorrelation : {false, true}) {
-            EXPECT_FALSE(alignShift(fixture.spectrum, fixture.spectrumTemplate.get(), fixture.range, {6e-6, 9e-6}, 10e-9,
-                                    0.1, target, useCorrelation));
+            EXPECT_FALSE(alignShift(fixture.spectrum, fixture.spectrumTemplate.get(), fixture.range, {6e-6, 9e-6},
+                                    10e-9, 0.1, target, useCorrelation));
             // A grid of no points has empty peak lists.
             EXPECT_FALSE(alignShift(fixture.spectrum, fixture.spectrumTemplate.get(), {1.0e-9, 1.2e-9}, {0, 9e-6},
                                     10e-9, 0.1, target, useCorrelation));

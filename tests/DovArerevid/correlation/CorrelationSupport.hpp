@@ -61,7 +61,8 @@ inline double number(const Support::CodingValue& dictionary, const char* key) {
 
 inline std::vector<double> numbers(const Support::CodingValue& dictionary, const char* key) {
     std::vector<double> out;
-    for (const auto& v : entry(dictionary, key).array()) out.push_back(v.numberAsDouble());
+    for (const auto& v : entry(dictionary, key).array())
+        out.push_back(v.numberAsDouble());
     return out;
 }
 

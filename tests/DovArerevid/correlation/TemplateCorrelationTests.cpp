@@ -25,7 +25,8 @@ std::unique_ptr<TestSpectrum> spectrumWithLines(const std::vector<double>& times
     auto spectrum = std::make_unique<TestSpectrum>(0, stretch);
     spectrum->setSamples(0, 1e-9, std::vector<float>(10000, 0.0f));
     LineList lines;
-    for (double t : times) lines.push_back(lineAt(t));
+    for (double t : times)
+        lines.push_back(lineAt(t));
     spectrum->setLines(lines);
     return spectrum;
 }
@@ -54,7 +55,8 @@ TEST(TemplateCorrelation, MatchesTheNumpyReference) {
     const auto masses = numbers(ref, "masses");
     const auto detection = numbers(ref, "detectionProbability");
     std::vector<Chemistry::TemplateType> items;
-    for (std::size_t j = 0; j < masses.size(); ++j) items.push_back(templateType(masses[j], detection[j]));
+    for (std::size_t j = 0; j < masses.size(); ++j)
+        items.push_back(templateType(masses[j], detection[j]));
     const auto spectrumTemplate = makeTemplate(items);
     const auto spectrum = spectrumWithLines(numbers(ref, "lines"), number(ref, "stretch"));
 
@@ -114,9 +116,9 @@ TEST(TemplateCorrelation, InputsWithoutAGridGiveTheEarlyResultInMicroseconds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto spectrum = spectrumWithLines(c.lines);
-        expectEarlyResult(correlate(*c.spectrumTemplate, *spectrum, c.shiftRange, c.timeWindow, c.kernelWidth, 0.1,
-                                    true, 1e-8),
-                          c.shiftRange);
+        expectEarlyResult(
+            correlate(*c.spectrumTemplate, *spectrum, c.shiftRange, c.timeWindow, c.kernelWidth, 0.1, true, 1e-8),
+            c.shiftRange);
     }
     // A zero step: no sampling interval and an empty range.
     auto unsampled = spectrumWithLines({4.5e-6});
@@ -164,10 +166,9 @@ TEST(TemplateCorrelation, TwoLinesInOneBinWeighAsOne) {
 TEST(TemplateCorrelation, IonTypeOfTheSpectrumChoosesTheTemplateTypes) {
     // Cation lines of masses 16 and 36 at shift 0.5 µs, anion lines of masses
     // 25 and 49 at shift 1.5 µs; a type of undefined ion type never counts.
-    const auto spectrumTemplate = makeTemplate({templateType(16), templateType(36),
-                                                templateType(25, 1, Support::IonType::anion),
-                                                templateType(49, 1, Support::IonType::anion),
-                                                templateType(25, 1, Support::IonType::undefined)});
+    const auto spectrumTemplate =
+        makeTemplate({templateType(16), templateType(36), templateType(25, 1, Support::IonType::anion),
+                      templateType(49, 1, Support::IonType::anion), templateType(25, 1, Support::IonType::undefined)});
     const auto spectrum = spectrumWithLines({4.5e-6, 6.5e-6, 8.5e-6});
     const auto peaksOf = [&](Support::Polarity polarity) {
         spectrum->setPolarity(polarity);
@@ -234,7 +235,8 @@ TEST(TemplateCorrelation, LinesOutsideTheSignalAreSkipped) {
     const auto spectrum = spectrumWithLines({4096 * step});
     const auto r = correlate(*spectrumTemplate, *spectrum, {-1e-6, 1.5e-6}, {0, 4096 * step}, 15e-9, 0.1, true, 1);
     ASSERT_EQ(r.correlation.size(), 1024u);
-    for (float c : r.correlation) ASSERT_EQ(c, 0.0f);
+    for (float c : r.correlation)
+        ASSERT_EQ(c, 0.0f);
     ASSERT_TRUE(r.peakShift);
     EXPECT_TRUE(r.peakShift->empty());
     EXPECT_FALSE(r.peakProbability);
@@ -253,7 +255,8 @@ TEST(TemplateCorrelation, CertainMissingLineZeroesThePeaksAndLogsNone) {
     const auto r = correlate(*spectrumTemplate, *spectrum, {0, 2e-6}, {0, 8e-6}, 10e-9, 0.1, false, 0);
     ASSERT_TRUE(r.peakProbability);
     ASSERT_FALSE(r.peakProbability->empty());
-    for (double s : *r.peakProbability) EXPECT_EQ(s, 0.0);
+    for (double s : *r.peakProbability)
+        EXPECT_EQ(s, 0.0);
     EXPECT_TRUE(capture.lines().empty());
 }
 

@@ -19,7 +19,8 @@ namespace {
 std::unique_ptr<IntegrationSpectrum> referenceSpectrum(const Support::CodingValue& ref) {
     auto spectrum = std::make_unique<IntegrationSpectrum>(0, 1e-6);
     std::vector<float> amplitudes;
-    for (double a : numbers(ref, "amplitudes")) amplitudes.push_back(float(a));
+    for (double a : numbers(ref, "amplitudes"))
+        amplitudes.push_back(float(a));
     spectrum->setSamples(number(ref, "startTime"), number(ref, "dt"), amplitudes);
     spectrum->setRmsNoise(number(ref, "rmsNoise"));
     return spectrum;
@@ -53,7 +54,8 @@ TEST(Bulge, SlowDecayFitMatchesCurveFit) {
         ASSERT_TRUE(bulge.isFitted());
         const auto p = bulge.fitParameters();
         ASSERT_EQ(p.size(), 4u);
-        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(p[i], expected[i], 0.01 * sigma[i]) << "parameter " << i;
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(p[i], expected[i], 0.01 * sigma[i]) << "parameter " << i;
         EXPECT_EQ(p[3], bulge.startTime());
         EXPECT_DOUBLE_EQ(bulge.peakTime(), p[3] + p[1] * std::log((p[1] + p[2]) / p[1]));
         const auto values = bulge.evaluate({0.5e-6, 2e-6});
@@ -173,8 +175,8 @@ TEST(Bulge, KeyedCodingWritesAndRequiresEveryKey) {
     EXPECT_EQ(back->bulgeFit(), BulgeFit::logNormal);
     EXPECT_TRUE(back->isFitted());
     EXPECT_EQ(back->fitParameters(), (std::vector<double>{1, -13, 0.5}));
-    for (const char* key : {"startTime", "endTime", "peakTime", "integral", "ionFraction", "bulgeFit", "isFitted",
-                            "fitParameters"}) {
+    for (const char* key :
+         {"startTime", "endTime", "peakTime", "integral", "ionFraction", "bulgeFit", "isFitted", "fitParameters"}) {
         SCOPED_TRACE(key);
         const auto tree = Support::JSONDecoder().decode<Support::CodingValue>(json);
         Support::CodingValue::Dictionary kept;

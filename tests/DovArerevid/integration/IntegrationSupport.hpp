@@ -11,7 +11,7 @@
 namespace DovArerevid::Testing {
 
 class IntegrationSpectrum : public TestSpectrum {
-public:
+  public:
     using TestSpectrum::TestSpectrum;
     std::shared_ptr<Waveforms::Waveform> waveform() const override { return waveformObject; }
     bool hasAdcNoise() const override { return adcNoise; }

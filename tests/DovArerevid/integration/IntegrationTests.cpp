@@ -6,6 +6,7 @@
 #include "DovArerevid/integration/MassSpectrum+Integration.hpp"
 #include "DovArerevid/lines/MassSpectrumError.hpp"
 #include "IntegrationSupport.hpp"
+#include "TestLog/LogCapture.hpp"
 
 using namespace DovArerevid;
 using namespace DovArerevid::Testing;
@@ -25,8 +26,10 @@ std::shared_ptr<Waveforms::ArtefactDefinition> artefact(double start, double end
 std::unique_ptr<IntegrationSpectrum> flatSpectrum() {
     auto spectrum = std::make_unique<IntegrationSpectrum>(0, 1e-6);
     std::vector<float> amplitudes(1001);
-    for (std::size_t i = 0; i < amplitudes.size(); ++i) amplitudes[i] = i % 2 ? 0.001f : -0.001f;
-    for (std::size_t i = 300; i <= 700; ++i) amplitudes[i] = 1.0f;
+    for (std::size_t i = 0; i < amplitudes.size(); ++i)
+        amplitudes[i] = i % 2 ? 0.001f : -0.001f;
+    for (std::size_t i = 300; i <= 700; ++i)
+        amplitudes[i] = 1.0f;
     spectrum->setSamples(0, 10e-9, amplitudes);
     return spectrum;
 }
@@ -39,7 +42,8 @@ TEST(SpectrumIntegration, MatchesTheNumpyReference) {
     const auto ref = fixture("integration-reference.json");
     IntegrationSpectrum spectrum(0, 1e-6);
     std::vector<float> amplitudes;
-    for (double a : numbers(ref, "amplitudes")) amplitudes.push_back(float(a));
+    for (double a : numbers(ref, "amplitudes"))
+        amplitudes.push_back(float(a));
     spectrum.setSamples(0, number(ref, "dt"), amplitudes);
     integrateSpectrum(spectrum, numbers(ref, "range"), NoiseFilter::none, 0, {});
     EXPECT_NEAR(spectrum.wfIntegral(), number(ref, "integral"), 1e-6 * number(ref, "integral"));
@@ -49,7 +53,8 @@ TEST(SpectrumIntegration, DenoisingFollowsPywtSym8WithMAD) {
     const auto ref = fixture("integration-reference.json");
     IntegrationSpectrum spectrum(0, 1e-6);
     std::vector<float> amplitudes;
-    for (double a : numbers(ref, "amplitudes")) amplitudes.push_back(float(a));
+    for (double a : numbers(ref, "amplitudes"))
+        amplitudes.push_back(float(a));
     spectrum.setSamples(0, number(ref, "dt"), amplitudes);
     spectrum.setRmsNoise(1.0);
     Waveforms::DenoisingParameters parameters;
@@ -100,14 +105,16 @@ TEST(SpectrumIntegration, ArtefactsAreCutButTheLastSampleStays) {
 
 TEST(SpectrumIntegration, ClipsAtTheNoiseSpreadAndNeverStoresANegativeTotal) {
     auto spectrum = flatSpectrum();
-    for (std::size_t i = 300; i <= 700; ++i) spectrum->sampleAmplitudes[i] = i < 400 ? -1.0f : 0.0f;
+    for (std::size_t i = 300; i <= 700; ++i)
+        spectrum->sampleAmplitudes[i] = i < 400 ? -1.0f : 0.0f;
     spectrum->setWfIntegral(5);
     integrateSpectrum(*spectrum, range, NoiseFilter::none, 0, {});
     EXPECT_EQ(spectrum->wfIntegral(), 0.0);
     // 100 samples of −1 count as −σ each; 301 samples of 0.01 outweigh them.
-    for (std::size_t i = 400; i <= 700; ++i) spectrum->sampleAmplitudes[i] = 0.01f;
+    for (std::size_t i = 400; i <= 700; ++i)
+        spectrum->sampleAmplitudes[i] = 0.01f;
     integrateSpectrum(*spectrum, range, NoiseFilter::none, 0, {});
-    const double sigma = 0.001 * std::sqrt(60.0 / 59.0); // ±0.001 over 60 samples, n − 1
+    const double sigma = 0.001 * std::sqrt(60.0 / 59.0);                            // ±0.001 over 60 samples, n − 1
     EXPECT_NEAR(spectrum->wfIntegral(), (301 * 0.01 - 100 * sigma) * 10e-9, 1e-13); // single-precision sums
 }
 
@@ -221,4 +228,15 @@ TEST(Clipping, ClampsIntoTheBounds) {
     std::vector<float> a{-5, -1, 0, 2, 1e31f};
     clipAmplitudes(a, -1.5f, 1.0e30f);
     EXPECT_EQ(a, (std::vector<float>{-1.5f, -1, 0, 2, 1.0e30f}));
+}
+
+TEST(PeakSearch, UndefinedBackgroundIsLoggedAndGivesNone) {
+    auto spectrum = flatSpectrum();
+    spectrum->setBackground(std::make_shared<NumericalMethods::Background>(std::nullopt, std::nullopt));
+    const NumericalMethods::PeaksFinder finder(10e-9, {5e-9, 50e-9}, 10, 3, 3, 100e-9, 3);
+    TestLog::LogCapture capture("com.tarvik.DovArerevidInfo.MassSpectrum");
+    EXPECT_FALSE(findPeaks(*spectrum, NumericalMethods::PeaksFinderMethod::localMaxima, {3e-6, 7e-6}, finder));
+    EXPECT_NE(capture.text().find("error|Failed to remove background: "), std::string::npos);
+    // No samples in the interval: none, silently.
+    EXPECT_FALSE(findPeaks(*spectrum, NumericalMethods::PeaksFinderMethod::localMaxima, {20e-6, 30e-6}, finder));
 }

@@ -100,7 +100,8 @@ TEST(HalfMaximum, SidesWithoutAMatchGiveNone) {
         // A flat 0.5 with one sample of 1 at the peak: every distance is 0.
         {"every sample exactly at half maximum",
          [](TestSpectrum& s) {
-             for (auto& a : s.sampleAmplitudes) a = 0.5f;
+             for (auto& a : s.sampleAmplitudes)
+                 a = 0.5f;
              s.sampleAmplitudes[500] = 1.0f;
          }},
         // The samples end one ns after a peak of one sample above 90 %: a

@@ -12,7 +12,8 @@ namespace {
 
 std::vector<double> values(const Waveforms::Waveform::ParameterList& parameters) {
     std::vector<double> out;
-    for (const auto& p : parameters) out.push_back(p->value());
+    for (const auto& p : parameters)
+        out.push_back(p->value());
     return out;
 }
 
@@ -94,7 +95,8 @@ TEST(WaveformSetup, FittedSetIsKeptAndRefinedFromTheLastFit) {
     const auto parameters = Instruments::defaultParameterInfos(sensor.featureType);
     waveform->setFitParametersInfo(parameters);
     std::vector<double> fitted;
-    for (std::size_t i = 0; i < parameters->size(); ++i) fitted.push_back(1e-6 * double(i + 1));
+    for (std::size_t i = 0; i < parameters->size(); ++i)
+        fitted.push_back(1e-6 * double(i + 1));
     waveform->setFitParameters(fitted);
     waveform->setIsFitted(true);
     prepareGridFeatureFit(*waveform, sensor, 0);
