@@ -140,6 +140,15 @@ std::optional<int64_t> nearest(double x) {
 
 double firstOr0(const std::vector<double>& values) { return values.empty() ? 0 : values[0]; }
 
+// The time of sample i: t0 + i·dt on one equidistant segment, else the
+// waveform's own sample times (segments or explicit times), so that a point
+// found by its index lies on the sample it was found at.
+double sampleTime(const Waveform& w, int64_t i, double t0, double dt) {
+    if (w.isEquidistant() && w.t0().size() <= 1) return t0 + dt * double(i);
+    const auto times = w.times();
+    return i >= 0 && size_t(i) < times.size() ? times[size_t(i)] : t0 + dt * double(i);
+}
+
 // Mean and standard deviation of R[lo … hi]; none for fewer than two values
 // or a window past the last sample.
 std::optional<std::pair<float, float>> statistics(const std::vector<float>& r, int64_t lo, int64_t hi) {
@@ -330,7 +339,7 @@ bool Auxiliary::measureAmplitudes(Channel channel, bool hasImpactChargeFeature, 
     Pair m{impactTime, w->baseLine()};
     if (!r.empty()) {
         const auto largest = std::max_element(r.begin(), r.end());
-        m = Pair{t0 + dt * double(largest - r.begin()), double(*largest)};
+        m = Pair{sampleTime(*w, largest - r.begin(), t0, dt), double(*largest)};
     }
     if (!grid) w->setRawMaximumAmplitude(m);
     if (impact) {
@@ -403,7 +412,7 @@ bool Auxiliary::evaluateFeatures(Channel channel, const Flags& flags, double imp
                     w->setBaseLine(stats->first);
                     w->setPhysicalBaseline(float(convert.value(w->baseLine())));
                 }
-                const Waveform::Interval between{t0 + dt * double(lo), t0 + dt * double(hi)};
+                const Waveform::Interval between{sampleTime(*w, lo, t0, dt), sampleTime(*w, hi, t0, dt)};
                 if (auto noise = standardDeviation(w->physicalAmplitudesBetween(std::optional(between))))
                     w->setPhysicalRmsNoise(*noise);
             } else if (stats) {

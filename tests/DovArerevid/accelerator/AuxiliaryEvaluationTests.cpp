@@ -86,6 +86,34 @@ TEST(AuxiliaryEvaluation, MeasuresBaselineMaximumAndDustAroundTheImpact) {
     expectPair(near->waveform(wf1)->physicalDustValue(), 10e-6, 0);
 }
 
+TEST(AuxiliaryEvaluation, PointsLieOnTheirOwnSampleTimes) {
+    // Two segments: 50 samples every 100 ns from 0, then every 200 ns from
+    // 5 µs. A 9.0 among 1.0 at index 70 lies at 9 µs, not at t0 + 70 dt.
+    std::vector<float> samples(100, 1);
+    samples[70] = 9;
+    auto segmented = AcceleratorTest::waveform(samples, 0, dt);
+    segmented->setT0({0, 5e-6});
+    segmented->setDt({dt, 2 * dt});
+    ASSERT_NEAR(segmented->times()[70], 9e-6, 1e-15);
+    ASSERT_TRUE(Auxiliary::make({segmented})->measureAmplitudes(wf1, false, false, false, 3e-6, 2e-6, 0.5e-6));
+    expectPair(segmented->rawMaximumAmplitude(), 9e-6, 9);
+    expectPair(segmented->physicalMaximumAmplitude(), 9e-6, 8);
+
+    // The noise window of the evaluation with an impact time at 7 µs: samples
+    // 10 … 60, from 1 µs to 7 µs; 0.3 V (DN 30) at samples 56 … 60, 0.1 V elsewhere.
+    const TableDirectory tables;
+    std::vector<uint16_t> dn(100, 10);
+    std::fill(dn.begin() + 56, dn.begin() + 61, 30);
+    std::vector<float> volts(dn.begin(), dn.end());
+    for (float& v : volts) v *= 0.01f;
+    auto w = Waveform::make(volts, dn, {0, 5e-6}, {dt, 2 * dt}, Support::UUID(), 0, "",
+                            Waveforms::RawDataSource::dnSignal, Waveforms::RawDataConversionMethod::table, 1, "T1");
+    auto record = Auxiliary::make({w});
+    ASSERT_TRUE(record->evaluateFeatures(wf1, Flags{}, 7e-6));
+    // 46 values of 0.1 V and 5 of 0.3 V: variance k·m·(b − a)² ÷ (n (n − 1)).
+    EXPECT_NEAR(w->physicalRmsNoise(), std::sqrt(46.0 * 5 * 0.2 * 0.2 / (51.0 * 50)), 1e-6);
+}
+
 TEST(AuxiliaryEvaluation, BaselineWindowEdges) {
     // 0.5 µs after the first sample: no gap, the window is [0, 0.5 µs].
     std::vector<float> samples(100);
