@@ -107,6 +107,16 @@ public:
         }
     }
 
+    // Opens the table for the levels back to DN; a table that cannot be had
+    // fails as the DN conversion does, whether or not a level is converted.
+    void openForDN() {
+        try {
+            table();
+        } catch (const ConversionTableError&) {
+            throw AuxiliaryProcessingError::dnConversionError("failed to convert physical amplitudes to DN");
+        }
+    }
+
     // A physical level back to DN (the only direction that checks the range).
     double dn(double voltage) {
         try {
@@ -268,6 +278,7 @@ void updateChain(Waveform& w, const AuxiliaryFeatureFlags& flags, const std::opt
     }
     if (empty) return;
     if (convert.usesTable()) {
+        convert.openForDN();
         const double pb = w.physicalBaseline();
         const auto level = [&](WF raw, WF physical) {
             auto rawLevel = w.feature(raw);

@@ -209,6 +209,20 @@ TEST(AuxiliaryEvaluation, ConversionTableFailures) {
         EXPECT_EQ(e.errorCase(), AuxiliaryProcessingError::Case::conversionTableError);
         EXPECT_EQ(e.text(), "Failed to access NoSuchTable DN conversion table.");
     }
+    // The levels back to DN open the table even with no level to convert; an
+    // empty waveform converts nothing.
+    try {
+        Auxiliary::updateDerivedFeatures(*missing, Flags{});
+        FAIL() << "no error";
+    } catch (const AuxiliaryProcessingError& e) {
+        EXPECT_EQ(e.errorCase(), AuxiliaryProcessingError::Case::dnConversionError);
+        EXPECT_EQ(e.text(), "failed to convert physical amplitudes to DN");
+    }
+    auto emptyMissing = Waveform::make(std::vector<float>{}, std::vector<uint16_t>{}, {0}, {dt}, Support::UUID(), 0,
+                                       "", Waveforms::RawDataSource::dnSignal,
+                                       Waveforms::RawDataConversionMethod::table, 1, "NoSuchTable");
+    EXPECT_NO_THROW(Auxiliary::updateDerivedFeatures(*emptyMissing, Flags{}));
+
     // Through T1: DN 10 is 0.1 V, differences after conversion.
     auto w = tableWaveform("T1");
     EXPECT_NEAR(Auxiliary::physicalValue(10, *w), 0.1, 1e-6);
