@@ -15,6 +15,7 @@
 
 #include "DovArerevid/DovArerevidLogger.hpp"
 #include "DovArerevid/accelerator/Auxiliary.hpp"
+#include "DovArerevid/accelerator/AuxiliaryEvaluationBatch.hpp"
 #include "NumericalMethods/DoubleDescription.hpp"
 #include "NumericalMethods/Numerics.hpp"
 #include "Support/core/concurrency/Synchronized.hpp"
@@ -47,6 +48,14 @@ Support::Synchronized<std::map<std::filesystem::path, CachedTable>>& tableCache(
     return cache;
 }
 
+// The evaluation batch of this thread: how many are open, and the files
+// checked in it with the tables' revision at the check.
+struct Batch {
+    int depth = 0;
+    std::map<std::filesystem::path, uint64_t> checked;
+};
+thread_local Batch batch;
+
 // The table of that name as ConversionTable::named reads it, and its errors.
 std::shared_ptr<const ConversionTable> openTable(const std::string& name) {
     const auto directory = ConversionTable::tablesDirectory();
@@ -54,20 +63,33 @@ std::shared_ptr<const ConversionTable> openTable(const std::string& name) {
                            name.find('\0') == std::string::npos;
     if (directory && plainName) {
         const auto file = *directory / name;
+        const uint64_t revision = ConversionTable::revision();
+        if (batch.depth > 0) {
+            const auto checked = batch.checked.find(file);
+            if (checked != batch.checked.end() && checked->second == revision) {
+                auto cached = tableCache().withLock([&](const auto& cache) -> std::shared_ptr<const ConversionTable> {
+                    const auto found = cache.find(file);
+                    return found == cache.end() ? nullptr : found->second.table;
+                });
+                if (cached) return cached;
+            }
+        }
         struct stat status {};
         if (::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
             const auto modified = status.st_mtim;
             const auto size = status.st_size;
-            auto cached = tableCache().withLock([&](const auto& cache) -> std::shared_ptr<const ConversionTable> {
+            auto table = tableCache().withLock([&](const auto& cache) -> std::shared_ptr<const ConversionTable> {
                 const auto found = cache.find(file);
                 if (found == cache.end() || found->second.modified.tv_sec != modified.tv_sec ||
                     found->second.modified.tv_nsec != modified.tv_nsec || found->second.size != size)
                     return nullptr;
                 return found->second.table;
             });
-            if (cached) return cached;
-            auto table = std::make_shared<const ConversionTable>(ConversionTable::named(name));
-            tableCache().withLock([&](auto& cache) { cache[file] = CachedTable{modified, size, table}; });
+            if (!table) {
+                table = std::make_shared<const ConversionTable>(ConversionTable::named(name));
+                tableCache().withLock([&](auto& cache) { cache[file] = CachedTable{modified, size, table}; });
+            }
+            if (batch.depth > 0) batch.checked[file] = revision;
             return table;
         }
     }
@@ -598,6 +620,12 @@ std::string Auxiliary::physicalValueText(Channel channel, double value, double n
 
 std::string Auxiliary::rawValueText(Channel channel, double value, double noiseScale, const std::string& unit) const {
     return valueText(value, rawNoise(channel), noiseScale, unit);
+}
+
+AuxiliaryEvaluationBatch::AuxiliaryEvaluationBatch() { ++batch.depth; }
+
+AuxiliaryEvaluationBatch::~AuxiliaryEvaluationBatch() {
+    if (--batch.depth == 0) batch.checked.clear();
 }
 
 } // namespace DovArerevid

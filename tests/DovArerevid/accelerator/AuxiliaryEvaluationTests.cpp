@@ -4,6 +4,7 @@
 
 #include "AcceleratorTestSupport.hpp"
 #include "DovArerevid/accelerator/Auxiliary.hpp"
+#include "DovArerevid/accelerator/AuxiliaryEvaluationBatch.hpp"
 #include "Waveforms/ConversionTable.hpp"
 
 using namespace DovArerevid;
@@ -280,4 +281,32 @@ TEST(AuxiliaryEvaluation, ARewrittenTableIsReadAgain) {
     // Gone: the table's own error, not the old values.
     std::filesystem::remove(*Waveforms::ConversionTable::tablesDirectory() / "T1");
     EXPECT_THROW(Auxiliary::physicalValue(10, *w), AuxiliaryProcessingError);
+}
+
+TEST(AuxiliaryEvaluation, ABatchChecksItsTablesOnce) {
+    const TableDirectory tables;
+    const auto directory = *Waveforms::ConversionTable::tablesDirectory();
+    auto w = tableWaveform("T1");
+    // T1 with 0.02 V per DN, written elsewhere, to be copied over the file.
+    const AcceleratorTest::TemporaryDirectory elsewhere;
+    std::vector<float> volts(256);
+    for (int i = 0; i < 256; ++i) volts[size_t(i)] = 0.02f * float(i);
+    Waveforms::ConversionTable::setTablesDirectory(elsewhere.path());
+    Waveforms::ConversionTable("T1", "test, second edition", 2, {volts}, {0}).save();
+    Waveforms::ConversionTable::setTablesDirectory(directory);
+    {
+        const AuxiliaryEvaluationBatch batch;
+        EXPECT_NEAR(Auxiliary::physicalValue(10, *w), 0.1, 1e-6);
+        // Changed on disk behind the batch's back: seen by the next batch.
+        std::filesystem::copy_file(elsewhere.path() / "T1", directory / "T1",
+                                   std::filesystem::copy_options::overwrite_existing);
+        EXPECT_NEAR(Auxiliary::physicalValue(10, *w), 0.1, 1e-6);
+        // Saved by this process: read again at once.
+        for (int i = 0; i < 256; ++i) volts[size_t(i)] = 0.03f * float(i);
+        Waveforms::ConversionTable("T1", "test, third edition", 3, {volts}, {0}).save();
+        EXPECT_NEAR(Auxiliary::physicalValue(10, *w), 0.3, 1e-6);
+        std::filesystem::copy_file(elsewhere.path() / "T1", directory / "T1",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    EXPECT_NEAR(Auxiliary::physicalValue(10, *w), 0.2, 1e-6);
 }
