@@ -379,7 +379,7 @@ bool Auxiliary::measureAmplitudes(Channel channel, bool hasImpactChargeFeature, 
         w->setRawImpactValue(m);
         w->setPhysicalImpactValue(w->physicalMaximumAmplitude());
         const auto qi = w->physicalImpactValue();
-        DovArerevidLogger::logger()->debug("Vi: {} Qi: {} ", m[1], qi ? (*qi)[1] : 0.0);
+        DovArerevidLogger::logger()->debug("Vi: {:f} Qi: {:f} ", m[1], qi ? (*qi)[1] : 0.0);
     }
     if (dust && grid) {
         w->setRawDustValue(std::nullopt);
@@ -405,7 +405,7 @@ bool Auxiliary::measureAmplitudes(Channel channel, bool hasImpactChargeFeature, 
         if (!grid) {
             const double q = convert.value(m[1]) - pb;
             w->setPhysicalMaximumAmplitude(Pair{m[0], q});
-            DovArerevidLogger::logger()->debug("V: {} Q: {} ", m[1], q);
+            DovArerevidLogger::logger()->debug("V: {:f} Q: {:f} ", m[1], q);
         }
         if (mu) {
             w->setPhysicalDustValue(dustIsZero() ? Pair{impactTime, 0} : Pair{impactTime, convert.value(*mu) - pb});
@@ -423,9 +423,9 @@ bool Auxiliary::measureAmplitudes(Channel channel, bool hasImpactChargeFeature, 
             w->setPhysicalImpactValue(w->physicalMaximumAmplitude());
         }
     }
-    if (auto p = w->physicalMaximumAmplitude()) DovArerevidLogger::logger()->debug("V: {} Q: {}", m[1], (*p)[1]);
+    if (auto p = w->physicalMaximumAmplitude()) DovArerevidLogger::logger()->debug("V: {:f} Q: {:f}", m[1], (*p)[1]);
     const auto rawDust = w->rawDustValue(), physicalDust = w->physicalDustValue();
-    if (rawDust && physicalDust) DovArerevidLogger::logger()->debug("Vd: {} Qd: {}", (*rawDust)[1], (*physicalDust)[1]);
+    if (rawDust && physicalDust) DovArerevidLogger::logger()->debug("Vd: {:f} Qd: {:f}", (*rawDust)[1], (*physicalDust)[1]);
     return true;
 }
 

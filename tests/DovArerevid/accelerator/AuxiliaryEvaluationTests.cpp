@@ -5,6 +5,7 @@
 #include "AcceleratorTestSupport.hpp"
 #include "DovArerevid/accelerator/Auxiliary.hpp"
 #include "DovArerevid/accelerator/AuxiliaryEvaluationBatch.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "Waveforms/ConversionTable.hpp"
 
 using namespace DovArerevid;
@@ -71,7 +72,10 @@ TEST(AuxiliaryEvaluation, MeasuresBaselineMaximumAndDustAroundTheImpact) {
 
     // Dust flag, no grid: the mean of the microsecond before the impact.
     auto far = stepRecord(1, 5);
+    const TestLog::LogCapture log("com.tarvik.DovArerevidInfo");
     ASSERT_TRUE(far->measureAmplitudes(wf1, true, true, false, 10e-6, 5e-6, 1e-6));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Vi: 5.000000 Qi: 0.000000 ", "V: 5.000000 Q: 1.818182",
+                                                     "Vd: 1.363636 Qd: 0.181818"}));
     const double mu = (10 * 1.0 + 5.0) / 11; // samples 90 … 100
     w = far->waveform(wf1);
     expectPair(w->rawDustValue(), 10e-6, mu);
