@@ -48,32 +48,30 @@ Support::Synchronized<std::map<std::filesystem::path, CachedTable>>& tableCache(
     return cache;
 }
 
-// The evaluation batch of this thread: how many are open, and the files
-// checked in it with the tables' revision at the check.
+// The evaluation batch of this thread: how many are open, and the tables
+// read in it by name, with the tables' revision when their files were checked.
 struct Batch {
+    struct Checked {
+        uint64_t revision = 0;
+        std::shared_ptr<const ConversionTable> table;
+    };
     int depth = 0;
-    std::map<std::filesystem::path, uint64_t> checked;
+    std::map<std::string, Checked, std::less<>> tables;
 };
 thread_local Batch batch;
 
 // The table of that name as ConversionTable::named reads it, and its errors.
 std::shared_ptr<const ConversionTable> openTable(const std::string& name) {
+    const uint64_t revision = ConversionTable::revision();
+    if (batch.depth > 0) {
+        const auto checked = batch.tables.find(name);
+        if (checked != batch.tables.end() && checked->second.revision == revision) return checked->second.table;
+    }
     const auto directory = ConversionTable::tablesDirectory();
     const bool plainName = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
                            name.find('\0') == std::string::npos;
     if (directory && plainName) {
         const auto file = *directory / name;
-        const uint64_t revision = ConversionTable::revision();
-        if (batch.depth > 0) {
-            const auto checked = batch.checked.find(file);
-            if (checked != batch.checked.end() && checked->second == revision) {
-                auto cached = tableCache().withLock([&](const auto& cache) -> std::shared_ptr<const ConversionTable> {
-                    const auto found = cache.find(file);
-                    return found == cache.end() ? nullptr : found->second.table;
-                });
-                if (cached) return cached;
-            }
-        }
         struct stat status {};
         if (::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
             const auto modified = status.st_mtim;
@@ -89,7 +87,7 @@ std::shared_ptr<const ConversionTable> openTable(const std::string& name) {
                 table = std::make_shared<const ConversionTable>(ConversionTable::named(name));
                 tableCache().withLock([&](auto& cache) { cache[file] = CachedTable{modified, size, table}; });
             }
-            if (batch.depth > 0) batch.checked[file] = revision;
+            if (batch.depth > 0) batch.tables[name] = Batch::Checked{revision, table};
             return table;
         }
     }
@@ -120,8 +118,8 @@ public:
     double difference(double a, double b) {
         if (!usesTable()) return (a - b) / double(factor_);
         try {
-            const auto volts = table().voltage(std::vector<double>{a, b});
-            return volts[0] - volts[1];
+            const auto& t = table();
+            return t.voltage(double(float(a)), 0) - t.voltage(double(float(b)), 0);
         } catch (const ConversionTableError& e) {
             if (e.errorCase() == ConversionTableError::Case::outOfBounds)
                 throw AuxiliaryProcessingError::valuesOutOfBounds(a, b, name_);
@@ -625,7 +623,7 @@ std::string Auxiliary::rawValueText(Channel channel, double value, double noiseS
 AuxiliaryEvaluationBatch::AuxiliaryEvaluationBatch() { ++batch.depth; }
 
 AuxiliaryEvaluationBatch::~AuxiliaryEvaluationBatch() {
-    if (--batch.depth == 0) batch.checked.clear();
+    if (--batch.depth == 0) batch.tables.clear();
 }
 
 } // namespace DovArerevid
