@@ -398,7 +398,9 @@ bool Auxiliary::measureAmplitudes(Channel channel, bool hasImpactChargeFeature, 
     if (convert.usesTable()) {
         const double pb = convert.value(w->baseLine());
         w->setPhysicalBaseline(float(pb));
-        if (auto noise = standardDeviation(w->physicalAmplitudesBetween(std::optional<Waveform::Interval>({s, e}))))
+        // The baseline window on the waveform's own time axis ([s, e] is taken from t0).
+        const Waveform::Interval window{t0 + s, t0 + e};
+        if (auto noise = standardDeviation(w->physicalAmplitudesBetween(std::optional(window))))
             w->setPhysicalRmsNoise(*noise);
         if (!grid) {
             const double q = convert.value(m[1]) - pb;

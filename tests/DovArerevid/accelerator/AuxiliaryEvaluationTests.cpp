@@ -119,6 +119,22 @@ TEST(AuxiliaryEvaluation, PointsLieOnTheirOwnSampleTimes) {
     EXPECT_NEAR(w->physicalRmsNoise(), std::sqrt(46.0 * 5 * 0.2 * 0.2 / (51.0 * 50)), 1e-6);
 }
 
+TEST(AuxiliaryEvaluation, PhysicalNoiseComesFromTheBaselineWindow) {
+    // A table channel from −10 µs: 0.1 V and 0.2 V by turns up to the impact
+    // at 0 s, 0.5 V after it. The baseline window [−6 µs, −1 µs] has the
+    // spread of the alternation; the same window counted from 0 s would lie
+    // after the impact, where there is none.
+    const TableDirectory tables;
+    std::vector<uint16_t> dn(300, 50);
+    for (size_t i = 0; i < 100; ++i) dn[i] = i % 2 ? 20 : 10;
+    std::vector<float> volts(dn.begin(), dn.end());
+    for (float& v : volts) v *= 0.01f;
+    auto w = Waveform::make(volts, dn, {-10e-6}, {dt}, Support::UUID(), 0, "", Waveforms::RawDataSource::dnSignal,
+                            Waveforms::RawDataConversionMethod::table, 1, "T1");
+    ASSERT_TRUE(Auxiliary::make({w})->measureAmplitudes(wf1, false, false, false, 0, 5e-6, 1e-6));
+    EXPECT_NEAR(w->physicalRmsNoise(), 0.0505, 1e-4); // 51 values, half 0.1 V, half 0.2 V
+}
+
 TEST(AuxiliaryEvaluation, BaselineWindowEdges) {
     // 0.5 µs after the first sample: no gap, the window is [0, 0.5 µs].
     std::vector<float> samples(100);
