@@ -20,6 +20,7 @@
 #include "CustomUnits/units/Measurement+Constructors.hpp"
 #include "DovArerevid/accelerator/Accelerator.hpp"
 #include "DovArerevid/accelerator/Auxiliary.hpp"
+#include "DovArerevid/accelerator/AuxiliaryEvaluationBatch.hpp"
 #include "NumericalMethods/signal/CunningEdge.hpp"
 #include "Support/core/values/UUID.hpp"
 #include "Waveforms/ConversionTable.hpp"
@@ -122,6 +123,8 @@ void evaluate(benchmark::State& state, bool table) {
     DovArerevid::AuxiliaryFeatureFlags flags;
     flags.hasImpactChargeFeature = true;
     for (auto _ : state) {
+        // One batch run over every event, as the event records evaluate a project.
+        const DovArerevid::AuxiliaryEvaluationBatch batch;
         for (const auto& record : records)
             for (size_t c = 0; c < channels; ++c) {
                 const auto channel = Instruments::auxiliaryChannel(int64_t(c) + 1);

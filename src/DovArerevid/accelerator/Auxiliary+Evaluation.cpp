@@ -15,6 +15,7 @@
 
 #include "DovArerevid/DovArerevidLogger.hpp"
 #include "DovArerevid/accelerator/Auxiliary.hpp"
+#include "DovArerevid/accelerator/AuxiliaryEvaluationBatch.hpp"
 #include "NumericalMethods/DoubleDescription.hpp"
 #include "NumericalMethods/Numerics.hpp"
 #include "Support/core/concurrency/Synchronized.hpp"
@@ -47,8 +48,25 @@ Support::Synchronized<std::map<std::filesystem::path, CachedTable>>& tableCache(
     return cache;
 }
 
+// The evaluation batch of this thread: how many are open, and the tables
+// read in it by name, with the tables' revision when their files were checked.
+struct Batch {
+    struct Checked {
+        uint64_t revision = 0;
+        std::shared_ptr<const ConversionTable> table;
+    };
+    int depth = 0;
+    std::map<std::string, Checked, std::less<>> tables;
+};
+thread_local Batch batch;
+
 // The table of that name as ConversionTable::named reads it, and its errors.
 std::shared_ptr<const ConversionTable> openTable(const std::string& name) {
+    const uint64_t revision = ConversionTable::revision();
+    if (batch.depth > 0) {
+        const auto checked = batch.tables.find(name);
+        if (checked != batch.tables.end() && checked->second.revision == revision) return checked->second.table;
+    }
     const auto directory = ConversionTable::tablesDirectory();
     const bool plainName = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
                            name.find('\0') == std::string::npos;
@@ -58,16 +76,18 @@ std::shared_ptr<const ConversionTable> openTable(const std::string& name) {
         if (::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
             const auto modified = status.st_mtim;
             const auto size = status.st_size;
-            auto cached = tableCache().withLock([&](const auto& cache) -> std::shared_ptr<const ConversionTable> {
+            auto table = tableCache().withLock([&](const auto& cache) -> std::shared_ptr<const ConversionTable> {
                 const auto found = cache.find(file);
                 if (found == cache.end() || found->second.modified.tv_sec != modified.tv_sec ||
                     found->second.modified.tv_nsec != modified.tv_nsec || found->second.size != size)
                     return nullptr;
                 return found->second.table;
             });
-            if (cached) return cached;
-            auto table = std::make_shared<const ConversionTable>(ConversionTable::named(name));
-            tableCache().withLock([&](auto& cache) { cache[file] = CachedTable{modified, size, table}; });
+            if (!table) {
+                table = std::make_shared<const ConversionTable>(ConversionTable::named(name));
+                tableCache().withLock([&](auto& cache) { cache[file] = CachedTable{modified, size, table}; });
+            }
+            if (batch.depth > 0) batch.tables[name] = Batch::Checked{revision, table};
             return table;
         }
     }
@@ -98,12 +118,22 @@ public:
     double difference(double a, double b) {
         if (!usesTable()) return (a - b) / double(factor_);
         try {
-            const auto volts = table().voltage(std::vector<double>{a, b});
-            return volts[0] - volts[1];
+            const auto& t = table();
+            return t.voltage(double(float(a)), 0) - t.voltage(double(float(b)), 0);
         } catch (const ConversionTableError& e) {
             if (e.errorCase() == ConversionTableError::Case::outOfBounds)
                 throw AuxiliaryProcessingError::valuesOutOfBounds(a, b, name_);
             throw tableError();
+        }
+    }
+
+    // Opens the table for the levels back to DN; a table that cannot be had
+    // fails as the DN conversion does, whether or not a level is converted.
+    void openForDN() {
+        try {
+            table();
+        } catch (const ConversionTableError&) {
+            throw AuxiliaryProcessingError::dnConversionError("failed to convert physical amplitudes to DN");
         }
     }
 
@@ -139,6 +169,15 @@ std::optional<int64_t> nearest(double x) {
 }
 
 double firstOr0(const std::vector<double>& values) { return values.empty() ? 0 : values[0]; }
+
+// The time of sample i: t0 + i·dt on one equidistant segment, else the
+// waveform's own sample times (segments or explicit times), so that a point
+// found by its index lies on the sample it was found at.
+double sampleTime(const Waveform& w, int64_t i, double t0, double dt) {
+    if (w.isEquidistant() && w.t0().size() <= 1) return t0 + dt * double(i);
+    const auto times = w.times();
+    return i >= 0 && size_t(i) < times.size() ? times[size_t(i)] : t0 + dt * double(i);
+}
 
 // Mean and standard deviation of R[lo … hi]; none for fewer than two values
 // or a window past the last sample.
@@ -259,6 +298,7 @@ void updateChain(Waveform& w, const AuxiliaryFeatureFlags& flags, const std::opt
     }
     if (empty) return;
     if (convert.usesTable()) {
+        convert.openForDN();
         const double pb = w.physicalBaseline();
         const auto level = [&](WF raw, WF physical) {
             auto rawLevel = w.feature(raw);
@@ -330,14 +370,14 @@ bool Auxiliary::measureAmplitudes(Channel channel, bool hasImpactChargeFeature, 
     Pair m{impactTime, w->baseLine()};
     if (!r.empty()) {
         const auto largest = std::max_element(r.begin(), r.end());
-        m = Pair{t0 + dt * double(largest - r.begin()), double(*largest)};
+        m = Pair{sampleTime(*w, largest - r.begin(), t0, dt), double(*largest)};
     }
     if (!grid) w->setRawMaximumAmplitude(m);
     if (impact) {
         w->setRawImpactValue(m);
         w->setPhysicalImpactValue(w->physicalMaximumAmplitude());
         const auto qi = w->physicalImpactValue();
-        DovArerevidLogger::logger()->debug("Vi: {} Qi: {} ", m[1], qi ? (*qi)[1] : 0.0);
+        DovArerevidLogger::logger()->debug("Vi: {:f} Qi: {:f} ", m[1], qi ? (*qi)[1] : 0.0);
     }
     if (dust && grid) {
         w->setRawDustValue(std::nullopt);
@@ -358,12 +398,14 @@ bool Auxiliary::measureAmplitudes(Channel channel, bool hasImpactChargeFeature, 
     if (convert.usesTable()) {
         const double pb = convert.value(w->baseLine());
         w->setPhysicalBaseline(float(pb));
-        if (auto noise = standardDeviation(w->physicalAmplitudesBetween(std::optional<Waveform::Interval>({s, e}))))
+        // The baseline window on the waveform's own time axis ([s, e] is taken from t0).
+        const Waveform::Interval window{t0 + s, t0 + e};
+        if (auto noise = standardDeviation(w->physicalAmplitudesBetween(std::optional(window))))
             w->setPhysicalRmsNoise(*noise);
         if (!grid) {
             const double q = convert.value(m[1]) - pb;
             w->setPhysicalMaximumAmplitude(Pair{m[0], q});
-            DovArerevidLogger::logger()->debug("V: {} Q: {} ", m[1], q);
+            DovArerevidLogger::logger()->debug("V: {:f} Q: {:f} ", m[1], q);
         }
         if (mu) {
             w->setPhysicalDustValue(dustIsZero() ? Pair{impactTime, 0} : Pair{impactTime, convert.value(*mu) - pb});
@@ -381,9 +423,9 @@ bool Auxiliary::measureAmplitudes(Channel channel, bool hasImpactChargeFeature, 
             w->setPhysicalImpactValue(w->physicalMaximumAmplitude());
         }
     }
-    if (auto p = w->physicalMaximumAmplitude()) DovArerevidLogger::logger()->debug("V: {} Q: {}", m[1], (*p)[1]);
+    if (auto p = w->physicalMaximumAmplitude()) DovArerevidLogger::logger()->debug("V: {:f} Q: {:f}", m[1], (*p)[1]);
     const auto rawDust = w->rawDustValue(), physicalDust = w->physicalDustValue();
-    if (rawDust && physicalDust) DovArerevidLogger::logger()->debug("Vd: {} Qd: {}", (*rawDust)[1], (*physicalDust)[1]);
+    if (rawDust && physicalDust) DovArerevidLogger::logger()->debug("Vd: {:f} Qd: {:f}", (*rawDust)[1], (*physicalDust)[1]);
     return true;
 }
 
@@ -403,7 +445,7 @@ bool Auxiliary::evaluateFeatures(Channel channel, const Flags& flags, double imp
                     w->setBaseLine(stats->first);
                     w->setPhysicalBaseline(float(convert.value(w->baseLine())));
                 }
-                const Waveform::Interval between{t0 + dt * double(lo), t0 + dt * double(hi)};
+                const Waveform::Interval between{sampleTime(*w, lo, t0, dt), sampleTime(*w, hi, t0, dt)};
                 if (auto noise = standardDeviation(w->physicalAmplitudesBetween(std::optional(between))))
                     w->setPhysicalRmsNoise(*noise);
             } else if (stats) {
@@ -578,6 +620,12 @@ std::string Auxiliary::physicalValueText(Channel channel, double value, double n
 
 std::string Auxiliary::rawValueText(Channel channel, double value, double noiseScale, const std::string& unit) const {
     return valueText(value, rawNoise(channel), noiseScale, unit);
+}
+
+AuxiliaryEvaluationBatch::AuxiliaryEvaluationBatch() { ++batch.depth; }
+
+AuxiliaryEvaluationBatch::~AuxiliaryEvaluationBatch() {
+    if (--batch.depth == 0) batch.tables.clear();
 }
 
 } // namespace DovArerevid

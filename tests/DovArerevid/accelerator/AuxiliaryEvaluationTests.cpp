@@ -4,6 +4,8 @@
 
 #include "AcceleratorTestSupport.hpp"
 #include "DovArerevid/accelerator/Auxiliary.hpp"
+#include "DovArerevid/accelerator/AuxiliaryEvaluationBatch.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "Waveforms/ConversionTable.hpp"
 
 using namespace DovArerevid;
@@ -70,7 +72,10 @@ TEST(AuxiliaryEvaluation, MeasuresBaselineMaximumAndDustAroundTheImpact) {
 
     // Dust flag, no grid: the mean of the microsecond before the impact.
     auto far = stepRecord(1, 5);
+    const TestLog::LogCapture log("com.tarvik.DovArerevidInfo");
     ASSERT_TRUE(far->measureAmplitudes(wf1, true, true, false, 10e-6, 5e-6, 1e-6));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Vi: 5.000000 Qi: 0.000000 ", "V: 5.000000 Q: 1.818182",
+                                                     "Vd: 1.363636 Qd: 0.181818"}));
     const double mu = (10 * 1.0 + 5.0) / 11; // samples 90 … 100
     w = far->waveform(wf1);
     expectPair(w->rawDustValue(), 10e-6, mu);
@@ -84,6 +89,50 @@ TEST(AuxiliaryEvaluation, MeasuresBaselineMaximumAndDustAroundTheImpact) {
     ASSERT_TRUE(near->measureAmplitudes(wf1, false, true, false, 10e-6, 5e-6, 1e-6));
     expectPair(near->waveform(wf1)->rawDustValue(), 10e-6, 0);
     expectPair(near->waveform(wf1)->physicalDustValue(), 10e-6, 0);
+}
+
+TEST(AuxiliaryEvaluation, PointsLieOnTheirOwnSampleTimes) {
+    // Two segments: 50 samples every 100 ns from 0, then every 200 ns from
+    // 5 µs. A 9.0 among 1.0 at index 70 lies at 9 µs, not at t0 + 70 dt.
+    std::vector<float> samples(100, 1);
+    samples[70] = 9;
+    auto segmented = AcceleratorTest::waveform(samples, 0, dt);
+    segmented->setT0({0, 5e-6});
+    segmented->setDt({dt, 2 * dt});
+    ASSERT_NEAR(segmented->times()[70], 9e-6, 1e-15);
+    ASSERT_TRUE(Auxiliary::make({segmented})->measureAmplitudes(wf1, false, false, false, 3e-6, 2e-6, 0.5e-6));
+    expectPair(segmented->rawMaximumAmplitude(), 9e-6, 9);
+    expectPair(segmented->physicalMaximumAmplitude(), 9e-6, 8);
+
+    // The noise window of the evaluation with an impact time at 7 µs: samples
+    // 10 … 60, from 1 µs to 7 µs; 0.3 V (DN 30) at samples 56 … 60, 0.1 V elsewhere.
+    const TableDirectory tables;
+    std::vector<uint16_t> dn(100, 10);
+    std::fill(dn.begin() + 56, dn.begin() + 61, 30);
+    std::vector<float> volts(dn.begin(), dn.end());
+    for (float& v : volts) v *= 0.01f;
+    auto w = Waveform::make(volts, dn, {0, 5e-6}, {dt, 2 * dt}, Support::UUID(), 0, "",
+                            Waveforms::RawDataSource::dnSignal, Waveforms::RawDataConversionMethod::table, 1, "T1");
+    auto record = Auxiliary::make({w});
+    ASSERT_TRUE(record->evaluateFeatures(wf1, Flags{}, 7e-6));
+    // 46 values of 0.1 V and 5 of 0.3 V: variance k·m·(b − a)² ÷ (n (n − 1)).
+    EXPECT_NEAR(w->physicalRmsNoise(), std::sqrt(46.0 * 5 * 0.2 * 0.2 / (51.0 * 50)), 1e-6);
+}
+
+TEST(AuxiliaryEvaluation, PhysicalNoiseComesFromTheBaselineWindow) {
+    // A table channel from −10 µs: 0.1 V and 0.2 V by turns up to the impact
+    // at 0 s, 0.5 V after it. The baseline window [−6 µs, −1 µs] has the
+    // spread of the alternation; the same window counted from 0 s would lie
+    // after the impact, where there is none.
+    const TableDirectory tables;
+    std::vector<uint16_t> dn(300, 50);
+    for (size_t i = 0; i < 100; ++i) dn[i] = i % 2 ? 20 : 10;
+    std::vector<float> volts(dn.begin(), dn.end());
+    for (float& v : volts) v *= 0.01f;
+    auto w = Waveform::make(volts, dn, {-10e-6}, {dt}, Support::UUID(), 0, "", Waveforms::RawDataSource::dnSignal,
+                            Waveforms::RawDataConversionMethod::table, 1, "T1");
+    ASSERT_TRUE(Auxiliary::make({w})->measureAmplitudes(wf1, false, false, false, 0, 5e-6, 1e-6));
+    EXPECT_NEAR(w->physicalRmsNoise(), 0.0505, 1e-4); // 51 values, half 0.1 V, half 0.2 V
 }
 
 TEST(AuxiliaryEvaluation, BaselineWindowEdges) {
@@ -181,6 +230,20 @@ TEST(AuxiliaryEvaluation, ConversionTableFailures) {
         EXPECT_EQ(e.errorCase(), AuxiliaryProcessingError::Case::conversionTableError);
         EXPECT_EQ(e.text(), "Failed to access NoSuchTable DN conversion table.");
     }
+    // The levels back to DN open the table even with no level to convert; an
+    // empty waveform converts nothing.
+    try {
+        Auxiliary::updateDerivedFeatures(*missing, Flags{});
+        FAIL() << "no error";
+    } catch (const AuxiliaryProcessingError& e) {
+        EXPECT_EQ(e.errorCase(), AuxiliaryProcessingError::Case::dnConversionError);
+        EXPECT_EQ(e.text(), "failed to convert physical amplitudes to DN");
+    }
+    auto emptyMissing = Waveform::make(std::vector<float>{}, std::vector<uint16_t>{}, {0}, {dt}, Support::UUID(), 0,
+                                       "", Waveforms::RawDataSource::dnSignal,
+                                       Waveforms::RawDataConversionMethod::table, 1, "NoSuchTable");
+    EXPECT_NO_THROW(Auxiliary::updateDerivedFeatures(*emptyMissing, Flags{}));
+
     // Through T1: DN 10 is 0.1 V, differences after conversion.
     auto w = tableWaveform("T1");
     EXPECT_NEAR(Auxiliary::physicalValue(10, *w), 0.1, 1e-6);
@@ -238,4 +301,32 @@ TEST(AuxiliaryEvaluation, ARewrittenTableIsReadAgain) {
     // Gone: the table's own error, not the old values.
     std::filesystem::remove(*Waveforms::ConversionTable::tablesDirectory() / "T1");
     EXPECT_THROW(Auxiliary::physicalValue(10, *w), AuxiliaryProcessingError);
+}
+
+TEST(AuxiliaryEvaluation, ABatchChecksItsTablesOnce) {
+    const TableDirectory tables;
+    const auto directory = *Waveforms::ConversionTable::tablesDirectory();
+    auto w = tableWaveform("T1");
+    // T1 with 0.02 V per DN, written elsewhere, to be copied over the file.
+    const AcceleratorTest::TemporaryDirectory elsewhere;
+    std::vector<float> volts(256);
+    for (int i = 0; i < 256; ++i) volts[size_t(i)] = 0.02f * float(i);
+    Waveforms::ConversionTable::setTablesDirectory(elsewhere.path());
+    Waveforms::ConversionTable("T1", "test, second edition", 2, {volts}, {0}).save();
+    Waveforms::ConversionTable::setTablesDirectory(directory);
+    {
+        const AuxiliaryEvaluationBatch batch;
+        EXPECT_NEAR(Auxiliary::physicalValue(10, *w), 0.1, 1e-6);
+        // Changed on disk behind the batch's back: seen by the next batch.
+        std::filesystem::copy_file(elsewhere.path() / "T1", directory / "T1",
+                                   std::filesystem::copy_options::overwrite_existing);
+        EXPECT_NEAR(Auxiliary::physicalValue(10, *w), 0.1, 1e-6);
+        // Saved by this process: read again at once.
+        for (int i = 0; i < 256; ++i) volts[size_t(i)] = 0.03f * float(i);
+        Waveforms::ConversionTable("T1", "test, third edition", 3, {volts}, {0}).save();
+        EXPECT_NEAR(Auxiliary::physicalValue(10, *w), 0.3, 1e-6);
+        std::filesystem::copy_file(elsewhere.path() / "T1", directory / "T1",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    EXPECT_NEAR(Auxiliary::physicalValue(10, *w), 0.2, 1e-6);
 }
