@@ -6,6 +6,7 @@
 #include "../../Chemistry/ReferenceTablesFixture.hpp"
 #include "DovArerevid/assignment/Line+LineType.hpp"
 #include "DovArerevid/assignment/Line+ReferenceDatabase.hpp"
+#include "Support/storage/ReferenceDatabaseError.hpp"
 #include "TestLog/LogCapture.hpp"
 
 using namespace DovArerevid;
@@ -275,4 +276,16 @@ TEST_F(LineAssignment, UnknownUUIDRepairedThroughListCompatibilityOrMass) {
     line->lineTypeUUID = duplicate.uuid;
     resolveUnknownLineType(*line, std::vector<LineType>{duplicate}, *library, 0, stretch);
     EXPECT_EQ(line->lineTypeUUID, listed.uuid);
+}
+
+TEST_F(LineAssignment, FailingCompatibilityWriteLeavesTheLineAsItWas) {
+    const auto library = catalogOf({typeAt("Mg", 24)});
+    const Support::UUID unknown;
+    failWrites("Compatability", "INSERT", "uuid", unknown.uuidString());
+    const auto line = Line::make();
+    line->lineTypeUUID = unknown;
+    line->setTimeAtPeakValue(1e-6 * std::sqrt(24.0));
+    EXPECT_THROW(resolveUnknownLineType(*line, std::nullopt, *library, 0, 1e-6), Support::ReferenceDatabaseError);
+    EXPECT_EQ(line->lineTypeUUID, unknown);
+    EXPECT_EQ(number("SELECT count(*) FROM Compatability"), 0);
 }
