@@ -12,7 +12,9 @@
 // a / apeak. Times in seconds, masses in u.
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <stop_token>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,9 +24,11 @@
 #include "Chemistry/lines/LineShapeModel.hpp"
 #include "Chemistry/lines/LineShapeNoiseModel.hpp"
 #include "DovArerevid/lines/FieldBox.hpp"
+#include "DovArerevid/lines/MassSpectrum.hpp"
 #include "DovArerevid/lines/Quality.hpp"
 #include "DovArerevid/shapes/LineShapeProcessingStatus.hpp"
 #include "Support/core/coding/Coding.hpp"
+#include "Support/core/concurrency/AsyncStream.hpp"
 #include "Support/core/concurrency/Cancellable.hpp"
 #include "Support/core/concurrency/Subject.hpp"
 
@@ -165,7 +169,7 @@ class LineShape : public std::enable_shared_from_this<LineShape> {
     DOVARE_SHAPE_FIELD(std::optional<std::vector<std::vector<double>>>, excludedForFit, setExcludedForFit)
     DOVARE_SHAPE_FIELD(double, shapeFitChi2, setShapeFitChi2)
     DOVARE_SHAPE_FIELD(bool, isFitted, setIsFitted)
-    DOVARE_SHAPE_FIELD(std::vector<double>, ringingRange, setRingingRange)
+    DOVARE_SHAPE_FIELD(std::vector<double>, ringingRange, setRingingRangeValue)
     DOVARE_SHAPE_FIELD(bool, isRingingFitted, setIsRingingFitted)
     DOVARE_SHAPE_FIELD(std::optional<std::vector<double>>, ringingFitParameters, setRingingFitParameters)
     DOVARE_SHAPE_FIELD(bool, didFit, setDidFit)
@@ -173,7 +177,7 @@ class LineShape : public std::enable_shared_from_this<LineShape> {
 #undef DOVARE_SHAPE_FIELD
 
     // The status subject of this shape's fits, and a caught error published on it.
-    const Support::Subject<LineShapeProcessingStatus>& processingStatus() const { return *processingStatusSubject_; }
+    Support::Subject<LineShapeProcessingStatus>& processingStatus() const { return *processingStatusSubject_; }
     void reportCaughtError(std::exception_ptr error) const;
 
     // ---- fit-parameter set-up (LineShape.cpp) ----
@@ -305,6 +309,134 @@ class LineShape : public std::enable_shared_from_this<LineShape> {
                                                 bool computeIntegral);
     // Moves the ringing window (and a fitted ringing start) by `delta` seconds.
     void shiftRinging(double delta);
+
+    // ---- measures (LineShape+MassSpectrum.cpp) ----
+    // The summed fitted profiles of the line's fitted neighbours (mass within
+    // m − window[0] and max(upper window mass, m + window[1])) at absolute times.
+    std::vector<double> neighbourProfile(const Line* line, const MassSpectrum* spectrum,
+                                         const std::vector<double>& times, std::array<double, 2> includeLinesWithin,
+                                         bool includeRinging) const;
+    // The fitted profile of `line`'s shape at relative times (with its
+    // ringing when asked); none without fitted parameters.
+    static std::optional<std::vector<double>> profile(const Line& line, const std::vector<double>& timesOfFlight,
+                                                      bool includeRinging);
+    void computeLineAreaAndTimesAtFWHM(Line* line, std::optional<double> shift);
+    void updateLineTemperature(Line* line, std::optional<double> shift, std::optional<double> stretch, double voltage);
+    void updateSpectrumArea(Line* line, MassSpectrum* spectrum);
+    // Relative abundances of the isotopologue group from the lines' areas.
+    void computeAbundances(const std::optional<IsotopologueGroup>& group);
+    static void clearAbundances(const std::optional<IsotopologueGroup>& group);
+    void resetMeasures(Line* line);
+
+    // ---- profile fit (LineShape+Fit.cpp) ----
+    using BaselineHandler = std::function<void(float)>;
+    // The profile fit of the given samples; `stop` is the running task's
+    // cancellation. 110 progress units (7 extraction, 100 fitter, 3 results).
+    void fitProfile(const std::vector<double>& times, const std::vector<float>& amplitudes,
+                    const std::vector<float>& baselines, Chemistry::LineShapeNoiseModel noiseModel,
+                    std::optional<double> noiseLevel, std::optional<double> shift, double countsPerUnit,
+                    const BaselineHandler& baselineHandler, std::stop_token stop = {});
+    // The same on the caller's thread, stopped by cancelling the progress
+    // object (publishes canceledProcessing then); 114 progress units.
+    void fitProfileBlocking(const std::vector<double>& times, const std::vector<float>& amplitudes,
+                            const std::vector<float>& baselines, Chemistry::LineShapeNoiseModel noiseModel,
+                            std::optional<double> noiseLevel, std::optional<double> shift, double countsPerUnit,
+                            const BaselineHandler& baselineHandler);
+    void startProcessing(int64_t totalUnitCount);
+    // Zero parameters of the model's count, chi-square 0, unfitted, progress complete.
+    void finishFailedFit(const std::optional<std::string>& reason, const std::optional<std::string>& detail);
+    void finishFit(std::stop_token stop = {});
+
+    // A fitted profile over an interval: x values, normalised times,
+    // normalised amplitudes and their maximum.
+    struct FittedProfile {
+        std::vector<double> timesOfFlight;
+        std::vector<double> taus;
+        std::vector<float> amplitudes;
+        float maximum = 0;
+    };
+    // `points` samples from the interval's start to its end (one sample: the start).
+    std::optional<FittedProfile> fittedProfile(const std::optional<std::vector<double>>& interval,
+                                               std::optional<double> shift, int64_t points) const;
+    std::optional<FittedProfile> fittedProfileBlocking(const std::optional<std::vector<double>>& interval,
+                                                       std::optional<double> shift, int64_t points) const;
+    std::optional<std::vector<float>> fittedAmplitudes(const std::vector<double>& timesOfFlight) const;
+    std::optional<float> fittedAmplitude(double timeOfFlight) const;
+    // Feeds the progress's fraction completed to the stream, finishing after 1.0.
+    void progressFractions(Support::AsyncStream<double>::Continuation continuation);
+
+    // ---- ringing (LineShape+Fit.cpp) ----
+    // A·exp(−(t − t0)/τ)·cos(2π·f·(t − t0) − φ) with p = [A, t0, τ, f, φ].
+    static std::vector<double> ringingModel(const std::vector<double>& times, const std::vector<double>& parameters);
+    std::vector<std::shared_ptr<NumericalMethods::ParameterInfo>>
+    ringingParameterInfos(const std::shared_ptr<NumericalMethods::ParameterInfo>& decay,
+                          const std::shared_ptr<NumericalMethods::ParameterInfo>& period, double maxAmplitude) const;
+    // Fits the ringing to residual amplitudes at relative times within ringingRange.
+    void fitRinging(const std::vector<float>& amplitudes, const std::vector<double>& times,
+                    const std::shared_ptr<NumericalMethods::ParameterInfo>& decay,
+                    const std::shared_ptr<NumericalMethods::ParameterInfo>& period, double noiseLevel, bool verbose,
+                    std::stop_token stop = {});
+    struct RingingProfile {
+        std::vector<double> times;
+        std::vector<float> values;
+    };
+    std::optional<RingingProfile> ringingProfile(const std::optional<std::vector<double>>& interval,
+                                                 int64_t points) const;
+    std::optional<std::vector<float>> ringingAmplitudes(const std::vector<double>& times) const;
+    // Stores two ascending entries; anything else is ignored.
+    void setRingingRange(const std::vector<double>& range);
+    std::optional<double> ringingPeriod() const;
+    std::optional<double> ringingDecayTime() const;
+    std::optional<std::vector<double>> validRingingRange() const;
+    std::optional<std::vector<double>> ringingRange(std::optional<double> offset) const;
+
+    // ---- flows (LineShape+Flows.cpp) ----
+    // The asynchronous single-line fit without the measures.
+    void fitShape(Line& line, MassSpectrum* spectrum, Chemistry::LineShapeNoiseModel noiseModel,
+                  std::array<double, 2> includeLinesWithin, bool removeRinging, double countsPerUnit, double voltage,
+                  std::stop_token stop = {});
+    // Starts fitShape in its own task and hands back its progress fractions.
+    // The stream ends after 1.0, and also when the task ends without reaching
+    // it; a failure is published as caughtError on the status subject. The
+    // task holds the line and the spectrum.
+    Support::AsyncStream<double> fitShapeWithProgress(std::shared_ptr<Line> line,
+                                                      std::shared_ptr<MassSpectrum> spectrum,
+                                                      Chemistry::LineShapeNoiseModel noiseModel,
+                                                      std::array<double, 2> includeLinesWithin, bool removeRinging,
+                                                      double countsPerUnit, double voltage);
+    void updateMeasures(Line& line, MassSpectrum* spectrum, double voltage);
+    void fitLineRinging(Line* line, MassSpectrum* spectrum, const std::shared_ptr<NumericalMethods::ParameterInfo>& decay,
+                        const std::shared_ptr<NumericalMethods::ParameterInfo>& period, bool verbose,
+                        std::stop_token stop = {});
+    static std::shared_ptr<LineShape> makeShape(Line& line, Chemistry::LineShapeModel model,
+                                                std::vector<double> tauRange, const MassSpectrum* spectrum);
+
+    // Window conversions with the spectrum's shift and stretch.
+    std::optional<double> timeAtTimeOfFlight(double timeOfFlight, const MassSpectrum* spectrum) const;
+    std::optional<double> timeAtTau(double tau, const MassSpectrum* spectrum) const;
+    std::optional<std::vector<double>> timesAtTaus(const std::vector<double>& taus, const MassSpectrum* spectrum) const;
+    std::optional<double> massAtTau(double tau, const MassSpectrum* spectrum) const;
+    std::optional<std::vector<double>> massesAtTaus(const std::vector<double>& taus, const MassSpectrum* spectrum) const;
+    std::optional<std::vector<double>> massRange(const MassSpectrum* spectrum) const;
+    std::optional<double> tauAtTime(double time, const MassSpectrum* spectrum) const;
+    std::optional<std::vector<double>> tausAtTimes(const std::vector<double>& times, const MassSpectrum* spectrum) const;
+    std::optional<double> tauAtMass(double mass, const MassSpectrum* spectrum) const;
+    std::optional<std::vector<double>> tausAtMasses(const std::vector<double>& masses,
+                                                    const MassSpectrum* spectrum) const;
+    std::optional<std::vector<double>> timesOfFlightAtTimes(const std::vector<double>& times,
+                                                            const MassSpectrum* spectrum) const;
+    std::optional<std::vector<double>> timeRange(const MassSpectrum* spectrum) const;
+    std::optional<std::vector<double>> ringingTimeRange(const MassSpectrum* spectrum) const;
+    std::optional<std::vector<double>> tausAtFWHM(const Line& line, const MassSpectrum* spectrum) const;
+    double tauWidthAtFWHM(const Line& line, const MassSpectrum* spectrum) const;
+    std::optional<std::vector<double>> timesOfFlightAtFWHM(const Line& line, const MassSpectrum* spectrum) const;
+    // Window setters; failedToSetTauRange unless two times result.
+    void setTauRange(const std::vector<double>& times, const MassSpectrum* spectrum);
+    void setTauRangeFromMasses(const std::vector<double>& masses, const MassSpectrum* spectrum);
+    void setTauRangeFromMassOffsets(const std::vector<double>& massOffsets, const Line* line,
+                                    const MassSpectrum* spectrum);
+    void setTimeOfFlightLimitsAround(const std::vector<double>& massOffsets, std::optional<double> mass,
+                                     const MassSpectrum* spectrum);
 
   private:
     struct Fields {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "Chemistry/catalogs/CodingKeyTable.hpp"
@@ -18,6 +19,7 @@
 #include "DovArerevid/lines/FieldBox.hpp"
 #include "DovArerevid/shapes/LineShapeProcessingStatus.hpp"
 #include "Support/core/coding/Coding.hpp"
+#include "Support/core/concurrency/AsyncStream.hpp"
 #include "Support/core/concurrency/Cancellable.hpp"
 #include "Support/core/concurrency/Subject.hpp"
 #include "Support/core/values/UUID.hpp"
@@ -109,7 +111,7 @@ class LineShapeCluster : public std::enable_shared_from_this<LineShapeCluster> {
     DOVARE_CLUSTER_FIELD(bool, isFitted, setIsFitted)
 #undef DOVARE_CLUSTER_FIELD
 
-    const Support::Subject<LineShapeProcessingStatus>& processingStatus() const { return *processingStatusSubject_; }
+    Support::Subject<LineShapeProcessingStatus>& processingStatus() const { return *processingStatusSubject_; }
 
     Support::UUID id() const { return uuid(); }
     friend bool operator==(const LineShapeCluster& a, const LineShapeCluster& b) { return a.uuid() == b.uuid(); }
@@ -134,9 +136,64 @@ class LineShapeCluster : public std::enable_shared_from_this<LineShapeCluster> {
     void apply(const std::optional<std::vector<double>>& massRange, const MassSpectrum* spectrum);
     // Clears the fit of every member.
     void resetFit(MassSpectrum* spectrum);
-    // The joint fit of the members and their measures.
+    // Imposes a new model on the cluster and rebuilds the descriptions of the
+    // members of another model (±0.5 u around each line's mass).
+    void setShapeModel(Chemistry::LineShapeModel model, const MassSpectrum* spectrum);
+    // The cluster's mass window as absolute (or relative) times of flight.
+    std::optional<std::vector<double>> fittingInterval(const MassSpectrum* spectrum) const;
+    std::optional<std::vector<double>> fittingInterval(std::optional<double> shift,
+                                                       std::optional<double> stretch) const;
+    std::optional<std::vector<double>> relativeFittingInterval(const MassSpectrum* spectrum) const;
+    std::optional<std::vector<double>> relativeFittingInterval(std::optional<double> stretch) const;
+    // The member of the largest amplitude (the first of equals in the spectrum's order).
+    std::shared_ptr<Line> strongestLine(const MassSpectrum* spectrum) const;
+    float strongestAmplitude(const MassSpectrum* spectrum) const;
+    // Look-ups in a list of lines by id and by the id of the assigned line type.
+    static std::shared_ptr<Line> line(const Support::UUID& id, const Lines& lines);
+    static std::optional<size_t> index(const Support::UUID& id, const Lines& lines);
+    static bool contains(const Support::UUID& id, const Lines& lines);
+    static std::shared_ptr<Line> lineOfType(const std::optional<Support::UUID>& typeID, const Lines& lines);
+    static std::optional<size_t> indexOfType(const std::optional<Support::UUID>& typeID, const Lines& lines);
+    static bool containsType(const std::optional<Support::UUID>& typeID, const Lines& lines);
+
+    // ---- joint fit (LineShapeCluster+Fit.cpp) ----
+    // The joint fit of the members and their measures (blocking).
     void fitAndMeasure(Chemistry::LineShapeNoiseModel noiseModel, MassSpectrum* spectrum, double countsPerUnit,
                        double voltage);
+    // The same as a task stopped by `stop`, with status events and 102 progress units.
+    void fitAndMeasureAsync(Chemistry::LineShapeNoiseModel noiseModel, MassSpectrum* spectrum, double countsPerUnit,
+                            double voltage, std::stop_token stop = {});
+    // Starts fitAndMeasureAsync in its own task (which holds the spectrum)
+    // and hands back the progress fractions; the stream ends after 1.0 and
+    // also when the task ends without reaching it, and a failure is
+    // published as caughtError on the status subject.
+    Support::AsyncStream<double> fitAndMeasureWithProgress(Chemistry::LineShapeNoiseModel noiseModel,
+                                                           std::shared_ptr<MassSpectrum> spectrum,
+                                                           double countsPerUnit, double voltage);
+    struct FittingData {
+        std::vector<double> times;
+        std::vector<float> amplitudes;
+    };
+    // The samples of an absolute interval minus background and the other lines' profiles.
+    FittingData fittingData(const std::vector<double>& interval, const MassSpectrum* spectrum) const;
+    // The summed profiles of the fitted lines outside the cluster at absolute times.
+    std::vector<double> neighbourProfiles(const std::vector<double>& times, const MassSpectrum* spectrum) const;
+    // The model fit of the summed member profiles and the write-back into the members.
+    void fitJointProfile(const std::vector<double>& x, const std::vector<double>& y,
+                         Chemistry::LineShapeNoiseModel noiseModel, const Lines& lines, double noiseLevel,
+                         double countsPerUnit);
+    void fitJointProfileAsync(const std::vector<double>& x, const std::vector<double>& y,
+                              Chemistry::LineShapeNoiseModel noiseModel, const Lines& lines, double noiseLevel,
+                              double countsPerUnit, std::stop_token stop = {});
+    void reportCaughtError(std::exception_ptr error) const;
+
+  private:
+    void fitAndMeasure(Chemistry::LineShapeNoiseModel noiseModel, MassSpectrum* spectrum, double countsPerUnit,
+                       double voltage, const std::stop_token* stop);
+    void fitJointProfile(const std::vector<double>& x, const std::vector<double>& y,
+                         Chemistry::LineShapeNoiseModel noiseModel, const Lines& lines, double noiseLevel,
+                         double countsPerUnit, const std::stop_token* stop);
+  public:
 
   private:
     struct Fields {

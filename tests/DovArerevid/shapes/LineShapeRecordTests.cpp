@@ -71,7 +71,7 @@ TEST(LineShapeCoding, FreshShapeWritesEveryKeyButTheLegacyModel) {
 TEST(LineShapeCoding, LegacyModelWinsAndMissingKeysTakeTheirDefaults) {
     const auto shape = gaussianShape();
     shape->setLineArea(std::vector<double>{1e-9, 1e-11});
-    shape->setRingingRange({1e-5, 2e-5});
+    shape->setRingingRange(std::vector<double>{1e-5, 2e-5});
     shape->setIsRingingFitted(true);
     const std::string json = Support::JSONEncoder().encode(shape);
     const auto back = Support::JSONDecoder().decode<std::shared_ptr<LineShape>>(json);
