@@ -10,13 +10,19 @@
 
 namespace DovArerevid {
 
-std::optional<Chemistry::LineType> Line::lineType() const {
-    if (!lineTypeUUID) return std::nullopt;
+std::shared_ptr<const Chemistry::LineType> Line::sharedLineType() const {
+    if (!lineTypeUUID) return nullptr;
     try {
-        return Chemistry::LineType::lineType(*lineTypeUUID);
+        return Chemistry::LineType::sharedLineType(*lineTypeUUID);
     } catch (const std::exception&) {
-        return std::nullopt; // an unreadable reference database counts as no type
+        return nullptr; // an unreadable reference database counts as no type
     }
+}
+
+std::optional<Chemistry::LineType> Line::lineType() const {
+    const auto type = sharedLineType();
+    if (!type) return std::nullopt;
+    return *type;
 }
 
 void Line::setLineTypeValue(const std::optional<Chemistry::LineType>& type) {
@@ -120,7 +126,7 @@ void Line::updateSaturation(double limit) {
 
 void Line::assessQuality(std::optional<double> shift, std::optional<double> stretch,
                          const QualityThresholds& thresholds) {
-    const auto type = lineType();
+    const auto type = sharedLineType();
     if (!type) {
         if (quality() != Quality::fail) setQuality(Quality::fail);
         return;

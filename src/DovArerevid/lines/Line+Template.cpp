@@ -14,13 +14,12 @@ std::optional<Chemistry::LineType> Line::candidateLineType(const Chemistry::Spec
     return LineTypeCandidates(spectrumTemplate, spectrum, library).candidate(mass(spectrum), ionType());
 }
 
-void Line::updateLineType(MassSpectrum* spectrum, const QualityThresholds& thresholds,
+bool Line::updateLineType(MassSpectrum* spectrum, const QualityThresholds& thresholds,
                           const LineTypeCandidates& candidates) {
-    if (spectrum && spectrum->shiftParameter() <= timeAtPeak()) {
-        setLineType(candidates.candidate(mass(spectrum), ionType()), spectrum, thresholds);
-        return;
-    }
-    if (lineType()) lineTypeUUID.reset();
+    if (spectrum && spectrum->shiftParameter() <= timeAtPeak())
+        return setLineType(candidates.candidateType(mass(spectrum), ionType()), spectrum, thresholds);
+    if (sharedLineType()) lineTypeUUID.reset();
+    return false;
 }
 
 void Line::updateLineType(MassSpectrum* spectrum, const QualityThresholds& thresholds,
