@@ -2,6 +2,8 @@
 // those handed out from a library), the sum formula they match molecules by,
 // and the cluster type of a line type's cluster ion.
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <shared_mutex>
 #include <unordered_map>
 
@@ -13,8 +15,19 @@ namespace Chemistry {
 namespace {
 
 using LineTypeMap = std::unordered_map<Support::UUID, LineType>;
+// Identifiers are random bytes already: two words of them make the hash.
+struct IdentifierHash {
+    size_t operator()(const Support::UUID& id) const noexcept {
+        const auto& bytes = id.bytes();
+        uint64_t low = 0, high = 0;
+        std::memcpy(&low, bytes.data(), sizeof low);
+        std::memcpy(&high, bytes.data() + sizeof low, sizeof high);
+        return size_t(low ^ (high * 0x9E3779B97F4A7C15ull));
+    }
+};
+
 // Cached line types are shared, never changed in place: a new version replaces the old.
-using SharedLineTypeMap = std::unordered_map<Support::UUID, std::shared_ptr<const LineType>>;
+using SharedLineTypeMap = std::unordered_map<Support::UUID, std::shared_ptr<const LineType>, IdentifierHash>;
 
 Support::Synchronized<SharedLineTypeMap, std::shared_mutex>& preloaded() {
     static Support::Synchronized<SharedLineTypeMap, std::shared_mutex> shared;

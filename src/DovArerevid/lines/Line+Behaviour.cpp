@@ -126,16 +126,21 @@ void Line::updateSaturation(double limit) {
 
 void Line::assessQuality(std::optional<double> shift, std::optional<double> stretch,
                          const QualityThresholds& thresholds) {
-    const auto type = sharedLineType();
+    assessQuality(shift, stretch, thresholds, sharedLineType().get());
+}
+
+void Line::assessQuality(std::optional<double> shift, std::optional<double> stretch,
+                         const QualityThresholds& thresholds, const Chemistry::LineType* type,
+                         std::optional<double> knownMass) {
     if (!type) {
         if (quality() != Quality::fail) setQuality(Quality::fail);
         return;
     }
-    const float delta = float(std::fabs(mass(shift, stretch) - type->mass));
+    const float delta = float(std::fabs((knownMass ? *knownMass : mass(shift, stretch)) - type->mass));
     for (int level = 4; level >= 0; --level) {
         const auto found = thresholds.find(level);
         if (found == thresholds.end() || !(found->second >= delta)) continue;
-        const auto graded = *qualityFromRaw(level + 1);
+        const auto graded = static_cast<Quality>(level + 1); // levels 0…4 grade fail…excellent
         if (graded != quality()) setQuality(graded);
         return;
     }

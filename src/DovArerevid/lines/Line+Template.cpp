@@ -5,6 +5,7 @@
 #include "DovArerevid/lines/LineTypeCandidates.hpp"
 #include "DovArerevid/lines/MassSpectrum.hpp"
 #include "DovArerevid/lines/SpectrumTemplate+Spectrum.hpp"
+#include "DovArerevid/lines/TimeOfFlight.hpp"
 
 namespace DovArerevid {
 
@@ -16,8 +17,14 @@ std::optional<Chemistry::LineType> Line::candidateLineType(const Chemistry::Spec
 
 bool Line::updateLineType(MassSpectrum* spectrum, const QualityThresholds& thresholds,
                           const LineTypeCandidates& candidates) {
-    if (spectrum && spectrum->shiftParameter() <= timeAtPeak())
-        return setLineType(candidates.candidateType(mass(spectrum), ionType()), spectrum, thresholds);
+    if (spectrum) {
+        const double t = timeAtPeak(), shift = spectrum->shiftParameter();
+        if (shift <= t) {
+            const double m = TimeOfFlight::mass(t, shift, spectrum->stretchParameter());
+            const auto found = candidates.candidateWithCachedType(m, ionType());
+            return setLineType(found.type, found.cached, spectrum, thresholds, m);
+        }
+    }
     if (sharedLineType()) lineTypeUUID.reset();
     return false;
 }

@@ -217,6 +217,10 @@ public:
     void updateSaturation(double limit);
     // Grades the identification by its mass difference to the line type.
     void assessQuality(std::optional<double> shift, std::optional<double> stretch, const QualityThresholds& thresholds);
+    // The same with the line's type looked up already (none: no type) and,
+    // when given, the line's mass under that calibration.
+    void assessQuality(std::optional<double> shift, std::optional<double> stretch, const QualityThresholds& thresholds,
+                       const Chemistry::LineType* type, std::optional<double> knownMass = std::nullopt);
     // "time: 12.5µs Na⁺ id: … quality: Good"
     std::string description() const;
     std::string description(std::optional<double> shift, std::optional<double> stretch) const;
@@ -239,6 +243,9 @@ public:
                      const QualityThresholds& thresholds);
     // The same for a type that may be none; true when the line was re-graded.
     bool setLineType(const Chemistry::LineType* lineType, MassSpectrum* spectrum, const QualityThresholds& thresholds);
+    // `cached`: what looking up the new type's identifier gives.
+    bool setLineType(const Chemistry::LineType* lineType, const Chemistry::LineType* cached, MassSpectrum* spectrum,
+                     const QualityThresholds& thresholds, std::optional<double> knownMass = std::nullopt);
     void updateQuality(const MassSpectrum* spectrum, const QualityThresholds& thresholds);
     bool lineTypeBelongs(const Chemistry::LineTypeLibrary* library) const;
     // The place of the type among the library's types of the ion type (cation

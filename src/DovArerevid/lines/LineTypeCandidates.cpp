@@ -16,15 +16,20 @@ struct LineTypeCandidates::TemplateIndex {
     std::shared_ptr<const std::vector<Chemistry::TemplateType>> items;
     uint64_t revision = 0;
     Index index;
-    // By item order: the item's line type (hydrogen cation when unknown).
+    // By item order: the item's line type (hydrogen cation when unknown),
+    // and the cached line type of that type's identifier.
     std::vector<std::shared_ptr<const Chemistry::LineType>> types;
+    std::vector<std::shared_ptr<const Chemistry::LineType>> cached;
     // Positions in index.windows of items whose probability depends on the spectrum.
     std::vector<size_t> controlled;
 };
 
 struct LineTypeCandidates::LibraryIndex {
     std::shared_ptr<const std::vector<Chemistry::LineType>> items;
+    uint64_t revision = 0;
     Index index;
+    // By item order: the cached line type of the item's identifier, or none.
+    std::vector<std::shared_ptr<const Chemistry::LineType>> cached;
 };
 
 namespace {
@@ -35,8 +40,11 @@ void sortWindows(LineTypeCandidates::Index& index) {
     std::stable_sort(index.windows.begin(), index.windows.end(),
                      [](const auto& a, const auto& b) { return a.lower < b.lower; });
     index.widest = 0;
-    for (const auto& w : index.windows)
+    index.lowers.clear();
+    for (const auto& w : index.windows) {
         if (w.upper - w.lower > index.widest) index.widest = w.upper - w.lower;
+        index.lowers.push_back(w.lower);
+    }
 }
 
 const std::shared_ptr<const Chemistry::LineType>& hydrogenCation() {
@@ -52,6 +60,14 @@ std::shared_ptr<const Chemistry::LineType> typeOf(const Chemistry::TemplateType&
     return hydrogenCation();
 }
 
+std::shared_ptr<const Chemistry::LineType> cachedType(const Support::UUID& uuid) {
+    try {
+        return Chemistry::LineType::sharedLineType(uuid);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 std::shared_ptr<const LineTypeCandidates::TemplateIndex>
 makeTemplateIndex(std::shared_ptr<const std::vector<Chemistry::TemplateType>> items, uint64_t revision) {
     auto made = std::make_shared<LineTypeCandidates::TemplateIndex>();
@@ -62,6 +78,7 @@ makeTemplateIndex(std::shared_ptr<const std::vector<Chemistry::TemplateType>> it
         const double lower = std::max(type->mass - item.massMargin, 0.0);
         const double upper = type->mass + item.massMargin;
         made->index.windows.push_back({lower, upper, probability(item, nullptr), i, type->ionType});
+        made->cached.push_back(cachedType(type->uuid));
         made->types.push_back(std::move(type));
     }
     sortWindows(made->index);
@@ -73,14 +90,16 @@ makeTemplateIndex(std::shared_ptr<const std::vector<Chemistry::TemplateType>> it
 }
 
 std::shared_ptr<const LineTypeCandidates::LibraryIndex>
-makeLibraryIndex(std::shared_ptr<const std::vector<Chemistry::LineType>> items) {
+makeLibraryIndex(std::shared_ptr<const std::vector<Chemistry::LineType>> items, uint64_t revision) {
     auto made = std::make_shared<LineTypeCandidates::LibraryIndex>();
+    made->revision = revision;
     for (size_t i = 0; i < items->size(); ++i) {
         const auto& type = (*items)[i];
         // A window that is not three values holds only the mass 0.
         const double lower = type.massRange.size() == 3 ? type.massRange[0] : 0;
         const double upper = type.massRange.size() == 3 ? type.massRange[2] : 0;
         made->index.windows.push_back({lower, upper, type.weight, i, type.ionType});
+        made->cached.push_back(cachedType(type.uuid));
     }
     sortWindows(made->index);
     made->items = std::move(items);
@@ -104,10 +123,10 @@ Kept& kept() {
 LineTypeCandidates::LineTypeCandidates(const Chemistry::SpectrumTemplate* spectrumTemplate,
                                        const MassSpectrum* spectrum, const Chemistry::LineTypeLibrary* library) {
     auto& k = kept();
+    // Read before any type is resolved: a change meanwhile shows next time.
+    const uint64_t revision = Chemistry::LineType::cachedLineTypesRevision();
     if (spectrumTemplate) {
         auto items = spectrumTemplate->sharedCatalogItems();
-        // Read before the types are resolved: a change meanwhile shows next time.
-        const uint64_t revision = Chemistry::LineType::cachedLineTypesRevision();
         {
             std::lock_guard lock(k.mutex);
             for (const auto& e : k.templates)
@@ -131,10 +150,10 @@ LineTypeCandidates::LineTypeCandidates(const Chemistry::SpectrumTemplate* spectr
         {
             std::lock_guard lock(k.mutex);
             for (const auto& e : k.libraries)
-                if (e->items == items) library_ = e;
+                if (e->items == items && e->revision == revision) library_ = e;
         }
         if (!library_) {
-            library_ = makeLibraryIndex(std::move(items));
+            library_ = makeLibraryIndex(std::move(items), revision);
             std::lock_guard lock(k.mutex);
             k.libraries.push_front(library_);
             if (k.libraries.size() > keptIndices) k.libraries.pop_back();
@@ -142,14 +161,13 @@ LineTypeCandidates::LineTypeCandidates(const Chemistry::SpectrumTemplate* spectr
     }
 }
 
-const LineTypeCandidates::Window* LineTypeCandidates::best(const std::vector<Window>& windows, double widest,
+const LineTypeCandidates::Window* LineTypeCandidates::best(const Index& index, const std::vector<Window>& windows,
                                                            double mass, Support::IonType ionType) {
     if (std::isnan(mass) || windows.empty()) return nullptr;
     // Every window holding the mass has its lower bound in [mass − widest, mass].
-    const auto first = std::lower_bound(windows.begin(), windows.end(), mass - widest,
-                                        [](const Window& w, double m) { return w.lower < m; });
+    const auto at = std::lower_bound(index.lowers.begin(), index.lowers.end(), mass - index.widest);
     const Window* found = nullptr;
-    for (auto w = first; w != windows.end() && w->lower <= mass; ++w) {
+    for (auto w = windows.begin() + (at - index.lowers.begin()); w != windows.end() && w->lower <= mass; ++w) {
         if (w->ionType != ionType || !(mass <= w->upper)) continue;
         // Catalog order decides between equals.
         if (!found || w->rank > found->rank || (w->rank == found->rank && w->order < found->order)) found = &*w;
@@ -160,14 +178,26 @@ const LineTypeCandidates::Window* LineTypeCandidates::best(const std::vector<Win
 const Chemistry::LineType* LineTypeCandidates::templateType(double mass, Support::IonType ionType) const {
     if (!template_) return nullptr;
     const auto& windows = ownTemplateWindows_ ? templateWindows_ : template_->index.windows;
-    const auto* w = best(windows, template_->index.widest, mass, ionType);
+    const auto* w = best(template_->index, windows, mass, ionType);
     return w ? template_->types[w->order].get() : nullptr;
 }
 
 const Chemistry::LineType* LineTypeCandidates::libraryType(double mass, Support::IonType ionType) const {
     if (!library_) return nullptr;
-    const auto* w = best(library_->index.windows, library_->index.widest, mass, ionType);
+    const auto* w = best(library_->index, library_->index.windows, mass, ionType);
     return w ? &(*library_->items)[w->order] : nullptr;
+}
+
+LineTypeCandidates::Found LineTypeCandidates::candidateWithCachedType(double mass, Support::IonType ionType) const {
+    if (template_) {
+        const auto& windows = ownTemplateWindows_ ? templateWindows_ : template_->index.windows;
+        if (const auto* w = best(template_->index, windows, mass, ionType))
+            return {template_->types[w->order].get(), template_->cached[w->order].get()};
+    }
+    if (library_)
+        if (const auto* w = best(library_->index, library_->index.windows, mass, ionType))
+            return {&(*library_->items)[w->order], library_->cached[w->order].get()};
+    return {};
 }
 
 const Chemistry::LineType* LineTypeCandidates::candidateType(double mass, Support::IonType ionType) const {

@@ -40,6 +40,14 @@ public:
     std::optional<Chemistry::LineType> libraryCandidate(double mass, Support::IonType ionType) const;
     // The same without copies; valid while these candidates live.
     const Chemistry::LineType* candidateType(double mass, Support::IonType ionType) const;
+    // A candidate with the line type its identifier finds in the cache of
+    // line types (what a line assigned to it looks up), resolved when the
+    // windows were prepared; none when the cache does not know it.
+    struct Found {
+        const Chemistry::LineType* type = nullptr;
+        const Chemistry::LineType* cached = nullptr;
+    };
+    Found candidateWithCachedType(double mass, Support::IonType ionType) const;
     const Chemistry::LineType* templateType(double mass, Support::IonType ionType) const;
     const Chemistry::LineType* libraryType(double mass, Support::IonType ionType) const;
 
@@ -52,13 +60,14 @@ public:
     };
     struct Index {
         std::vector<Window> windows; // by lower bound
+        std::vector<double> lowers;  // the windows' lower bounds, for the search
         double widest = 0;
     };
     struct TemplateIndex;
     struct LibraryIndex;
 
 private:
-    static const Window* best(const std::vector<Window>& windows, double widest, double mass,
+    static const Window* best(const Index& index, const std::vector<Window>& windows, double mass,
                               Support::IonType ionType);
 
     std::shared_ptr<const TemplateIndex> template_;
