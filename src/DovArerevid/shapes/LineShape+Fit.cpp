@@ -63,7 +63,8 @@ std::vector<double> ramp(double first, double last, int64_t points) {
     std::vector<double> values(size_t(points), first);
     if (points == 1) return values;
     const double step = (last - first) / double(points - 1);
-    for (int64_t k = 0; k < points; ++k) values[size_t(k)] = first + double(k) * step;
+    for (int64_t k = 0; k < points; ++k)
+        values[size_t(k)] = first + double(k) * step;
     values.back() = last;
     return values;
 }
@@ -125,7 +126,8 @@ void LineShape::fitProfile(const std::vector<double>& times, const std::vector<f
               current->totalUnitCount());
     processingStatusSubject_->send(LineShapeProcessingStatus::willPerform("Extracting line amplitudes for fitting..."));
     std::vector<double> x(times.size()), y(amplitudes.begin(), amplitudes.end()), b(baselines.begin(), baselines.end());
-    for (size_t k = 0; k < times.size(); ++k) x[k] = times[k] - *shift;
+    for (size_t k = 0; k < times.size(); ++k)
+        x[k] = times[k] - *shift;
     current->advance(7);
     if (stop.stop_requested()) {
         finishFit(stop);
@@ -158,7 +160,8 @@ void LineShape::fitProfile(const std::vector<double>& times, const std::vector<f
         const double tof = timeOfFlightAtPeak();
         if (window.size() == tauRange().size()) {
             std::vector<double> taus(window.size());
-            for (size_t k = 0; k < window.size(); ++k) taus[k] = window[k] / tof;
+            for (size_t k = 0; k < window.size(); ++k)
+                taus[k] = window[k] / tof;
             setTauRangeValue(taus);
         }
         if (stop.stop_requested()) throw LineShapeError::cancellationError();
@@ -174,8 +177,8 @@ void LineShape::fitProfile(const std::vector<double>& times, const std::vector<f
 
 void LineShape::fitProfileBlocking(const std::vector<double>& times, const std::vector<float>& amplitudes,
                                    const std::vector<float>& baselines, Chemistry::LineShapeNoiseModel noiseModel,
-                                   std::optional<double> noiseLevel, std::optional<double> shift,
-                                   double countsPerUnit, const BaselineHandler& baselineHandler) {
+                                   std::optional<double> noiseLevel, std::optional<double> shift, double countsPerUnit,
+                                   const BaselineHandler& baselineHandler) {
     const auto log = DovArerevidLogger::logger();
     if (!noiseLevel || !shift) {
         finishFailedFit(std::nullopt, "Undefined parameters");
@@ -198,15 +201,16 @@ void LineShape::fitProfileBlocking(const std::vector<double>& times, const std::
     processingStatusSubject_->send(LineShapeProcessingStatus::willPerform("Extracting line amplitudes for fitting..."));
     current->advance(7);
     std::vector<double> x(times.size()), y(amplitudes.begin(), amplitudes.end()), b(baselines.begin(), baselines.end());
-    for (size_t k = 0; k < times.size(); ++k) x[k] = times[k] - *shift;
+    for (size_t k = 0; k < times.size(); ++k)
+        x[k] = times[k] - *shift;
     current->advance(3);
     if (cancelled()) return;
     log->info("  Fit line shape to {} profile, progress: {}", label, current->completedUnitCount());
     processingStatusSubject_->send(
         LineShapeProcessingStatus::willPerform("Fit line shape to " + label + " profile...."));
     try {
-        const auto result =
-            model.fit(x, y, noiseModel, *noiseLevel, countsPerUnit, shapeFitParameterInfo(), std::nullopt, false, current);
+        const auto result = model.fit(x, y, noiseModel, *noiseLevel, countsPerUnit, shapeFitParameterInfo(),
+                                      std::nullopt, false, current);
         if (cancelled()) return;
         log->info("  Apply fit results, progress: {}", current->completedUnitCount());
         box_.modifyAll([&](Fields& f) {
@@ -230,7 +234,8 @@ void LineShape::fitProfileBlocking(const std::vector<double>& times, const std::
     if (cancelled()) return;
     const double tof = timeOfFlightAtPeak();
     std::vector<double> taus(window.size());
-    for (size_t k = 0; k < window.size(); ++k) taus[k] = window[k] / tof;
+    for (size_t k = 0; k < window.size(); ++k)
+        taus[k] = window[k] / tof;
     setTauRangeValue(taus);
     current->advance(3);
     log->info("  Cleaning up and finish, progress: {}", current->completedUnitCount());
@@ -261,10 +266,13 @@ LineShape::fittedProfileBlocking(const std::optional<std::vector<double>>& inter
     const float scale = 1.0f / amplitudeAtPeak();
     const double tauScale = 1.0 / timeOfFlightAtPeak();
     result.amplitudes.resize(values.size());
-    for (size_t k = 0; k < values.size(); ++k) result.amplitudes[k] = float(values[k]) * scale;
+    for (size_t k = 0; k < values.size(); ++k)
+        result.amplitudes[k] = float(values[k]) * scale;
     result.taus.resize(result.timesOfFlight.size());
-    for (size_t k = 0; k < result.taus.size(); ++k) result.taus[k] = result.timesOfFlight[k] * tauScale;
-    if (!result.amplitudes.empty()) result.maximum = *std::max_element(result.amplitudes.begin(), result.amplitudes.end());
+    for (size_t k = 0; k < result.taus.size(); ++k)
+        result.taus[k] = result.timesOfFlight[k] * tauScale;
+    if (!result.amplitudes.empty())
+        result.maximum = *std::max_element(result.amplitudes.begin(), result.amplitudes.end());
     return result;
 }
 
@@ -291,8 +299,8 @@ std::optional<float> LineShape::fittedAmplitude(double timeOfFlight) const {
 
 void LineShape::progressFractions(Support::AsyncStream<double>::Continuation continuation) {
     std::weak_ptr<LineShape> weak = weak_from_this();
-    auto subscription = std::make_shared<Support::Cancellable>(
-        Support::observeFractionCompleted(*progress(), continuation, [weak] {
+    auto subscription =
+        std::make_shared<Support::Cancellable>(Support::observeFractionCompleted(*progress(), continuation, [weak] {
             if (auto shape = weak.lock()) shape->setProgressSubscription(nullptr);
         }));
     if (!continuation.isFinished()) setProgressSubscription(std::move(subscription));
@@ -344,7 +352,8 @@ void LineShape::fitRinging(const std::vector<float>& amplitudes, const std::vect
     setIsRingingFitted(false);
     const std::vector<double> errors(amplitudes.size(), noiseLevel);
     double maximum = 0;
-    for (const float a : amplitudes) maximum = std::max(maximum, double(std::abs(a)));
+    for (const float a : amplitudes)
+        maximum = std::max(maximum, double(std::abs(a)));
     const auto infos = ringingParameterInfos(decay, period, maximum);
     if (stop.stop_requested()) throw LineShapeError::cancellationError();
     const auto log = DovArerevidLogger::logger();
@@ -352,16 +361,17 @@ void LineShape::fitRinging(const std::vector<float>& amplitudes, const std::vect
         NumericalMethods::MPFit fitter([](const std::vector<double>& x, const std::vector<double>& p,
                                           const std::optional<std::vector<double>>&) { return ringingModel(x, p); });
         const std::vector<double> y(amplitudes.begin(), amplitudes.end());
-        const auto result = fitter.fitData(times, y, errors, std::nullopt, infos, std::nullopt, verbose, 10, 1e-10,
-                                           1e-10, 1e-10);
+        const auto result =
+            fitter.fitData(times, y, errors, std::nullopt, infos, std::nullopt, verbose, 10, 1e-10, 1e-10, 1e-10);
         if (stop.stop_requested()) throw LineShapeError::cancellationError();
-        const auto text = NumericalMethods::doublesDescription(result.parameters);
-        if (std::all_of(result.parameters.begin(), result.parameters.end(), [](double v) { return std::isfinite(v); })) {
+        if (std::all_of(result.parameters.begin(), result.parameters.end(),
+                        [](double v) { return std::isfinite(v); })) {
             setRingingFitParameters(result.parameters);
             setIsRingingFitted(true);
-            log->debug("Ringing fit parameters: {}", text);
+            if (log->should_log(spdlog::level::debug))
+                log->debug("Ringing fit parameters: {}", NumericalMethods::doublesDescription(result.parameters));
         } else {
-            log->error("Infinite ringing fit parameters: {}", text);
+            log->error("Infinite ringing fit parameters: {}", NumericalMethods::doublesDescription(result.parameters));
         }
     } catch (const LineShapeError&) {
         throw;

@@ -86,16 +86,16 @@ void LineShape::fitShape(Line& line, MassSpectrum* spectrum, Chemistry::LineShap
         throw LineShapeError::insufficientData("Not enough data points");
     }
     const auto noise = spectrum ? std::optional(spectrum->rmsNoise()) : std::nullopt;
-    fitProfile(samples.times, samples.amplitudes, floats(samples.baselines), noiseModel, noise, shiftOf(spectrum),
-               countsPerUnit, [&line](float baseline) { line.setBaseline(baseline); }, stop);
+    fitProfile(
+        samples.times, samples.amplitudes, floats(samples.baselines), noiseModel, noise, shiftOf(spectrum),
+        countsPerUnit, [&line](float baseline) { line.setBaseline(baseline); }, stop);
 }
 
 Support::AsyncStream<double> LineShape::fitShapeWithProgress(std::shared_ptr<Line> line,
                                                              std::shared_ptr<MassSpectrum> spectrum,
                                                              Chemistry::LineShapeNoiseModel noiseModel,
                                                              std::array<double, 2> includeLinesWithin,
-                                                             bool removeRinging, double countsPerUnit,
-                                                             double voltage) {
+                                                             bool removeRinging, double countsPerUnit, double voltage) {
     Support::AsyncStream<double> stream;
     auto continuation = stream.continuation();
     // Each launch watches a progress of its own: one left complete by an
@@ -139,7 +139,8 @@ void LineShape::fitLineRinging(Line* line, MassSpectrum* spectrum,
     auto samples = getAmplitudes(*window, line, spectrum, {5.0, 5.0}, std::nullopt, false);
     if (samples.times.size() < 4) throw LineShapeError::insufficientData("Not enough data points");
     const double shift = spectrum->shiftParameter();
-    for (auto& t : samples.times) t -= shift;
+    for (auto& t : samples.times)
+        t -= shift;
     if (isFitted())
         if (const auto fitted = fittedAmplitudes(samples.times))
             for (size_t k = 0; k < samples.amplitudes.size() && k < fitted->size(); ++k)
@@ -208,14 +209,16 @@ std::optional<std::vector<double>> LineShape::tausAtMasses(const std::vector<dou
     if (!spectrum) return std::nullopt;
     auto result = TimeOfFlight::times(masses, spectrum->stretchParameter());
     const double tof = timeOfFlightAtPeak();
-    for (auto& t : result) t /= tof;
+    for (auto& t : result)
+        t /= tof;
     return result;
 }
 std::optional<std::vector<double>> LineShape::timesOfFlightAtTimes(const std::vector<double>& times,
                                                                    const MassSpectrum* spectrum) const {
     if (!spectrum) return std::nullopt;
     auto result = times;
-    for (auto& t : result) t -= spectrum->shiftParameter();
+    for (auto& t : result)
+        t -= spectrum->shiftParameter();
     return result;
 }
 std::optional<std::vector<double>> LineShape::timeRange(const MassSpectrum* spectrum) const {

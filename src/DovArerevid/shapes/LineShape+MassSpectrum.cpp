@@ -48,7 +48,8 @@ void applyRinging(const LineShape& shape, const std::vector<double>& timesOfFlig
     const auto ringing = shape.ringingAmplitudes(at);
     if (!ringing) return;
     const size_t count = std::min(ringing->size(), selected.size());
-    for (size_t k = 0; k < count; ++k) values[selected[k]] += T(sign * double((*ringing)[k]));
+    for (size_t k = 0; k < count; ++k)
+        values[selected[k]] += T(sign * double((*ringing)[k]));
 }
 
 } // namespace
@@ -89,11 +90,13 @@ LineShapeAmplitudes LineShape::getAmplitudes(const std::vector<double>& interval
         }
     }
     result.amplitudes.resize(amplitudes.size());
-    for (size_t k = 0; k < amplitudes.size(); ++k) result.amplitudes[k] = float(amplitudes[k] - result.baselines[k]);
+    for (size_t k = 0; k < amplitudes.size(); ++k)
+        result.amplitudes[k] = float(amplitudes[k] - result.baselines[k]);
     if (removeRinging && isRingingFitted()) {
         std::vector<double> timesOfFlight(result.times.size());
         const double shift = spectrum->shiftParameter();
-        for (size_t k = 0; k < timesOfFlight.size(); ++k) timesOfFlight[k] = result.times[k] - shift;
+        for (size_t k = 0; k < timesOfFlight.size(); ++k)
+            timesOfFlight[k] = result.times[k] - shift;
         applyRinging(*this, timesOfFlight, result.amplitudes, -1.0);
     }
     return result;
@@ -109,7 +112,8 @@ std::vector<double> LineShape::neighbourProfile(const Line* line, const MassSpec
                                  : std::optional<std::vector<double>>();
     const double shift = spectrum->shiftParameter();
     std::vector<double> timesOfFlight(times.size());
-    for (size_t k = 0; k < times.size(); ++k) timesOfFlight[k] = times[k] - shift;
+    for (size_t k = 0; k < times.size(); ++k)
+        timesOfFlight[k] = times[k] - shift;
     const double mass = lineMass(*line, *spectrum);
     const double lower = mass - includeLinesWithin[0];
     double upper = mass + includeLinesWithin[1];
@@ -129,7 +133,8 @@ std::vector<double> LineShape::neighbourProfile(const Line* line, const MassSpec
             throw LineShapeError::dontKnowYet("Python error has been thrown which should not happen!");
         }
         if (!values) continue;
-        for (size_t k = 0; k < sum.size() && k < values->size(); ++k) sum[k] += (*values)[k];
+        for (size_t k = 0; k < sum.size() && k < values->size(); ++k)
+            sum[k] += (*values)[k];
     }
     return sum;
 }

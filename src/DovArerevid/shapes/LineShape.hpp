@@ -14,8 +14,8 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <stop_token>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,7 +147,7 @@ class LineShape : public std::enable_shared_from_this<LineShape> {
     }
     Values values() const { return box_.get<&Fields::values>(); }
 
-#define DOVARE_SHAPE_FIELD(Type, name, Setter)                                                                   \
+#define DOVARE_SHAPE_FIELD(Type, name, Setter)                                                                         \
     Type name() const {                                                                                                \
         return box_.read([](const Fields& f) { return f.values.name; });                                               \
     }                                                                                                                  \
@@ -405,7 +405,8 @@ class LineShape : public std::enable_shared_from_this<LineShape> {
                                                       std::array<double, 2> includeLinesWithin, bool removeRinging,
                                                       double countsPerUnit, double voltage);
     void updateMeasures(Line& line, MassSpectrum* spectrum, double voltage);
-    void fitLineRinging(Line* line, MassSpectrum* spectrum, const std::shared_ptr<NumericalMethods::ParameterInfo>& decay,
+    void fitLineRinging(Line* line, MassSpectrum* spectrum,
+                        const std::shared_ptr<NumericalMethods::ParameterInfo>& decay,
                         const std::shared_ptr<NumericalMethods::ParameterInfo>& period, bool verbose,
                         std::stop_token stop = {});
     static std::shared_ptr<LineShape> makeShape(Line& line, Chemistry::LineShapeModel model,
@@ -416,10 +417,12 @@ class LineShape : public std::enable_shared_from_this<LineShape> {
     std::optional<double> timeAtTau(double tau, const MassSpectrum* spectrum) const;
     std::optional<std::vector<double>> timesAtTaus(const std::vector<double>& taus, const MassSpectrum* spectrum) const;
     std::optional<double> massAtTau(double tau, const MassSpectrum* spectrum) const;
-    std::optional<std::vector<double>> massesAtTaus(const std::vector<double>& taus, const MassSpectrum* spectrum) const;
+    std::optional<std::vector<double>> massesAtTaus(const std::vector<double>& taus,
+                                                    const MassSpectrum* spectrum) const;
     std::optional<std::vector<double>> massRange(const MassSpectrum* spectrum) const;
     std::optional<double> tauAtTime(double time, const MassSpectrum* spectrum) const;
-    std::optional<std::vector<double>> tausAtTimes(const std::vector<double>& times, const MassSpectrum* spectrum) const;
+    std::optional<std::vector<double>> tausAtTimes(const std::vector<double>& times,
+                                                   const MassSpectrum* spectrum) const;
     std::optional<double> tauAtMass(double mass, const MassSpectrum* spectrum) const;
     std::optional<std::vector<double>> tausAtMasses(const std::vector<double>& masses,
                                                     const MassSpectrum* spectrum) const;

@@ -59,7 +59,8 @@ std::vector<double> LineShapeCluster::neighbourProfiles(const std::vector<double
     std::vector<double> sum(times.size(), 0.0);
     if (!spectrum) return sum;
     std::vector<double> timesOfFlight(times.size());
-    for (size_t k = 0; k < times.size(); ++k) timesOfFlight[k] = times[k] - spectrum->shiftParameter();
+    for (size_t k = 0; k < times.size(); ++k)
+        timesOfFlight[k] = times[k] - spectrum->shiftParameter();
     const auto ids = linesUUID();
     for (const auto& line : spectrum->lines()) {
         if (!line || std::find(ids.begin(), ids.end(), line->id()) != ids.end()) continue;
@@ -70,7 +71,8 @@ std::vector<double> LineShapeCluster::neighbourProfiles(const std::vector<double
         if (!parameters) continue;
         try {
             const auto values = shape->shapeModel().profile(timesOfFlight, *parameters);
-            for (size_t k = 0; k < sum.size() && k < values.size(); ++k) sum[k] += values[k];
+            for (size_t k = 0; k < sum.size() && k < values.size(); ++k)
+                sum[k] += values[k];
         } catch (const std::exception& error) {
             throw LineShapeError::dontKnowYet(std::string("Should not have issued that error: ") + error.what());
         }
@@ -79,8 +81,8 @@ std::vector<double> LineShapeCluster::neighbourProfiles(const std::vector<double
 }
 
 void LineShapeCluster::fitJointProfile(const std::vector<double>& x, const std::vector<double>& y,
-                                       Chemistry::LineShapeNoiseModel noiseModel, const Lines& lines,
-                                       double noiseLevel, double countsPerUnit) {
+                                       Chemistry::LineShapeNoiseModel noiseModel, const Lines& lines, double noiseLevel,
+                                       double countsPerUnit) {
     fitJointProfile(x, y, noiseModel, lines, noiseLevel, countsPerUnit, nullptr);
 }
 
@@ -91,8 +93,8 @@ void LineShapeCluster::fitJointProfileAsync(const std::vector<double>& x, const 
 }
 
 void LineShapeCluster::fitJointProfile(const std::vector<double>& x, const std::vector<double>& y,
-                                       Chemistry::LineShapeNoiseModel noiseModel, const Lines& lines,
-                                       double noiseLevel, double countsPerUnit, const std::stop_token* stop) {
+                                       Chemistry::LineShapeNoiseModel noiseModel, const Lines& lines, double noiseLevel,
+                                       double countsPerUnit, const std::stop_token* stop) {
     const auto log = DovArerevidLogger::logger();
     setIsFitted(false);
     setClusterFitChi2(0);
@@ -133,11 +135,12 @@ void LineShapeCluster::fitJointProfile(const std::vector<double>& x, const std::
         return LineShapeError::fitFailed(std::string("MPFit failed - ") + error.what());
     };
     try {
-        const auto result = stop ? model.fitAsync(x, y, noiseModel, noiseLevel, countsPerUnit, infos, count, false,
-                                                  current, *stop)
-                                       .get()
-                                 : model.fit(x, y, noiseModel, noiseLevel, countsPerUnit, infos, count, false, current);
-        log->debug("fit a: {}", NumericalMethods::doublesDescription(result.parameters));
+        const auto result =
+            stop
+                ? model.fitAsync(x, y, noiseModel, noiseLevel, countsPerUnit, infos, count, false, current, *stop).get()
+                : model.fit(x, y, noiseModel, noiseLevel, countsPerUnit, infos, count, false, current);
+        if (log->should_log(spdlog::level::debug))
+            log->debug("fit a: {}", NumericalMethods::doublesDescription(result.parameters));
         const auto p = size_t(model.parameterCount());
         for (size_t i = 0; i < memberLines.size(); ++i) {
             const auto shape = memberLines[i]->lineShape();
@@ -201,13 +204,16 @@ void LineShapeCluster::fitAndMeasure(Chemistry::LineShapeNoiseModel noiseModel, 
     }
     const double shift = spectrum->shiftParameter();
     std::vector<double> x(data.times.size()), y(data.amplitudes.begin(), data.amplitudes.end());
-    for (size_t k = 0; k < x.size(); ++k) x[k] = data.times[k] - shift;
+    for (size_t k = 0; k < x.size(); ++k)
+        x[k] = data.times[k] - shift;
     const auto lines = spectrum->lines();
     fitJointProfile(x, y, noiseModel, lines, spectrum->rmsNoise(), countsPerUnit, stop);
     if (stop && stop->stop_requested() && !isFitted()) return;
     const auto memberLines = members(lines);
-    for (const auto& member : memberLines) member->lineShape()->updateAreaMeasures(*member, spectrum, voltage);
-    for (const auto& member : memberLines) member->lineShape()->computeLineIntegral(*member, spectrum, false);
+    for (const auto& member : memberLines)
+        member->lineShape()->updateAreaMeasures(*member, spectrum, voltage);
+    for (const auto& member : memberLines)
+        member->lineShape()->computeLineIntegral(*member, spectrum, false);
     for (const auto& member : memberLines)
         member->lineShape()->computeAbundances(spectrum->isotopologueGroup(member.get()));
 }
@@ -222,8 +228,8 @@ Support::AsyncStream<double> LineShapeCluster::fitAndMeasureWithProgress(Chemist
     const auto current = Support::Progress::make();
     setProgress(current);
     std::weak_ptr<LineShapeCluster> weak = weak_from_this();
-    auto subscription = std::make_shared<Support::Cancellable>(
-        Support::observeFractionCompleted(*current, continuation, [weak] {
+    auto subscription =
+        std::make_shared<Support::Cancellable>(Support::observeFractionCompleted(*current, continuation, [weak] {
             if (auto cluster = weak.lock()) cluster->setProgressSubscription(nullptr);
         }));
     if (!continuation.isFinished()) setProgressSubscription(std::move(subscription));

@@ -64,7 +64,8 @@ void LineShapeCluster::add(const std::shared_ptr<Line>& line, const Lines& lines
     ids.push_back(line->id());
     setLinesUUID(ids);
     const auto self = shared_from_this();
-    for (const auto& member : members(lines)) member->setShapeCluster(self);
+    for (const auto& member : members(lines))
+        member->setShapeCluster(self);
     line->setShapeCluster(self);
     updateMassRange(lines, shift, stretch);
 }
@@ -90,7 +91,8 @@ void LineShapeCluster::remove(const std::shared_ptr<Line>& line, const Lines& li
     });
     if (!consistent) {
         log->error("Cluster ID {} has inconsistent parameter dimensions", clusterID());
-        for (const auto& member : current) member->setShapeCluster(nullptr);
+        for (const auto& member : current)
+            member->setShapeCluster(nullptr);
         line->setShapeCluster(nullptr);
         setLinesUUID({});
         return;
@@ -106,7 +108,8 @@ void LineShapeCluster::remove(const std::shared_ptr<Line>& line, const Lines& li
     ids.erase(ids.begin() + index);
     setLinesUUID(ids);
     const auto self = shared_from_this();
-    for (const auto& member : members(lines)) member->setShapeCluster(self);
+    for (const auto& member : members(lines))
+        member->setShapeCluster(self);
     updateMassRange(lines, shift, stretch);
 }
 
@@ -115,8 +118,7 @@ void LineShapeCluster::remove(const std::shared_ptr<Line>& line, const MassSpect
     remove(line, spectrum->lines(), spectrum->shiftParameter(), spectrum->stretchParameter());
 }
 
-void LineShapeCluster::updateMassRange(const Lines& lines, std::optional<double> shift,
-                                       std::optional<double> stretch) {
+void LineShapeCluster::updateMassRange(const Lines& lines, std::optional<double> shift, std::optional<double> stretch) {
     if (linesUUID().empty() || !shift || !stretch) {
         setMassRange({});
         return;
@@ -136,7 +138,8 @@ void LineShapeCluster::updateMassRange(const Lines& lines, std::optional<double>
     setMassRange(range);
     if (!(range[0] < range[1])) return;
     const auto times = TimeOfFlight::times(range, *shift, *stretch);
-    for (const auto& member : current) member->lineShape()->setTimeOfFlightLimits(times, shift);
+    for (const auto& member : current)
+        member->lineShape()->setTimeOfFlightLimits(times, shift);
 }
 
 void LineShapeCluster::apply(const std::optional<std::vector<double>>& massRange, const MassSpectrum* spectrum) {

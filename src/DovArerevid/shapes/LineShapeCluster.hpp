@@ -95,7 +95,7 @@ class LineShapeCluster : public std::enable_shared_from_this<LineShapeCluster> {
     }
     Values values() const { return box_.get<&Fields::values>(); }
 
-#define DOVARE_CLUSTER_FIELD(Type, name, Setter)                                                                 \
+#define DOVARE_CLUSTER_FIELD(Type, name, Setter)                                                                       \
     Type name() const {                                                                                                \
         return box_.read([](const Fields& f) { return f.values.name; });                                               \
     }                                                                                                                  \
@@ -168,8 +168,8 @@ class LineShapeCluster : public std::enable_shared_from_this<LineShapeCluster> {
     // also when the task ends without reaching it, and a failure is
     // published as caughtError on the status subject.
     Support::AsyncStream<double> fitAndMeasureWithProgress(Chemistry::LineShapeNoiseModel noiseModel,
-                                                           std::shared_ptr<MassSpectrum> spectrum,
-                                                           double countsPerUnit, double voltage);
+                                                           std::shared_ptr<MassSpectrum> spectrum, double countsPerUnit,
+                                                           double voltage);
     struct FittingData {
         std::vector<double> times;
         std::vector<float> amplitudes;
@@ -193,8 +193,8 @@ class LineShapeCluster : public std::enable_shared_from_this<LineShapeCluster> {
     void fitJointProfile(const std::vector<double>& x, const std::vector<double>& y,
                          Chemistry::LineShapeNoiseModel noiseModel, const Lines& lines, double noiseLevel,
                          double countsPerUnit, const std::stop_token* stop);
-  public:
 
+  public:
   private:
     struct Fields {
         std::shared_ptr<Support::Progress> progress;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DovArerevid/PythonReading.hpp"
 #include "DovArerevid/TestSpectrum.hpp"
 #include "DovArerevid/lines/Line.hpp"
 #include "DovArerevid/shapes/LineShape.hpp"
@@ -15,6 +16,7 @@
 #include "LineShapeFixtures.hpp"
 #include "NumericalMethods/fitting/ParameterInfo.hpp"
 #include "Support/core/concurrency/Progress.hpp"
+#include "Support/documents/PropertyListEncoder.hpp"
 #include "TestLog/LogCapture.hpp"
 
 using namespace DovArerevid;
@@ -62,7 +64,8 @@ struct StatusLog {
     std::vector<Status> kinds() {
         std::lock_guard lock(mutex);
         std::vector<Status> result;
-        for (const auto& s : statuses) result.push_back(s.kind);
+        for (const auto& s : statuses)
+            result.push_back(s.kind);
         return result;
     }
     void waitFor(Status kind) {
@@ -80,7 +83,8 @@ struct StatusLog {
 // The two-line reference: the samples of "gs2-gaussian" in a spectrum, two
 // clustered lines whose descriptions start where scipy started.
 struct TwoLineScene {
-    TwoLineScene() : c(Testing::fitCase("gs2-gaussian")), spectrum(std::make_shared<Testing::TestSpectrum>(shift, stretch)) {
+    TwoLineScene()
+        : c(Testing::fitCase("gs2-gaussian")), spectrum(std::make_shared<Testing::TestSpectrum>(shift, stretch)) {
         spectrum->setSamples(c.times.front() + shift, c.times[1] - c.times[0], c.amplitudes);
         spectrum->setRmsNoise(c.noise);
         first = gaussianLine(c.start[0], {c.start[0], c.start[1], c.start[2]});
@@ -94,7 +98,8 @@ struct TwoLineScene {
         cluster->setMassRange({lo * lo, hi * hi});
         // The cluster limits the peak times to its window; the reference fit is free.
         for (const auto& line : {first, second})
-            for (const auto& info : line->lineShape()->shapeFitParameterInfo()) info->setLimited({false, false});
+            for (const auto& info : line->lineShape()->shapeFitParameterInfo())
+                info->setLimited({false, false});
     }
     Testing::FitCase c;
     std::shared_ptr<Testing::TestSpectrum> spectrum;
@@ -120,9 +125,9 @@ TEST(LineShapeClusterForming, MakeAddRemoveAndUntie) {
     cluster->add(b, lines, shift, stretch); // already a member: only logged
     EXPECT_EQ(cluster->linesUUID(), (std::vector<Support::UUID>{a->id(), b->id()}));
     const auto logged = capture.lines();
-    EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
-                            [](const std::string& l) { return l.starts_with("Add line "); }),
-              2);
+    EXPECT_EQ(
+        std::count_if(logged.begin(), logged.end(), [](const std::string& l) { return l.starts_with("Add line "); }),
+        2);
     EXPECT_EQ(b->shapeCluster(), cluster);
     // The window spans both lines' windows and limits both peak times.
     const auto range = cluster->massRange();
@@ -251,11 +256,13 @@ TEST(LineShapeClusterFit, RefusalsAndTheirTexts) {
 
     // Four samples are too few, five are fitted.
     empty.setSamples(1.6e-6, 1e-8, {0.01f, 0.02f, 0.03f, 0.02f});
-    EXPECT_EQ(caught([&] { cluster.fitAndMeasure(LineShapeNoiseModel::gaussian, &empty, 1, 0); }),
-              LineShapeError::insufficientData("data points within fitting interval (1.5...(2.5\u00b5s are not enough"));
+    EXPECT_EQ(
+        caught([&] { cluster.fitAndMeasure(LineShapeNoiseModel::gaussian, &empty, 1, 0); }),
+        LineShapeError::insufficientData("data points within fitting interval (1.5...(2.5\u00b5s are not enough"));
     empty.setSamples(1.6e-6, 1e-8, {0.01f, 0.02f, 0.03f, 0.02f, 0.01f});
-    EXPECT_NE(caught([&] { cluster.fitAndMeasure(LineShapeNoiseModel::gaussian, &empty, 1, 0); }).text().find(
-                  "MPFit failed - "),
+    EXPECT_NE(caught([&] { cluster.fitAndMeasure(LineShapeNoiseModel::gaussian, &empty, 1, 0); })
+                  .text()
+                  .find("MPFit failed - "),
               std::string::npos); // degrees of freedom below the six parameters
     cluster.setMassRange(range);
 
@@ -320,4 +327,39 @@ TEST(LineShapeClusterFit, ProgressStreamsOfRepeatedAndFailingFits) {
         EXPECT_EQ(LineShapeError::converting(log.statuses.back().error()),
                   LineShapeError::insufficientData("spectrum object undefined"));
     }
+}
+
+TEST(LineShapeClusterCoding, PropertyListReadByPythonAndKeyIntegers) {
+    auto cluster = LineShapeCluster::make();
+    cluster->setShapeModelValue(LineShapeModel(Kind::gs));
+    cluster->setMassRange({22.5, 23.5});
+    cluster->setIsFitted(true);
+    const std::string script =
+        "import plistlib, sys\n"
+        "d = plistlib.load(open(sys.argv[1], 'rb'))\n"
+        "print(sorted(d), d['massRange'], d['isFitted'], d['linesUUID'], type(d['id']).__name__)\n";
+    EXPECT_EQ(Testing::pythonReading(Support::PropertyListEncoder().encode(cluster), script),
+              "['clusterFitChi2', 'id', 'isFitted', 'linesUUID', 'massRange', 'shapeModelWithUser', 'uuid'] "
+              "[22.5, 23.5] True [] int\n");
+    EXPECT_EQ(LineShapeCluster::codingKeys.value("shapeModelWithUser"), 8);
+    EXPECT_EQ(LineShapeCluster::codingKeys.value("shapeModel"), 2);
+    EXPECT_EQ(LineShapeCluster::codingKeys.text(1), "lines");
+    EXPECT_EQ(LineShapeCluster::codingKeys.text(9), std::nullopt);
+}
+
+TEST(LineShapeClusterFit, OnlyFittedLinesOutsideTheClusterAreTakenOff) {
+    Testing::TestSpectrum spectrum(shift, stretch);
+    auto member = gaussianLine(10e-6), unfitted = gaussianLine(10.02e-6), far = gaussianLine(30e-6);
+    for (const auto& line : {member, far}) {
+        line->lineShape()->setShapeFitParameter(std::vector<double>{line->lineShape()->timeOfFlightAtPeak(), 1e-8, 1});
+        line->lineShape()->setIsFitted(true);
+    }
+    unfitted->lineShape()->setShapeFitParameter(std::vector<double>{10e-6, 1e-8, 1});
+    spectrum.setLines({member, unfitted, far});
+    auto cluster = LineShapeCluster::makeCluster(member, spectrum.lines(), shift, stretch);
+    // The far line counts wherever its profile reaches: at its own peak, 1.
+    const auto sum = cluster->neighbourProfiles({10e-6 + shift, 30e-6 + shift}, &spectrum);
+    EXPECT_EQ(sum[0], 0.0);
+    EXPECT_DOUBLE_EQ(sum[1], 1.0);
+    EXPECT_EQ(cluster->neighbourProfiles({1e-5}, nullptr), std::vector<double>{0.0});
 }

@@ -90,19 +90,16 @@ TEST_P(LineShapeFitAgainstScipy, ParametersErrorsAndChiSquare) {
     EXPECT_NEAR(window[1], 1.01 * c.start[0], 1e-18);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LineShapeFitAgainstScipy,
-                         testing::Values(ScipyFit{"gs-gaussian", Kind::gs, true},
-                                         ScipyFit{"gs-gaussian", Kind::gs, false},
-                                         ScipyFit{"gs-poisson", Kind::gs, true},
-                                         ScipyFit{"emg-gaussian", Kind::emg, true},
-                                         ScipyFit{"emg-gaussian", Kind::emg, false},
-                                         ScipyFit{"emg-poisson", Kind::emg, false}),
-                         [](const auto& info) {
-                             std::string name = std::string(info.param.name) +
-                                                (info.param.blocking ? "_blocking" : "_async");
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineShapeFitAgainstScipy,
+    testing::Values(ScipyFit{"gs-gaussian", Kind::gs, true}, ScipyFit{"gs-gaussian", Kind::gs, false},
+                    ScipyFit{"gs-poisson", Kind::gs, true}, ScipyFit{"emg-gaussian", Kind::emg, true},
+                    ScipyFit{"emg-gaussian", Kind::emg, false}, ScipyFit{"emg-poisson", Kind::emg, false}),
+    [](const auto& info) {
+        std::string name = std::string(info.param.name) + (info.param.blocking ? "_blocking" : "_async");
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 TEST(LineShapeFit, StatusesAndProgressUnitsOfBothForms) {
     const auto c = Testing::fitCase("gs-gaussian");
@@ -117,8 +114,8 @@ TEST(LineShapeFit, StatusesAndProgressUnitsOfBothForms) {
             shape->fitProfile(c.times, c.amplitudes, baselines, LineShapeNoiseModel::gaussian, c.noise, 0.0, 1, {});
         EXPECT_EQ(log.kinds, (std::vector<Status>{Status::startedProcessing, Status::willPerform, Status::willPerform,
                                                   Status::finishedProcessing}));
-        EXPECT_EQ(log.texts,
-                  (std::vector<std::string>{"Extracting line amplitudes for fitting...", "Fit line shape to G profile...."}));
+        EXPECT_EQ(log.texts, (std::vector<std::string>{"Extracting line amplitudes for fitting...",
+                                                       "Fit line shape to G profile...."}));
         EXPECT_EQ(shape->progress()->totalUnitCount(), blocking ? 114 : 110);
         EXPECT_EQ(shape->progress()->completedUnitCount(), shape->progress()->totalUnitCount());
     }
@@ -133,8 +130,8 @@ TEST(LineShapeFit, FailuresResetTheFitAndKeepTheirTexts) {
         StatusLog log(*shape);
         TestLog::LogCapture capture("com.tarvik.DovArerevidInfo");
         const auto error = caught([&] {
-            shape->fitProfile(c.times, c.amplitudes, baselines, LineShapeNoiseModel::gaussian, c.noise, std::nullopt,
-                              1, {});
+            shape->fitProfile(c.times, c.amplitudes, baselines, LineShapeNoiseModel::gaussian, c.noise, std::nullopt, 1,
+                              {});
         });
         EXPECT_EQ(error, LineShapeError::insufficientData("Undefined parameters"));
         EXPECT_TRUE(capture.contains("Failed fit: Undefined parameters"));
@@ -162,8 +159,8 @@ TEST(LineShapeFit, FailuresResetTheFitAndKeepTheirTexts) {
         shape->setShapeFitParameter(std::vector<double>{1, 2, 3});
         StatusLog log(*shape);
         const auto error = caught([&] {
-            shape->fitProfileBlocking(c.times, c.amplitudes, baselines, LineShapeNoiseModel::gaussian, c.noise, 0.0,
-                                      1, {});
+            shape->fitProfileBlocking(c.times, c.amplitudes, baselines, LineShapeNoiseModel::gaussian, c.noise, 0.0, 1,
+                                      {});
         });
         EXPECT_EQ(error.errorCase(), LineShapeError::Case::inproperProfileFitParameters);
         EXPECT_NE(error.text().find("Incorrect parameterInfo dimension: have 4"), std::string::npos) << error.text();
@@ -237,7 +234,8 @@ TEST(LineShapeRinging, StartValuesAndFrequencyLimits) {
     const std::vector<double> starts{plain[0]->value(), plain[1]->value(), plain[2]->value(), plain[3]->value(),
                                      plain[4]->value()};
     EXPECT_EQ(starts, (std::vector<double>{0.25, 1e-5, 8.5e-08, 58823529.4117647, 0}));
-    for (const auto& info : plain) EXPECT_EQ(info->limited(), (std::array<bool, 2>{false, false}));
+    for (const auto& info : plain)
+        EXPECT_EQ(info->limited(), (std::array<bool, 2>{false, false}));
 
     NumericalMethods::ParameterInfo::Arguments periodArguments;
     periodArguments.value = 2e-8;
@@ -268,7 +266,8 @@ TEST(LineShapeRinging, FitMatchesScipyAndMoves) {
     shape->fitRinging(c.amplitudes, c.times, nullptr, nullptr, c.noise, false);
     ASSERT_TRUE(shape->isRingingFitted());
     const auto values = *shape->ringingAmplitudes(c.times);
-    for (size_t k = 0; k < values.size(); k += 10) EXPECT_NEAR(values[k], c.curve[k], 1e-3 * c.noise) << k;
+    for (size_t k = 0; k < values.size(); k += 10)
+        EXPECT_NEAR(values[k], c.curve[k], 1e-3 * c.noise) << k;
     EXPECT_NEAR(*shape->ringingDecayTime(), c.parameters[2], 1e-3 * c.sigmas[2]);
     EXPECT_NEAR(1.0 / *shape->ringingPeriod(), c.parameters[3], 1e-3 * c.sigmas[3]);
 
@@ -277,7 +276,8 @@ TEST(LineShapeRinging, FitMatchesScipyAndMoves) {
     shape->shiftRinging(1e-7);
     const auto after = *shape->ringingFitParameters();
     EXPECT_DOUBLE_EQ(after[1], before[1] + 1e-7);
-    for (const size_t k : {0u, 2u, 3u, 4u}) EXPECT_EQ(after[k], before[k]);
+    for (const size_t k : {0u, 2u, 3u, 4u})
+        EXPECT_EQ(after[k], before[k]);
     EXPECT_DOUBLE_EQ(shape->ringingRange()[0], range[0] + 1e-7);
     EXPECT_DOUBLE_EQ(shape->ringingRange()[1], range[1] + 1e-7);
 

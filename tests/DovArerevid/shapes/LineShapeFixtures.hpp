@@ -28,7 +28,8 @@ struct FitCase {
 
 inline std::vector<double> numbers(const Support::CodingValue& value) {
     std::vector<double> result;
-    for (const auto& element : value.array()) result.push_back(element.numberAsDouble());
+    for (const auto& element : value.array())
+        result.push_back(element.numberAsDouble());
     return result;
 }
 
@@ -46,7 +47,8 @@ inline FitCase fitCase(const std::string& name) {
         c.countsPerUnit = d.find("countsPerUnit")->numberAsDouble();
         c.noise = d.find("noise")->numberAsDouble();
         c.times = numbers(*d.find("times"));
-        for (const double a : numbers(*d.find("amplitudes"))) c.amplitudes.push_back(float(a));
+        for (const double a : numbers(*d.find("amplitudes")))
+            c.amplitudes.push_back(float(a));
         c.start = numbers(*d.find("start"));
         c.parameters = numbers(*d.find("parameters"));
         c.sigmas = numbers(*d.find("sigmas"));

@@ -60,7 +60,9 @@ void setArea(const std::shared_ptr<Line>& line, std::vector<double> area) { line
 
 TEST(LineShapeAmplitudes, MissingDataClippingAndNeighbours) {
     auto shape = LineShape::make();
-    EXPECT_EQ(caught([&] { shape->getAmplitudes({1.0e-5, 2.0e-5}, nullptr, nullptr, {5, 5}, std::nullopt, false); }),
+    EXPECT_EQ(caught([&] {
+                  shape->getAmplitudes({1.0e-5, 2.0e-5}, nullptr, nullptr, {5, 5}, std::nullopt, false);
+              }),
               LineShapeError::insufficientData("LineShape.getAmplitudes(for:of:in:includeLinesWithin:clippingAmplitude:"
                                                "removeRinging:):319  No data for interval (10.0...(20.0\u00b5s"));
 
@@ -82,7 +84,8 @@ TEST(LineShapeAmplitudes, MissingDataClippingAndNeighbours) {
     auto neighbour = fittedLine(std::sqrt(101.0) * 1e-6, 1e-8, 0.5);
     auto twin = fittedLine(own->timeAtPeak(), 1e-8, 7);
     lines.setLines({own, neighbour, twin});
-    const auto profile = own->lineShape()->neighbourProfile(own.get(), &lines, {neighbour->timeAtPeak()}, {5, 5}, false);
+    const auto profile =
+        own->lineShape()->neighbourProfile(own.get(), &lines, {neighbour->timeAtPeak()}, {5, 5}, false);
     ASSERT_EQ(profile.size(), 1u);
     EXPECT_NEAR(profile[0], 0.5, 1e-12);
 }
@@ -200,11 +203,11 @@ TEST(LineShapeFlows, FitAndMeasureAndItsRefusals) {
     EXPECT_NEAR(scene.line->timeAtPeak(), (*shape->shapeFitParameter())[0] + 1e-6, 1e-15);
 
     shape->setTauRangeValue({1.1, 0.9});
-    EXPECT_EQ(caught([&] {
-                  shape->fitAndMeasure(*scene.line, scene.spectrum.get(), LineShapeNoiseModel::gaussian, {5, 5}, false,
-                                       1, 0);
-              }),
-              LineShapeError::insufficientData("Invalid time range"));
+    EXPECT_EQ(
+        caught([&] {
+            shape->fitAndMeasure(*scene.line, scene.spectrum.get(), LineShapeNoiseModel::gaussian, {5, 5}, false, 1, 0);
+        }),
+        LineShapeError::insufficientData("Invalid time range"));
     EXPECT_FALSE(shape->isFitted());
     shape->setTauRangeValue({0.99, 1.01});
     EXPECT_EQ(caught([&] {
@@ -213,11 +216,11 @@ TEST(LineShapeFlows, FitAndMeasureAndItsRefusals) {
               LineShapeError::insufficientData("Invalid time range"));
 
     scene.spectrum->setSamples(shape->timeRange(1e-6)->front(), 1e-9, {1, 2, 3});
-    EXPECT_EQ(caught([&] {
-                  shape->fitShape(*scene.line, scene.spectrum.get(), LineShapeNoiseModel::gaussian, {5, 5}, false, 1,
-                                  0);
-              }),
-              LineShapeError::insufficientData("Not enough data points"));
+    EXPECT_EQ(
+        caught([&] {
+            shape->fitShape(*scene.line, scene.spectrum.get(), LineShapeNoiseModel::gaussian, {5, 5}, false, 1, 0);
+        }),
+        LineShapeError::insufficientData("Not enough data points"));
 }
 
 TEST(LineShapeFlows, RingingWithoutARangeOnlyClearsTheFlag) {
@@ -260,8 +263,8 @@ TEST(LineShapeFlows, ProgressStreamOfRepeatedAndFailingFits) {
             kinds.push_back(s.kind);
             ended.notify_all();
         });
-        auto fractions = shape->fitShapeWithProgress(scene.line, scene.spectrum, LineShapeNoiseModel::gaussian,
-                                                     {5, 5}, false, 1, 0);
+        auto fractions =
+            shape->fitShapeWithProgress(scene.line, scene.spectrum, LineShapeNoiseModel::gaussian, {5, 5}, false, 1, 0);
         const auto values = fractions.collect();
         ASSERT_GE(values.size(), 2u) << "run " << run;
         EXPECT_EQ(values.front(), 0.0) << "run " << run;
@@ -290,4 +293,51 @@ TEST(LineShapeFlows, ProgressStreamOfRepeatedAndFailingFits) {
     ASSERT_EQ(statuses.back().kind, Status::caughtError);
     EXPECT_EQ(LineShapeError::converting(statuses.back().error()),
               LineShapeError::insufficientData("Not enough data points"));
+}
+
+TEST(LineShapeAmplitudes, AFailingBackgroundIsReportedWithItsSite) {
+    Testing::TestSpectrum spectrum(0, 1e-6);
+    spectrum.setSamples(1e-6, 1e-9, {0.4f, 0.6f, 0.5f});
+    // A user-assigned background without its curve cannot be subtracted.
+    auto background = std::make_shared<NumericalMethods::Background>();
+    background->setModel(NumericalMethods::Background::BackgroundModel::userAssigned);
+    spectrum.setBackground(background);
+    auto line = Line::make();
+    EXPECT_EQ(caught([&] {
+                  line->lineShape()->getAmplitudes({0.5e-6, 2e-6}, line.get(), &spectrum, {5, 5}, std::nullopt, false);
+              }),
+              LineShapeError::backgroundRemovalFailed("LineShape.getAmplitudes(for:of:in:includeLinesWithin:"
+                                                      "clippingAmplitude:removeRinging:):384 Failed to remove "
+                                                      "background from waveform"));
+}
+
+TEST(LineShapeWindows, ConversionsAndSettersWithASpectrum) {
+    Testing::TestSpectrum spectrum(1e-6, 1e-6);
+    auto line = Line::make();
+    line->setTimeAtPeakValue(11e-6); // 10 µs after the shift: 100 u
+    auto shape = line->lineShape();
+    shape->setTimeOfFlightAtPeakValue(10e-6);
+    EXPECT_DOUBLE_EQ(*shape->timeAtTau(1.5, &spectrum), 16e-6);
+    EXPECT_DOUBLE_EQ(*shape->tauAtTime(16e-6, &spectrum), 1.5);
+    EXPECT_DOUBLE_EQ(*shape->massAtTau(1.1, &spectrum), 121);
+    EXPECT_DOUBLE_EQ(*shape->tauAtMass(121, &spectrum), 1.1);
+    EXPECT_FALSE(shape->timeAtTau(1.5, nullptr));
+    EXPECT_FALSE(shape->ringingTimeRange(&spectrum)->empty());
+
+    line->setTimesAtFWHM({10.5e-6, 11.5e-6});
+    EXPECT_DOUBLE_EQ(shape->tauWidthAtFWHM(*line, &spectrum), 0.1);
+    line->setTimesAtFWHM({11.5e-6, 10.5e-6});
+    EXPECT_EQ(shape->tauWidthAtFWHM(*line, &spectrum), 0);
+
+    shape->setTauRangeFromMassOffsets({-19, 21}, line.get(), &spectrum); // 81 … 121 u
+    EXPECT_DOUBLE_EQ(shape->tauRange()[0], 0.9);
+    EXPECT_DOUBLE_EQ(shape->tauRange()[1], 1.1);
+    EXPECT_EQ(caught([&] {
+                  shape->setTauRangeFromMasses({1, 2, 3}, &spectrum);
+              }),
+              LineShapeError::failedToSetTauRange());
+    EXPECT_EQ(caught([&] {
+                  shape->setTauRange(std::vector<double>{1e-6, 2e-6}, nullptr);
+              }),
+              LineShapeError::failedToSetTauRange());
 }
