@@ -1,8 +1,13 @@
 // The time-of-flight conversions of whole arrays beside a plain scalar loop,
 // and the identification pass of a spectrum's lines (no line-shape refits)
 // beside a plain loop of the same conversions and sorted-array look-ups.
+// The line types live in an in-memory reference database whose statements
+// are counted while the pass runs: with every type cached it asks nothing.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <SQLiteCpp/Database.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +17,15 @@
 #include <vector>
 
 #include "BenchReporter.hpp"
+#include "Chemistry/catalogs/CatalogState.hpp"
 #include "Chemistry/lines/LineTypeLibrary.hpp"
+#include "Chemistry/tables/LineTypeTable.hpp"
 #include "Chemistry/samples/SpectrumTemplate.hpp"
 #include "DovArerevid/TestSpectrum.hpp"
 #include "DovArerevid/lines/LineTypeCandidates.hpp"
 #include "DovArerevid/lines/MassSpectrum+Template.hpp"
 #include "DovArerevid/lines/TimeOfFlight.hpp"
+#include "Support/storage/MockAppDataBase.hpp"
 
 using namespace DovArerevid;
 
@@ -72,7 +80,14 @@ void timesScalarLoop(benchmark::State& state) {
 
 // 2,000 catalog types of distinct masses (windows ± 0.3 u), 300 of them in
 // the template, 200 lines at masses of catalog types.
+int countStatement(unsigned, void* context, void*, void*) {
+    ++*static_cast<long*>(context);
+    return 0;
+}
+
 struct Identification {
+    std::shared_ptr<Support::MockAppDataBase> database = std::make_shared<Support::MockAppDataBase>();
+    long statements = 0;
     Chemistry::LineTypeLibrary library;
     Chemistry::SpectrumTemplate spectrumTemplate;
     Testing::TestSpectrum spectrum{shift, stretch};
@@ -80,6 +95,11 @@ struct Identification {
     Line::QualityThresholds thresholds{{4, 0.05f}, {3, 0.1f}, {2, 0.2f}, {1, 0.3f}, {0, 0.5f}};
 
     Identification() {
+        database->databaseValue =
+            std::make_shared<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        Chemistry::LineTypeTable::create(*database->databaseValue);
+        Chemistry::LineTypeTable::addMissingColumns(*database->databaseValue);
+        Chemistry::attachReferenceDatabase(database);
         for (int i = 0; i < 2000; ++i) {
             Chemistry::LineType type;
             type.mass = 1 + 0.7 * i;
@@ -107,6 +127,7 @@ struct Identification {
             lines.push_back(line);
         }
         spectrum.setLines(lines);
+        sqlite3_trace_v2(database->databaseValue->getHandle(), SQLITE_TRACE_STMT, countStatement, &statements);
     }
     void unidentify() {
         for (const auto& line : spectrum.lines())
@@ -121,10 +142,13 @@ Identification& identification() {
 
 void identifyLines(benchmark::State& state) {
     auto& setUp = identification();
+    updateMassLines(setUp.spectrum, false, setUp.thresholds, &setUp.library, &setUp.spectrumTemplate);
+    const long before = setUp.statements;
     for (auto _ : state) {
         setUp.unidentify();
         updateMassLines(setUp.spectrum, false, setUp.thresholds, &setUp.library, &setUp.spectrumTemplate);
     }
+    state.counters["queries"] = double(setUp.statements - before);
     size_t identified = 0;
     for (const auto& line : setUp.spectrum.lines())
         identified += line->lineTypeUUID.has_value();

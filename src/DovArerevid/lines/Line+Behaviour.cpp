@@ -10,13 +10,19 @@
 
 namespace DovArerevid {
 
-std::optional<Chemistry::LineType> Line::lineType() const {
-    if (!lineTypeUUID) return std::nullopt;
+std::shared_ptr<const Chemistry::LineType> Line::sharedLineType() const {
+    if (!lineTypeUUID) return nullptr;
     try {
-        return Chemistry::LineType::lineType(*lineTypeUUID);
+        return Chemistry::LineType::sharedLineType(*lineTypeUUID);
     } catch (const std::exception&) {
-        return std::nullopt; // an unreadable reference database counts as no type
+        return nullptr; // an unreadable reference database counts as no type
     }
+}
+
+std::optional<Chemistry::LineType> Line::lineType() const {
+    const auto type = sharedLineType();
+    if (!type) return std::nullopt;
+    return *type;
 }
 
 void Line::setLineTypeValue(const std::optional<Chemistry::LineType>& type) {
@@ -120,16 +126,21 @@ void Line::updateSaturation(double limit) {
 
 void Line::assessQuality(std::optional<double> shift, std::optional<double> stretch,
                          const QualityThresholds& thresholds) {
-    const auto type = lineType();
+    assessQuality(shift, stretch, thresholds, sharedLineType().get());
+}
+
+void Line::assessQuality(std::optional<double> shift, std::optional<double> stretch,
+                         const QualityThresholds& thresholds, const Chemistry::LineType* type,
+                         std::optional<double> knownMass) {
     if (!type) {
         if (quality() != Quality::fail) setQuality(Quality::fail);
         return;
     }
-    const float delta = float(std::fabs(mass(shift, stretch) - type->mass));
+    const float delta = float(std::fabs((knownMass ? *knownMass : mass(shift, stretch)) - type->mass));
     for (int level = 4; level >= 0; --level) {
         const auto found = thresholds.find(level);
         if (found == thresholds.end() || !(found->second >= delta)) continue;
-        const auto graded = *qualityFromRaw(level + 1);
+        const auto graded = static_cast<Quality>(level + 1); // levels 0…4 grade fail…excellent
         if (graded != quality()) setQuality(graded);
         return;
     }

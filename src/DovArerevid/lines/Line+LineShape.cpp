@@ -31,7 +31,8 @@ void Line::setShapeModel(Chemistry::LineShapeModel model) { lineShape()->setShap
 bool Line::isRingingFitted() const { return lineShape()->isRingingFitted(); }
 void Line::setIsRingingFitted(bool fitted) { lineShape()->setIsRingingFitted(fitted); }
 std::vector<double> Line::ringingRange() const { return lineShape()->ringingRange(); }
-void Line::setRingingRange(std::vector<double> range) { lineShape()->setRingingRange(std::move(range)); }
+// The field as given; the shape's own setter keeps only ascending pairs.
+void Line::setRingingRange(std::vector<double> range) { lineShape()->setRingingRangeValue(std::move(range)); }
 
 std::optional<std::vector<double>> Line::ringingInterval() const {
     auto range = ringingRange();
@@ -98,6 +99,75 @@ void Line::limitPeakTime(const std::vector<double>& massOffsets, std::optional<d
 }
 
 float Line::clusterPeakAmplitude(const LineList& lines) const { return lineShape()->clusterAmplitude(*this, lines); }
+
+void Line::setShapeModel(Chemistry::LineShapeModel model, std::optional<double>, std::optional<double> stretch) {
+    lineShape()->setShapeModel(std::move(model), std::nullopt, stretch);
+}
+
+namespace {
+
+// The cluster's new mass range and, when it is an ascending pair and the
+// calibration is known, the peak-time limits of the line's own fit.
+void setClusterMassRange(Line& line, const std::vector<double>& massRange, std::optional<double> shift,
+                         std::optional<double> stretch) {
+    const auto cluster = line.shapeCluster();
+    if (!cluster) return;
+    if (shift && stretch && massRange.size() == 2 && massRange[0] < massRange[1])
+        line.lineShape()->setTimeOfFlightLimits(TimeOfFlight::times(massRange, *shift, *stretch), shift);
+    cluster->setMassRange(massRange);
+}
+
+} // namespace
+
+void Line::setClusterTauRangeFromTimes(const std::optional<std::vector<double>>& times, std::optional<double> offset,
+                                       const std::vector<double>& massRange, std::optional<double> stretch) {
+    if (!shapeCluster()) return;
+    setTauRange(times, offset);
+    setClusterMassRange(*this, massRange, offset, stretch);
+}
+
+void Line::setClusterTauRangeFromMasses(const std::optional<std::vector<double>>& masses,
+                                        const std::vector<double>& massRange, std::optional<double> shift,
+                                        std::optional<double> stretch) {
+    if (!shapeCluster()) return;
+    if (!masses || masses->size() != 2 || !shift || !stretch) throw LineShapeError::failedToSetTauRange();
+    setTauRange(TimeOfFlight::times(*masses, *shift, *stretch), shift);
+    setClusterMassRange(*this, massRange, shift, stretch);
+}
+
+void Line::initialiseShapeFit(std::optional<std::vector<double>> deltaMassRange, std::optional<double> shift,
+                              std::optional<double> stretch) {
+    lineShape()->setUpShapeFitParameterInfo(this, std::move(deltaMassRange), shift, stretch);
+}
+
+std::optional<std::vector<double>> Line::ringingRange(std::optional<double> offset) const {
+    return lineShape()->ringingRange(offset);
+}
+std::optional<double> Line::ringingPeriod() const { return lineShape()->ringingPeriod(); }
+std::optional<double> Line::ringingDecayTime() const { return lineShape()->ringingDecayTime(); }
+std::optional<std::vector<float>> Line::ringingValues(const std::vector<double>& times) const {
+    const auto shape = lineShape();
+    if (!shape->isFitted()) return std::nullopt;
+    return shape->ringingAmplitudes(times);
+}
+
+std::optional<LineShape::FittedProfile> Line::profileCurve(const std::optional<std::vector<double>>& interval,
+                                                           std::optional<double> shift, int64_t points) const {
+    if (!interval) return std::nullopt;
+    return lineShape()->fittedProfile(interval, shift, points);
+}
+
+void Line::fitRinging(const std::vector<float>& amplitudes, const std::vector<double>& times,
+                      const std::shared_ptr<NumericalMethods::ParameterInfo>& decay,
+                      const std::shared_ptr<NumericalMethods::ParameterInfo>& period, double noiseLevel, bool verbose,
+                      std::stop_token stop) {
+    lineShape()->fitRinging(amplitudes, times, decay, period, noiseLevel, verbose, std::move(stop));
+}
+
+std::optional<LineShape::RingingProfile> Line::ringingCurve(const std::optional<std::vector<double>>& interval,
+                                                            int64_t count) const {
+    return lineShape()->ringingProfile(interval, count);
+}
 
 namespace {
 
@@ -202,6 +272,31 @@ void Line::fitLineShape(MassSpectrum* spectrum, Chemistry::LineShapeNoiseModel n
         return;
     }
     lineShape()->fitAndMeasure(*this, spectrum, noiseModel, includeLinesWithin, removeRinging, countsPerUnit, voltage);
+}
+
+Support::AsyncStream<double> Line::fitLineShapeWithProgress(std::shared_ptr<MassSpectrum> spectrum,
+                                                            Chemistry::LineShapeNoiseModel noiseModel,
+                                                            std::array<double, 2> includeLinesWithin,
+                                                            bool removeRinging, double countsPerUnit, double voltage) {
+    if (shapeCluster()) {
+        // Read again: another thread may have taken the line out meanwhile.
+        const auto cluster = shapeCluster();
+        if (!cluster) throw LineShapeError::insufficientData("Proper line cluster data have not been provided");
+        return cluster->fitAndMeasureWithProgress(noiseModel, std::move(spectrum), countsPerUnit, voltage);
+    }
+    return lineShape()->fitShapeWithProgress(shared_from_this(), std::move(spectrum), noiseModel, includeLinesWithin,
+                                             removeRinging, countsPerUnit, voltage);
+}
+
+void Line::refreshShapeResults(MassSpectrum* spectrum, double voltage) {
+    if (shapeCluster()) return;
+    lineShape()->updateMeasures(*this, spectrum, voltage);
+}
+
+void Line::fitRinging(MassSpectrum* spectrum, const std::shared_ptr<NumericalMethods::ParameterInfo>& decay,
+                      const std::shared_ptr<NumericalMethods::ParameterInfo>& period, bool verbose,
+                      std::stop_token stop) {
+    lineShape()->fitLineRinging(this, spectrum, decay, period, verbose, std::move(stop));
 }
 
 void Line::updateTimeOfFlight(const MassSpectrum* spectrum) { lineShape()->updatePeakTime(this, spectrum); }

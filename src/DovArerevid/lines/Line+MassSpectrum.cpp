@@ -84,14 +84,31 @@ std::optional<std::vector<double>> Line::times(const std::optional<std::vector<d
 
 void Line::setLineType(const std::optional<Chemistry::LineType>& type, MassSpectrum* spectrum,
                        const QualityThresholds& thresholds) {
+    setLineType(type ? &*type : nullptr, spectrum, thresholds);
+}
+
+bool Line::setLineType(const Chemistry::LineType* type, MassSpectrum* spectrum, const QualityThresholds& thresholds) {
     const auto newUUID = type ? std::optional(type->uuid) : std::nullopt;
-    const auto current = lineType();
-    const auto oldUUID = current ? std::optional(current->uuid) : std::nullopt;
-    if (newUUID == oldUUID || !spectrum) return;
+    std::shared_ptr<const Chemistry::LineType> cached;
+    try {
+        if (newUUID) cached = Chemistry::LineType::sharedLineType(*newUUID);
+    } catch (const std::exception&) {
+        // an unreadable reference database counts as no type
+    }
+    return setLineType(type, cached.get(), spectrum, thresholds);
+}
+
+bool Line::setLineType(const Chemistry::LineType* type, const Chemistry::LineType* cached, MassSpectrum* spectrum,
+                       const QualityThresholds& thresholds, std::optional<double> knownMass) {
+    const auto newUUID = type ? std::optional(type->uuid) : std::nullopt;
+    // An assigned type that no longer resolves counts as none.
+    const auto oldUUID = lineTypeUUID && sharedLineType() ? lineTypeUUID : std::nullopt;
+    if (newUUID == oldUUID || !spectrum) return false;
     if (const auto reference = spectrum->referenceLine(); reference && reference->id() == id())
         spectrum->setReferenceLine(nullptr);
     lineTypeUUID = newUUID;
-    updateQuality(spectrum, thresholds);
+    assessQuality(shiftOf(spectrum), stretchOf(spectrum), thresholds, cached, knownMass);
+    return true;
 }
 
 void Line::updateQuality(const MassSpectrum* spectrum, const QualityThresholds& thresholds) {

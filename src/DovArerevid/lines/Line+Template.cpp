@@ -5,6 +5,7 @@
 #include "DovArerevid/lines/LineTypeCandidates.hpp"
 #include "DovArerevid/lines/MassSpectrum.hpp"
 #include "DovArerevid/lines/SpectrumTemplate+Spectrum.hpp"
+#include "DovArerevid/lines/TimeOfFlight.hpp"
 
 namespace DovArerevid {
 
@@ -14,13 +15,18 @@ std::optional<Chemistry::LineType> Line::candidateLineType(const Chemistry::Spec
     return LineTypeCandidates(spectrumTemplate, spectrum, library).candidate(mass(spectrum), ionType());
 }
 
-void Line::updateLineType(MassSpectrum* spectrum, const QualityThresholds& thresholds,
+bool Line::updateLineType(MassSpectrum* spectrum, const QualityThresholds& thresholds,
                           const LineTypeCandidates& candidates) {
-    if (spectrum && spectrum->shiftParameter() <= timeAtPeak()) {
-        setLineType(candidates.candidate(mass(spectrum), ionType()), spectrum, thresholds);
-        return;
+    if (spectrum) {
+        const double t = timeAtPeak(), shift = spectrum->shiftParameter();
+        if (shift <= t) {
+            const double m = TimeOfFlight::mass(t, shift, spectrum->stretchParameter());
+            const auto found = candidates.candidateWithCachedType(m, ionType());
+            return setLineType(found.type, found.cached, spectrum, thresholds, m);
+        }
     }
-    if (lineType()) lineTypeUUID.reset();
+    if (sharedLineType()) lineTypeUUID.reset();
+    return false;
 }
 
 void Line::updateLineType(MassSpectrum* spectrum, const QualityThresholds& thresholds,

@@ -31,6 +31,7 @@
 #include "DovArerevid/lines/FieldBox.hpp"
 #include "DovArerevid/lines/LineAtGain.hpp"
 #include "DovArerevid/lines/Quality.hpp"
+#include "DovArerevid/shapes/LineShape.hpp"
 #include "NumericalMethods/signal/NoiseFilter.hpp"
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/values/IonType.hpp"
@@ -180,6 +181,8 @@ public:
     // look-up counts as none. Setting stores the type's uuid (none clears it).
     std::optional<Chemistry::LineType> lineType() const;
     void setLineTypeValue(const std::optional<Chemistry::LineType>& lineType);
+    // The same look-up without a copy: the cached line type itself.
+    std::shared_ptr<const Chemistry::LineType> sharedLineType() const;
     bool hasLineType() const { return lineTypeUUID.has_value(); }
     void setHasLineType(bool has) {
         if (!has) lineTypeUUID.reset();
@@ -214,6 +217,10 @@ public:
     void updateSaturation(double limit);
     // Grades the identification by its mass difference to the line type.
     void assessQuality(std::optional<double> shift, std::optional<double> stretch, const QualityThresholds& thresholds);
+    // The same with the line's type looked up already (none: no type) and,
+    // when given, the line's mass under that calibration.
+    void assessQuality(std::optional<double> shift, std::optional<double> stretch, const QualityThresholds& thresholds,
+                       const Chemistry::LineType* type, std::optional<double> knownMass = std::nullopt);
     // "time: 12.5µs Na⁺ id: … quality: Good"
     std::string description() const;
     std::string description(std::optional<double> shift, std::optional<double> stretch) const;
@@ -234,6 +241,11 @@ public:
     // being the reference line; then re-grades. Nothing without a spectrum.
     void setLineType(const std::optional<Chemistry::LineType>& lineType, MassSpectrum* spectrum,
                      const QualityThresholds& thresholds);
+    // The same for a type that may be none; true when the line was re-graded.
+    bool setLineType(const Chemistry::LineType* lineType, MassSpectrum* spectrum, const QualityThresholds& thresholds);
+    // `cached`: what looking up the new type's identifier gives.
+    bool setLineType(const Chemistry::LineType* lineType, const Chemistry::LineType* cached, MassSpectrum* spectrum,
+                     const QualityThresholds& thresholds, std::optional<double> knownMass = std::nullopt);
     void updateQuality(const MassSpectrum* spectrum, const QualityThresholds& thresholds);
     bool lineTypeBelongs(const Chemistry::LineTypeLibrary* library) const;
     // The place of the type among the library's types of the ion type (cation
@@ -245,7 +257,8 @@ public:
     // shift (or without a spectrum) a known assignment is dropped.
     void updateLineType(MassSpectrum* spectrum, const QualityThresholds& thresholds,
                         const Chemistry::LineTypeLibrary* library, const Chemistry::SpectrumTemplate* spectrumTemplate);
-    void updateLineType(MassSpectrum* spectrum, const QualityThresholds& thresholds,
+    // True when the line was re-graded on the way.
+    bool updateLineType(MassSpectrum* spectrum, const QualityThresholds& thresholds,
                         const LineTypeCandidates& candidates);
     std::optional<Chemistry::LineType> candidateLineType(const Chemistry::SpectrumTemplate* spectrumTemplate,
                                                          const MassSpectrum* spectrum,
@@ -296,6 +309,33 @@ public:
     void limitPeakTime(const std::vector<double>& massOffsets, std::optional<double> shift,
                        std::optional<double> stretch);
     float clusterPeakAmplitude(const LineList& lines) const;
+    // A new model with cleared fit results, its fit prepared for the window's
+    // mass offsets; throws setModelFailed (the model stays) when that fails.
+    void setShapeModel(Chemistry::LineShapeModel model, std::optional<double> shift, std::optional<double> stretch);
+    // For a clustered line only: the window from two times, then the
+    // cluster's mass range and, with a calibration, this line's peak-time
+    // limits from it.
+    void setClusterTauRangeFromTimes(const std::optional<std::vector<double>>& times, std::optional<double> offset,
+                                     const std::vector<double>& massRange, std::optional<double> stretch);
+    void setClusterTauRangeFromMasses(const std::optional<std::vector<double>>& masses,
+                                      const std::vector<double>& massRange, std::optional<double> shift,
+                                      std::optional<double> stretch);
+    void initialiseShapeFit(std::optional<std::vector<double>> deltaMassRange, std::optional<double> shift,
+                            std::optional<double> stretch);
+    std::optional<std::vector<double>> ringingRange(std::optional<double> offset) const;
+    std::optional<double> ringingPeriod() const;
+    std::optional<double> ringingDecayTime() const;
+    std::optional<std::vector<float>> ringingValues(const std::vector<double>& times) const;
+    // The fitted profile sampled over an absolute interval; none without an interval.
+    std::optional<LineShape::FittedProfile> profileCurve(const std::optional<std::vector<double>>& interval,
+                                                         std::optional<double> shift, int64_t points) const;
+    // The ringing fit of residual amplitudes at relative times.
+    void fitRinging(const std::vector<float>& amplitudes, const std::vector<double>& times,
+                    const std::shared_ptr<NumericalMethods::ParameterInfo>& decay,
+                    const std::shared_ptr<NumericalMethods::ParameterInfo>& period, double noiseLevel, bool verbose,
+                    std::stop_token stop = {});
+    std::optional<LineShape::RingingProfile> ringingCurve(const std::optional<std::vector<double>>& interval,
+                                                          int64_t count) const;
 
     // ---- the line shape within a spectrum (Line+LineShape.cpp) ----
     void setTauRangeFromTimes(const std::optional<std::vector<double>>& times, const MassSpectrum* spectrum);
@@ -318,6 +358,19 @@ public:
     void fitLineShape(MassSpectrum* spectrum, Chemistry::LineShapeNoiseModel noiseModel,
                       std::array<double, 2> includeLinesWithin, bool removeRinging, double countsPerUnit,
                       double voltage);
+    // The same fits as a task of their own: returns at once with the fit's
+    // progress fractions; the task holds this line and the spectrum.
+    Support::AsyncStream<double> fitLineShapeWithProgress(std::shared_ptr<MassSpectrum> spectrum,
+                                                          Chemistry::LineShapeNoiseModel noiseModel,
+                                                          std::array<double, 2> includeLinesWithin,
+                                                          bool removeRinging, double countsPerUnit, double voltage);
+    // The measures of an unclustered line from its fitted shape (a clustered
+    // line's come with its cluster's fit).
+    void refreshShapeResults(MassSpectrum* spectrum, double voltage);
+    // The ringing fit over the shape's ringing window in the spectrum.
+    void fitRinging(MassSpectrum* spectrum, const std::shared_ptr<NumericalMethods::ParameterInfo>& decay,
+                    const std::shared_ptr<NumericalMethods::ParameterInfo>& period, bool verbose,
+                    std::stop_token stop = {});
     void updateTimeOfFlight(const MassSpectrum* spectrum);
     void updateAbundance(const MassSpectrum* spectrum);
     void addToCluster(const std::shared_ptr<LineShapeCluster>& cluster, const MassSpectrum* spectrum);

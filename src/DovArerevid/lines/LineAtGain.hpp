@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "DovArerevid/lines/LineAtGainProtocol.hpp"
 #include "Instruments/definitions/Gain.hpp"
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/values/UUID.hpp"
@@ -53,6 +54,8 @@ struct LineAtGain {
     }
     size_t hashValue() const;
 };
+
+static_assert(LineAtGainProtocol<LineAtGain>);
 
 } // namespace DovArerevid
 

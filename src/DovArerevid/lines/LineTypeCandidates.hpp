@@ -1,13 +1,19 @@
 #pragma once
 // The line types a spectrum template and a line-type catalog propose for a
-// mass, prepared once for a pass over a spectrum's lines: each window and
-// its weight or probability is read once, sorted by its lower mass, so that a
-// look-up costs a binary search and the few windows around the mass. Answers
-// exactly as the template's and the catalog's own look-ups do: the most
-// probable template type whose window holds the mass (the earlier on equal
-// probabilities), else the catalog's best-weighted type (the earlier on
-// equal weights).
+// mass, prepared for a pass over a spectrum's lines: each window and its
+// weight or probability, sorted by its lower mass, so that a look-up costs a
+// binary search and the few windows around the mass. Answers exactly as the
+// template's and the catalog's own look-ups do: the most probable template
+// type whose window holds the mass (the earlier on equal probabilities),
+// else the catalog's best-weighted type (the earlier on equal weights).
+//
+// The sorted windows are kept for the next pass as long as the catalog's
+// items, the template's items and the cached line types they name stay the
+// same, so a pass prepares nothing anew but the probabilities that depend on
+// the spectrum's control values. Nothing is copied from the catalog: the
+// candidates point into the items' shared lists.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,8 +38,19 @@ public:
     std::optional<Chemistry::LineType> candidate(double mass, Support::IonType ionType) const;
     std::optional<Chemistry::LineType> templateCandidate(double mass, Support::IonType ionType) const;
     std::optional<Chemistry::LineType> libraryCandidate(double mass, Support::IonType ionType) const;
+    // The same without copies; valid while these candidates live.
+    const Chemistry::LineType* candidateType(double mass, Support::IonType ionType) const;
+    // A candidate with the line type its identifier finds in the cache of
+    // line types (what a line assigned to it looks up), resolved when the
+    // windows were prepared; none when the cache does not know it.
+    struct Found {
+        const Chemistry::LineType* type = nullptr;
+        const Chemistry::LineType* cached = nullptr;
+    };
+    Found candidateWithCachedType(double mass, Support::IonType ionType) const;
+    const Chemistry::LineType* templateType(double mass, Support::IonType ionType) const;
+    const Chemistry::LineType* libraryType(double mass, Support::IonType ionType) const;
 
-private:
     struct Window {
         double lower;
         double upper;
@@ -43,16 +60,22 @@ private:
     };
     struct Index {
         std::vector<Window> windows; // by lower bound
+        std::vector<double> lowers;  // the windows' lower bounds, for the search
         double widest = 0;
-        std::vector<Chemistry::LineType> types; // by order
     };
-    static void sort(Index& index);
-    static const Window* best(const Index& index, double mass, Support::IonType ionType);
+    struct TemplateIndex;
+    struct LibraryIndex;
 
-    Index template_;
-    Index library_;
-    bool hasTemplate_ = false;
-    bool hasLibrary_ = false;
+private:
+    static const Window* best(const Index& index, const std::vector<Window>& windows, double mass,
+                              Support::IonType ionType);
+
+    std::shared_ptr<const TemplateIndex> template_;
+    // The template's windows with this spectrum's probabilities, when some
+    // depend on its control values; else the shared ones.
+    std::vector<Window> templateWindows_;
+    bool ownTemplateWindows_ = false;
+    std::shared_ptr<const LibraryIndex> library_;
 };
 
 } // namespace DovArerevid

@@ -101,10 +101,12 @@ void updateMassLines(MassSpectrum& spectrum, bool refitLineShapes, const Line::Q
     // The template's and the catalog's windows are read once for the whole pass.
     const LineTypeCandidates candidates(spectrumTemplate, &spectrum, library);
     for (const auto& l : lines) {
-        if (l->lineTypeUUID || l->isLocked || l->isIgnored)
-            log->debug("Keep line type {}", l->lineTypeFormula());
-        else
-            l->updateLineType(&spectrum, thresholds, candidates);
+        bool graded = false;
+        if (l->lineTypeUUID || l->isLocked || l->isIgnored) {
+            if (log->should_log(spdlog::level::debug)) log->debug("Keep line type {}", l->lineTypeFormula());
+        } else {
+            graded = l->updateLineType(&spectrum, thresholds, candidates);
+        }
         if (refitLineShapes) {
             try {
                 l->updateLineShape(&spectrum);
@@ -112,8 +114,10 @@ void updateMassLines(MassSpectrum& spectrum, bool refitLineShapes, const Line::Q
                 log->error("Failed to update line shape of {}: {}", l->lineTypeFormula(), error.description());
                 throw MassSpectrumError::lineShapeUpdateFailed(l, error);
             }
+            graded = false; // the refit may have moved the peak
         }
-        l->updateQuality(&spectrum, thresholds);
+        // A line graded just now under the same calibration keeps its grade.
+        if (!graded) l->updateQuality(&spectrum, thresholds);
     }
     log->info("Fitted stretch parameter: {:f}ns", spectrum.stretchParameterFit().at(0) * 1e9);
 }

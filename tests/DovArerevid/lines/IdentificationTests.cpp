@@ -272,3 +272,38 @@ TEST(LineType, UpdateFromTheTemplateBeforeAndAfterTheShift) {
     EXPECT_FALSE(later->lineTypeUUID);
     EXPECT_EQ(later->templateProbability(spectrumTemplate.get(), &spectrum), 0);
 }
+
+// Passes after the first reuse their prepared windows only while nothing
+// they were prepared from changed: new catalog items, new template items
+// and a template type saved again with another mass are each seen at once.
+TEST(MassLines, RepeatedPassesSeeChangedCatalogsAndTypes) {
+    const double stretch = 1e-6;
+    Testing::TestSpectrum spectrum(0, stretch);
+    auto line = lineAt(TimeOfFlight::time(40.0, 0, stretch));
+    spectrum.setLines({line});
+    const auto pass = [&](const Chemistry::LineTypeLibrary* library, const Chemistry::SpectrumTemplate* t) {
+        line->lineTypeUUID.reset();
+        updateMassLines(spectrum, false, thresholds, library, t);
+        return line->lineTypeUUID;
+    };
+
+    const auto first = registeredLineType(40.0, 0.5, "first");
+    const auto second = registeredLineType(40.1, 0.5, "second");
+    Chemistry::LineTypeLibrary library;
+    library.setCatalogItems({first});
+    EXPECT_EQ(pass(&library, nullptr), first.uuid);
+    EXPECT_EQ(pass(&library, nullptr), first.uuid);
+    library.setCatalogItems({second});
+    EXPECT_EQ(pass(&library, nullptr), second.uuid);
+
+    auto spectrumTemplate = templateOf({templateType(first, 0.5)});
+    spectrumTemplate->catalogItems(); // the copying accessor leaves the items as they are
+    EXPECT_EQ(pass(&library, spectrumTemplate.get()), first.uuid);
+    auto moved = first;
+    moved.mass = 60; // its window [59.5, 60.5] no longer holds the line
+    moved.save();
+    EXPECT_EQ(pass(&library, spectrumTemplate.get()), second.uuid);
+    spectrumTemplate->setCatalogItems({templateType(second, 0.5), templateType(moved, 0.9)});
+    EXPECT_EQ(pass(&library, spectrumTemplate.get()), second.uuid);
+    first.save();
+}

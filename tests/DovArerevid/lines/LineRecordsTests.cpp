@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unordered_set>
 
@@ -11,6 +13,7 @@
 #include "Support/core/coding/DecodingError.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
+#include "Support/documents/KeyedUnarchiver.hpp"
 
 using namespace DovArerevid;
 
@@ -103,4 +106,51 @@ TEST(LineDynode, IndicesOutsideTheArraysAreIgnored) {
     three.setSaturated(true, 1);
     EXPECT_EQ(three.isSaturated(1), true);
     EXPECT_EQ(three.copy()->saturated, three.saturated);
+}
+
+namespace {
+
+Support::KeyedArchiveObject archivedRoot(const std::string& file) {
+    std::ifstream in(std::string(CORVALE_TEST_DATA) + "/DovArerevid/" + file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Support::KeyedUnarchiver(bytes).rootObject();
+}
+
+// A record with the fields but without the six-value construction.
+struct FieldsOnly {
+    Support::UUID id;
+    std::optional<Instruments::Gain> gain;
+    std::optional<Support::UUID> definition;
+    float amplitudeAtPeak = 0;
+    std::optional<float> rawAmplitudeAtPeak;
+    double timeAtPeak = 0;
+    bool isClipped = false;
+};
+
+} // namespace
+
+// Archives written by tests/data/DovArerevid/make_line_dynode_archives.py.
+TEST(LineDynode, DecodesItsArchivedArrays) {
+    const auto full = LineDynode::fromArchivedObject(archivedRoot("line-dynode.archive"));
+    EXPECT_EQ(full->amplitudeAtPeak, (std::vector<float>{0.25f, 1.5f, 3.0f}));
+    EXPECT_EQ(full->timeAtPeak, (std::vector<double>{1.25e-6, 2.5e-6, 5e-6}));
+    EXPECT_EQ(full->saturated, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(full->isSaturated(1), true);
+
+    // A member that is not a list, and one that is missing, give empty arrays.
+    const auto partial = LineDynode::fromArchivedObject(archivedRoot("line-dynode-partial.archive"));
+    EXPECT_EQ(partial->amplitudeAtPeak, (std::vector<float>{2.0f, 4.0f}));
+    EXPECT_TRUE(partial->timeAtPeak.empty());
+    EXPECT_TRUE(partial->saturated.empty());
+}
+
+TEST(LineAtGain, AdoptsTheGainRecordInterface) {
+    static_assert(LineAtGainProtocol<LineAtGain>);
+    static_assert(!LineAtGainProtocol<FieldsOnly>);
+    static_assert(!LineAtGainProtocol<LineDynode>);
+    LineAtGain record(std::nullopt, std::nullopt, 1.5f, 7.0f, 2e-6, true);
+    EXPECT_EQ(record.amplitudeAtPeak, 1.5f);
+    EXPECT_EQ(record.rawAmplitudeAtPeak, 7.0f);
+    EXPECT_EQ(record.timeAtPeak, 2e-6);
+    EXPECT_TRUE(record.isClipped);
 }
