@@ -13,7 +13,6 @@
 #include "DovArerevid/lines/TimeOfFlight.hpp"
 #include "DovArerevid/shapes/LineShape.hpp"
 #include "DovArerevid/shapes/LineShapeError.hpp"
-#include "NumericalMethods/DoubleDescription.hpp"
 #include "Support/core/concurrency/Progress.hpp"
 
 namespace DovArerevid {
@@ -159,7 +158,7 @@ std::shared_ptr<LineShape> LineShape::makeShape(Line& line, Chemistry::LineShape
     } catch (const LineShapeError& error) {
         if (error.errorCase() != LineShapeError::Case::insufficientData) throw;
         DovArerevidLogger::logger()->error("Failed to compute line area for {} due to insufficent data",
-                                           NumericalMethods::doubleDescription(line.timeAtPeak() * 1e6) + "\u00b5s");
+                                           line.description());
     }
     return shape;
 }

@@ -244,7 +244,8 @@ TEST(LineShapeFlows, MakeShapeWithTooFewSamplesKeepsTheShape) {
     ASSERT_TRUE(shape);
     EXPECT_EQ(shape->lineIntegral(), 0);
     EXPECT_EQ(shape->shapeFitParameterInfo().size(), 3u);
-    EXPECT_NE(capture.text().find("due to insufficent data"), std::string::npos);
+    EXPECT_TRUE(
+        capture.contains("Failed to compute line area for " + line->description() + " due to insufficent data"));
 }
 
 // The progress stream of a line fit: it starts from 0 even when the shape's
