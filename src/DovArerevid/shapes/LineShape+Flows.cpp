@@ -170,6 +170,35 @@ std::shared_ptr<LineShape> LineShape::makeShape(Line& line, Chemistry::LineShape
     return shape;
 }
 
+void LineShape::updateLineAmplitude(Line* line, MassSpectrum* spectrum) {
+    if (!spectrum) return;
+    const std::vector<double> peak{timeOfFlightAtPeak() + spectrum->shiftParameter()};
+    const auto neighbours = neighbourProfile(line, spectrum, peak, {5.0, 5.0}, false);
+    if (!line || neighbours.empty()) return;
+    const float baseline = float(neighbours.front());
+    line->setAmplitude(amplitudeAtPeak() - baseline, baseline, spectrum);
+    line->updateLineShape(spectrum);
+}
+
+void LineShape::reanchorWindow(Line* line, double time, MassSpectrum* spectrum, NumericalMethods::NoiseFilter filter,
+                               int filterDepth, const std::map<int, float>& qualityThresholds) {
+    if (!spectrum) return;
+    const double shift = spectrum->shiftParameter();
+    auto window = *timeRange(std::optional(shift));
+    // Without a line the peak stays, and so does the window.
+    if (!line) return;
+    clearFitAndUpdateAbundances(*line, spectrum);
+    try {
+        line->setTimeAtPeak(time, spectrum, filter, filterDepth, qualityThresholds);
+    } catch (const std::exception&) {
+        throw LineShapeError::shapeDataAssignmentFailed();
+    }
+    const double tof = timeOfFlightAtPeak();
+    for (double& t : window)
+        t = (t - shift) / tof;
+    setTauRangeValue(std::move(window));
+}
+
 // ---- window conversions ----
 
 std::optional<double> LineShape::timeAtTimeOfFlight(double timeOfFlight, const MassSpectrum* spectrum) const {
