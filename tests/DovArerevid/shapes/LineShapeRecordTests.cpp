@@ -321,3 +321,24 @@ TEST(LineShapeCluster, InterfaceReachesTheStoredFields) {
     EXPECT_EQ(d.find("clusterFitChi2")->numberAsDouble(), 1.5);
     EXPECT_TRUE(d.find("isFitted")->boolean());
 }
+
+// Every required key missing, or of the wrong type, ends decoding; a null
+// optional key reads as absent.
+TEST(LineShapeClusterCoding, RequiredKeysAndNulls) {
+    auto cluster = LineShapeCluster::make();
+    cluster->setLinesUUID({Support::UUID()});
+    cluster->setShapeModelValue(Chemistry::LineShapeModel(Kind::gs));
+    cluster->setMassRange({22.5, 23.5});
+    const std::string json = Support::JSONEncoder().encode(cluster);
+    const auto decode = [](const std::string& text) {
+        return Support::JSONDecoder().decode<std::shared_ptr<LineShapeCluster>>(text);
+    };
+    for (const char* key : {"id", "massRange", "clusterFitChi2", "isFitted"})
+        EXPECT_THROW((void)decode(withoutKeys(json, {key})), Support::DecodingError) << key;
+    EXPECT_THROW((void)decode(withKey(json, "id", "1.5")), Support::DecodingError);
+    EXPECT_THROW((void)decode(withKey(json, "isFitted", "1")), Support::DecodingError);
+    EXPECT_THROW((void)decode(withKey(json, "shapeModel", "99")), Support::DecodingError);
+    EXPECT_EQ(decode(withKey(json, "uuid", "null"))->uuid(), LineShapeCluster::uuidForClusterID(cluster->clusterID()));
+    EXPECT_TRUE(decode(withKey(json, "linesUUID", "null"))->linesUUID().empty());
+    EXPECT_EQ(decode(withKey(json, "shapeModel", "null"))->shapeModel(), Chemistry::LineShapeModel(Kind::gs));
+}
