@@ -13,7 +13,6 @@
 #include "DovArerevid/lines/TimeOfFlight.hpp"
 #include "DovArerevid/shapes/LineShape.hpp"
 #include "DovArerevid/shapes/LineShapeError.hpp"
-#include "NumericalMethods/DoubleDescription.hpp"
 #include "Support/core/concurrency/Progress.hpp"
 
 namespace DovArerevid {
@@ -159,7 +158,7 @@ std::shared_ptr<LineShape> LineShape::makeShape(Line& line, Chemistry::LineShape
     } catch (const LineShapeError& error) {
         if (error.errorCase() != LineShapeError::Case::insufficientData) throw;
         DovArerevidLogger::logger()->error("Failed to compute line area for {} due to insufficent data",
-                                           NumericalMethods::doubleDescription(line.timeAtPeak() * 1e6) + "\u00b5s");
+                                           line.description());
     }
     return shape;
 }
@@ -169,6 +168,35 @@ std::shared_ptr<LineShape> LineShape::makeShape(Line& line, Chemistry::LineShape
     auto shape = make(line, model, std::move(tauRange), shiftOf(spectrum));
     shape->computeLineIntegral(line, spectrum, false);
     return shape;
+}
+
+void LineShape::updateLineAmplitude(Line* line, MassSpectrum* spectrum) {
+    if (!spectrum) return;
+    const std::vector<double> peak{timeOfFlightAtPeak() + spectrum->shiftParameter()};
+    const auto neighbours = neighbourProfile(line, spectrum, peak, {5.0, 5.0}, false);
+    if (!line || neighbours.empty()) return;
+    const float baseline = float(neighbours.front());
+    line->setAmplitude(amplitudeAtPeak() - baseline, baseline, spectrum);
+    line->updateLineShape(spectrum);
+}
+
+void LineShape::reanchorWindow(Line* line, double time, MassSpectrum* spectrum, NumericalMethods::NoiseFilter filter,
+                               int filterDepth, const std::map<int, float>& qualityThresholds) {
+    if (!spectrum) return;
+    const double shift = spectrum->shiftParameter();
+    auto window = *timeRange(std::optional(shift));
+    // Without a line the peak stays, and so does the window.
+    if (!line) return;
+    clearFitAndUpdateAbundances(*line, spectrum);
+    try {
+        line->setTimeAtPeak(time, spectrum, filter, filterDepth, qualityThresholds);
+    } catch (const std::exception&) {
+        throw LineShapeError::shapeDataAssignmentFailed();
+    }
+    const double tof = timeOfFlightAtPeak();
+    for (double& t : window)
+        t = (t - shift) / tof;
+    setTauRangeValue(std::move(window));
 }
 
 // ---- window conversions ----

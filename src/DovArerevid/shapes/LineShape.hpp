@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -27,6 +28,7 @@
 #include "DovArerevid/lines/MassSpectrum.hpp"
 #include "DovArerevid/lines/Quality.hpp"
 #include "DovArerevid/shapes/LineShapeProcessingStatus.hpp"
+#include "NumericalMethods/signal/NoiseFilter.hpp"
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/concurrency/AsyncStream.hpp"
 #include "Support/core/concurrency/Cancellable.hpp"
@@ -411,6 +413,20 @@ class LineShape : public std::enable_shared_from_this<LineShape> {
                         std::stop_token stop = {});
     static std::shared_ptr<LineShape> makeShape(Line& line, Chemistry::LineShapeModel model,
                                                 std::vector<double> tauRange, const MassSpectrum* spectrum);
+
+    // The line's amplitude from the fitted peak less what the neighbours
+    // within 5 u below and above contribute there, that contribution as its
+    // baseline; the line's fit is reset. Nothing without a spectrum.
+    void updateLineAmplitude(Line* line, MassSpectrum* spectrum);
+    // Moves the line's peak to `time` (absolute, s) while the window keeps its
+    // absolute place: the fit is reset, the line takes the new time (its
+    // amplitude read again with the filter, its grade with the thresholds)
+    // and tauRange follows the new peak. A failed move of the line is
+    // shapeDataAssignmentFailed and leaves tauRange as it was. Nothing
+    // without a spectrum.
+    void reanchorWindow(Line* line, double time, MassSpectrum* spectrum,
+                        NumericalMethods::NoiseFilter filter = NumericalMethods::NoiseFilter::none, int filterDepth = 0,
+                        const std::map<int, float>& qualityThresholds = {});
 
     // Window conversions with the spectrum's shift and stretch.
     std::optional<double> timeAtTimeOfFlight(double timeOfFlight, const MassSpectrum* spectrum) const;

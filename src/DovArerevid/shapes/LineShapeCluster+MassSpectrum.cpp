@@ -11,19 +11,9 @@
 #include "DovArerevid/shapes/LineShape.hpp"
 #include "DovArerevid/shapes/LineShapeCluster.hpp"
 #include "DovArerevid/shapes/LineShapeError.hpp"
-#include "NumericalMethods/DoubleDescription.hpp"
 #include "NumericalMethods/fitting/ParameterInfo.hpp"
 
 namespace DovArerevid {
-
-namespace {
-
-// "12.5µs <id>": the peak time and the identifier of a line in log messages.
-std::string lineText(const Line& line) {
-    return NumericalMethods::doubleDescription(line.timeAtPeak() * 1e6) + "\u00b5s " + line.id().uuidString();
-}
-
-} // namespace
 
 LineShapeCluster::Lines LineShapeCluster::members(const Lines& lines) const {
     const auto ids = linesUUID();
@@ -56,7 +46,7 @@ std::shared_ptr<LineShapeCluster> LineShapeCluster::makeCluster(const std::share
 void LineShapeCluster::add(const std::shared_ptr<Line>& line, const Lines& lines, std::optional<double> shift,
                            std::optional<double> stretch) {
     if (!line) return;
-    DovArerevidLogger::logger()->info("Add line {} to cluster ID {}", lineText(*line), clusterID());
+    DovArerevidLogger::logger()->info("Add line {} to cluster ID {}", line->description(), clusterID());
     auto ids = linesUUID();
     if (std::find(ids.begin(), ids.end(), line->id()) != ids.end()) return;
     if (const auto old = line->shapeCluster(); old && old.get() != this) old->remove(line, lines, shift, stretch);
@@ -79,7 +69,7 @@ void LineShapeCluster::remove(const std::shared_ptr<Line>& line, const Lines& li
                               std::optional<double> stretch) {
     if (!line) return;
     const auto log = DovArerevidLogger::logger();
-    log->info("Remove line {} from cluster ID {}", lineText(*line), clusterID());
+    log->info("Remove line {} from cluster ID {}", line->description(), clusterID());
     auto ids = linesUUID();
     const auto position = std::find(ids.begin(), ids.end(), line->id());
     if (position == ids.end()) return;

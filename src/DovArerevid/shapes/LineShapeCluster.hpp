@@ -11,12 +11,14 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <type_traits>
 #include <vector>
 
 #include "Chemistry/catalogs/CodingKeyTable.hpp"
 #include "Chemistry/lines/LineShapeModel.hpp"
 #include "Chemistry/lines/LineShapeNoiseModel.hpp"
 #include "DovArerevid/lines/FieldBox.hpp"
+#include "DovArerevid/shapes/LineShapeClusterProtocol.hpp"
 #include "DovArerevid/shapes/LineShapeProcessingStatus.hpp"
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/concurrency/AsyncStream.hpp"
@@ -33,7 +35,7 @@ namespace DovArerevid {
 class Line;
 class MassSpectrum;
 
-class LineShapeCluster : public std::enable_shared_from_this<LineShapeCluster> {
+class LineShapeCluster : public LineShapeClusterProtocol, public std::enable_shared_from_this<LineShapeCluster> {
   public:
     using Lines = std::vector<std::shared_ptr<Line>>;
 
@@ -96,20 +98,25 @@ class LineShapeCluster : public std::enable_shared_from_this<LineShapeCluster> {
     Values values() const { return box_.get<&Fields::values>(); }
 
 #define DOVARE_CLUSTER_FIELD(Type, name, Setter)                                                                       \
-    Type name() const {                                                                                                \
+    Type name() const override {                                                                                       \
         return box_.read([](const Fields& f) { return f.values.name; });                                               \
     }                                                                                                                  \
-    void Setter(Type value) {                                                                                          \
+    void Setter(Type value) override {                                                                                 \
         box_.modifyAll([&](Fields& f) { f.values.name = std::move(value); });                                          \
     }
     DOVARE_CLUSTER_FIELD(int64_t, clusterID, setClusterID)
-    DOVARE_CLUSTER_FIELD(Support::UUID, uuid, setUuid)
     DOVARE_CLUSTER_FIELD(std::vector<Support::UUID>, linesUUID, setLinesUUID)
     DOVARE_CLUSTER_FIELD(Chemistry::LineShapeModel, shapeModel, setShapeModelValue)
     DOVARE_CLUSTER_FIELD(std::vector<double>, massRange, setMassRange)
     DOVARE_CLUSTER_FIELD(double, clusterFitChi2, setClusterFitChi2)
     DOVARE_CLUSTER_FIELD(bool, isFitted, setIsFitted)
 #undef DOVARE_CLUSTER_FIELD
+    Support::UUID uuid() const override {
+        return box_.read([](const Fields& f) { return f.values.uuid; });
+    }
+    void setUuid(Support::UUID uuid) {
+        box_.modifyAll([&](Fields& f) { f.values.uuid = std::move(uuid); });
+    }
 
     Support::Subject<LineShapeProcessingStatus>& processingStatus() const { return *processingStatusSubject_; }
 
@@ -204,6 +211,8 @@ class LineShapeCluster : public std::enable_shared_from_this<LineShapeCluster> {
     FieldBox<Fields> box_;
     std::shared_ptr<Support::Subject<LineShapeProcessingStatus>> processingStatusSubject_;
 };
+
+static_assert(std::is_default_constructible_v<LineShapeCluster>);
 
 } // namespace DovArerevid
 

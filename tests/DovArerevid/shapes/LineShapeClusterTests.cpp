@@ -128,6 +128,9 @@ TEST(LineShapeClusterForming, MakeAddRemoveAndUntie) {
     EXPECT_EQ(
         std::count_if(logged.begin(), logged.end(), [](const std::string& l) { return l.starts_with("Add line "); }),
         2);
+    // Each message names the line by its description.
+    EXPECT_TRUE(
+        capture.contains("Add line " + b->description() + " to cluster ID " + std::to_string(cluster->clusterID())));
     EXPECT_EQ(b->shapeCluster(), cluster);
     // The window spans both lines' windows and limits both peak times.
     const auto range = cluster->massRange();
@@ -150,6 +153,8 @@ TEST(LineShapeClusterForming, MakeAddRemoveAndUntie) {
     cInfos[0]->setTiedToUUID(bInfos[0]->uuid());
     cInfos[1]->setTiedToUUID(aInfos[1]->uuid());
     cluster->remove(b, lines, shift, stretch);
+    EXPECT_TRUE(capture.contains("Remove line " + b->description() + " from cluster ID " +
+                                 std::to_string(cluster->clusterID())));
     EXPECT_FALSE(cInfos[0]->tiedToUUID());
     EXPECT_EQ(cInfos[1]->tiedToUUID(), aInfos[1]->uuid());
     EXPECT_FALSE(b->shapeCluster());

@@ -232,6 +232,68 @@ TEST(LineShapeFlows, RingingWithoutARangeOnlyClearsTheFlag) {
     EXPECT_EQ(shape->ringingRange(), (std::vector<double>{0.0, 0.0}));
 }
 
+// The neighbours within 5 u on either side count: the lighter line at 98 u
+// does, the broad one at 110 u, which reaches the peak as well, does not.
+TEST(LineShapeFlows, LineAmplitudeIsThePeakLessTheNeighbours) {
+    Testing::TestSpectrum spectrum(0, 1e-6);
+    auto line = fittedLine(1e-5, 1e-8, 2);
+    line->lineShape()->setTauRangeValue({0.99, 1.01});
+    const double lighterPeak = 1e-6 * std::sqrt(98.0);
+    auto lighter = fittedLine(lighterPeak, 1e-7, 0.5);
+    auto heavier = fittedLine(1e-6 * std::sqrt(110.0), 1e-6, 0.5);
+    spectrum.setLines({lighter, line, heavier});
+    auto shape = line->lineShape();
+
+    shape->updateLineAmplitude(line.get(), nullptr);
+    EXPECT_EQ(line->amplitude(), 2.0f);
+    EXPECT_TRUE(shape->isFitted());
+
+    shape->updateLineAmplitude(line.get(), &spectrum);
+    const double dt = 1e-5 - lighterPeak;
+    const float baseline = float(0.5 * std::exp(-dt * dt / (2 * 1e-7 * 1e-7)));
+    EXPECT_FLOAT_EQ(line->baseline(), baseline);
+    EXPECT_FLOAT_EQ(line->amplitude(), 2.0f - baseline);
+    EXPECT_FLOAT_EQ(shape->amplitudeAtPeak(), 2.0f - baseline);
+    EXPECT_FALSE(shape->isFitted()); // a new amplitude starts the fit again
+}
+
+// The window stays where it was in absolute time while the peak moves, also
+// when the line cannot take its new peak.
+TEST(LineShapeFlows, ReanchoredWindowKeepsItsAbsolutePlace) {
+    Testing::TestSpectrum spectrum(1e-6, 1e-6);
+    auto line = fittedLine(1.1e-5, 1e-8, 2, 1e-6);
+    auto shape = line->lineShape();
+    shape->setTauRangeValue({0.9, 1.1});
+    spectrum.setLines({line});
+    const std::vector<double> window{1e-5, 1.2e-5};
+
+    shape->reanchorWindow(line.get(), 1.15e-5, nullptr);
+    EXPECT_EQ(line->timeAtPeak(), 1.1e-5);
+    EXPECT_TRUE(shape->isFitted());
+
+    shape->reanchorWindow(line.get(), 1.15e-5, &spectrum);
+    EXPECT_EQ(line->timeAtPeak(), 1.15e-5);
+    EXPECT_DOUBLE_EQ(shape->timeOfFlightAtPeak(), 1.05e-5);
+    EXPECT_FALSE(shape->isFitted());
+    const auto taus = shape->tauRange();
+    EXPECT_DOUBLE_EQ(taus[0], 0.9e-5 / 1.05e-5);
+    EXPECT_DOUBLE_EQ(taus[1], 1.1e-5 / 1.05e-5);
+    const auto moved = *shape->timeRange(1e-6);
+    EXPECT_NEAR(moved[0], window[0], 1e-20);
+    EXPECT_NEAR(moved[1], window[1], 1e-20);
+
+    // A background that cannot be taken off fails the line's new amplitude.
+    spectrum.setSamples(1.1e-5, 1e-9, {0.1f, 0.2f, 0.3f});
+    auto background = std::make_shared<NumericalMethods::Background>();
+    background->setModel(NumericalMethods::Background::BackgroundModel::userAssigned);
+    spectrum.setBackground(background);
+    shape->setIsFitted(true);
+    EXPECT_EQ(caught([&] { shape->reanchorWindow(line.get(), 1.1e-5, &spectrum); }),
+              LineShapeError::shapeDataAssignmentFailed());
+    EXPECT_FALSE(shape->isFitted());
+    EXPECT_EQ(shape->tauRange(), taus);
+}
+
 TEST(LineShapeFlows, MakeShapeWithTooFewSamplesKeepsTheShape) {
     Testing::TestSpectrum spectrum(0, 1e-6);
     spectrum.setSamples(1e-5, 1e-9, {1, 2, 3});
@@ -244,7 +306,8 @@ TEST(LineShapeFlows, MakeShapeWithTooFewSamplesKeepsTheShape) {
     ASSERT_TRUE(shape);
     EXPECT_EQ(shape->lineIntegral(), 0);
     EXPECT_EQ(shape->shapeFitParameterInfo().size(), 3u);
-    EXPECT_NE(capture.text().find("due to insufficent data"), std::string::npos);
+    EXPECT_TRUE(
+        capture.contains("Failed to compute line area for " + line->description() + " due to insufficent data"));
 }
 
 // The progress stream of a line fit: it starts from 0 even when the shape's

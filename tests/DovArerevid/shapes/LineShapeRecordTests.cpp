@@ -8,6 +8,7 @@
 #include "DovArerevid/lines/Line.hpp"
 #include "DovArerevid/shapes/LineShape.hpp"
 #include "DovArerevid/shapes/LineShapeCluster.hpp"
+#include "DovArerevid/shapes/LineShapeClusterProtocol.hpp"
 #include "DovArerevid/shapes/LineShapeError.hpp"
 #include "NumericalMethods/fitting/MPFitError.hpp"
 #include "NumericalMethods/fitting/ParameterInfo.hpp"
@@ -285,4 +286,59 @@ TEST(LineShapeCluster, IdentityRestsOnTheUuid) {
     const auto copy = a->copy();
     EXPECT_EQ(copy->clusterID(), a->clusterID());
     EXPECT_NE(copy, a);
+}
+
+// The name-based uuid of a cluster stored without one, as Python's
+// uuid.uuid5(uuid.NAMESPACE_OID, "LineShapeCluster.<id>") gives it.
+TEST(LineShapeClusterCoding, DerivedUuidMatchesPython) {
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "0C047A56-EAD4-5738-B074-6935F3325066"},
+        {6552263064902420948, "B3EB3083-6D0B-5AB7-8EED-4CF3B4060FF2"},
+        {9223372036854775806, "0EBC853D-50F6-5A74-A512-5BFF4D0C8028"},
+    };
+    for (const auto& [id, text] : cases)
+        EXPECT_EQ(LineShapeCluster::uuidForClusterID(id).uuidString(), text) << id;
+}
+
+// Written through the cluster's interface, each field lands in its own key.
+TEST(LineShapeCluster, InterfaceReachesTheStoredFields) {
+    auto cluster = LineShapeCluster::make();
+    LineShapeClusterProtocol& fields = *cluster;
+    const Support::UUID line;
+    fields.setClusterID(42);
+    fields.setLinesUUID({line});
+    fields.setShapeModelValue(Chemistry::LineShapeModel(Kind::emg));
+    fields.setMassRange({22.5, 23.5});
+    fields.setClusterFitChi2(1.5);
+    fields.setIsFitted(true);
+    const auto tree = Support::JSONDecoder().decode<Support::CodingValue>(Support::JSONEncoder().encode(cluster));
+    const auto& d = tree.dictionary();
+    EXPECT_EQ(d.find("uuid")->string(), fields.uuid().uuidString());
+    EXPECT_EQ(d.find("id")->numberAsDouble(), 42);
+    EXPECT_EQ(d.find("linesUUID")->array().at(0).string(), line.uuidString());
+    EXPECT_TRUE(d.find("shapeModelWithUser")->dictionary().contains("emg"));
+    EXPECT_EQ(d.find("massRange")->array().at(1).numberAsDouble(), 23.5);
+    EXPECT_EQ(d.find("clusterFitChi2")->numberAsDouble(), 1.5);
+    EXPECT_TRUE(d.find("isFitted")->boolean());
+}
+
+// Every required key missing, or of the wrong type, ends decoding; a null
+// optional key reads as absent.
+TEST(LineShapeClusterCoding, RequiredKeysAndNulls) {
+    auto cluster = LineShapeCluster::make();
+    cluster->setLinesUUID({Support::UUID()});
+    cluster->setShapeModelValue(Chemistry::LineShapeModel(Kind::gs));
+    cluster->setMassRange({22.5, 23.5});
+    const std::string json = Support::JSONEncoder().encode(cluster);
+    const auto decode = [](const std::string& text) {
+        return Support::JSONDecoder().decode<std::shared_ptr<LineShapeCluster>>(text);
+    };
+    for (const char* key : {"id", "massRange", "clusterFitChi2", "isFitted"})
+        EXPECT_THROW((void)decode(withoutKeys(json, {key})), Support::DecodingError) << key;
+    EXPECT_THROW((void)decode(withKey(json, "id", "1.5")), Support::DecodingError);
+    EXPECT_THROW((void)decode(withKey(json, "isFitted", "1")), Support::DecodingError);
+    EXPECT_THROW((void)decode(withKey(json, "shapeModel", "99")), Support::DecodingError);
+    EXPECT_EQ(decode(withKey(json, "uuid", "null"))->uuid(), LineShapeCluster::uuidForClusterID(cluster->clusterID()));
+    EXPECT_TRUE(decode(withKey(json, "linesUUID", "null"))->linesUUID().empty());
+    EXPECT_EQ(decode(withKey(json, "shapeModel", "null"))->shapeModel(), Chemistry::LineShapeModel(Kind::gs));
 }
