@@ -24,11 +24,10 @@ TEST(LineShapeMembers, ReducedTimesAndWindows) {
     EXPECT_EQ(line->tauAtFWHM(0.0), std::nullopt);
     EXPECT_EQ(line->time(1.0, std::optional(2e-6)), 1e-5 + 2e-6);
     EXPECT_EQ(line->time(1.0, std::optional<double>()), std::nullopt);
-    // A stored range of three values (setRingingRange ignores such a range).
-    line->lineShape()->setRingingRangeValue({1, 2, 3});
-    EXPECT_EQ(line->ringingInterval(), std::nullopt);
-    line->setRingingRange({3, 1});
+    // The line's field is its shape's stored range, written as given.
+    line->setRingingRange({1, 2, 3});
     EXPECT_EQ(line->ringingRange(), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(line->ringingInterval(), std::nullopt);
 
     // With shift 1 µs and p = 10 µs the times [6 µs, 16 µs] give [0.5, 1.5].
     Testing::TestSpectrum spectrum(1e-6, 1e-6);
