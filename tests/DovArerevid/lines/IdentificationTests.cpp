@@ -223,6 +223,18 @@ TEST(MassLines, NoiseThatIsNotPositiveGivesNoRatio) {
     EXPECT_EQ(zero->s2n(), 0);
 }
 
+TEST(MassLines, HeightsAgainstTheLargestAmplitudeAlsoWhenAllAreNegative) {
+    Testing::TestSpectrum spectrum(0, 1e-6);
+    auto weaker = lineAt(5e-6, nullptr, -2), stronger = lineAt(6e-6, nullptr, -1);
+    spectrum.setLines({weaker, stronger});
+    spectrum.setRmsNoise(0.5);
+    identifyLines(spectrum, std::nullopt, nullptr, nullptr, thresholds, {}, false, 0, 0);
+    EXPECT_EQ(stronger->height(), 1);
+    EXPECT_EQ(weaker->height(), 2);
+    EXPECT_EQ(stronger->s2n(), -2);
+    EXPECT_EQ(weaker->s2n(), -4);
+}
+
 TEST(LineBookkeeping, LookupsRemovalAndMassWindows) {
     const auto type = registeredLineType(16);
     Testing::TestSpectrum spectrum(0, 1e-6);
