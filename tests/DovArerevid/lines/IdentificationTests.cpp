@@ -136,6 +136,9 @@ TEST(TemplateValues, ProbabilitiesStretchValidityAndCandidates) {
     EXPECT_TRUE(isValidForStretch(*spectrumTemplate, *line, &spectrum, {}, false, 3, 0.4));
     EXPECT_FALSE(isValidForStretch(*spectrumTemplate, *line, &spectrum, {artefact}, false, 3, 0.4));
     EXPECT_FALSE(isValidForStretch(*spectrumTemplate, *line, &spectrum, {}, false, 3.5, 0.4));
+    auto noRatio = lineAt(line->timeAtPeak(), &type);
+    noRatio->setS2n(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FALSE(isValidForStretch(*spectrumTemplate, *noRatio, &spectrum, {}, false, 3, 0.4));
     EXPECT_FALSE(isValidForStretch(*spectrumTemplate, *lineAt(1e-6), &spectrum, {}, false, 0, 0));
     // At 40.1 u both types' windows hold the mass: the later more probable one wins, equals keep the earlier.
     EXPECT_EQ(lineType(*spectrumTemplate, 40.1, Support::IonType::cation, false, &spectrum)->uuid, type.uuid);
