@@ -50,6 +50,8 @@ void computeStretch(MassSpectrum& spectrum, const std::optional<std::vector<Chem
         if (!first || !second || first->id() == second->id()) return;
         const double a = std::fabs(first->timeAtPeak() - second->timeAtPeak()) /
                          std::fabs(std::sqrt(first->lineTypeMass()) - std::sqrt(second->lineTypeMass()));
+        // Two types of one mass give no stretch: an infinite value is not stored.
+        if (!std::isfinite(a)) return;
         const auto fit = spectrum.stretchParameterFit();
         if (fit.empty() || fit[0] != a) spectrum.setStretchParameterFit({a, 0});
         return;
@@ -136,7 +138,8 @@ void identifyLines(MassSpectrum& spectrum, const std::optional<std::vector<Chemi
                    double minimumSignalToNoise, double minimumProbability) {
     const auto lines = spectrum.lines();
     if (!lines.empty()) {
-        float strongest = 0;
+        // The largest amplitude of the lines themselves, which is negative when all are.
+        float strongest = lines.front()->amplitude();
         for (const auto& l : lines)
             strongest = std::max(strongest, l->amplitude());
         if (strongest == 0) {

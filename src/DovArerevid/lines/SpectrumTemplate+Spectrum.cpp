@@ -52,7 +52,8 @@ bool isValidForStretch(const Chemistry::SpectrumTemplate& spectrumTemplate, cons
                        const MassSpectrum* spectrum,
                        const std::vector<std::shared_ptr<Waveforms::ArtefactDefinition>>& artefacts,
                        bool useDetectionProbability, double minimumSignalToNoise, double minimumProbability) {
-    if (double(line.s2n()) < minimumSignalToNoise) return false;
+    // A ratio that is no number is not at least the minimum.
+    if (!(double(line.s2n()) >= minimumSignalToNoise)) return false;
     if (line.saturated() || line.isIgnored) return false;
     if (!(line.lineTypeMass() > 0)) return false;
     const double t = line.timeAtPeak();

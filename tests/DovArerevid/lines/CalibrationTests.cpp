@@ -137,6 +137,14 @@ TEST(Calibration, StretchFromAReferencePairAndDegenerateFits) {
     EXPECT_EQ(spectrum.stretchParameterFit()[1], 0);
     EXPECT_EQ(spectrum.shiftFitWrites, 0);
 
+    // A reference pair of two types of one mass gives no stretch, and the fit stays.
+    const auto alsoFour = registeredLineType(4);
+    Testing::TestSpectrum isobars(0, 1e-6);
+    isobars.setLines({lineAt(2e-6, &four), lineAt(3e-6, &alsoFour)});
+    computeStretch(isobars, std::vector{four, alsoFour}, nullptr, {}, false, 0, 0);
+    EXPECT_EQ(isobars.stretchParameterFit(), (std::vector<double>{0, 0}));
+    EXPECT_EQ(isobars.stretchFitWrites, 0);
+
     // Three valid lines of one mass: the fit is not finite, "failed" is logged and the fits stay.
     const auto same = registeredLineType(9);
     Testing::TestSpectrum flat(0, 1e-6);

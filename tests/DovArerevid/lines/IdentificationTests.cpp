@@ -136,6 +136,9 @@ TEST(TemplateValues, ProbabilitiesStretchValidityAndCandidates) {
     EXPECT_TRUE(isValidForStretch(*spectrumTemplate, *line, &spectrum, {}, false, 3, 0.4));
     EXPECT_FALSE(isValidForStretch(*spectrumTemplate, *line, &spectrum, {artefact}, false, 3, 0.4));
     EXPECT_FALSE(isValidForStretch(*spectrumTemplate, *line, &spectrum, {}, false, 3.5, 0.4));
+    auto noRatio = lineAt(line->timeAtPeak(), &type);
+    noRatio->setS2n(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FALSE(isValidForStretch(*spectrumTemplate, *noRatio, &spectrum, {}, false, 3, 0.4));
     EXPECT_FALSE(isValidForStretch(*spectrumTemplate, *lineAt(1e-6), &spectrum, {}, false, 0, 0));
     // At 40.1 u both types' windows hold the mass: the later more probable one wins, equals keep the earlier.
     EXPECT_EQ(lineType(*spectrumTemplate, 40.1, Support::IonType::cation, false, &spectrum)->uuid, type.uuid);
@@ -221,6 +224,18 @@ TEST(MassLines, NoiseThatIsNotPositiveGivesNoRatio) {
     identifyLines(spectrum, std::nullopt, nullptr, nullptr, thresholds, {}, false, 0, 0);
     EXPECT_EQ(zero->height(), 0);
     EXPECT_EQ(zero->s2n(), 0);
+}
+
+TEST(MassLines, HeightsAgainstTheLargestAmplitudeAlsoWhenAllAreNegative) {
+    Testing::TestSpectrum spectrum(0, 1e-6);
+    auto weaker = lineAt(5e-6, nullptr, -2), stronger = lineAt(6e-6, nullptr, -1);
+    spectrum.setLines({weaker, stronger});
+    spectrum.setRmsNoise(0.5);
+    identifyLines(spectrum, std::nullopt, nullptr, nullptr, thresholds, {}, false, 0, 0);
+    EXPECT_EQ(stronger->height(), 1);
+    EXPECT_EQ(weaker->height(), 2);
+    EXPECT_EQ(stronger->s2n(), -2);
+    EXPECT_EQ(weaker->s2n(), -4);
 }
 
 TEST(LineBookkeeping, LookupsRemovalAndMassWindows) {
