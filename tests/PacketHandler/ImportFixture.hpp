@@ -19,7 +19,7 @@
 #include "TemporaryFile.hpp"
 
 class OwnerQueue {
-public:
+  public:
     PacketHandler::PacketImportViewModel::Dispatch dispatch() {
         return [this](std::function<void()> task) {
             {
@@ -31,7 +31,8 @@ public:
     }
     // Runs queued functions, waiting for more, until `done` holds.
     void runUntil(const std::function<bool()>& done) {
-        while (!done()) runOne(true);
+        while (!done())
+            runOne(true);
     }
     // Runs what is queued now.
     void runPending() {
@@ -39,7 +40,7 @@ public:
         }
     }
 
-private:
+  private:
     bool runOne(bool wait) {
         std::function<void()> task;
         {
@@ -58,7 +59,7 @@ private:
 };
 
 class ReferenceDatabase {
-public:
+  public:
     ReferenceDatabase() : file_(".sqlite"), mock_(std::make_shared<Support::MockAppDataBase>()) {
         std::filesystem::remove(file_.path());
         mock_->databaseValue =
@@ -85,7 +86,7 @@ public:
     // A database without the definition tables: every query fails.
     void breakTables() { Instruments::dropSpectrometerTables(*mock_); }
 
-private:
+  private:
     TemporaryFile file_;
     std::shared_ptr<Support::MockAppDataBase> mock_;
 };

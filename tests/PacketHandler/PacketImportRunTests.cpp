@@ -91,7 +91,8 @@ TEST_F(RunFixture, TheCheckRefusesWhatCannotBeImported) {
         EXPECT_FALSE(model->isImporting());
         EXPECT_EQ(model->selectedTab(), Model::Tab::instrument);
         EXPECT_TRUE(model->importSetup().isBDSEmulator); // a refused set-up keeps its flags
-        if (c.instrument == InstrumentType::qor) EXPECT_EQ(log.lines(), std::vector<std::string>{"QOR is not supported yet!"});
+        if (c.instrument == InstrumentType::qor)
+            EXPECT_EQ(log.lines(), std::vector<std::string>{"QOR is not supported yet!"});
     }
     EXPECT_EQ(completions, 0);
 }
@@ -131,9 +132,9 @@ TEST_F(RunFixture, AnImportHandsOverItsPacketsOnce) {
         SCOPED_TRACE(c.adp);
         completions = 0;
         const auto telemetry = tavoHousekeeping(40);
-        const auto file = write(c.adp ? "product.run.dat" : "plain.run.dat",
-                                c.adp ? TelemetryWriter::adpFile(TelemetryWriter::adpMetadataLine(42), telemetry)
-                                      : telemetry);
+        const auto file =
+            write(c.adp ? "product.run.dat" : "plain.run.dat",
+                  c.adp ? TelemetryWriter::adpFile(TelemetryWriter::adpMetadataLine(42), telemetry) : telemetry);
         auto setup = setupFor(InstrumentType::tavo, 1);
         setup.isADP = c.adp;
         setup.hasUmsHeader = c.ums; // an ADP is read without UMS headers

@@ -42,7 +42,8 @@ TEST(PacketHandlerError, TextIsThePrefixFollowedByThePayload) {
         {PacketHandlerError::unknown(""), "Unknown error: "},
         {PacketHandlerError::cancellationError(), "Task got cancelled"},
     };
-    for (const auto& [error, text] : cases) EXPECT_EQ(error.description(), text);
+    for (const auto& [error, text] : cases)
+        EXPECT_EQ(error.description(), text);
 }
 
 TEST(PacketHandlerAlert, FromAnErrorTakesItsTextAndAFreshIdentifier) {
@@ -59,6 +60,7 @@ TEST(PacketHandlerAlert, FromAnErrorTakesItsTextAndAFreshIdentifier) {
 TEST(DocumentType, TelemetryAndMetaKernelTypes) {
     EXPECT_EQ(DocumentType::txt().extensions, std::vector<std::string>{"txt"});
     std::vector<std::string> patterns;
-    for (const auto& type : DocumentType::telemetryTypes()) patterns.push_back(type.pattern());
+    for (const auto& type : DocumentType::telemetryTypes())
+        patterns.push_back(type.pattern());
     EXPECT_EQ(patterns, (std::vector<std::string>{"*.spl", "*.dat", "*.bin"}));
 }

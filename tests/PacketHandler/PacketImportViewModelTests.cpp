@@ -39,11 +39,20 @@ PacketImportSetup setupFor(InstrumentType instrument, int64_t version = 1, int64
 
 TEST(PacketImportVersions, VersionTextsReadAsSignedNumbers) {
     const std::pair<std::string, std::optional<int64_t>> cases[] = {
-        {"3", 3}, {"+3", 3}, {"-2", -2}, {"x", std::nullopt}, {"", std::nullopt}, {"+", std::nullopt},
-        {"-", std::nullopt}, {"1a", std::nullopt}, {"9223372036854775807", INT64_MAX},
-        {"-9223372036854775808", INT64_MIN}, {"9223372036854775808", std::nullopt},
+        {"3", 3},
+        {"+3", 3},
+        {"-2", -2},
+        {"x", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"1a", std::nullopt},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775808", std::nullopt},
     };
-    for (const auto& [text, number] : cases) EXPECT_EQ(Model::versionNumber(text), number) << text;
+    for (const auto& [text, number] : cases)
+        EXPECT_EQ(Model::versionNumber(text), number) << text;
 }
 
 TEST_F(ViewModelFixture, LoadingVersionsKeepsAListedVersionAndReplacesOthers) {
@@ -55,7 +64,8 @@ TEST_F(ViewModelFixture, LoadingVersionsKeepsAListedVersionAndReplacesOthers) {
     const Case cases[] = {{{}, 7, 1}, {{2, 5, 9}, 5, 5}, {{2, 5, 9}, 4, 9}};
     for (const auto& c : cases) {
         ReferenceDatabase fresh;
-        for (const auto v : c.stored) fresh.store("TAVO", v);
+        for (const auto v : c.stored)
+            fresh.store("TAVO", v);
         auto model = make(setupFor(InstrumentType::tavo, c.version));
         model->setSelectedTab(Model::Tab::status);
         model->loadInstrumentVersions();
@@ -165,7 +175,8 @@ TEST_F(ViewModelFixture, TheSourceFileDecidesWhetherImportIsPossible) {
     EXPECT_TRUE(model->canImport());
     EXPECT_EQ(model->rawDataSource(), file.path());
     EXPECT_FALSE(model->presentAlert());
-    EXPECT_EQ(model->dataSourceName(), file.path().filename().string().substr(0, file.path().filename().string().find('.')));
+    EXPECT_EQ(model->dataSourceName(),
+              file.path().filename().string().substr(0, file.path().filename().string().find('.')));
 
     // A file that has gone cannot be read.
     const auto gone = file.path().string() + "-gone";
@@ -191,13 +202,15 @@ TEST_F(ViewModelFixture, ReportLinesArriveInOrderAndNotAfterTheModelHasGone) {
     std::vector<std::string> lines;
     auto subscription = model->reportSubject.sink([&](const std::string& line) { lines.push_back(line); });
     std::thread worker([&] {
-        for (int i = 0; i < 50; ++i) model->report(std::to_string(i));
+        for (int i = 0; i < 50; ++i)
+            model->report(std::to_string(i));
     });
     worker.join();
     model->report("last");
     owner.runPending();
     ASSERT_EQ(lines.size(), 51u);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(lines[size_t(i)], std::to_string(i));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(lines[size_t(i)], std::to_string(i));
     model->report("late");
     subscription.cancel();
     model.reset();
@@ -221,8 +234,9 @@ Model::DefinitionLoads namingLoads(std::shared_ptr<std::vector<std::string>> cal
         return PacketDecoder::PacketItemTypes(std::move(types));
     };
     loads.states = [=](InstrumentType, Model::DefinitionVersion fsw) -> PacketDecoder::PacketItemStates {
-        if (statesFail) throw PacketDecoder::PacketDecoderError(PacketDecoder::PacketDecoderError::Case::unknownError,
-                                                                std::nullopt, "no states");
+        if (statesFail)
+            throw PacketDecoder::PacketDecoderError(PacketDecoder::PacketDecoderError::Case::unknownError, std::nullopt,
+                                                    "no states");
         std::map<std::string, PacketDecoder::PacketItemState> states;
         states["fsw " + name(fsw)];
         return PacketDecoder::PacketItemStates(std::move(states));

@@ -15,8 +15,7 @@ enum class MissionPhase { development, simulation, flight };
 
 } // namespace PacketHandler
 
-template <>
-struct Support::EnumTable<PacketHandler::MissionPhase> {
+template <> struct Support::EnumTable<PacketHandler::MissionPhase> {
     using P = PacketHandler::MissionPhase;
     static constexpr std::string_view name = "MissionPhase";
     static constexpr std::array<EnumEntry<P, int64_t>, 3> entries{{

@@ -21,7 +21,8 @@ struct PacketHandlerAlert {
     // The message is the error's text; an error that is no exception is
     // "Unknown error".
     PacketHandlerAlert(std::string title, const std::exception_ptr& error);
-    PacketHandlerAlert(std::string title, const std::exception& error) : title(std::move(title)), message(error.what()) {}
+    PacketHandlerAlert(std::string title, const std::exception& error)
+        : title(std::move(title)), message(error.what()) {}
 };
 
 } // namespace PacketHandler

@@ -6,10 +6,14 @@ namespace {
 
 std::string textOf(PacketHandlerError::Case errorCase, const std::string& payload) {
     switch (errorCase) {
-    case PacketHandlerError::Case::channelExtractionFailed: return "Channel data extraction failed: " + payload;
-    case PacketHandlerError::Case::commandExtractionFailed: return "Command extraction failed: " + payload;
-    case PacketHandlerError::Case::unknown: return "Unknown error: " + payload;
-    case PacketHandlerError::Case::cancellationError: break;
+    case PacketHandlerError::Case::channelExtractionFailed:
+        return "Channel data extraction failed: " + payload;
+    case PacketHandlerError::Case::commandExtractionFailed:
+        return "Command extraction failed: " + payload;
+    case PacketHandlerError::Case::unknown:
+        return "Unknown error: " + payload;
+    case PacketHandlerError::Case::cancellationError:
+        break;
     }
     return "Task got cancelled";
 }

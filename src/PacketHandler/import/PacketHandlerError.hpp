@@ -8,11 +8,15 @@
 namespace PacketHandler {
 
 class PacketHandlerError : public std::runtime_error {
-public:
+  public:
     enum class Case { channelExtractionFailed, commandExtractionFailed, unknown, cancellationError };
 
-    static PacketHandlerError channelExtractionFailed(std::string text) { return {Case::channelExtractionFailed, std::move(text)}; }
-    static PacketHandlerError commandExtractionFailed(std::string text) { return {Case::commandExtractionFailed, std::move(text)}; }
+    static PacketHandlerError channelExtractionFailed(std::string text) {
+        return {Case::channelExtractionFailed, std::move(text)};
+    }
+    static PacketHandlerError commandExtractionFailed(std::string text) {
+        return {Case::commandExtractionFailed, std::move(text)};
+    }
     static PacketHandlerError unknown(std::string text) { return {Case::unknown, std::move(text)}; }
     static PacketHandlerError cancellationError() { return {Case::cancellationError, {}}; }
 
@@ -20,7 +24,7 @@ public:
     const std::string& payload() const noexcept { return payload_; }
     std::string description() const { return what(); }
 
-private:
+  private:
     PacketHandlerError(Case errorCase, std::string payload);
     Case case_;
     std::string payload_;

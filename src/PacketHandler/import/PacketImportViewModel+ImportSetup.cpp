@@ -55,7 +55,8 @@ PacketImportViewModel::DefinitionLoads PacketImportViewModel::DefinitionLoads::s
     loads.content = [](InstrumentType instrument, DefinitionVersion fsw, const PacketDecoder::PacketItemTypes& types) {
         return std::visit(
             [&](auto version) {
-                return Store::contentDictionary(instrument, version, std::optional<PacketDecoder::PacketItemTypes>(types));
+                return Store::contentDictionary(instrument, version,
+                                                std::optional<PacketDecoder::PacketItemTypes>(types));
             },
             fsw);
     };
@@ -100,7 +101,8 @@ void PacketImportViewModel::loadPacketDefinitions() {
             }
             const std::string name(Shardmill::description(instrument));
             log()->error("Failed to load {} XML packet definitions: {}", name, errorText(loaded->error));
-            self->raise(PacketHandlerAlert(fmt::format("Failed to load {} XML packet definitions", name), loaded->error));
+            self->raise(
+                PacketHandlerAlert(fmt::format("Failed to load {} XML packet definitions", name), loaded->error));
         });
     });
 }
@@ -121,7 +123,8 @@ bool PacketImportViewModel::checkImportSetup() {
         return false;
     }
     const bool ruma = instrument == InstrumentType::ruma;
-    const std::string title = ruma ? "Incorrect Ruma Spectrometer Definition" : "Incorrect TAVO Spectrometer Definition";
+    const std::string title =
+        ruma ? "Incorrect Ruma Spectrometer Definition" : "Incorrect TAVO Spectrometer Definition";
     const std::string family = ruma ? "Ruma" : "TAVO";
     auto refuse = [&](const char* what) {
         const auto message = fmt::format("The {} spectrometer v.{} provides insufficent information about the "

@@ -39,8 +39,8 @@ std::optional<int64_t> PacketImportViewModel::versionNumber(const std::string& t
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
     if (at == text.size()) return std::nullopt;
     uint64_t magnitude = 0;
-    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
-                                    : uint64_t(std::numeric_limits<int64_t>::max());
+    const uint64_t limit =
+        negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1 : uint64_t(std::numeric_limits<int64_t>::max());
     for (; at < text.size(); ++at) {
         const char c = text[at];
         if (c < '0' || c > '9') return std::nullopt;
@@ -48,9 +48,9 @@ std::optional<int64_t> PacketImportViewModel::versionNumber(const std::string& t
         if (magnitude > (limit - digit) / 10) return std::nullopt;
         magnitude = magnitude * 10 + digit;
     }
-    if (negative) return magnitude == uint64_t(std::numeric_limits<int64_t>::max()) + 1
-                             ? std::numeric_limits<int64_t>::min()
-                             : -int64_t(magnitude);
+    if (negative)
+        return magnitude == uint64_t(std::numeric_limits<int64_t>::max()) + 1 ? std::numeric_limits<int64_t>::min()
+                                                                              : -int64_t(magnitude);
     return int64_t(magnitude);
 }
 
@@ -58,19 +58,27 @@ namespace {
 
 int64_t defaultFSW(InstrumentType instrument) {
     switch (instrument) {
-    case InstrumentType::tavo: return 9;
-    case InstrumentType::qor: return 10;
-    case InstrumentType::ruma: return 9;
-    default: return 0;
+    case InstrumentType::tavo:
+        return 9;
+    case InstrumentType::qor:
+        return 10;
+    case InstrumentType::ruma:
+        return 9;
+    default:
+        return 0;
     }
 }
 
 std::string fallbackFSWText(InstrumentType instrument) {
     switch (instrument) {
-    case InstrumentType::tavo: return "FSW version 9";
-    case InstrumentType::qor: return "FSW 10.0";
-    case InstrumentType::ruma: return "FSW version 9";
-    default: return "Unknown";
+    case InstrumentType::tavo:
+        return "FSW version 9";
+    case InstrumentType::qor:
+        return "FSW 10.0";
+    case InstrumentType::ruma:
+        return "FSW version 9";
+    default:
+        return "Unknown";
     }
 }
 
@@ -202,10 +210,10 @@ void PacketImportViewModel::setFswVersion(const std::string& text) {
     importSetup_.fsw = *number;
 }
 
-#define PACKET_IMPORT_FORWARD(Setter, field, Type)                                                                    \
-    void PacketImportViewModel::Setter(Type value) {                                                                  \
-        announce(Property::importSetup);                                                                              \
-        importSetup_.field = std::move(value);                                                                       \
+#define PACKET_IMPORT_FORWARD(Setter, field, Type)                                                                     \
+    void PacketImportViewModel::Setter(Type value) {                                                                   \
+        announce(Property::importSetup);                                                                               \
+        importSetup_.field = std::move(value);                                                                         \
     }
 PACKET_IMPORT_FORWARD(setMissionPhase, missionPhase, MissionPhase)
 PACKET_IMPORT_FORWARD(setIsSFDUWrapped, isSFDUWrapped, bool)

@@ -43,11 +43,18 @@
 namespace PacketHandler {
 
 class PacketImportViewModel : public std::enable_shared_from_this<PacketImportViewModel> {
-public:
+  public:
     enum class Tab { packets, instrument, reference, status };
     // What `objectWillChange` announces.
-    enum class Property { importSetup, selectedTab, instrumentStartTime, canImport, isImporting, importProgress,
-                          presentAlert };
+    enum class Property {
+        importSetup,
+        selectedTab,
+        instrumentStartTime,
+        canImport,
+        isImporting,
+        importProgress,
+        presentAlert
+    };
 
     struct Reference {
         std::string name;
@@ -197,7 +204,7 @@ public:
     // fit a signed 64-bit integer; none for anything else.
     static std::optional<int64_t> versionNumber(const std::string& text);
 
-private:
+  private:
     PacketImportViewModel(PacketImportSetup setup, References lineCatalogs, References spectrumTemplates,
                           References compositionTypesCatalogs, References targets, Dispatch dispatch,
                           DefinitionLoads loads);

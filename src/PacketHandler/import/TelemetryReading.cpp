@@ -2,9 +2,9 @@
 
 namespace PacketHandler {
 
-TelemetryReading TelemetryReading::prepare(
-    const PacketImportSetup& setup, const std::filesystem::path& file,
-    const std::function<void(const Shardmill::AccountabilityDataProduct&)>& adpRead) {
+TelemetryReading
+TelemetryReading::prepare(const PacketImportSetup& setup, const std::filesystem::path& file,
+                          const std::function<void(const Shardmill::AccountabilityDataProduct&)>& adpRead) {
     TelemetryReading reading;
     reading.hasUMS = setup.instrument == Shardmill::InstrumentType::tavo && setup.hasUmsHeader;
     if (!setup.isADP) return reading;

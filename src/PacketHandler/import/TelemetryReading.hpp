@@ -25,8 +25,9 @@ struct TelemetryReading {
     // Reads the metadata block when the set-up flags one; throws the
     // ShardmillError of that read, after `adpRead` has heard of a block that
     // was read before the failure.
-    static TelemetryReading prepare(const PacketImportSetup& setup, const std::filesystem::path& file,
-                                    const std::function<void(const Shardmill::AccountabilityDataProduct&)>& adpRead = {});
+    static TelemetryReading
+    prepare(const PacketImportSetup& setup, const std::filesystem::path& file,
+            const std::function<void(const Shardmill::AccountabilityDataProduct&)>& adpRead = {});
 
     // Starts the extractor on the file with the set-up's framing flags, from
     // the first packet of one of `firstPacket`'s types.

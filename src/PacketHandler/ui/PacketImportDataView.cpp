@@ -16,13 +16,14 @@ namespace {
 
 QString filter(const std::vector<DocumentType>& types) {
     QStringList patterns;
-    for (const auto& type : types) patterns << QString::fromStdString(type.pattern());
+    for (const auto& type : types)
+        patterns << QString::fromStdString(type.pattern());
     return patterns.join(' ');
 }
 
 QDateTime toQt(Support::Date date) {
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround((date.timeIntervalSinceReferenceDate() + 978307200.0) * 1000)),
-                                          QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(
+        qint64(std::llround((date.timeIntervalSinceReferenceDate() + 978307200.0) * 1000)), QTimeZone::utc());
 }
 
 Support::Date fromQt(const QDateTime& date) {
@@ -34,9 +35,9 @@ Support::Date fromQt(const QDateTime& date) {
 PacketImportDataView::PacketImportDataView(std::shared_ptr<PacketImportViewModel> model, QUndoStack& undo,
                                            QWidget* parent)
     : QWidget(parent), model_(std::move(model)), undo_(undo), fileName_(new QLineEdit(this)),
-      fileButton_(new QPushButton(tr("Choose…"), this)), missionPhase_(new QComboBox(this)),
-      sfdu_(new QCheckBox(this)), ums_(new QCheckBox(this)), adp_(new QCheckBox(this)), bds_(new QCheckBox(this)),
-      epoch_(new QDateTimeEdit(this)), timeZone_(new QComboBox(this)), metaKernelRow_(new QWidget(this)),
+      fileButton_(new QPushButton(tr("Choose…"), this)), missionPhase_(new QComboBox(this)), sfdu_(new QCheckBox(this)),
+      ums_(new QCheckBox(this)), adp_(new QCheckBox(this)), bds_(new QCheckBox(this)), epoch_(new QDateTimeEdit(this)),
+      timeZone_(new QComboBox(this)), metaKernelRow_(new QWidget(this)),
       metaKernelName_(new QLineEdit(metaKernelRow_)) {
     auto* form = new QFormLayout(this);
     auto* fileRow = new QWidget(this);
@@ -67,7 +68,8 @@ PacketImportDataView::PacketImportDataView(std::shared_ptr<PacketImportViewModel
     ums_->setText("UMS Headers");
     adp_->setText("TAVO ADP File");
     bds_->setText("BDS Emulator Data");
-    for (auto* box : {sfdu_, ums_, adp_, bds_}) form->addRow(box);
+    for (auto* box : {sfdu_, ums_, adp_, bds_})
+        form->addRow(box);
     toggle(sfdu_, "SFDU Packets", &PacketImportViewModel::isSFDUWrapped, &PacketImportViewModel::setIsSFDUWrapped);
     toggle(ums_, "UMS Headers", &PacketImportViewModel::hasUmsHeader, &PacketImportViewModel::setHasUmsHeader);
     toggle(adp_, "ADP File", &PacketImportViewModel::isADP, &PacketImportViewModel::setIsADP);
@@ -104,8 +106,8 @@ PacketImportDataView::PacketImportDataView(std::shared_ptr<PacketImportViewModel
     kernelLayout->addWidget(kernelButton);
     form->addRow("Metakernel", metaKernelRow_);
     connect(kernelButton, &QPushButton::clicked, this, [this] {
-        const auto chosen = QFileDialog::getOpenFileName(this, tr("Metakernel"), {},
-                                                         "SPICE (" + filter({DocumentType::txt()}) + ")");
+        const auto chosen =
+            QFileDialog::getOpenFileName(this, tr("Metakernel"), {}, "SPICE (" + filter({DocumentType::txt()}) + ")");
         if (!chosen.isEmpty()) model_->setMetaKernel(std::filesystem::path(chosen.toStdString()));
     });
     refresh();

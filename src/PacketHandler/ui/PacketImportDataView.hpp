@@ -20,7 +20,7 @@ namespace PacketHandler {
 
 class PacketImportDataView : public QWidget {
     Q_OBJECT
-public:
+  public:
     PacketImportDataView(std::shared_ptr<PacketImportViewModel> model, QUndoStack& undo, QWidget* parent = nullptr);
     void refresh();
 
@@ -33,7 +33,7 @@ public:
     QCheckBox* bds() const { return bds_; }
     QComboBox* timeZone() const { return timeZone_; }
 
-private:
+  private:
     void toggle(QCheckBox* box, const char* name, bool (PacketImportViewModel::*read)() const,
                 void (PacketImportViewModel::*write)(bool));
 

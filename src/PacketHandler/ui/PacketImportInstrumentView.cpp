@@ -15,12 +15,13 @@ QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), qsi
 
 } // namespace
 
-PacketImportInstrumentView::PacketImportInstrumentView(std::shared_ptr<PacketImportViewModel> model,
-                                                       QUndoStack& undo, QWidget* parent)
+PacketImportInstrumentView::PacketImportInstrumentView(std::shared_ptr<PacketImportViewModel> model, QUndoStack& undo,
+                                                       QWidget* parent)
     : QWidget(parent), model_(std::move(model)), undo_(undo), instrument_(new QComboBox(this)),
       version_(new QComboBox(this)), fsw_(new QComboBox(this)) {
     auto* form = new QFormLayout(this);
-    for (const auto family : packetInstruments()) instrument_->addItem(qtext(Shardmill::description(family)), int(family));
+    for (const auto family : packetInstruments())
+        instrument_->addItem(qtext(Shardmill::description(family)), int(family));
     instrument_->setToolTip("The instrument that generated the CCSDS packets");
     version_->setToolTip("The version (or generation) of the selected instrument.");
     fsw_->setToolTip("The FSW version executed on the instrument when generating the data.");
@@ -51,10 +52,12 @@ void PacketImportInstrumentView::refresh() {
     refreshing_ = true;
     instrument_->setCurrentIndex(instrument_->findData(int(model_->instrument())));
     version_->clear();
-    for (const auto version : model_->instrumentVersions()) version_->addItem(QString::number(version), qlonglong(version));
+    for (const auto version : model_->instrumentVersions())
+        version_->addItem(QString::number(version), qlonglong(version));
     version_->setCurrentIndex(version_->findData(qlonglong(model_->instrumentVersion())));
     fsw_->clear();
-    for (const auto& name : Shardmill::allFSWVersions(model_->instrument())) fsw_->addItem(QString::fromStdString(name));
+    for (const auto& name : Shardmill::allFSWVersions(model_->instrument()))
+        fsw_->addItem(QString::fromStdString(name));
     fsw_->setCurrentIndex(fsw_->findText(QString::fromStdString(model_->fswVersion())));
     refreshing_ = false;
     // The packet definitions follow the flight software.

@@ -15,7 +15,7 @@ namespace PacketHandler {
 
 class PacketImportInstrumentView : public QWidget {
     Q_OBJECT
-public:
+  public:
     PacketImportInstrumentView(std::shared_ptr<PacketImportViewModel> model, QUndoStack& undo,
                                QWidget* parent = nullptr);
     void refresh();
@@ -24,7 +24,7 @@ public:
     QComboBox* version() const { return version_; }
     QComboBox* fsw() const { return fsw_; }
 
-private:
+  private:
     std::shared_ptr<PacketImportViewModel> model_;
     QUndoStack& undo_;
     bool refreshing_ = false;

@@ -18,7 +18,8 @@ PacketImportReferenceView::PacketImportReferenceView(std::shared_ptr<PacketImpor
         };
     for (const auto& [label, list, read, write] : rows) {
         auto* box = new QComboBox(this);
-        for (const auto& entry : *list) box->addItem(QString::fromStdString(entry.name));
+        for (const auto& entry : *list)
+            box->addItem(QString::fromStdString(entry.name));
         form->addRow(label, box);
         connect(box, &QComboBox::currentTextChanged, this, [this, write](const QString& text) {
             if (!refreshing_) ((*model_).*write)(text.toStdString());

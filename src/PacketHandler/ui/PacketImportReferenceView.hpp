@@ -13,11 +13,11 @@ namespace PacketHandler {
 
 class PacketImportReferenceView : public QWidget {
     Q_OBJECT
-public:
+  public:
     PacketImportReferenceView(std::shared_ptr<PacketImportViewModel> model, QWidget* parent = nullptr);
     void refresh();
 
-private:
+  private:
     struct Picker {
         QComboBox* box;
         const PacketImportViewModel::References* list;

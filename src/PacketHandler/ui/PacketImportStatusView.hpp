@@ -14,13 +14,13 @@ namespace PacketHandler {
 
 class PacketImportStatusView : public QWidget {
     Q_OBJECT
-public:
+  public:
     PacketImportStatusView(std::shared_ptr<PacketImportViewModel> model, QWidget* parent = nullptr);
     void refresh();
     ProgressBarView* progressBar() const { return progress_; }
     ScrollTextView* report() const { return report_; }
 
-private:
+  private:
     std::shared_ptr<PacketImportViewModel> model_;
     ProgressBarView* progress_;
     ScrollTextView* report_;

@@ -42,8 +42,10 @@ PacketImportWindow::PacketImportWindow(PacketImportSetup setup, PacketImportView
     tabs_->addTab(status_, "Status");
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         auto* page = tabs_->widget(index);
-        const Tab tab = page == data_ ? Tab::packets : page == instrumentTab_ ? Tab::instrument
-                        : page == status_ ? Tab::status : Tab::reference;
+        const Tab tab = page == data_            ? Tab::packets
+                        : page == instrumentTab_ ? Tab::instrument
+                        : page == status_        ? Tab::status
+                                                 : Tab::reference;
         if (tab != model_->selectedTab()) model_->setSelectedTab(tab);
     });
 
@@ -96,7 +98,8 @@ void PacketImportWindow::showEvent(QShowEvent* event) {
 void PacketImportWindow::scheduleRefresh() {
     if (refreshScheduled_) return;
     refreshScheduled_ = true;
-    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { refresh(); }, Qt::QueuedConnection);
 }
 
 void PacketImportWindow::refresh() {
@@ -104,10 +107,18 @@ void PacketImportWindow::refresh() {
     import_->setEnabled(model_->canImport() && !model_->isImporting());
     QWidget* page = data_;
     switch (model_->selectedTab()) {
-    case Tab::packets: page = data_; break;
-    case Tab::instrument: page = instrumentTab_; break;
-    case Tab::reference: page = reference_ ? static_cast<QWidget*>(reference_) : data_; break;
-    case Tab::status: page = status_; break;
+    case Tab::packets:
+        page = data_;
+        break;
+    case Tab::instrument:
+        page = instrumentTab_;
+        break;
+    case Tab::reference:
+        page = reference_ ? static_cast<QWidget*>(reference_) : data_;
+        break;
+    case Tab::status:
+        page = status_;
+        break;
     }
     if (tabs_->currentWidget() != page) tabs_->setCurrentWidget(page);
     data_->refresh();

@@ -26,9 +26,10 @@ class PacketImportStatusView;
 
 class PacketImportWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     // The set-up, and the results after an import (none after a cancel).
-    using Completion = std::function<void(const PacketImportSetup&, const std::optional<PacketImportViewModel::Result>&)>;
+    using Completion =
+        std::function<void(const PacketImportSetup&, const std::optional<PacketImportViewModel::Result>&)>;
 
     PacketImportWindow(PacketImportSetup setup, PacketImportViewModel::References lineCatalogs,
                        PacketImportViewModel::References spectrumTemplates,
@@ -50,10 +51,10 @@ public:
     // Runs a function on the GUI thread, from any thread.
     static PacketImportViewModel::Dispatch guiThread();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void scheduleRefresh();
     void refresh();
     void showAlert();

@@ -10,13 +10,13 @@ namespace PacketHandler {
 
 class ProgressBarView : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ProgressBarView(QWidget* parent = nullptr);
     void setValue(double fraction);
     QString percentText() const { return percent_->text(); }
     static QString percentText(double fraction);
 
-private:
+  private:
     QProgressBar* bar_;
     QLabel* percent_;
 };

@@ -7,7 +7,7 @@ namespace PacketHandler {
 
 class ScrollTextView : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit ScrollTextView(QWidget* parent = nullptr);
     void appendLine(const QString& line);
 };

@@ -11,17 +11,18 @@
 namespace PacketHandler {
 
 class UndoableChange : public QUndoCommand {
-public:
+  public:
     template <typename T>
     static void push(QUndoStack& stack, const QString& name, T before, T after, std::function<void(const T&)> write) {
         if (before == after) return;
-        stack.push(new UndoableChange(name, [=] { write(after); }, [=] { write(before); }));
+        stack.push(new UndoableChange(
+            name, [=] { write(after); }, [=] { write(before); }));
     }
 
     void redo() override { apply_(); }
     void undo() override { revert_(); }
 
-private:
+  private:
     UndoableChange(const QString& name, std::function<void()> apply, std::function<void()> revert)
         : QUndoCommand(name), apply_(std::move(apply)), revert_(std::move(revert)) {}
     std::function<void()> apply_;

@@ -63,7 +63,8 @@ struct WindowFixture : testing::Test {
 
 QStringList tabTitles(const QTabWidget& tabs) {
     QStringList titles;
-    for (int i = 0; i < tabs.count(); ++i) titles << tabs.tabText(i);
+    for (int i = 0; i < tabs.count(); ++i)
+        titles << tabs.tabText(i);
     return titles;
 }
 
@@ -130,7 +131,8 @@ TEST_F(WindowFixture, AnImportShowsEachReportLineOnceAndHandsOverOnce) {
     EXPECT_EQ(completions, 1);
     ASSERT_FALSE(heard.empty());
     QStringList expected;
-    for (const auto& line : heard) expected << QString::fromStdString(line);
+    for (const auto& line : heard)
+        expected << QString::fromStdString(line);
     EXPECT_EQ(shown->statusView()->report()->toPlainText(), expected.join('\n'));
     EXPECT_EQ(shown->statusView()->progressBar()->percentText(), "100%");
     EXPECT_FALSE(shown->isVisible());
