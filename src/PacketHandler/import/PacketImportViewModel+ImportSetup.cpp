@@ -1,3 +1,5 @@
+#include <mutex>
+
 #include <fmt/format.h>
 
 #include "Instruments/spectrometer/Spectrometer+ReferenceDatabase.hpp"
@@ -31,6 +33,13 @@ std::string errorText(const std::exception_ptr& error) {
         return "Unknown error";
     }
 }
+
+// Report lines on their way from the extractor's worker to the owner's thread.
+struct ReportBatch {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    bool scheduled = false;
+};
 
 // What one definition load read, up to the load that failed.
 struct LoadedDefinitions {
@@ -172,8 +181,13 @@ void PacketImportViewModel::startImport(Completion completion) {
     setImportProgress(0);
     progressObservation_.cancel();
     extractor_ = std::make_shared<Shardmill::Extractor>(importSetup_.instrument);
-    progressObservation_ = extractor_->fractionCompletedSubject->sink(
-        [weak = weak_from_this(), dispatch = dispatch_, run](const double& fraction) {
+    // The fraction reaches the owner in steps of a thousandth and at the end,
+    // however often the read publishes it.
+    progressObservation_ =
+        extractor_->fractionCompletedSubject->sink([weak = weak_from_this(), dispatch = dispatch_, run,
+                                                    shown = std::make_shared<double>(0)](const double& fraction) {
+            if (fraction < 1 && fraction - *shown < 0.001) return;
+            *shown = fraction;
             dispatch([weak, run, fraction] {
                 auto self = weak.lock();
                 if (self && self->run_ == run && self->isImporting_) self->setImportProgress(fraction);
@@ -181,10 +195,27 @@ void PacketImportViewModel::startImport(Completion completion) {
         });
     std::future<Shardmill::ExtractionResult> future;
     try {
+        // Lines wait in a batch that one task on the owner's thread hands
+        // on, in order: a task per line would cost more than the read.
+        auto batch = std::make_shared<ReportBatch>();
         future = reading.start(*extractor_, importSetup_, file, firstPacketTypes(importSetup_.instrument),
-                               [weak = weak_from_this(), dispatch = dispatch_](const std::string& line) {
-                                   dispatch([weak, line] {
-                                       if (auto self = weak.lock()) self->reportSubject.send(line);
+                               [weak = weak_from_this(), dispatch = dispatch_, batch](const std::string& line) {
+                                   {
+                                       std::scoped_lock lock(batch->mutex);
+                                       batch->lines.push_back(line);
+                                       if (batch->scheduled) return;
+                                       batch->scheduled = true;
+                                   }
+                                   dispatch([weak, batch] {
+                                       std::vector<std::string> lines;
+                                       {
+                                           std::scoped_lock lock(batch->mutex);
+                                           lines.swap(batch->lines);
+                                           batch->scheduled = false;
+                                       }
+                                       if (auto self = weak.lock())
+                                           for (const auto& line : lines)
+                                               self->reportSubject.send(line);
                                    });
                                });
     } catch (...) {
