@@ -1,0 +1,272 @@
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "Instruments/spectrometer/Spectrometer+ReferenceDatabase.hpp"
+#include "PacketDecoder/definitions/PacketStore.hpp"
+#include "PacketHandler/import/PacketImportViewModel.hpp"
+#include "PacketHandler/import/TelemetryReading.hpp"
+#include "PacketHandler/time/InstrumentIdentity.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
+#include "Shardmill/extraction/ExtractionFailure.hpp"
+#include "Shardmill/tavo/TavoPacketType.hpp"
+#include "Support/core/errors/Logging.hpp"
+#include "Support/core/streams/FileNames.hpp"
+
+namespace PacketHandler {
+
+using Shardmill::InstrumentType;
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& log() {
+    static const auto logger = Support::logger("PacketHandler");
+    return logger;
+}
+
+std::string errorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+        return failure.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
+// Report lines on their way from the extractor's worker to the owner's thread.
+struct ReportBatch {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    bool scheduled = false;
+};
+
+// What one definition load read, up to the load that failed.
+struct LoadedDefinitions {
+    std::optional<PacketDecoder::PacketItemTypes> types;
+    std::optional<PacketDecoder::PacketItemStates> states;
+    std::optional<PacketDecoder::ContentDictionary> content;
+    std::optional<PacketDecoder::PacketItemConverters> converters;
+    std::exception_ptr error;
+};
+
+} // namespace
+
+PacketImportViewModel::DefinitionLoads PacketImportViewModel::DefinitionLoads::store() {
+    namespace Store = PacketDecoder::PacketStore;
+    DefinitionLoads loads;
+    loads.types = [](InstrumentType instrument, DefinitionVersion fsw) {
+        return std::visit([&](auto version) { return Store::typesDictionary(instrument, version); }, fsw);
+    };
+    loads.states = [](InstrumentType instrument, DefinitionVersion fsw) {
+        return std::visit([&](auto version) { return Store::statesDictionary(instrument, version); }, fsw);
+    };
+    loads.content = [](InstrumentType instrument, DefinitionVersion fsw, const PacketDecoder::PacketItemTypes& types) {
+        return std::visit(
+            [&](auto version) {
+                return Store::contentDictionary(instrument, version,
+                                                std::optional<PacketDecoder::PacketItemTypes>(types));
+            },
+            fsw);
+    };
+    loads.converters = [](InstrumentType instrument, DefinitionVersion fsw) {
+        return std::visit([&](auto version) { return Store::converterDictionary(instrument, version); }, fsw);
+    };
+    return loads;
+}
+
+void PacketImportViewModel::loadPacketDefinitions() {
+    const auto instrument = importSetup_.instrument;
+    DefinitionVersion fsw;
+    if (instrument == InstrumentType::tavo)
+        fsw = Support::fromRaw<Shardmill::TavoFSW>(importSetup_.fsw).value_or(Shardmill::TavoFSW::version9);
+    else if (instrument == InstrumentType::ruma)
+        fsw = Shardmill::RumaFSW::version9;
+    else
+        return;
+    const uint64_t load = ++definitionLoad_;
+    workers_.emplace_back([weak = weak_from_this(), dispatch = dispatch_, loads = loads_, instrument, fsw, load] {
+        auto loaded = std::make_shared<LoadedDefinitions>();
+        try {
+            loaded->types = loads.types(instrument, fsw);
+            loaded->states = loads.states(instrument, fsw);
+            loaded->content = loads.content(instrument, fsw, *loaded->types);
+            loaded->converters = loads.converters(instrument, fsw);
+        } catch (...) {
+            loaded->error = std::current_exception();
+        }
+        dispatch([weak, loaded, instrument, load] {
+            auto self = weak.lock();
+            // An older load that ends after a newer one started is dropped.
+            if (!self || load != self->definitionLoad_) return;
+            if (loaded->types) self->typesDictionary_ = std::move(*loaded->types);
+            if (loaded->states) self->statesDictionary_ = std::move(*loaded->states);
+            if (loaded->content) self->packetDictionary_ = std::move(*loaded->content);
+            if (loaded->converters) self->converterDictionary_ = std::move(*loaded->converters);
+            if (!loaded->error) {
+                const auto* items = self->packetDictionary_.find(Shardmill::TavoPacketType::sciCatalog);
+                self->catalogItems_ = items ? *items : PacketDecoder::PacketItems{};
+                return;
+            }
+            const std::string name(Shardmill::description(instrument));
+            log()->error("Failed to load {} XML packet definitions: {}", name, errorText(loaded->error));
+            self->raise(
+                PacketHandlerAlert(fmt::format("Failed to load {} XML packet definitions", name), loaded->error));
+        });
+    });
+}
+
+bool PacketImportViewModel::checkImportSetup() {
+    const auto instrument = importSetup_.instrument;
+    const std::string name(Shardmill::description(instrument));
+    auto spectrometer = Instruments::Spectrometer::make();
+    try {
+        Instruments::load(*spectrometer, name, importSetup_.instrumentVersion, false);
+    } catch (...) {
+        raise(PacketHandlerAlert("Failed to load Spectrometer definitions", std::current_exception()));
+        return false;
+    }
+    if (instrument != InstrumentType::ruma && instrument != InstrumentType::tavo) {
+        log()->error("{} is not supported yet!", name);
+        raise(PacketHandlerAlert(name + " is not supported yet!"));
+        return false;
+    }
+    const bool ruma = instrument == InstrumentType::ruma;
+    const std::string title =
+        ruma ? "Incorrect Ruma Spectrometer Definition" : "Incorrect TAVO Spectrometer Definition";
+    const std::string family = ruma ? "Ruma" : "TAVO";
+    auto refuse = [&](const char* what) {
+        const auto message = fmt::format("The {} spectrometer v.{} provides insufficent information about the "
+                                         "instrument's {}.",
+                                         family, importSetup_.instrumentVersion, what);
+        log()->error("{}: {}", title, message);
+        raise(PacketHandlerAlert(title, message));
+        return false;
+    };
+    if (spectrometer->dynodesDefinition.read().size() != 3) return refuse("gain stage setup");
+    if (spectrometer->auxiliaryDefinitions.read().size() != 3) return refuse("auxiliary waveforms");
+    if (ruma) {
+        if (importSetup_.isBDSEmulator) {
+            log()->error("RUMA does not use BSD emulator. Set to false.");
+            importSetup_.isBDSEmulator = false;
+        }
+        if (importSetup_.isADP) {
+            log()->error("RUMA does not create ADP packets. Set to false.");
+            importSetup_.isADP = false;
+        }
+    }
+    return true;
+}
+
+void PacketImportViewModel::startImport(Completion completion) {
+    if (!checkImportSetup()) return;
+    setSelectedTab(Tab::status);
+    setIsImporting(true);
+    const uint64_t run = ++run_;
+    if (!rawDataSource_) {
+        // No telemetry file: the run ends at once.
+        setIsImporting(false);
+        return;
+    }
+    completion_ = std::move(completion);
+    const auto file = *rawDataSource_;
+    TelemetryReading reading;
+    try {
+        reading = TelemetryReading::prepare(importSetup_, file,
+                                            [this](const Shardmill::AccountabilityDataProduct& adp) { adp_ = adp; });
+    } catch (...) {
+        finishImport(run, std::current_exception(), {});
+        return;
+    }
+    setImportProgress(0);
+    progressObservation_.cancel();
+    extractor_ = std::make_shared<Shardmill::Extractor>(importSetup_.instrument);
+    // The fraction reaches the owner in steps of a thousandth and at the end,
+    // however often the read publishes it.
+    progressObservation_ =
+        extractor_->fractionCompletedSubject->sink([weak = weak_from_this(), dispatch = dispatch_, run,
+                                                    shown = std::make_shared<double>(0)](const double& fraction) {
+            if (fraction < 1 && fraction - *shown < 0.001) return;
+            *shown = fraction;
+            dispatch([weak, run, fraction] {
+                auto self = weak.lock();
+                if (self && self->run_ == run && self->isImporting_) self->setImportProgress(fraction);
+            });
+        });
+    std::future<Shardmill::ExtractionResult> future;
+    try {
+        // Lines wait in a batch that one task on the owner's thread hands
+        // on, in order: a task per line would cost more than the read.
+        auto batch = std::make_shared<ReportBatch>();
+        future = reading.start(*extractor_, importSetup_, file, firstPacketTypes(importSetup_.instrument),
+                               [weak = weak_from_this(), dispatch = dispatch_, batch](const std::string& line) {
+                                   {
+                                       std::scoped_lock lock(batch->mutex);
+                                       batch->lines.push_back(line);
+                                       if (batch->scheduled) return;
+                                       batch->scheduled = true;
+                                   }
+                                   dispatch([weak, batch] {
+                                       std::vector<std::string> lines;
+                                       {
+                                           std::scoped_lock lock(batch->mutex);
+                                           lines.swap(batch->lines);
+                                           batch->scheduled = false;
+                                       }
+                                       if (auto self = weak.lock())
+                                           for (const auto& line : lines)
+                                               self->reportSubject.send(line);
+                                   });
+                               });
+    } catch (...) {
+        finishImport(run, std::current_exception(), {});
+        return;
+    }
+    workers_.emplace_back([weak = weak_from_this(), dispatch = dispatch_, extractor = extractor_, run,
+                           future = std::move(future)]() mutable {
+        std::exception_ptr error;
+        Shardmill::ExtractionResult result;
+        try {
+            result = future.get();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        extractor->join();
+        dispatch([weak, run, error, result = std::move(result)]() mutable {
+            if (auto self = weak.lock()) self->finishImport(run, error, std::move(result));
+        });
+    });
+}
+
+void PacketImportViewModel::finishImport(uint64_t run, std::exception_ptr error, Shardmill::ExtractionResult result) {
+    // A cancelled run, or one a later run replaced, ends without a word.
+    if (run != run_ || !isImporting_) return;
+    progressObservation_.cancel();
+    if (error) {
+        log()->error("Failed to import CCSDS data! {}", errorText(error));
+        raise(PacketHandlerAlert("Failed to import CCSDS data!", error));
+        endAccess();
+        setIsImporting(false);
+        completion_ = nullptr;
+        return;
+    }
+    packets_ = std::move(result.packets);
+    events_ = std::move(result.events);
+    importSetup_.projectName = Support::fileNameWithoutExtension(importSetup_.dataSource).value_or("");
+    auto completion = std::move(completion_);
+    completion_ = nullptr;
+    if (completion) completion(Result{importSetup_, packets_, events_, catalogs_, adp_});
+    endAccess();
+    setIsImporting(false);
+}
+
+void PacketImportViewModel::cancelImport() {
+    ++run_;
+    completion_ = nullptr;
+    progressObservation_.cancel();
+    if (extractor_) extractor_->requestStop();
+    endAccess();
+    if (isImporting_) setIsImporting(false);
+}
+
+} // namespace PacketHandler
