@@ -18,13 +18,10 @@ std::shared_ptr<spdlog::logger> logger() {
 
 std::string alternativeFormulas(const Chemistry::LineType& type) {
     std::string text;
+    // The alternatives are molecules: their formula texts carry no charge.
     if (type.alternatives)
-        for (const auto& molecule : *type.alternatives) {
-            Chemistry::LineType alternative = type;
-            alternative.molecule = molecule;
-            alternative.unknownStructure = false;
-            text += alternative.formula() + ", ";
-        }
+        for (const auto& molecule : *type.alternatives)
+            text += molecule.formulaString() + ", ";
     return text;
 }
 

@@ -217,6 +217,29 @@ TEST_F(LineAssignment, DescriptiveStringSearchesCatalogPreloadedThenDatabase) {
     }
 }
 
+TEST_F(LineAssignment, AmbiguousMatchesListTheirAlternativeMoleculesWithoutCharge) {
+    // Doubly charged types: the type's formula carries the charge, the
+    // alternatives are molecules and do not.
+    std::vector<LineType> irons;
+    for (int i = 0; i < 2; ++i) {
+        LineType iron = typeAt("Fe", 56);
+        iron.degreeOfIonisation = 2;
+        iron.alternatives = std::vector<Chemistry::Molecule>{Chemistry::Molecule::ofDescriptiveString("Ni", 0)};
+        iron.storeInReferenceDatabase();
+        irons.push_back(iron);
+    }
+    ASSERT_NE(irons[0].formula(), "Fe");
+    const auto line = Line::make();
+    LogCapture log(databaseLog);
+    assignLineType(*line, std::optional<std::string>("Fe++"), nullptr);
+    EXPECT_FALSE(line->lineTypeUUID);
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(log.lines()[0], "Ambigious line type: " + irons[0].formula());
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(log.lines()[i + 1],
+                  " -> possible match: " + irons[i].formula() + " (" + irons[i].uuid.uuidString() + ")  == (Ni, ) ");
+}
+
 TEST_F(LineAssignment, LineOfANegativeSpectrumLinksToAnAnion) {
     const LineType cation = typeAt("O", 16), anion = typeAt("O", 16, Support::IonType::anion);
     anion.storeInReferenceDatabase();
