@@ -145,8 +145,11 @@ TemplateCorrelation correlate(const Chemistry::SpectrumTemplate& spectrumTemplat
     const long signalLength = nSignal + NumericalMethods::FFT::paddingToPowerOfTwo(nSignal);
 
     const auto width = bin(kernelWidth / step);
-    if (!width || *width < 1 || *width > signalLength) return earlyResult(shiftRange);
-    const auto kernel = NumericalMethods::SpecialFunctions::gaussianKernel(static_cast<float>(*width), true, false);
+    if (!width || *width < 1) return earlyResult(shiftRange);
+    // A line inside the signal reaches the values read from it over fewer
+    // offsets than the signal is long, so a wider kernel is cut there.
+    const auto kernel =
+        NumericalMethods::SpecialFunctions::gaussianKernel(static_cast<float>(*width), true, false, signalLength);
     if (kernel.empty()) return earlyResult(shiftRange);
 
     // Lines outside the signal are skipped; several in one bin count once.
