@@ -195,8 +195,10 @@ TemplateCorrelation correlate(const Chemistry::SpectrumTemplate& spectrumTemplat
         // whatever its detection probability.
         std::vector<double> lineTimes;
         lineTimes.reserve(lines.size());
+        // A time that is not a number matches no template line; kept out,
+        // it cannot break the ordering the counts rely on.
         for (const auto& line : lines)
-            lineTimes.push_back(line->timeAtPeak());
+            if (const double t = line->timeAtPeak(); !std::isnan(t)) lineTimes.push_back(t);
         std::sort(lineTimes.begin(), lineTimes.end());
         std::vector<double> probability(peaks, 1.0);
         std::vector<int> lineCount(peaks, 0);

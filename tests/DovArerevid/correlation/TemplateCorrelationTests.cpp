@@ -314,3 +314,17 @@ TEST(TemplateCorrelation, KernelWiderThanTheSignalStillSmooths) {
     ASSERT_TRUE(r.peakShift);
     EXPECT_TRUE(r.peakShift->empty()); // the peak window is wider than the grid
 }
+
+TEST(TemplateCorrelation, LinesWithoutATimeNeverScore) {
+    // Lines whose peak time is not a number neither match a template line
+    // nor disturb the count of the others.
+    const auto spectrumTemplate = makeTemplate({templateType(16), templateType(36), templateType(49, 0.5)});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto clean = spectrumWithLines({4.5e-6, 6.5e-6, 7.5e-6});
+    const auto mixed = spectrumWithLines({nan, 4.5e-6, nan, nan, 6.5e-6, nan, 7.5e-6, nan});
+    const auto a = correlate(*spectrumTemplate, *clean, {0, 2e-6}, {0, 9e-6}, 10e-9, 0.1, false, 0);
+    const auto b = correlate(*spectrumTemplate, *mixed, {0, 2e-6}, {0, 9e-6}, 10e-9, 0.1, false, 0);
+    EXPECT_EQ(a.correlation, b.correlation);
+    EXPECT_EQ(a.peakShift, b.peakShift);
+    EXPECT_EQ(a.peakProbability, b.peakProbability);
+}
