@@ -111,3 +111,16 @@ TEST(SpecialFunctions, GaussianKernel) {
     EXPECT_TRUE(SpecialFunctions::gaussianKernel(-3, false, false).empty());
     EXPECT_TRUE(SpecialFunctions::gaussianKernel(NAN, false, false).empty());
 }
+
+TEST(SpecialFunctions, GaussianKernelCutToAReach) {
+    // The cut kernel holds the middle of the full one, normalised alike.
+    const auto full = SpecialFunctions::gaussianKernel(100, true, false);
+    ASSERT_EQ(full.size(), 127u);
+    const auto cut = SpecialFunctions::gaussianKernel(100, true, false, 10);
+    EXPECT_EQ(cut, std::vector<float>(full.begin() + 53, full.begin() + 74));
+    EXPECT_EQ(SpecialFunctions::gaussianKernel(100, true, false, 1000), full);
+    EXPECT_EQ(SpecialFunctions::gaussianKernel(100, true, false, 0).size(), 1u);
+    EXPECT_TRUE(SpecialFunctions::gaussianKernel(100, true, false, -1).empty());
+    // A width far beyond any signal costs only the reach.
+    EXPECT_EQ(SpecialFunctions::gaussianKernel(1e15f, true, false, 4).size(), 9u);
+}

@@ -145,8 +145,11 @@ TemplateCorrelation correlate(const Chemistry::SpectrumTemplate& spectrumTemplat
     const long signalLength = nSignal + NumericalMethods::FFT::paddingToPowerOfTwo(nSignal);
 
     const auto width = bin(kernelWidth / step);
-    if (!width || *width < 1 || *width > signalLength) return earlyResult(shiftRange);
-    const auto kernel = NumericalMethods::SpecialFunctions::gaussianKernel(static_cast<float>(*width), true, false);
+    if (!width || *width < 1) return earlyResult(shiftRange);
+    // A line inside the signal reaches the values read from it over fewer
+    // offsets than the signal is long, so a wider kernel is cut there.
+    const auto kernel =
+        NumericalMethods::SpecialFunctions::gaussianKernel(static_cast<float>(*width), true, false, signalLength);
     if (kernel.empty()) return earlyResult(shiftRange);
 
     // Lines outside the signal are skipped; several in one bin count once.
@@ -192,8 +195,10 @@ TemplateCorrelation correlate(const Chemistry::SpectrumTemplate& spectrumTemplat
         // whatever its detection probability.
         std::vector<double> lineTimes;
         lineTimes.reserve(lines.size());
+        // A time that is not a number matches no template line; kept out,
+        // it cannot break the ordering the counts rely on.
         for (const auto& line : lines)
-            lineTimes.push_back(line->timeAtPeak());
+            if (const double t = line->timeAtPeak(); !std::isnan(t)) lineTimes.push_back(t);
         std::sort(lineTimes.begin(), lineTimes.end());
         std::vector<double> probability(peaks, 1.0);
         std::vector<int> lineCount(peaks, 0);

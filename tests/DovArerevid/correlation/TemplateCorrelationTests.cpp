@@ -7,6 +7,7 @@
 #include "DovArerevid/TestSpectrum.hpp"
 #include "DovArerevid/correlation/SpectrumTemplate+Correlation.hpp"
 #include "DovArerevid/lines/Line.hpp"
+#include "NumericalMethods/profiles/SpecialFunctions.hpp"
 #include "TestLog/LogCapture.hpp"
 
 using namespace DovArerevid;
@@ -281,4 +282,49 @@ TEST(TemplateCorrelation, BestShiftMatchesLineTimesToTheTemplate) {
     EXPECT_FALSE(bestShift(*spectrumTemplate, {}, *spectrum, 10e-9, 0.1));
     EXPECT_FALSE(bestShift(*makeTemplate({templateType(16, 0.05)}), {4.3e-6}, *spectrum, 10e-9, 0.1));
     EXPECT_FALSE(bestShift(*spectrumTemplate, {4.3e-6}, *spectrum, 0.5e-9, 0.1)); // kernel of no width
+}
+
+TEST(TemplateCorrelation, KernelWiderThanTheSignalStillSmooths) {
+    // Template lines at 0.5 and 0.7 µs, spectrum lines at 0.6 and 0.8 µs; a
+    // grid step of 2 µs / 1024, a signal of 512 bins and a kernel of 1024
+    // bins. Reference: the plain centred convolution of the whole signal.
+    const auto spectrumTemplate = makeTemplate({templateType(0.25), templateType(0.49)});
+    const auto spectrum = spectrumWithLines({0.6e-6, 0.8e-6});
+    const auto r = correlate(*spectrumTemplate, *spectrum, {0, 2e-6}, {0, 1e-6}, 2e-6, 0.1, false, 0);
+    const double step = 2e-6 / 1024;
+    const long nSignal = 512;
+    std::vector<float> signal(nSignal, 0.0f);
+    for (double t : {0.6e-6, 0.8e-6})
+        signal[std::size_t(std::lround(t / step))] = 1.0f;
+    const auto kernel = NumericalMethods::SpecialFunctions::gaussianKernel(1024, true, false);
+    const long h = long(kernel.size()) / 2;
+    std::vector<float> smoothed(nSignal, 0.0f);
+    for (long i = 0; i < nSignal; ++i)
+        for (long j = 0; j < long(kernel.size()); ++j)
+            if (const long at = i + j - h; at >= 0 && at < nSignal)
+                smoothed[std::size_t(i)] += signal[std::size_t(at)] * kernel[std::size_t(j)];
+    std::vector<float> c(1024, 0.0f);
+    for (long b : {std::lround(0.5e-6 / step), std::lround(0.7e-6 / step)})
+        for (long k = 0; k < 1024; ++k)
+            if (b + k < nSignal) c[std::size_t(k)] += smoothed[std::size_t(b + k)];
+    const float cMax = *std::max_element(c.begin(), c.end());
+    ASSERT_EQ(r.correlation.size(), c.size());
+    for (std::size_t k = 0; k < c.size(); ++k)
+        ASSERT_NEAR(r.correlation[k], c[k] / cMax, 1e-5) << k;
+    ASSERT_TRUE(r.peakShift);
+    EXPECT_TRUE(r.peakShift->empty()); // the peak window is wider than the grid
+}
+
+TEST(TemplateCorrelation, LinesWithoutATimeNeverScore) {
+    // Lines whose peak time is not a number neither match a template line
+    // nor disturb the count of the others.
+    const auto spectrumTemplate = makeTemplate({templateType(16), templateType(36), templateType(49, 0.5)});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto clean = spectrumWithLines({4.5e-6, 6.5e-6, 7.5e-6});
+    const auto mixed = spectrumWithLines({nan, 4.5e-6, nan, nan, 6.5e-6, nan, 7.5e-6, nan});
+    const auto a = correlate(*spectrumTemplate, *clean, {0, 2e-6}, {0, 9e-6}, 10e-9, 0.1, false, 0);
+    const auto b = correlate(*spectrumTemplate, *mixed, {0, 2e-6}, {0, 9e-6}, 10e-9, 0.1, false, 0);
+    EXPECT_EQ(a.correlation, b.correlation);
+    EXPECT_EQ(a.peakShift, b.peakShift);
+    EXPECT_EQ(a.peakProbability, b.peakProbability);
 }
