@@ -10,6 +10,7 @@
 
 #include "DovArerevid/legacy/AcceleratorArchivable.hpp"
 #include "DovArerevid/legacy/AuxiliaryArchivable.hpp"
+#include "DovArerevid/legacy/BulgeArchivable.hpp"
 #include "DovArerevid/legacy/LineArchivable.hpp"
 #include "DovArerevid/legacy/LineAtGainArchivable.hpp"
 #include "DovArerevid/legacy/LineShapeArchivable.hpp"
@@ -31,6 +32,7 @@ void readAll(LegacyUnarchiver& archive, const Support::KeyedArchiveObject& objec
     if (const auto r = archive.object<LineShapeClusterArchivable>(object)) (void)r->lineShapeCluster()->linesUUID();
     if (const auto r = archive.object<LineShapeArchivable>(object)) (void)r->lineShape()->tauRange();
     if (const auto r = archive.object<ShapeInfoArchivable>(object)) (void)r->shapeInfo()->tiedToUUID();
+    if (const auto r = archive.object<BulgeArchivable>(object)) (void)r->bulge()->fitParameters();
 }
 
 } // namespace

@@ -19,6 +19,7 @@ constexpr std::pair<std::string_view, LegacyClass> runtimeNames[] = {
     {"DovArerevid.LineShapeArchivable", LegacyClass::lineShape},
     {"DovArerevid.ShapeInfoArchivable", LegacyClass::shapeInfo},
     {"DovArerevid.LineDynode", LegacyClass::lineDynode},
+    {"DovArerevid.Bulge", LegacyClass::bulge},
     {"Waveforms.WaveformArchivable", LegacyClass::waveform},
     {"Chemistry.LineTypeArchivable", LegacyClass::lineType},
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Reads the keyed archives that older versions of the application wrote of
-// accelerator data, auxiliary channels, lines, line shapes, shape clusters
-// and shape parameters. One unarchiver reads one archive: it resolves each
+// accelerator data, auxiliary channels, lines, line shapes, shape clusters,
+// shape parameters and bulges. One unarchiver reads one archive: it resolves each
 // archived class name through its own name table (the readers' runtime names
 // from the start; the legacy names of nested objects once the reader of their
 // parent has run, as the readers register them), builds each archived object
@@ -43,6 +43,7 @@ enum class LegacyClass {
     waveform,
     lineType,
     lineDynode,
+    bulge,
 };
 
 class LegacyUnarchiver {

@@ -7,6 +7,7 @@
 
 #include "DovArerevid/legacy/AcceleratorArchivable.hpp"
 #include "DovArerevid/legacy/AuxiliaryArchivable.hpp"
+#include "DovArerevid/legacy/BulgeArchivable.hpp"
 #include "DovArerevid/legacy/LineArchivable.hpp"
 #include "DovArerevid/legacy/LineShapeArchivable.hpp"
 #include "DovArerevid/legacy/LineShapeClusterArchivable.hpp"
@@ -240,6 +241,26 @@ TEST(LegacyLineShape, OneListSharedByManyShapes) {
         ASSERT_TRUE(shape->lineArea().has_value());
         EXPECT_EQ(shape->lineArea()->size(), 2000u);
     }
+}
+
+TEST(LegacyBulge, ReadsItsWindowFitAndParameters) {
+    const auto bulge = readRoot<BulgeArchivable>("bulge.archive").bulge();
+    EXPECT_EQ(bulge->startTime(), 1.5e-6);
+    EXPECT_EQ(bulge->endTime(), 4.0e-6);
+    EXPECT_EQ(bulge->peakTime(), 2.25e-6);
+    EXPECT_EQ(bulge->integral(), 3.5);
+    EXPECT_EQ(bulge->ionFraction(), 0.25);
+    EXPECT_EQ(bulge->bulgeFit(), BulgeFit::logNormal);
+    EXPECT_TRUE(bulge->isFitted());
+    EXPECT_EQ(bulge->fitParameters(), (std::vector<double>{1.0, 2.0e-7, 5.0e-7, 1.0e-6}));
+
+    // Fit model 7 is gauss; absent numbers are 0; parameters that are no numbers are none.
+    const auto other = readRoot<BulgeArchivable>("bulge-unknown-fit.archive").bulge();
+    EXPECT_EQ(other->bulgeFit(), BulgeFit::gauss);
+    EXPECT_EQ(other->ionFraction(), 0.0);
+    EXPECT_EQ(other->peakTime(), 0.0);
+    EXPECT_FALSE(other->isFitted());
+    EXPECT_TRUE(other->fitParameters().empty());
 }
 
 TEST(LegacyArchive, BytesThatAreNoArchiveAreAnError) {

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Writes the keyed archives of older lines, line shapes, clusters, accelerator
-and auxiliary records that the legacy reader tests read, and copies them as
+and auxiliary records and bulges that the legacy reader tests read, and copies them as
 seeds of the legacy_fuzz target.
 
 Run from the repository root: /usr/bin/python3 tests/data/DovArerevid/legacy/make-archives.py
@@ -203,7 +203,20 @@ def hostile():
     write("shapes-shared-list.archive", a, a.array(shapes))
 
 
+def bulges():
+    a = Archive()
+    root = a.obj("DovArerevid.Bulge", startTime=1.5e-6, endTime=4.0e-6, peakTime=2.25e-6, integral=3.5,
+                 ionFraction=0.25, bulgeFit=2, isFitted=True, fitParameters=a.numbers([1.0, 2.0e-7, 5.0e-7, 1.0e-6]))
+    write("bulge.archive", a, root)
+    # An unknown fit model, no ion fraction, parameters that are no numbers.
+    a = Archive()
+    root = a.obj("DovArerevid.Bulge", startTime=1.0, endTime=2.0, bulgeFit=7, isFitted=False,
+                 fitParameters=a.array([a.add("x")]))
+    write("bulge-unknown-fit.archive", a, root)
+
+
 accelerators()
 auxiliaries()
 lines()
 hostile()
+bulges()
