@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "Instruments/spectrometer/Spectrometer+ReferenceDatabase.hpp"
+#include "PacketHandler/PacketHandlerLogger.hpp"
 #include "PacketDecoder/definitions/PacketStore.hpp"
 #include "PacketHandler/import/PacketImportViewModel.hpp"
 #include "PacketHandler/import/TelemetryReading.hpp"
@@ -10,7 +11,6 @@
 #include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/extraction/ExtractionFailure.hpp"
 #include "Shardmill/tavo/TavoPacketType.hpp"
-#include "Support/core/errors/Logging.hpp"
 #include "Support/core/streams/FileNames.hpp"
 
 namespace PacketHandler {
@@ -19,20 +19,8 @@ using Shardmill::InstrumentType;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("PacketHandler");
-    return logger;
-}
-
-std::string errorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "Unknown error";
-    }
-}
+const std::shared_ptr<spdlog::logger>& log() { return PacketHandlerLogger::logger(); }
+using PacketHandlerLogger::errorText;
 
 // Report lines on their way from the extractor's worker to the owner's thread.
 struct ReportBatch {

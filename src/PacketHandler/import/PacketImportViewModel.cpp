@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "Instruments/spectrometer/Spectrometer+ReferenceDatabase.hpp"
-#include "Support/core/errors/Logging.hpp"
+#include "PacketHandler/PacketHandlerLogger.hpp"
 #include "Support/core/streams/FileNames.hpp"
 
 namespace PacketHandler {
@@ -16,20 +16,8 @@ using Shardmill::InstrumentType;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("PacketHandler");
-    return logger;
-}
-
-std::string errorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "Unknown error";
-    }
-}
+const std::shared_ptr<spdlog::logger>& log() { return PacketHandlerLogger::logger(); }
+using PacketHandlerLogger::errorText;
 
 } // namespace
 
