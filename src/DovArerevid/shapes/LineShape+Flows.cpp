@@ -19,13 +19,6 @@ namespace DovArerevid {
 
 namespace {
 
-std::optional<double> shiftOf(const MassSpectrum* spectrum) {
-    return spectrum ? std::optional(spectrum->shiftParameter()) : std::nullopt;
-}
-std::optional<double> stretchOf(const MassSpectrum* spectrum) {
-    return spectrum ? std::optional(spectrum->stretchParameter()) : std::nullopt;
-}
-
 bool validWindow(const std::optional<std::vector<double>>& window) {
     return window && window->size() >= 2 && std::isfinite((*window)[0]) && std::isfinite((*window)[1]) &&
            (*window)[0] < (*window)[1];
@@ -35,9 +28,8 @@ std::vector<float> floats(const std::vector<double>& values) { return {values.be
 
 } // namespace
 
-void LineShape::fitAndMeasure(Line& line, MassSpectrum* spectrum, Chemistry::LineShapeNoiseModel noiseModel,
-                              std::array<double, 2> includeLinesWithin, bool removeRinging, double countsPerUnit,
-                              double voltage) {
+LineShapeAmplitudes LineShape::fitSamples(const Line& line, const MassSpectrum* spectrum,
+                                          std::array<double, 2> includeLinesWithin, bool removeRinging) {
     const auto window = timeRange(shiftOf(spectrum));
     if (!validWindow(window)) {
         finishFailedFit(std::nullopt, "Invalid time range");
@@ -53,6 +45,13 @@ void LineShape::fitAndMeasure(Line& line, MassSpectrum* spectrum, Chemistry::Lin
         finishFailedFit(std::nullopt, "Not enough data points");
         throw LineShapeError::insufficientData("Not enough data points");
     }
+    return samples;
+}
+
+void LineShape::fitAndMeasure(Line& line, MassSpectrum* spectrum, Chemistry::LineShapeNoiseModel noiseModel,
+                              std::array<double, 2> includeLinesWithin, bool removeRinging, double countsPerUnit,
+                              double voltage) {
+    const LineShapeAmplitudes samples = fitSamples(line, spectrum, includeLinesWithin, removeRinging);
     const auto noise = spectrum ? std::optional(spectrum->rmsNoise()) : std::nullopt;
     fitProfileBlocking(samples.times, samples.amplitudes, floats(samples.baselines), noiseModel, noise,
                        shiftOf(spectrum), countsPerUnit, [&line](float baseline) { line.setBaseline(baseline); });
@@ -69,21 +68,7 @@ void LineShape::fitAndMeasure(Line& line, MassSpectrum* spectrum, Chemistry::Lin
 void LineShape::fitShape(Line& line, MassSpectrum* spectrum, Chemistry::LineShapeNoiseModel noiseModel,
                          std::array<double, 2> includeLinesWithin, bool removeRinging, double countsPerUnit, double,
                          std::stop_token stop) {
-    const auto window = timeRange(shiftOf(spectrum));
-    if (!validWindow(window)) {
-        finishFailedFit(std::nullopt, "Invalid time range");
-        throw LineShapeError::insufficientData("Invalid time range");
-    }
-    LineShapeAmplitudes samples;
-    try {
-        samples = getAmplitudes(*window, &line, spectrum, includeLinesWithin, std::nullopt, removeRinging);
-    } catch (const std::exception&) {
-        samples = {};
-    }
-    if (samples.times.size() < 4) {
-        finishFailedFit(std::nullopt, "Not enough data points");
-        throw LineShapeError::insufficientData("Not enough data points");
-    }
+    const LineShapeAmplitudes samples = fitSamples(line, spectrum, includeLinesWithin, removeRinging);
     const auto noise = spectrum ? std::optional(spectrum->rmsNoise()) : std::nullopt;
     fitProfile(
         samples.times, samples.amplitudes, floats(samples.baselines), noiseModel, noise, shiftOf(spectrum),

@@ -348,6 +348,11 @@ class LineShape : public std::enable_shared_from_this<LineShape> {
     // Zero parameters of the model's count, chi-square 0, unfitted, progress complete.
     void finishFailedFit(const std::optional<std::string>& reason, const std::optional<std::string>& detail);
     void finishFit(std::stop_token stop = {});
+    // The samples a shape fit of the line runs on: those of the window, with
+    // the neighbours within `includeLinesWithin` taken off; a window that is
+    // no window or fewer than four samples end the fit (insufficientData).
+    LineShapeAmplitudes fitSamples(const Line& line, const MassSpectrum* spectrum,
+                                   std::array<double, 2> includeLinesWithin, bool removeRinging);
 
     // A fitted profile over an interval: x values, normalised times,
     // normalised amplitudes and their maximum.
