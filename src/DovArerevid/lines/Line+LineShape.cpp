@@ -15,17 +15,6 @@
 
 namespace DovArerevid {
 
-namespace {
-
-std::optional<double> shiftOf(const MassSpectrum* spectrum) {
-    return spectrum ? std::optional(spectrum->shiftParameter()) : std::nullopt;
-}
-std::optional<double> stretchOf(const MassSpectrum* spectrum) {
-    return spectrum ? std::optional(spectrum->stretchParameter()) : std::nullopt;
-}
-
-} // namespace
-
 Chemistry::LineShapeModel Line::shapeModel() const { return lineShape()->shapeModel(); }
 void Line::setShapeModel(Chemistry::LineShapeModel model) { lineShape()->setShapeModelValue(model); }
 bool Line::isRingingFitted() const { return lineShape()->isRingingFitted(); }

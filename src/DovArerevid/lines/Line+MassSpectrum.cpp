@@ -17,13 +17,6 @@ namespace DovArerevid {
 
 namespace {
 
-std::optional<double> shiftOf(const MassSpectrum* spectrum) {
-    return spectrum ? std::optional(spectrum->shiftParameter()) : std::nullopt;
-}
-std::optional<double> stretchOf(const MassSpectrum* spectrum) {
-    return spectrum ? std::optional(spectrum->stretchParameter()) : std::nullopt;
-}
-
 // The j with xs[j] ≤ x < xs[j + 1] in an ascending or descending table: −1
 // before the first entry, 0 at it, n − 2 at the last entry, n − 1 after it.
 long bracketingIndex(double x, const std::vector<double>& xs) {

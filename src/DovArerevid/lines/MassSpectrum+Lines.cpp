@@ -18,8 +18,10 @@ std::shared_ptr<Line> line(const MassSpectrum& spectrum, const std::optional<Che
     return nullptr;
 }
 
-std::optional<size_t> indexOfLine(const MassSpectrum& spectrum, double time) {
-    const auto lines = spectrum.lines();
+namespace {
+
+// The index of the line whose peak is nearest the time; the first of equals.
+std::optional<size_t> nearestLine(const LineList& lines, double time) {
     std::optional<size_t> best;
     double distance = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -32,9 +34,17 @@ std::optional<size_t> indexOfLine(const MassSpectrum& spectrum, double time) {
     return best;
 }
 
+} // namespace
+
+std::optional<size_t> indexOfLine(const MassSpectrum& spectrum, double time) {
+    return nearestLine(spectrum.lines(), time);
+}
+
 std::shared_ptr<Line> line(const MassSpectrum& spectrum, double nearestTime) {
-    const auto index = indexOfLine(spectrum, nearestTime);
-    return index ? spectrum.lines()[*index] : nullptr;
+    // One copy of the list: another thread may change the spectrum's lines meanwhile.
+    const auto lines = spectrum.lines();
+    const auto index = nearestLine(lines, nearestTime);
+    return index ? lines[*index] : nullptr;
 }
 
 std::shared_ptr<Line> line(const MassSpectrum& spectrum, const std::vector<double>& massRange) {

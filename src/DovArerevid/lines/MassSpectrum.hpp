@@ -118,4 +118,12 @@ public:
     virtual std::optional<std::string> formattedControlValue(Chemistry::ControlParameter parameter) const = 0;
 };
 
+// The spectrum's shift and stretch, none without a spectrum.
+inline std::optional<double> shiftOf(const MassSpectrum* spectrum) {
+    return spectrum ? std::optional(spectrum->shiftParameter()) : std::nullopt;
+}
+inline std::optional<double> stretchOf(const MassSpectrum* spectrum) {
+    return spectrum ? std::optional(spectrum->stretchParameter()) : std::nullopt;
+}
+
 } // namespace DovArerevid
