@@ -154,7 +154,7 @@ void updateCorrectedAbundances(const Line& line, const Chemistry::Target* target
 }
 
 void applyContaminationCorrection(const Line& line, const Chemistry::Target* target, const MassSpectrum* spectrum) {
-    if (target && target->name() == "Clean") return;
+    if (target && target->name() == Chemistry::Target::defaultName) return;
     if (spectrum)
         for (double mass : contaminationMasses(line, target).value_or(std::vector<double>{})) {
             for (const auto& candidate : spectrum->lines()) {
