@@ -132,18 +132,22 @@ void Line::assessQuality(std::optional<double> shift, std::optional<double> stre
 void Line::assessQuality(std::optional<double> shift, std::optional<double> stretch,
                          const QualityThresholds& thresholds, const Chemistry::LineType* type,
                          std::optional<double> knownMass) {
-    if (!type) {
-        if (quality() != Quality::fail) setQuality(Quality::fail);
-        return;
+    const double m = !type ? 0 : knownMass ? *knownMass : mass(shift, stretch);
+    grade(type, m, thresholds, quality());
+}
+
+void Line::grade(const Chemistry::LineType* type, double mass, const QualityThresholds& thresholds, Quality current) {
+    auto graded = Quality::fail;
+    if (type) {
+        const float delta = float(std::fabs(mass - type->mass));
+        int level = 4;
+        for (; level >= 0; --level)
+            if (const auto found = thresholds.find(level); found != thresholds.end() && found->second >= delta) break;
+        // No threshold holds the difference: the grade stays.
+        if (level < 0) return;
+        graded = static_cast<Quality>(level + 1); // levels 0…4 grade fail…excellent
     }
-    const float delta = float(std::fabs((knownMass ? *knownMass : mass(shift, stretch)) - type->mass));
-    for (int level = 4; level >= 0; --level) {
-        const auto found = thresholds.find(level);
-        if (found == thresholds.end() || !(found->second >= delta)) continue;
-        const auto graded = static_cast<Quality>(level + 1); // levels 0…4 grade fail…excellent
-        if (graded != quality()) setQuality(graded);
-        return;
-    }
+    if (graded != current) setQuality(graded);
 }
 
 namespace {

@@ -93,6 +93,12 @@ bool Line::setLineType(const Chemistry::LineType* type, MassSpectrum* spectrum, 
 
 bool Line::setLineType(const Chemistry::LineType* type, const Chemistry::LineType* cached, MassSpectrum* spectrum,
                        const QualityThresholds& thresholds, std::optional<double> knownMass) {
+    if (!changeLineType(type, spectrum)) return false;
+    assessQuality(shiftOf(spectrum), stretchOf(spectrum), thresholds, cached, knownMass);
+    return true;
+}
+
+bool Line::changeLineType(const Chemistry::LineType* type, MassSpectrum* spectrum) {
     const auto newUUID = type ? std::optional(type->uuid) : std::nullopt;
     // An assigned type that no longer resolves counts as none.
     const auto oldUUID = lineTypeUUID && sharedLineType() ? lineTypeUUID : std::nullopt;
@@ -100,7 +106,6 @@ bool Line::setLineType(const Chemistry::LineType* type, const Chemistry::LineTyp
     if (const auto reference = spectrum->referenceLine(); reference && reference->id() == id())
         spectrum->setReferenceLine(nullptr);
     lineTypeUUID = newUUID;
-    assessQuality(shiftOf(spectrum), stretchOf(spectrum), thresholds, cached, knownMass);
     return true;
 }
 

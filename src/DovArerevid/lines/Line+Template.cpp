@@ -1,6 +1,8 @@
 // A line finds its line type again from the spectrum template in use or a
 // line-type catalog.
 
+#include <tuple>
+
 #include "DovArerevid/lines/Line.hpp"
 #include "DovArerevid/lines/LineTypeCandidates.hpp"
 #include "DovArerevid/lines/MassSpectrum.hpp"
@@ -17,13 +19,24 @@ std::optional<Chemistry::LineType> Line::candidateLineType(const Chemistry::Spec
 
 bool Line::updateLineType(MassSpectrum* spectrum, const QualityThresholds& thresholds,
                           const LineTypeCandidates& candidates) {
-    if (spectrum) {
-        const double t = timeAtPeak(), shift = spectrum->shiftParameter();
-        if (shift <= t) {
-            const double m = TimeOfFlight::mass(t, shift, spectrum->stretchParameter());
-            const auto found = candidates.candidateWithCachedType(m, ionType());
-            return setLineType(found.type, found.cached, spectrum, thresholds, m);
-        }
+    if (spectrum)
+        return updateLineType(*spectrum, spectrum->shiftParameter(), spectrum->stretchParameter(), thresholds,
+                              candidates);
+    if (sharedLineType()) lineTypeUUID.reset();
+    return false;
+}
+
+bool Line::updateLineType(MassSpectrum& spectrum, double shift, double stretch, const QualityThresholds& thresholds,
+                          const LineTypeCandidates& candidates) {
+    // One look at the fields the identification reads.
+    const auto [t, ions, current] =
+        box_.read([](const Boxed& b) { return std::tuple(b.timeAtPeak, b.ionType, b.quality); });
+    if (shift <= t) {
+        const double m = TimeOfFlight::mass(t, shift, stretch);
+        const auto found = candidates.candidateWithCachedType(m, ions);
+        if (!changeLineType(found.type, &spectrum)) return false;
+        grade(found.cached, m, thresholds, current);
+        return true;
     }
     if (sharedLineType()) lineTypeUUID.reset();
     return false;

@@ -260,6 +260,10 @@ public:
     // True when the line was re-graded on the way.
     bool updateLineType(MassSpectrum* spectrum, const QualityThresholds& thresholds,
                         const LineTypeCandidates& candidates);
+    // The same with the spectrum's shift and stretch read already, as a pass
+    // over all of its lines reads them once.
+    bool updateLineType(MassSpectrum& spectrum, double shift, double stretch, const QualityThresholds& thresholds,
+                        const LineTypeCandidates& candidates);
     std::optional<Chemistry::LineType> candidateLineType(const Chemistry::SpectrumTemplate* spectrumTemplate,
                                                          const MassSpectrum* spectrum,
                                                          const Chemistry::LineTypeLibrary* library) const;
@@ -380,6 +384,14 @@ public:
                                          const MassSpectrum* spectrum);
 
 private:
+    // The identification's steps, with plain values for a pass over many lines.
+    // Stores the type's identifier (none: none) unless the line has it
+    // already; a line that changes stops being the spectrum's reference line.
+    bool changeLineType(const Chemistry::LineType* type, MassSpectrum* spectrum);
+    // Grades the line at the mass against the type (none: fail); `current`
+    // is the grade as read just before, written again only when it changes.
+    void grade(const Chemistry::LineType* type, double mass, const QualityThresholds& thresholds, Quality current);
+
     struct Boxed {
         Support::UUID id = Support::UUID();
         double timeAtPeak = 0;

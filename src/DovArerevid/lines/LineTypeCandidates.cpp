@@ -41,10 +41,27 @@ void sortWindows(LineTypeCandidates::Index& index) {
                      [](const auto& a, const auto& b) { return a.lower < b.lower; });
     index.widest = 0;
     index.lowers.clear();
+    bool finite = true;
     for (const auto& w : index.windows) {
         if (w.upper - w.lower > index.widest) index.widest = w.upper - w.lower;
         index.lowers.push_back(w.lower);
+        finite = finite && std::isfinite(w.lower);
     }
+    // About one window a bucket; lower bounds that are not all finite (and so
+    // perhaps not in order) keep one bucket, searched as a whole.
+    const size_t n = index.lowers.size();
+    index.firstLower = n > 0 ? index.lowers.front() : 0;
+    const double span = n > 0 ? index.lowers.back() - index.firstLower : 0;
+    index.bucketsPerMass = finite && span > 0 ? double(n) / span : 0;
+    if (!std::isfinite(index.bucketsPerMass)) index.bucketsPerMass = 0;
+    const size_t buckets = index.bucketsPerMass > 0 ? n : 1;
+    index.starts.assign(buckets + 1, n);
+    // Lower bounds ascend and bucket() never descends, so each bucket's first
+    // window is the first one not in an earlier bucket.
+    size_t b = 0;
+    for (size_t i = 0; i < n; ++i)
+        for (const size_t at = index.bucket(index.lowers[i]); b <= at; ++b)
+            index.starts[b] = i;
 }
 
 const std::shared_ptr<const Chemistry::LineType>& hydrogenCation() {
@@ -161,13 +178,30 @@ LineTypeCandidates::LineTypeCandidates(const Chemistry::SpectrumTemplate* spectr
     }
 }
 
+size_t LineTypeCandidates::Index::bucket(double mass) const {
+    if (bucketsPerMass == 0) return 0;
+    const double at = (mass - firstLower) * bucketsPerMass;
+    if (!(at > 0)) return 0;
+    const size_t last = starts.size() - 2;
+    return at >= double(last) ? last : size_t(at);
+}
+
+size_t LineTypeCandidates::Index::lowerBound(double mass) const {
+    // The windows below the mass's bucket all lie below the mass, those past
+    // it all above, so the first one not below it is within the bucket or
+    // the next bucket's first.
+    const size_t b = bucket(mass);
+    const auto first = lowers.begin() + long(starts[b]), last = lowers.begin() + long(starts[b + 1]);
+    return size_t(std::lower_bound(first, last, mass) - lowers.begin());
+}
+
 const LineTypeCandidates::Window* LineTypeCandidates::best(const Index& index, const std::vector<Window>& windows,
                                                            double mass, Support::IonType ionType) {
     if (std::isnan(mass) || windows.empty()) return nullptr;
     // Every window holding the mass has its lower bound in [mass − widest, mass].
-    const auto at = std::lower_bound(index.lowers.begin(), index.lowers.end(), mass - index.widest);
+    const size_t at = index.lowerBound(mass - index.widest);
     const Window* found = nullptr;
-    for (auto w = windows.begin() + (at - index.lowers.begin()); w != windows.end() && w->lower <= mass; ++w) {
+    for (auto w = windows.begin() + long(at); w != windows.end() && w->lower <= mass; ++w) {
         if (w->ionType != ionType || !(mass <= w->upper)) continue;
         // Catalog order decides between equals.
         if (!found || w->rank > found->rank || (w->rank == found->rank && w->order < found->order)) found = &*w;

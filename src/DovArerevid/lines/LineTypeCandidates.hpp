@@ -2,7 +2,7 @@
 // The line types a spectrum template and a line-type catalog propose for a
 // mass, prepared for a pass over a spectrum's lines: each window and its
 // weight or probability, sorted by its lower mass, so that a look-up costs a
-// binary search and the few windows around the mass. Answers exactly as the
+// bucket of the mass and the few windows around it. Answers exactly as the
 // template's and the catalog's own look-ups do: the most probable template
 // type whose window holds the mass (the earlier on equal probabilities),
 // else the catalog's best-weighted type (the earlier on equal weights).
@@ -58,10 +58,21 @@ public:
         size_t order;
         Support::IonType ionType;
     };
+    // The windows by lower bound, and a table of equal mass buckets over the
+    // lower bounds: bucket b starts at starts[b], the first window whose
+    // lower bound falls in bucket b or later, so a search looks only at the
+    // windows of one bucket.
     struct Index {
         std::vector<Window> windows; // by lower bound
         std::vector<double> lowers;  // the windows' lower bounds, for the search
         double widest = 0;
+        double firstLower = 0;
+        double bucketsPerMass = 0;  // 0: one bucket
+        std::vector<size_t> starts; // one more than there are buckets
+
+        size_t bucket(double mass) const;
+        // The first window whose lower bound is not below the mass.
+        size_t lowerBound(double mass) const;
     };
     struct TemplateIndex;
     struct LibraryIndex;

@@ -100,14 +100,16 @@ void updateMassLines(MassSpectrum& spectrum, bool refitLineShapes, const Line::Q
     }
     const auto log = DovArerevidLogger::logger();
     log->info("Update Mass Lines");
-    // The template's and the catalog's windows are read once for the whole pass.
+    // The template's and the catalog's windows, and the calibration (which
+    // nothing in the pass changes), are read once for the whole pass.
     const LineTypeCandidates candidates(spectrumTemplate, &spectrum, library);
+    const double shift = spectrum.shiftParameter(), stretch = spectrum.stretchParameter();
     for (const auto& l : lines) {
         bool graded = false;
         if (l->lineTypeUUID || l->isLocked || l->isIgnored) {
             if (log->should_log(spdlog::level::debug)) log->debug("Keep line type {}", l->lineTypeFormula());
         } else {
-            graded = l->updateLineType(&spectrum, thresholds, candidates);
+            graded = l->updateLineType(spectrum, shift, stretch, thresholds, candidates);
         }
         if (refitLineShapes) {
             try {
@@ -119,7 +121,7 @@ void updateMassLines(MassSpectrum& spectrum, bool refitLineShapes, const Line::Q
             graded = false; // the refit may have moved the peak
         }
         // A line graded just now under the same calibration keeps its grade.
-        if (!graded) l->updateQuality(&spectrum, thresholds);
+        if (!graded) l->assessQuality(shift, stretch, thresholds);
     }
     log->info("Fitted stretch parameter: {:f}ns", spectrum.stretchParameterFit().at(0) * 1e9);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "TestLog/LogCapture.hpp"
 #include "Chemistry/lines/LineTypeLibrary.hpp"
@@ -164,6 +165,77 @@ TEST(TemplateValues, ProbabilitiesStretchValidityAndCandidates) {
         if (got) {
             EXPECT_EQ(got->uuid, want->uuid) << m;
         }
+    }
+}
+
+// The prepared windows are searched through buckets of equal mass: however
+// unevenly the windows lie, the candidate is the catalog's own answer, also
+// at the windows' very bounds, between buckets and outside every window.
+TEST(TemplateValues, CandidatesAnswerAsTheCatalogForUnevenWindows) {
+    const auto typeAt = [](double mass, double below, double above, double weight, Support::IonType ionType) {
+        Chemistry::LineType t;
+        t.mass = mass;
+        t.massRange = {mass - below, mass, mass + above};
+        t.weight = weight;
+        t.ionType = ionType;
+        return t;
+    };
+    const auto cation = Support::IonType::cation, anion = Support::IonType::anion;
+    std::vector<std::vector<Chemistry::LineType>> catalogs;
+    {
+        std::vector<Chemistry::LineType> clustered; // many windows in one bucket, far outliers
+        for (int i = 0; i < 40; ++i)
+            clustered.push_back(typeAt(10 + 1e-3 * (i % 5), 0.2, 0.2, double(i % 3), i % 4 ? cation : anion));
+        clustered.push_back(typeAt(10.5, 0.1, 0.1, 0, cation));
+        clustered.push_back(typeAt(300, 0.5, 0.5, 1, cation));
+        clustered.push_back(typeAt(1000, 2, 0.5, 1, anion));
+        catalogs.push_back(clustered);
+    }
+    {
+        std::vector<Chemistry::LineType> spread; // masses over seven decades, widths from 1e-4 u to 10 u
+        for (int i = 0; i < 60; ++i)
+            spread.push_back(typeAt(1e-3 * std::pow(10.0, i / 8.5), 1e-4 * std::pow(10.0, (i * 7) % 6),
+                                    1e-4 * std::pow(10.0, (i * 5) % 6), double(i % 2), i % 3 ? cation : anion));
+        catalogs.push_back(spread);
+    }
+    {
+        std::vector<Chemistry::LineType> even; // about one window a bucket, neighbours overlapping
+        for (int i = 0; i < 40; ++i)
+            even.push_back(typeAt(1 + 0.7 * i, 0.3 + 0.1 * (i % 4), 0.3, double(i % 3), i % 5 ? cation : anion));
+        catalogs.push_back(even);
+    }
+    catalogs.push_back({typeAt(23, 0.5, 0.5, 1, cation)});
+    catalogs.push_back({typeAt(5, 1, 1, 0, cation), typeAt(5, 1, 3, 1, cation), typeAt(5, 1, 2, 1, cation)});
+    {
+        auto noWindow = typeAt(7, 0.5, 0.5, 2, cation);
+        noWindow.massRange = {7}; // holds only the mass 0
+        catalogs.push_back({typeAt(0.2, 0.3, 0.3, 1, cation), noWindow, typeAt(8, 0.5, 0.5, 1, cation)});
+    }
+    {
+        auto unbounded = typeAt(50, 0, 0.5, 0, cation);
+        unbounded.massRange[0] = -std::numeric_limits<double>::infinity();
+        catalogs.push_back({typeAt(20, 0.5, 0.5, 1, cation), unbounded, typeAt(60, 0.5, 0.5, 1, cation)});
+    }
+    for (size_t c = 0; c < catalogs.size(); ++c) {
+        std::vector<double> masses{-1, 0, std::numeric_limits<double>::infinity(), 1e9};
+        for (const auto& t : catalogs[c])
+            for (const double bound : t.massRange)
+                for (const double m : {bound, std::nextafter(bound, -1e300), std::nextafter(bound, 1e300)})
+                    masses.push_back(m);
+        for (double m = 0; m < 1100; m += m < 30 ? 0.0517 : 3.1)
+            masses.push_back(m);
+        Chemistry::LineTypeLibrary library;
+        library.setCatalogItems(catalogs[c]);
+        const LineTypeCandidates candidates(nullptr, nullptr, &library);
+        for (const double m : masses)
+            for (const auto ionType : {cation, anion}) {
+                const auto want = library.lineType(m, ionType, false);
+                const auto got = candidates.candidate(m, ionType);
+                ASSERT_EQ(got.has_value(), want.has_value()) << "catalog " << c << " mass " << m;
+                if (got) {
+                    ASSERT_EQ(got->uuid, want->uuid) << "catalog " << c << " mass " << m;
+                }
+            }
     }
 }
 
