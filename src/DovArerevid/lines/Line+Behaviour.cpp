@@ -133,13 +133,13 @@ void Line::assessQuality(std::optional<double> shift, std::optional<double> stre
                          const QualityThresholds& thresholds, const Chemistry::LineType* type,
                          std::optional<double> knownMass) {
     const double m = !type ? 0 : knownMass ? *knownMass : mass(shift, stretch);
-    grade(type, m, thresholds, quality());
+    grade(type ? &type->mass : nullptr, m, thresholds, quality());
 }
 
-void Line::grade(const Chemistry::LineType* type, double mass, const QualityThresholds& thresholds, Quality current) {
+void Line::grade(const double* typeMass, double mass, const QualityThresholds& thresholds, Quality current) {
     auto graded = Quality::fail;
-    if (type) {
-        const float delta = float(std::fabs(mass - type->mass));
+    if (typeMass) {
+        const float delta = float(std::fabs(mass - *typeMass));
         int level = 4;
         for (; level >= 0; --level)
             if (const auto found = thresholds.find(level); found != thresholds.end() && found->second >= delta) break;

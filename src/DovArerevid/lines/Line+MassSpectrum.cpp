@@ -93,13 +93,13 @@ bool Line::setLineType(const Chemistry::LineType* type, MassSpectrum* spectrum, 
 
 bool Line::setLineType(const Chemistry::LineType* type, const Chemistry::LineType* cached, MassSpectrum* spectrum,
                        const QualityThresholds& thresholds, std::optional<double> knownMass) {
-    if (!changeLineType(type, spectrum)) return false;
+    if (!changeLineType(type ? &type->uuid : nullptr, spectrum)) return false;
     assessQuality(shiftOf(spectrum), stretchOf(spectrum), thresholds, cached, knownMass);
     return true;
 }
 
-bool Line::changeLineType(const Chemistry::LineType* type, MassSpectrum* spectrum) {
-    const auto newUUID = type ? std::optional(type->uuid) : std::nullopt;
+bool Line::changeLineType(const Support::UUID* uuid, MassSpectrum* spectrum) {
+    const auto newUUID = uuid ? std::optional(*uuid) : std::nullopt;
     // An assigned type that no longer resolves counts as none.
     const auto oldUUID = lineTypeUUID && sharedLineType() ? lineTypeUUID : std::nullopt;
     if (newUUID == oldUUID || !spectrum) return false;

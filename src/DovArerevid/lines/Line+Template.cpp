@@ -34,8 +34,8 @@ bool Line::updateLineType(MassSpectrum& spectrum, double shift, double stretch, 
     if (shift <= t) {
         const double m = TimeOfFlight::mass(t, shift, stretch);
         const auto found = candidates.candidateWithCachedType(m, ions);
-        if (!changeLineType(found.type, &spectrum)) return false;
-        grade(found.cached, m, thresholds, current);
+        if (!changeLineType(found.uuid, &spectrum)) return false;
+        grade(found.cached ? &found.cachedMass : nullptr, m, thresholds, current);
         return true;
     }
     if (sharedLineType()) lineTypeUUID.reset();

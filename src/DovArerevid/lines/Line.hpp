@@ -387,10 +387,11 @@ private:
     // The identification's steps, with plain values for a pass over many lines.
     // Stores the type's identifier (none: none) unless the line has it
     // already; a line that changes stops being the spectrum's reference line.
-    bool changeLineType(const Chemistry::LineType* type, MassSpectrum* spectrum);
-    // Grades the line at the mass against the type (none: fail); `current`
-    // is the grade as read just before, written again only when it changes.
-    void grade(const Chemistry::LineType* type, double mass, const QualityThresholds& thresholds, Quality current);
+    bool changeLineType(const Support::UUID* uuid, MassSpectrum* spectrum);
+    // Grades the line at the mass against the type's mass (none: no type,
+    // fail); `current` is the grade as read just before, written again only
+    // when it changes.
+    void grade(const double* typeMass, double mass, const QualityThresholds& thresholds, Quality current);
 
     struct Boxed {
         Support::UUID id = Support::UUID();

@@ -94,8 +94,10 @@ makeTemplateIndex(std::shared_ptr<const std::vector<Chemistry::TemplateType>> it
         auto type = typeOf(item);
         const double lower = std::max(type->mass - item.massMargin, 0.0);
         const double upper = type->mass + item.massMargin;
-        made->index.windows.push_back({lower, upper, probability(item, nullptr), i, type->ionType});
-        made->cached.push_back(cachedType(type->uuid));
+        auto cached = cachedType(type->uuid);
+        made->index.windows.push_back(
+            {lower, upper, probability(item, nullptr), i, type->ionType, type->uuid, cached ? cached->mass : 0});
+        made->cached.push_back(std::move(cached));
         made->types.push_back(std::move(type));
     }
     sortWindows(made->index);
@@ -115,8 +117,10 @@ makeLibraryIndex(std::shared_ptr<const std::vector<Chemistry::LineType>> items, 
         // A window that is not three values holds only the mass 0.
         const double lower = type.massRange.size() == 3 ? type.massRange[0] : 0;
         const double upper = type.massRange.size() == 3 ? type.massRange[2] : 0;
-        made->index.windows.push_back({lower, upper, type.weight, i, type.ionType});
-        made->cached.push_back(cachedType(type.uuid));
+        auto cached = cachedType(type.uuid);
+        made->index.windows.push_back(
+            {lower, upper, type.weight, i, type.ionType, type.uuid, cached ? cached->mass : 0});
+        made->cached.push_back(std::move(cached));
     }
     sortWindows(made->index);
     made->items = std::move(items);
@@ -226,11 +230,11 @@ LineTypeCandidates::Found LineTypeCandidates::candidateWithCachedType(double mas
     if (template_) {
         const auto& windows = ownTemplateWindows_ ? templateWindows_ : template_->index.windows;
         if (const auto* w = best(template_->index, windows, mass, ionType))
-            return {template_->types[w->order].get(), template_->cached[w->order].get()};
+            return {template_->types[w->order].get(), template_->cached[w->order].get(), &w->uuid, w->cachedMass};
     }
     if (library_)
         if (const auto* w = best(library_->index, library_->index.windows, mass, ionType))
-            return {&(*library_->items)[w->order], library_->cached[w->order].get()};
+            return {&(*library_->items)[w->order], library_->cached[w->order].get(), &w->uuid, w->cachedMass};
     return {};
 }
 

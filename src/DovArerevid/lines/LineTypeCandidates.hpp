@@ -19,6 +19,7 @@
 
 #include "Chemistry/lines/LineType.hpp"
 #include "Support/core/values/IonType.hpp"
+#include "Support/core/values/UUID.hpp"
 
 namespace Chemistry {
 class LineTypeLibrary;
@@ -43,9 +44,13 @@ public:
     // A candidate with the line type its identifier finds in the cache of
     // line types (what a line assigned to it looks up), resolved when the
     // windows were prepared; none when the cache does not know it.
+    // The type's identifier and the cached type's mass come from beside the
+    // windows, so that reading them touches neither type.
     struct Found {
         const Chemistry::LineType* type = nullptr;
         const Chemistry::LineType* cached = nullptr;
+        const Support::UUID* uuid = nullptr; // type's
+        double cachedMass = 0;               // cached's
     };
     Found candidateWithCachedType(double mass, Support::IonType ionType) const;
     const Chemistry::LineType* templateType(double mass, Support::IonType ionType) const;
@@ -57,6 +62,8 @@ public:
         double rank; // template probability or catalog weight
         size_t order;
         Support::IonType ionType;
+        Support::UUID uuid;    // the type's identifier
+        double cachedMass = 0; // the mass of its cached type, 0 when none is cached
     };
     // The windows by lower bound, and a table of equal mass buckets over the
     // lower bounds: bucket b starts at starts[b], the first window whose
