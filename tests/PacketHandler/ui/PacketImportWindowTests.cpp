@@ -14,6 +14,7 @@
 #include "PacketHandler/ui/PacketImportStatusView.hpp"
 #include "PacketHandler/ui/PacketImportWindow.hpp"
 #include "PacketHandler/ui/ProgressBarView.hpp"
+#include "PacketHandler/ui/ScrollTextView.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 
@@ -241,4 +242,23 @@ TEST(ProgressBarView, PercentRoundsHalvesAwayFromZero) {
     EXPECT_EQ(ProgressBarView::percentText(0.004), "0%");
     EXPECT_EQ(ProgressBarView::percentText(0.125), "13%");
     EXPECT_EQ(ProgressBarView::percentText(1), "100%");
+}
+
+TEST(ScrollTextView, AppendsLinesResetsAndHandsBackOnlyTheUsersEdits) {
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable);
+        ScrollTextView view(nullptr, editable);
+        std::vector<QString> edited;
+        view.textEdited = [&](const QString& text) { edited.push_back(text); };
+        view.appendLine("first");
+        view.appendLine("second");
+        EXPECT_EQ(view.toPlainText(), "first\nsecond");
+        view.reset();
+        EXPECT_EQ(view.toPlainText(), "");
+        view.show();
+        view.setFocus();
+        QTest::keyClicks(&view, "ab");
+        EXPECT_EQ(view.toPlainText(), editable ? "ab" : "");
+        EXPECT_EQ(edited, editable ? (std::vector<QString>{"a", "ab"}) : std::vector<QString>{});
+    }
 }
