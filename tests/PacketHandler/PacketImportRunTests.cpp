@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ImportFixture.hpp"
+#include "PacketHandler/import/TelemetryReading.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 #include "TestLog/LogCapture.hpp"
@@ -91,8 +92,14 @@ TEST_F(RunFixture, TheCheckRefusesWhatCannotBeImported) {
         EXPECT_FALSE(model->isImporting());
         EXPECT_EQ(model->selectedTab(), Model::Tab::instrument);
         EXPECT_TRUE(model->importSetup().isBDSEmulator); // a refused set-up keeps its flags
+        // The refusals are logged with their texts; a definition that cannot
+        // be loaded is not.
         if (c.instrument == InstrumentType::qor)
             EXPECT_EQ(log.lines(), std::vector<std::string>{"QOR is not supported yet!"});
+        else if (c.message && !c.message->empty())
+            EXPECT_EQ(log.lines(), std::vector<std::string>{c.title + ": " + *c.message});
+        else
+            EXPECT_TRUE(log.lines().empty());
     }
     EXPECT_EQ(completions, 0);
 }
@@ -109,6 +116,32 @@ TEST_F(RunFixture, RumaClearsTheFlagsItHasNoUseFor) {
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"RUMA does not use BSD emulator. Set to false.",
                                                      "RUMA does not create ADP packets. Set to false."}));
     EXPECT_FALSE(model->presentAlert());
+}
+
+TEST_F(RunFixture, AProductIsReadPastItsMetadataLineWithoutUmsHeaders) {
+    const auto line = TelemetryWriter::adpMetadataLine(42);
+    const auto file = write("product.dat", TelemetryWriter::adpFile(line, tavoHousekeeping(2)));
+    struct Case {
+        InstrumentType instrument;
+        bool adp;
+        int64_t skip;
+        bool hasUMS;
+    };
+    const Case cases[] = {
+        {InstrumentType::tavo, true, int64_t(line.size()) + 1, false},
+        {InstrumentType::tavo, false, 0, true},
+        {InstrumentType::ruma, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(Shardmill::description(c.instrument)) + (c.adp ? " ADP" : ""));
+        auto setup = setupFor(c.instrument, 1);
+        setup.isADP = c.adp;
+        setup.hasUmsHeader = true;
+        const auto reading = TelemetryReading::prepare(setup, file);
+        EXPECT_EQ(reading.numberOfBytesToSkip, c.skip);
+        EXPECT_EQ(reading.hasUMS, c.hasUMS);
+        EXPECT_EQ(reading.adp.has_value(), c.adp);
+    }
 }
 
 TEST_F(RunFixture, WithoutAFileTheRunEndsAtOnce) {
@@ -143,7 +176,11 @@ TEST_F(RunFixture, AnImportHandsOverItsPacketsOnce) {
         ASSERT_TRUE(model->canImport());
         std::vector<std::string> lines;
         auto subscription = model->reportSubject.sink([&](const std::string& line) { lines.push_back(line); });
-        model->startImport(completion());
+        size_t linesBeforeCompletion = 0;
+        model->startImport([&](const Model::Result& r) {
+            linesBeforeCompletion = lines.size();
+            completion()(r);
+        });
         EXPECT_TRUE(model->isImporting());
         EXPECT_EQ(model->selectedTab(), Model::Tab::status);
         owner.runUntil([&] { return !model->isImporting(); });
@@ -159,6 +196,14 @@ TEST_F(RunFixture, AnImportHandsOverItsPacketsOnce) {
         EXPECT_FALSE(model->rawDataSource());
         EXPECT_FALSE(model->presentAlert());
         EXPECT_EQ(model->importProgress(), 1.0);
+        // Every packet's line, in order, and all of them before the completion.
+        std::vector<std::string> extracted;
+        for (const auto& line : lines)
+            if (line.starts_with("Extracted #")) extracted.push_back(line.substr(0, line.find(':')));
+        ASSERT_EQ(extracted.size(), 40u);
+        for (size_t i = 0; i < extracted.size(); ++i)
+            EXPECT_EQ(extracted[i], "Extracted #" + std::to_string(i + 1));
+        EXPECT_EQ(linesBeforeCompletion, lines.size());
     }
 }
 

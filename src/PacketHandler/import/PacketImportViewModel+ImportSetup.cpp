@@ -1,3 +1,4 @@
+#include <chrono>
 #include <mutex>
 
 #include <fmt/format.h>
@@ -22,11 +23,74 @@ namespace {
 const std::shared_ptr<spdlog::logger>& log() { return PacketHandlerLogger::logger(); }
 using PacketHandlerLogger::errorText;
 
-// Report lines on their way from the extractor's worker to the owner's thread.
-struct ReportBatch {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    bool scheduled = false;
+// Report lines on their way from the extractor's worker to the owner's
+// thread: the worker appends each line's characters to one buffer, and the
+// owner takes the whole buffer in exchange for the one it has emptied, so
+// that neither side allocates per line once the buffers have grown. The
+// owner is asked to take a batch once it holds `batchLines` lines, or once
+// `batchInterval` has passed since the last hand-over (the first line after
+// a quiet spell goes at once), and at the end of the read: waking the owner's
+// thread for every line would cost the worker more than reading the packet.
+class ReportBatch {
+  public:
+    static constexpr size_t batchLines = 4096;
+    static constexpr auto batchInterval = std::chrono::milliseconds(25);
+
+    ReportBatch() {
+        for (auto* text : {&text_, &taken_})
+            text->reserve(batchLines * 64);
+        for (auto* ends : {&ends_, &takenEnds_})
+            ends->reserve(batchLines);
+    }
+    // On the worker: whether the owner must now be asked to take the batch.
+    bool add(const std::string& line) {
+        std::scoped_lock lock(mutex_);
+        text_ += line;
+        ends_.push_back(text_.size());
+        if (scheduled_) return false;
+        // The clock is read for the first line of a batch and every 64th.
+        if (ends_.size() < batchLines &&
+            (ends_.size() % 64 != 1 || std::chrono::steady_clock::now() - handedOver_ < batchInterval))
+            return false;
+        scheduled_ = true;
+        return true;
+    }
+    // On the worker, when the read has ended: whether lines are left to take.
+    bool finish() {
+        std::scoped_lock lock(mutex_);
+        if (scheduled_ || ends_.empty()) return false;
+        scheduled_ = true;
+        return true;
+    }
+    // On the owner's thread: hands each line waiting, in order, to `send`.
+    template <typename Send> void take(Send&& send) {
+        {
+            std::scoped_lock lock(mutex_);
+            text_.swap(taken_);
+            ends_.swap(takenEnds_);
+            scheduled_ = false;
+            handedOver_ = std::chrono::steady_clock::now();
+        }
+        size_t begin = 0;
+        for (const size_t end : takenEnds_) {
+            line_.assign(taken_, begin, end - begin);
+            send(line_);
+            begin = end;
+        }
+        taken_.clear();
+        takenEnds_.clear();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::string text_;
+    std::vector<size_t> ends_;
+    bool scheduled_ = false;
+    std::chrono::steady_clock::time_point handedOver_;
+    // The owner's side.
+    std::string taken_;
+    std::vector<size_t> takenEnds_;
+    std::string line_;
 };
 
 // What one definition load read, up to the load that failed.
@@ -181,36 +245,26 @@ void PacketImportViewModel::startImport(Completion completion) {
                 if (self && self->run_ == run && self->isImporting_) self->setImportProgress(fraction);
             });
         });
+    // Lines wait in a batch that one task on the owner's thread hands on, in
+    // order, before the run's end, which the worker dispatches after them.
+    auto batch = std::make_shared<ReportBatch>();
+    std::function<void()> handOver = [weak = weak_from_this(), batch] {
+        auto self = weak.lock();
+        batch->take([&](const std::string& line) {
+            if (self) self->reportSubject.send(line);
+        });
+    };
     std::future<Shardmill::ExtractionResult> future;
     try {
-        // Lines wait in a batch that one task on the owner's thread hands
-        // on, in order: a task per line would cost more than the read.
-        auto batch = std::make_shared<ReportBatch>();
         future = reading.start(*extractor_, importSetup_, file, firstPacketTypes(importSetup_.instrument),
-                               [weak = weak_from_this(), dispatch = dispatch_, batch](const std::string& line) {
-                                   {
-                                       std::scoped_lock lock(batch->mutex);
-                                       batch->lines.push_back(line);
-                                       if (batch->scheduled) return;
-                                       batch->scheduled = true;
-                                   }
-                                   dispatch([weak, batch] {
-                                       std::vector<std::string> lines;
-                                       {
-                                           std::scoped_lock lock(batch->mutex);
-                                           lines.swap(batch->lines);
-                                           batch->scheduled = false;
-                                       }
-                                       if (auto self = weak.lock())
-                                           for (const auto& line : lines)
-                                               self->reportSubject.send(line);
-                                   });
+                               [dispatch = dispatch_, batch, handOver](const std::string& line) {
+                                   if (batch->add(line)) dispatch(handOver);
                                });
     } catch (...) {
         finishImport(run, std::current_exception(), {});
         return;
     }
-    workers_.emplace_back([weak = weak_from_this(), dispatch = dispatch_, extractor = extractor_, run,
+    workers_.emplace_back([weak = weak_from_this(), dispatch = dispatch_, extractor = extractor_, run, batch, handOver,
                            future = std::move(future)]() mutable {
         std::exception_ptr error;
         Shardmill::ExtractionResult result;
@@ -220,6 +274,7 @@ void PacketImportViewModel::startImport(Completion completion) {
             error = std::current_exception();
         }
         extractor->join();
+        if (batch->finish()) dispatch(handOver);
         dispatch([weak, run, error, result = std::move(result)]() mutable {
             if (auto self = weak.lock()) self->finishImport(run, error, std::move(result));
         });
@@ -243,7 +298,14 @@ void PacketImportViewModel::finishImport(uint64_t run, std::exception_ptr error,
     importSetup_.projectName = Support::fileNameWithoutExtension(importSetup_.dataSource).value_or("");
     auto completion = std::move(completion_);
     completion_ = nullptr;
-    if (completion) completion(Result{importSetup_, packets_, events_, catalogs_, adp_});
+    if (completion) {
+        // The lists are lent to the result for the call and taken back after
+        // it, so that handing them over costs nothing per packet.
+        Result handed{importSetup_, std::move(packets_), std::move(events_), catalogs_, adp_};
+        completion(handed);
+        packets_ = std::move(handed.packets);
+        events_ = std::move(handed.events);
+    }
     endAccess();
     setIsImporting(false);
 }

@@ -73,6 +73,8 @@ class PacketImportViewModel : public std::enable_shared_from_this<PacketImportVi
         std::vector<CatalogData> catalogs;
         std::optional<Shardmill::AccountabilityDataProduct> adp;
     };
+    // Called with the result, which holds the model's packets and events for
+    // the call (`packets()` and `events()` are empty until it returns).
     using Completion = std::function<void(const Result&)>;
 
     // The packet definitions of one flight-software version, read on a worker

@@ -3,9 +3,10 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QTimeZone>
+#include <QLabel>
 
 #include "PacketHandler/import/DocumentType.hpp"
+#include "PacketHandler/time/InstrumentDateFormatter.hpp"
 #include "PacketHandler/ui/UndoableChange.hpp"
 
 namespace PacketHandler {
@@ -21,13 +22,10 @@ QString filter(const std::vector<DocumentType>& types) {
     return patterns.join(' ');
 }
 
-QDateTime toQt(Support::Date date) {
-    return QDateTime::fromMSecsSinceEpoch(
-        qint64(std::llround((date.timeIntervalSinceReferenceDate() + 978307200.0) * 1000)), QTimeZone::utc());
-}
-
-Support::Date fromQt(const QDateTime& date) {
-    return Support::Date(double(date.toMSecsSinceEpoch()) / 1000 - 978307200.0);
+// The clock epoch's text: day of the year and milliseconds, in the zone of
+// the set-up's instrument time zone.
+InstrumentDateFormatter epochFormatter(InstrumentTimezone zone) {
+    return makeDateFormatter(DateFormat::doyLong, timeZone(zone));
 }
 
 } // namespace
@@ -36,10 +34,11 @@ PacketImportDataView::PacketImportDataView(std::shared_ptr<PacketImportViewModel
                                            QWidget* parent)
     : QWidget(parent), model_(std::move(model)), undo_(undo), fileName_(new QLineEdit(this)),
       fileButton_(new QPushButton(tr("Choose…"), this)), missionPhase_(new QComboBox(this)), sfdu_(new QCheckBox(this)),
-      ums_(new QCheckBox(this)), adp_(new QCheckBox(this)), bds_(new QCheckBox(this)), epoch_(new QDateTimeEdit(this)),
-      timeZone_(new QComboBox(this)), metaKernelRow_(new QWidget(this)),
+      ums_(new QCheckBox(this)), adp_(new QCheckBox(this)), bds_(new QCheckBox(this)), epoch_(new QLineEdit(this)),
+      timeZone_(new QComboBox(this)), spiceHeader_(new QLabel("Spice Data", this)), metaKernelRow_(new QWidget(this)),
       metaKernelName_(new QLineEdit(metaKernelRow_)) {
     auto* form = new QFormLayout(this);
+    form_ = form;
     auto* fileRow = new QWidget(this);
     auto* fileLayout = new QHBoxLayout(fileRow);
     fileLayout->setContentsMargins(0, 0, 0, 0);
@@ -75,17 +74,20 @@ PacketImportDataView::PacketImportDataView(std::shared_ptr<PacketImportViewModel
     toggle(adp_, "ADP File", &PacketImportViewModel::isADP, &PacketImportViewModel::setIsADP);
     toggle(bds_, "BDS Emulator Data", &PacketImportViewModel::isBDSEmulator, &PacketImportViewModel::setIsBDSEmulator);
 
-    epoch_->setTimeSpec(Qt::UTC);
-    epoch_->setDisplayFormat("yyyy-MM-dd HH:mm:ss.zzz");
     epoch_->setToolTip("The epoch of the instrument clock, i.e. the reference start time of the instrument clock. "
                        "Setting the epoch synchronizes the instrument clock with the spacecraft clock.");
     form->addRow("Clock Epoch", epoch_);
-    connect(epoch_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& value) {
+    // Text that reads in the epoch's form becomes the new epoch; other text
+    // gives way to the epoch again.
+    connect(epoch_, &QLineEdit::editingFinished, this, [this] {
         if (refreshing_) return;
-        UndoableChange::push<double>(undo_, "Clock Epoch", model_->instrumentEpoch().timeIntervalSinceReferenceDate(),
-                                     fromQt(value).timeIntervalSinceReferenceDate(), [model = model_](const double& s) {
-                                         model->setInstrumentEpoch(Support::Date(s));
-                                     });
+        const auto date = epochFormatter(model_->instrumentTimezone()).date(epoch_->text().toStdString());
+        if (date)
+            UndoableChange::push<double>(
+                undo_, "Clock Epoch", model_->instrumentEpoch().timeIntervalSinceReferenceDate(),
+                date->timeIntervalSinceReferenceDate(),
+                [model = model_](const double& s) { model->setInstrumentEpoch(Support::Date(s)); });
+        refresh();
     });
 
     for (const auto zone : Support::allCases<InstrumentTimezone>())
@@ -104,6 +106,10 @@ PacketImportDataView::PacketImportDataView(std::shared_ptr<PacketImportViewModel
     auto* kernelButton = new QPushButton(tr("Choose…"), metaKernelRow_);
     kernelLayout->addWidget(metaKernelName_, 1);
     kernelLayout->addWidget(kernelButton);
+    QFont headline = spiceHeader_->font();
+    headline.setBold(true);
+    spiceHeader_->setFont(headline);
+    form->addRow(spiceHeader_);
     form->addRow("Metakernel", metaKernelRow_);
     connect(kernelButton, &QPushButton::clicked, this, [this] {
         const auto chosen =
@@ -132,15 +138,22 @@ void PacketImportDataView::refresh() {
     ums_->setChecked(model_->hasUmsHeader());
     adp_->setChecked(model_->isADP());
     bds_->setChecked(model_->isBDSEmulator());
-    // Controls that do not apply are left out; their fields keep their values.
-    sfdu_->setVisible(instrument == InstrumentType::qor);
-    ums_->setVisible(instrument == InstrumentType::tavo && !model_->isADP());
-    adp_->setVisible(instrument == InstrumentType::tavo && flight);
-    bds_->setVisible(instrument == InstrumentType::tavo && !flight);
-    epoch_->setDateTime(toQt(model_->instrumentEpoch()));
+    // Controls that do not apply are left out, with their labels; their
+    // fields keep their values.
+    const bool tavo = instrument == InstrumentType::tavo;
+    const bool laboratoryClock = (tavo || instrument == InstrumentType::ruma) && !flight;
+    form_->setRowVisible(sfdu_, instrument == InstrumentType::qor);
+    form_->setRowVisible(ums_, tavo && !model_->isADP());
+    form_->setRowVisible(adp_, tavo && flight);
+    form_->setRowVisible(bds_, tavo && !flight);
+    form_->setRowVisible(epoch_, laboratoryClock);
+    form_->setRowVisible(timeZone_, laboratoryClock);
+    form_->setRowVisible(spiceHeader_, tavo && flight);
+    form_->setRowVisible(metaKernelRow_, tavo && flight);
+    epoch_->setText(
+        QString::fromStdString(epochFormatter(model_->instrumentTimezone()).string(model_->instrumentEpoch())));
     timeZone_->setCurrentIndex(int(Support::rawValue(model_->instrumentTimezone())));
     metaKernelName_->setText(QString::fromStdString(model_->metaKernelName()));
-    metaKernelRow_->setVisible(flight);
     refreshing_ = false;
 }
 

@@ -6,7 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUndoStack>
@@ -32,6 +33,10 @@ class PacketImportDataView : public QWidget {
     QCheckBox* adp() const { return adp_; }
     QCheckBox* bds() const { return bds_; }
     QComboBox* timeZone() const { return timeZone_; }
+    QLineEdit* epoch() const { return epoch_; }
+    QWidget* metaKernelRow() const { return metaKernelRow_; }
+    // Whether the row of a control is shown, its label with it.
+    bool showsRow(QWidget* control) const { return form_->isRowVisible(control); }
 
   private:
     void toggle(QCheckBox* box, const char* name, bool (PacketImportViewModel::*read)() const,
@@ -47,8 +52,10 @@ class PacketImportDataView : public QWidget {
     QCheckBox* ums_;
     QCheckBox* adp_;
     QCheckBox* bds_;
-    QDateTimeEdit* epoch_;
+    QFormLayout* form_ = nullptr;
+    QLineEdit* epoch_;
     QComboBox* timeZone_;
+    QLabel* spiceHeader_;
     QWidget* metaKernelRow_;
     QLineEdit* metaKernelName_;
 };

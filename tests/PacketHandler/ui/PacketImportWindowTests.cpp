@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include "PacketHandler/ui/PacketImportStatusView.hpp"
 #include "PacketHandler/ui/PacketImportWindow.hpp"
 #include "PacketHandler/ui/ProgressBarView.hpp"
+#include "PacketHandler/ui/ScrollTextView.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 
@@ -85,6 +88,71 @@ TEST_F(WindowFixture, TabsAndTogglesFollowTheInstrument) {
     EXPECT_FALSE(qor->dataView()->sfdu()->isHidden());
     EXPECT_TRUE(qor->dataView()->ums()->isHidden());
     EXPECT_TRUE(qor->dataView()->bds()->isHidden());
+}
+
+TEST_F(WindowFixture, TheDataTabShowsTheRowsOfTheInstrumentAndPhase) {
+    struct Case {
+        InstrumentType instrument;
+        MissionPhase phase;
+        bool adp;
+        // SFDU, UMS, ADP, BDS, clock epoch, time zone, meta-kernel
+        std::array<bool, 7> shown;
+    };
+    const Case cases[] = {
+        {InstrumentType::tavo, MissionPhase::development, false, {false, true, false, true, true, true, false}},
+        {InstrumentType::tavo, MissionPhase::flight, false, {false, true, true, false, false, false, true}},
+        {InstrumentType::tavo, MissionPhase::flight, true, {false, false, true, false, false, false, true}},
+        {InstrumentType::tavo, MissionPhase::simulation, true, {false, false, false, true, true, true, false}},
+        {InstrumentType::qor, MissionPhase::flight, false, {true, false, false, false, false, false, false}},
+        {InstrumentType::ruma, MissionPhase::simulation, false, {false, false, false, false, true, true, false}},
+        {InstrumentType::ruma, MissionPhase::flight, false, {false, false, false, false, false, false, false}},
+        {InstrumentType::hek, MissionPhase::development, false, {false, false, false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(Shardmill::description(c.instrument)) + " " + std::string(Support::text(c.phase)) +
+                     (c.adp ? " ADP" : ""));
+        auto shown = window(c.instrument);
+        shown->model()->setMissionPhase(c.phase);
+        shown->model()->setIsADP(c.adp);
+        auto* data = shown->dataView();
+        data->refresh();
+        const QWidget* controls[] = {data->sfdu(),  data->ums(),      data->adp(),          data->bds(),
+                                     data->epoch(), data->timeZone(), data->metaKernelRow()};
+        for (size_t i = 0; i < 7; ++i)
+            EXPECT_EQ(data->showsRow(const_cast<QWidget*>(controls[i])), c.shown[i]) << "row " << i;
+        EXPECT_TRUE(data->showsRow(data->missionPhase()));
+    }
+}
+
+TEST_F(WindowFixture, TheClockEpochReadsAsDayOfYearInTheChosenZone) {
+    auto shown = window(InstrumentType::tavo);
+    auto* data = shown->dataView();
+    shown->model()->setInstrumentEpoch(Support::Date(0)); // 2001-01-01 00:00 UTC
+    data->refresh();
+    EXPECT_EQ(data->epoch()->text(), "2001-001/00:00:00.000");
+    data->timeZone()->setCurrentIndex(1); // MT, read in the zone abbreviated MDT
+    ASSERT_EQ(shown->model()->instrumentTimezone(), InstrumentTimezone::mt);
+    data->refresh();
+    EXPECT_EQ(data->epoch()->text(), "2000-366/17:00:00.000");
+    struct Case {
+        QString text;
+        double epoch; // seconds since 2001-01-01 UTC; the text in MDT
+    };
+    const Case cases[] = {
+        {"2001-032/05:00:00.250", 31 * 86400 + 12 * 3600 + 0.25},
+        {"not a date", 31 * 86400 + 12 * 3600 + 0.25},
+        {"2001-032/05:00:00", 31 * 86400 + 12 * 3600 + 0.25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        data->epoch()->setText(c.text);
+        emit data->epoch()->editingFinished();
+        EXPECT_NEAR(shown->model()->instrumentEpoch().timeIntervalSinceReferenceDate(), c.epoch, 1e-6);
+        EXPECT_EQ(data->epoch()->text(), "2001-032/05:00:00.250");
+    }
+    EXPECT_EQ(shown->undoStack().undoText(), "Clock Epoch");
+    shown->undoStack().undo();
+    EXPECT_NEAR(shown->model()->instrumentEpoch().timeIntervalSinceReferenceDate(), 0, 1e-6);
 }
 
 TEST_F(WindowFixture, EditsCanBeUndone) {
@@ -174,4 +242,23 @@ TEST(ProgressBarView, PercentRoundsHalvesAwayFromZero) {
     EXPECT_EQ(ProgressBarView::percentText(0.004), "0%");
     EXPECT_EQ(ProgressBarView::percentText(0.125), "13%");
     EXPECT_EQ(ProgressBarView::percentText(1), "100%");
+}
+
+TEST(ScrollTextView, AppendsLinesResetsAndHandsBackOnlyTheUsersEdits) {
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable);
+        ScrollTextView view(nullptr, editable);
+        std::vector<QString> edited;
+        view.textEdited = [&](const QString& text) { edited.push_back(text); };
+        view.appendLine("first");
+        view.appendLine("second");
+        EXPECT_EQ(view.toPlainText(), "first\nsecond");
+        view.reset();
+        EXPECT_EQ(view.toPlainText(), "");
+        view.show();
+        view.setFocus();
+        QTest::keyClicks(&view, "ab");
+        EXPECT_EQ(view.toPlainText(), editable ? "ab" : "");
+        EXPECT_EQ(edited, editable ? (std::vector<QString>{"a", "ab"}) : std::vector<QString>{});
+    }
 }
