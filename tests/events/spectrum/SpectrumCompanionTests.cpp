@@ -129,6 +129,8 @@ TEST(SpectrumBackground, SwitchesSelectTheModelAndTheUserOption) {
     EXPECT_FALSE(spectrum->backgroundModelIsNone() || spectrum->backgroundModelIsFlat() ||
                  spectrum->backgroundModelIsUser());
     EXPECT_FALSE(spectrum->calibrationState().contains(CalibrationState::userBackground));
+    spectrum->modifyBackgroundModel([](Model& model) { model = Model::userAssigned; });
+    EXPECT_TRUE(spectrum->calibrationState().contains(CalibrationState::userBackground));
     spectrum->setBackgroundModelIsNone(true);
     EXPECT_TRUE(spectrum->backgroundModelIsNone());
     EXPECT_FALSE(spectrum->baseLineModelExist());
