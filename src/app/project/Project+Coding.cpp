@@ -20,8 +20,13 @@ void put(Support::KeyedEncodingContainer& c, K key, const T& value) {
         c.encode(name(key), value);
 }
 
+// The null marker stands for no value, which a required key may not hold.
 template <typename T>
 T required(const Support::KeyedDecodingContainer& c, K key) {
+    if (c.contains(name(key)) && c.decodeNil(name(key))) {
+        throw Support::DecodingError::valueNotFound(
+            "Value", {c.codingPath().appending(Support::CodingKey(name(key))), "Expected a value for the key " + std::string(name(key)) + " but found null instead."});
+    }
     return c.decode<T>(name(key));
 }
 
