@@ -1,17 +1,21 @@
 #include "app/project/Project+Spectra.hpp"
 
+#include "events/spectrum/Spectrum.hpp"
+
 namespace Corvale {
 
 void encodeSpectra(Support::Encoder& encoder, const std::vector<std::shared_ptr<Events::Spectrum>>& spectra) {
     auto array = encoder.unkeyedContainer();
-    if (!spectra.empty())
-        encoder.throwInvalidValue("spectra", "Spectra cannot be stored by this build.");
+    array.reserve(spectra.size());
+    for (const auto& spectrum : spectra) array.encode(*spectrum);
 }
 
 std::vector<std::shared_ptr<Events::Spectrum>> decodeSpectra(const Support::Decoder& decoder) {
     auto array = decoder.unkeyedContainer();
-    if (array.count() != 0) decoder.throwDataCorrupted("Spectra cannot be read by this build.");
-    return {};
+    std::vector<std::shared_ptr<Events::Spectrum>> spectra;
+    spectra.reserve(array.count());
+    while (!array.isAtEnd()) spectra.push_back(array.decode<std::shared_ptr<Events::Spectrum>>());
+    return spectra;
 }
 
 } // namespace Corvale
