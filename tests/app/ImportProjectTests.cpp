@@ -117,3 +117,23 @@ TEST_F(ImportProjectTest, FailsWhenTheDefinitionOrASpectrumCannotBeHad) {
         EXPECT_EQ(error.errorCase(), PacketHandler::PacketDataError::Case::undefinedEvent);
     }
 }
+
+TEST_F(ImportProjectTest, ASpectrometerNoticeReloadsTheProjectsDefinition) {
+    const auto project = makeProject({}, {}, {}, std::nullopt, sample->setup);
+    const auto spectrometer = project->spectrometer.read();
+    std::vector<ProjectStatus::Case> seen;
+    auto watch = project->status->sink([&](const ProjectStatus& s) { seen.push_back(s.status); });
+    project->referenceStatusChanged({ReferenceStatus::Case::spectrometerDidChange, spectrometer->uuid.read()});
+    EXPECT_EQ(seen, (std::vector{ProjectStatus::Case::spectrometerWillChange, ProjectStatus::Case::spectrometerDidChange}));
+    EXPECT_EQ(project->spectrometerUUID.read(), spectrometer->uuid.read());
+    EXPECT_EQ(project->spectrometerFamily.read(), "TAVO");
+
+    // A definition the database no longer holds: the error, no "did", the identity kept.
+    seen.clear();
+    const auto before = project->spectrometerUUID.read();
+    spectrometer->version.write(99);
+    EXPECT_THROW(project->reloadSpectrometer(spectrometer->uuid.read()), Instruments::SpectrometerError);
+    EXPECT_EQ(seen, (std::vector{ProjectStatus::Case::spectrometerWillChange}));
+    EXPECT_EQ(project->spectrometerUUID.read(), before);
+    EXPECT_EQ(project->spectrometerVersion.read(), 1);
+}
