@@ -45,8 +45,8 @@ std::vector<Shardmill::PacketPointer> packets() {
     const std::vector<uint8_t> payload(24, 0x5A);
     for (auto type : {T::status, T::hw, T::sw, T::evtmsg, T::evtlog}) {
         auto spec = TelemetryWriter::tavoPacketSpec(uint16_t(Support::rawValue(type)), payload);
-        kinds.emplace_back(Shardmill::TavoRecordKinds::record(
-            type, *Shardmill::CCSDS::fromBytes(TelemetryWriter::tavoPacket(spec))));
+        kinds.emplace_back(
+            Shardmill::TavoRecordKinds::record(type, *Shardmill::CCSDS::fromBytes(TelemetryWriter::tavoPacket(spec))));
     }
     std::vector<Shardmill::PacketPointer> list;
     list.reserve(packetCount);
@@ -114,23 +114,34 @@ const std::vector<uint8_t>& document() {
 plist_t plistOf(const Support::CodingValue& value) {
     using K = Support::CodingValue::Kind;
     switch (value.kind()) {
-    case K::null: return plist_new_string("$null");
-    case K::boolean: return plist_new_bool(value.boolean());
-    case K::integer: return plist_new_uint(uint64_t(value.integer()));
-    case K::unsignedInteger: return plist_new_uint(value.unsignedInteger());
-    case K::real: return plist_new_real(value.real());
-    case K::string: return plist_new_string(value.string().c_str());
-    case K::data: return plist_new_data(reinterpret_cast<const char*>(value.data().data()), value.data().size());
-    case K::date: return plist_new_date(int32_t(value.date().timeIntervalSinceReferenceDate()), 0);
-    case K::uid: return plist_new_uint(value.uid().value);
+    case K::null:
+        return plist_new_string("$null");
+    case K::boolean:
+        return plist_new_bool(value.boolean());
+    case K::integer:
+        return plist_new_uint(uint64_t(value.integer()));
+    case K::unsignedInteger:
+        return plist_new_uint(value.unsignedInteger());
+    case K::real:
+        return plist_new_real(value.real());
+    case K::string:
+        return plist_new_string(value.string().c_str());
+    case K::data:
+        return plist_new_data(reinterpret_cast<const char*>(value.data().data()), value.data().size());
+    case K::date:
+        return plist_new_date(int32_t(value.date().timeIntervalSinceReferenceDate()), 0);
+    case K::uid:
+        return plist_new_uint(value.uid().value);
     case K::array: {
         plist_t array = plist_new_array();
-        for (const auto& element : value.array()) plist_array_append_item(array, plistOf(element));
+        for (const auto& element : value.array())
+            plist_array_append_item(array, plistOf(element));
         return array;
     }
     case K::dictionary: {
         plist_t dictionary = plist_new_dict();
-        for (const auto& [key, member] : value.dictionary()) plist_dict_set_item(dictionary, key.c_str(), plistOf(member));
+        for (const auto& [key, member] : value.dictionary())
+            plist_dict_set_item(dictionary, key.c_str(), plistOf(member));
         return dictionary;
     }
     }
@@ -190,7 +201,8 @@ void BM_Spectra(benchmark::State& state) {
         auto spectra = Corvale::makeSpectra(contents, *definition, Support::Date());
         benchmark::DoNotOptimize(spectra.data());
     }
-    state.counters["events_per_s"] = benchmark::Counter(double(eventCount), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["events_per_s"] =
+        benchmark::Counter(double(eventCount), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 long statusKilobytes(const std::string& field) {
@@ -220,8 +232,12 @@ BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibplistWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibplistParse)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Spectra)->Arg(1)->Arg(int64_t(std::thread::hardware_concurrency()))->Unit(benchmark::kMillisecond)
-    ->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Spectra)
+    ->Arg(1)
+    ->Arg(int64_t(std::thread::hardware_concurrency()))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -240,10 +256,12 @@ int main(int argc, char** argv) {
                     *save / *write, *save, *write);
     const auto open = reporter.seconds("BM_ProjectOpen"), parse = reporter.seconds("BM_LibplistParse");
     if (open && parse)
-        std::printf("opening takes %.3f times libplist's parsing of the same bytes (%.3f s vs %.3f s; aim: at most 2)\n",
-                    *open / *parse, *open, *parse);
+        std::printf(
+            "opening takes %.3f times libplist's parsing of the same bytes (%.3f s vs %.3f s; aim: at most 2)\n",
+            *open / *parse, *open, *parse);
     const unsigned cores = std::thread::hardware_concurrency();
-    const auto one = reporter.seconds("BM_Spectra/1/"), all = reporter.seconds("BM_Spectra/" + std::to_string(cores) + "/");
+    const auto one = reporter.seconds("BM_Spectra/1/"),
+               all = reporter.seconds("BM_Spectra/" + std::to_string(cores) + "/");
     if (one && all)
         std::printf("spectra on %u cores: %.2f times as fast as on one (aim: at least %.1f)\n", cores, *one / *all,
                     0.7 * cores);

@@ -15,7 +15,7 @@ using D = DocumentImport;
 namespace {
 
 class DocumentImportTest : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<Project> document = std::make_shared<Project>();
     TimeSetup timeSetup{std::make_shared<Project>()};
     std::vector<std::string> steps;
@@ -54,8 +54,8 @@ TEST_F(DocumentImportTest, ATelemetryImportIsMergedKeepingTheDocumentsIdentity) 
     EXPECT_EQ(document->projectName.read(), "Run_7");
     EXPECT_EQ(timeSetup.project(), document);
     EXPECT_EQ(timeSetup.dateFormat(), DateFormat::doyLong);
-    EXPECT_EQ(steps, (std::vector<std::string>{"descriptions", "packets", "title Run_7", "spice", "caches",
-                                               "first packet"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"descriptions", "packets", "title Run_7", "spice", "caches", "first packet"}));
 }
 
 TEST_F(DocumentImportTest, AFailedSpiceLoadIsShownAndTheOtherStepsStillRun) {
@@ -111,7 +111,8 @@ TEST_F(DocumentImportTest, ACatalogImportReplacesTheCatalogsOnly) {
     const auto withCatalogs = imported("Catalogs");
     auto catalog = std::make_shared<PacketHandler::CatalogData>(
         Shardmill::InstrumentType::tavo, Support::UUID(), PacketHandler::CatalogData::Parameters{},
-        std::vector<PacketHandler::ProcessedEvent>{}, 0, 0, 0, std::map<int64_t, int64_t>{}, std::vector<Support::UUID>{});
+        std::vector<PacketHandler::ProcessedEvent>{}, 0, 0, 0, std::map<int64_t, int64_t>{},
+        std::vector<Support::UUID>{});
     withCatalogs->catalogs.write({catalog, catalog});
     EXPECT_FALSE(actions.catalogImportCompleted(withCatalogs));
     EXPECT_EQ(document->catalogs.read().size(), 2u);

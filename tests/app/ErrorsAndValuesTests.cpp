@@ -17,6 +17,7 @@
 #include "app/project/ProjectError.hpp"
 #include "app/project/ProjectSource.hpp"
 #include "app/project/ReferenceStatus.hpp"
+#include "app/spectra/ImpactType.hpp"
 #include "app/time/DateFormat.hpp"
 #include "app/time/MissionPhase.hpp"
 
@@ -47,11 +48,13 @@ TEST(ProjectError, DescribesEachTypeAndBridgesAsItsCode) {
         {ErrorType::projectDirectoryDoesNotExist, "", "Project directory does mot exist"},
         {ErrorType::spiceError, "", "Spice Error: "},
         {ErrorType::spiceError, "no kernels", "Spice Error: no kernels"},
-        {ErrorType::inconsistentGainNumber, "", "Number of ion sensor waveforms is inconsistent with spectrometer definitions"},
+        {ErrorType::inconsistentGainNumber, "",
+         "Number of ion sensor waveforms is inconsistent with spectrometer definitions"},
         {ErrorType::fitFailed, "ignored", "A numerical fit has failed"},
         {ErrorType::unknownError, "", "Unknown error"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ProjectError(c.type, c.details).description(), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(ProjectError(c.type, c.details).description(), c.text);
     const ProjectError fit(ErrorType::fitFailed);
     EXPECT_EQ(ProjectError::domain(), "ProjectError");
     EXPECT_EQ(fit.code(), 34);
@@ -125,9 +128,9 @@ TEST(ReferenceStatus, ComesFromSpectrometerNotificationsWithAnIdentifier) {
     const auto did = ReferenceStatus::fromNotification("com.tarvik.Spectrometer.SpectrometerDidChange", id);
     ASSERT_TRUE(did);
     EXPECT_EQ(*did, (ReferenceStatus{ReferenceStatus::Case::spectrometerDidChange, id}));
-    EXPECT_EQ(ReferenceStatus::fromNotification("com.tarvik.Spectrometer.SpectrometerSpiceDefinitionsWillChange", id)
-                  ->status,
-              ReferenceStatus::Case::spiceDefinitionsWillChange);
+    EXPECT_EQ(
+        ReferenceStatus::fromNotification("com.tarvik.Spectrometer.SpectrometerSpiceDefinitionsWillChange", id)->status,
+        ReferenceStatus::Case::spiceDefinitionsWillChange);
     EXPECT_FALSE(ReferenceStatus::fromNotification("com.tarvik.Spectrometer.SpectrometerDidChange", std::nullopt));
     EXPECT_FALSE(ReferenceStatus::fromNotification("com.tarvik.Other", id));
     EXPECT_NE((ReferenceStatus{ReferenceStatus::Case::spectrometerWillChange, id}),
@@ -143,8 +146,7 @@ TEST(ImportIssue, StoresItsCaseWithPositionalPayload) {
     const auto decode = [](const std::string& text) { return Support::JSONDecoder().decode<ImportIssue>(text); };
     EXPECT_EQ(decodingFailure(R"({})", decode), "Invalid number of keys found, expected one.");
     EXPECT_EQ(decodingFailure(R"({"other":{}})", decode), "Invalid number of keys found, expected one.");
-    EXPECT_EQ(decode(R"({"other":1,"damagedWaveform":{"_0":")" + issue.id.uuidString() + R"(","_1":"t"}})").text,
-              "t");
+    EXPECT_EQ(decode(R"({"other":1,"damagedWaveform":{"_0":")" + issue.id.uuidString() + R"(","_1":"t"}})").text, "t");
     EXPECT_THROW(decode(R"({"damagedWaveform":{"_0":"not a uuid","_1":"t"}})"), Support::DecodingError);
 }
 
@@ -168,4 +170,11 @@ TEST(DateFormatter, FormatsDayOfYearInTheGivenZone) {
     EXPECT_EQ(Support::rawValue(DateFormat::dayMonthLong), 3);
     EXPECT_EQ(description(MissionPhase::flight), "Flight");
     EXPECT_FALSE(Support::fromRaw<MissionPhase>(int64_t(3)));
+}
+
+TEST(ImpactType, IsStoredAsItsPosition) {
+    EXPECT_EQ(Support::text(ImpactType::waterBeam), "Water Beam");
+    EXPECT_EQ(Support::rawValue(ImpactType::accelerator), 2);
+    EXPECT_EQ(Support::JSONDecoder().decode<ImpactType>("3"), ImpactType::laser);
+    EXPECT_THROW(Support::JSONDecoder().decode<ImpactType>("5"), Support::DecodingError);
 }

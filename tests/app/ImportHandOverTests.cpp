@@ -33,7 +33,8 @@ TEST(ProjectStartTime, ComesFromTheLastFivePiecesOfTheName) {
         {"", std::nullopt},
         {std::nullopt, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(startTime(c.name), c.start) << c.name.value_or("(none)");
+    for (const auto& c : cases)
+        EXPECT_EQ(startTime(c.name), c.start) << c.name.value_or("(none)");
 }
 
 TEST(FlightSpiceSetup, GoesToFlightDataOfTheThreeFamiliesOnly) {
@@ -46,8 +47,8 @@ TEST(FlightSpiceSetup, GoesToFlightDataOfTheThreeFamiliesOnly) {
     using P = PacketHandler::MissionPhase;
     using S = Spice::SpiceObject;
     const Case cases[] = {
-        {"TAVO", P::flight, S::tavoHost, false}, {"QOR", P::flight, S::qorHost, true},
-        {"RUMA", P::flight, S::rumaHost, false}, {"HEK", P::flight, std::nullopt, false},
+        {"TAVO", P::flight, S::tavoHost, false},       {"QOR", P::flight, S::qorHost, true},
+        {"RUMA", P::flight, S::rumaHost, false},       {"HEK", P::flight, std::nullopt, false},
         {"TAVO", P::development, std::nullopt, false}, {"QOR", P::simulation, std::nullopt, false},
     };
     for (const auto& c : cases) {
@@ -74,8 +75,7 @@ TEST(HaldenPacketDTO, CarriesThePacketAndItsCompressedData) {
     const auto packet = StorePackets::tavo(Shardmill::TavoPacketType::status, {1000, 32767, 12});
     const Support::UUID dataSet;
     const Support::Date utc(700000000.0);
-    const auto record =
-        haldenPacketDTO(*packet, utc, dataSet, 48879, HaldenModels::CompressionAlgorithm::zlib);
+    const auto record = haldenPacketDTO(*packet, utc, dataSet, 48879, HaldenModels::CompressionAlgorithm::zlib);
     EXPECT_EQ(record.id, packet->uuid());
     EXPECT_FALSE(record.orderedID);
     EXPECT_EQ(record.dataSetID, dataSet);
@@ -100,7 +100,7 @@ namespace {
 
 // A packet of another instrument: a Tavo packet that names `instrument`.
 class OtherInstrumentPacket : public Shardmill::Packet {
-public:
+  public:
     OtherInstrumentPacket(Shardmill::PacketPointer inner, InstrumentType instrument)
         : inner_(std::move(inner)), instrument_(instrument) {}
     std::unique_ptr<Packet> clone() const override {
@@ -134,7 +134,7 @@ public:
     void setPacketCount(int64_t count) override { inner_->setPacketCount(count); }
     std::string description() const override { return inner_->description(); }
 
-private:
+  private:
     Shardmill::PacketPointer inner_;
     InstrumentType instrument_;
 };
@@ -153,9 +153,10 @@ TEST(HaldenPacketDTO, NeedsAnInstrumentWithAFixedIdentifier) {
     }
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"Instrument ID undefined for HEK"}));
     const auto qor = StorePackets::qor(Shardmill::QORPacketType::science);
-    EXPECT_EQ(haldenPacketDTO(*qor, Support::Date(), std::nullopt, std::nullopt, HaldenModels::CompressionAlgorithm::none)
-                  .instrumentID,
-              *PacketHandler::defaultInstrumentUUID(InstrumentType::qor));
+    EXPECT_EQ(
+        haldenPacketDTO(*qor, Support::Date(), std::nullopt, std::nullopt, HaldenModels::CompressionAlgorithm::none)
+            .instrumentID,
+        *PacketHandler::defaultInstrumentUUID(InstrumentType::qor));
 }
 
 TEST(LoadTask, StartsEmptyAndHandsBackTheTaskItReplaces) {

@@ -15,7 +15,7 @@ using namespace Corvale;
 namespace {
 
 class ImportProjectTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { sample = new SampleImport::Run(); }
     static void TearDownTestSuite() {
         delete sample;
@@ -124,7 +124,8 @@ TEST_F(ImportProjectTest, ASpectrometerNoticeReloadsTheProjectsDefinition) {
     std::vector<ProjectStatus::Case> seen;
     auto watch = project->status->sink([&](const ProjectStatus& s) { seen.push_back(s.status); });
     project->referenceStatusChanged({ReferenceStatus::Case::spectrometerDidChange, spectrometer->uuid.read()});
-    EXPECT_EQ(seen, (std::vector{ProjectStatus::Case::spectrometerWillChange, ProjectStatus::Case::spectrometerDidChange}));
+    EXPECT_EQ(seen,
+              (std::vector{ProjectStatus::Case::spectrometerWillChange, ProjectStatus::Case::spectrometerDidChange}));
     EXPECT_EQ(project->spectrometerUUID.read(), spectrometer->uuid.read());
     EXPECT_EQ(project->spectrometerFamily.read(), "TAVO");
 

@@ -26,7 +26,8 @@ std::vector<uint8_t> contents(const std::filesystem::path& file) {
 }
 
 void writeBytes(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 size_t entriesIn(const std::filesystem::path& directory) {
@@ -55,8 +56,8 @@ std::shared_ptr<Project> fullProject() {
     project->instrumentLaunchTime.write(1234.5);
     project->instrumentClockEpoch.write(Support::Date(0.0));
     project->instrumentClockTimezone.write(InstrumentTimezone::mt);
-    project->spiceSetup->send(Spice::SpiceSetup::withArticulationAndMetaKernel(Spice::SpiceObject::qorHost,
-                                                                               "/k/art.bc", "/k/meta.tm"));
+    project->spiceSetup->send(
+        Spice::SpiceSetup::withArticulationAndMetaKernel(Spice::SpiceObject::qorHost, "/k/art.bc", "/k/meta.tm"));
     project->spectrometerUUID.write(Support::UUID());
     project->spectrometerFamily.write("RUMA");
     project->spectrometerVersion.write(3);
@@ -85,8 +86,8 @@ Support::CodingValue recordOf(std::span<const uint8_t> file) {
 
 // A file holding `record` the way documents hold one.
 std::vector<uint8_t> fileOf(const Support::CodingValue& record) {
-    return Support::KeyedArchiver::archivedData(
-        Support::Data(Support::PropertyListSerialization::data(record, Support::PropertyListSerialization::Format::binary)));
+    return Support::KeyedArchiver::archivedData(Support::Data(
+        Support::PropertyListSerialization::data(record, Support::PropertyListSerialization::Format::binary)));
 }
 
 Support::CodingValue edited(const Support::CodingValue& record, std::initializer_list<std::string_view> drop,
@@ -94,7 +95,8 @@ Support::CodingValue edited(const Support::CodingValue& record, std::initializer
     Support::CodingValue::Dictionary result;
     for (const auto& [name, member] : record.dictionary())
         if (std::find(drop.begin(), drop.end(), name) == drop.end()) result.append(name, member);
-    for (auto& [name, member] : add) result.append(name, member);
+    for (auto& [name, member] : add)
+        result.append(name, member);
     return Support::CodingValue(std::move(result));
 }
 
@@ -200,7 +202,8 @@ TEST(ProjectFile, RecordWithOnlyTheRequiredKeysOpensWithDefaults) {
     Project project;
     const auto full = recordOf(ProjectFile::data(project));
     Support::CodingValue::Dictionary onlyRequired;
-    for (const auto& key : requiredKeys) onlyRequired.append(key, *full.dictionary().find(key));
+    for (const auto& key : requiredKeys)
+        onlyRequired.append(key, *full.dictionary().find(key));
     const auto back = ProjectFile::project(fileOf(Support::CodingValue(std::move(onlyRequired))));
     EXPECT_EQ(back->id.read(), project.id.read());
     EXPECT_EQ(back->missionPhase.read(), MissionPhase::development);
@@ -218,7 +221,8 @@ TEST(ProjectFile, RecordWithOnlyTheRequiredKeysOpensWithDefaults) {
         EXPECT_EQ(error.error(), ErrorType::unarchiveError) << key;
         EXPECT_NE(error.details().find(key), std::string::npos) << error.details();
     }
-    const auto wrongZone = unarchiveFailure(fileOf(edited(full, {"projectTimeZone"}, {{"projectTimeZone", int64_t(3)}})));
+    const auto wrongZone =
+        unarchiveFailure(fileOf(edited(full, {"projectTimeZone"}, {{"projectTimeZone", int64_t(3)}})));
     EXPECT_EQ(wrongZone.error(), ErrorType::unarchiveError);
     const auto nullName = unarchiveFailure(fileOf(edited(full, {"projectName"}, {{"projectName", "$null"}})));
     EXPECT_EQ(nullName.error(), ErrorType::unarchiveError);
@@ -260,8 +264,7 @@ TEST(ProjectFile, LegacyKernelKeysBecomeASpiceSetup) {
     Project withSetup;
     withSetup.spiceSetup->send(Spice::SpiceSetup::withMetaKernel(Spice::SpiceObject::tavoHost, "/k/new.tm"));
     const auto current = recordOf(ProjectFile::data(withSetup));
-    const auto ignored =
-        ProjectFile::project(fileOf(edited(current, {}, {{"spiceMetaKernel", url("/k/old.tm")}})));
+    const auto ignored = ProjectFile::project(fileOf(edited(current, {}, {{"spiceMetaKernel", url("/k/old.tm")}})));
     EXPECT_EQ(ignored->spiceSetup->value()->metaKernel, std::filesystem::path("/k/new.tm"));
     EXPECT_EQ(ignored->spiceSetup->value()->spacecraft.value(), Spice::SpiceObject::tavoHost);
 }

@@ -45,8 +45,8 @@ TEST(Project, NamesItsInstrumentByExactFamilyText) {
         const char* family;
         InstrumentType instrument;
     };
-    const Case cases[] = {{"TAVO", InstrumentType::tavo}, {"QOR", InstrumentType::qor},
-                          {"RUMA", InstrumentType::ruma}, {"HEK", InstrumentType::hek},
+    const Case cases[] = {{"TAVO", InstrumentType::tavo},    {"QOR", InstrumentType::qor},
+                          {"RUMA", InstrumentType::ruma},    {"HEK", InstrumentType::hek},
                           {"tavo", InstrumentType::unknown}, {"", InstrumentType::unknown}};
     Project project;
     for (const auto& c : cases) {
@@ -113,7 +113,8 @@ TEST(ProjectStatus, EqualsByCaseWhateverTheError) {
     const auto a = ProjectStatus::processingError(std::make_exception_ptr(std::runtime_error("a")));
     const auto b = ProjectStatus::processingError(std::make_exception_ptr(std::logic_error("b")));
     EXPECT_EQ(a, b);
-    EXPECT_NE(ProjectStatus(ProjectStatus::Case::spectraWillChange), ProjectStatus(ProjectStatus::Case::spectraDidChange));
+    EXPECT_NE(ProjectStatus(ProjectStatus::Case::spectraWillChange),
+              ProjectStatus(ProjectStatus::Case::spectraDidChange));
     EXPECT_EQ(int(ProjectStatus::Case::packetDictionariesDidChange), 41);
 }
 
@@ -124,9 +125,7 @@ TEST(Project, StartOfTheClockComesFromTheFirstLongGap) {
     EXPECT_FALSE(project.instrumentStartFromPackets()) << "no packet store";
     project.packetData.write(std::make_shared<PacketHandler::PacketData>(InstrumentType::tavo));
     EXPECT_FALSE(project.instrumentStartFromPackets()) << "no packets";
-    const auto at = [](uint32_t seconds) {
-        return StorePackets::tavo(Shardmill::TavoPacketType::hw, {seconds, 0, 0});
-    };
+    const auto at = [](uint32_t seconds) { return StorePackets::tavo(Shardmill::TavoPacketType::hw, {seconds, 0, 0}); };
     project.packetData.read()->setPackets(std::vector{at(10), at(20), at(200030), at(200040)});
     const auto afterGap = project.instrumentStartFromPackets();
     ASSERT_TRUE(afterGap);
@@ -139,7 +138,7 @@ TEST(Project, StartOfTheClockComesFromTheFirstLongGap) {
 }
 
 class TimeSetupTest : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<Project> project = std::make_shared<Project>();
 };
 

@@ -44,11 +44,12 @@ inline std::shared_ptr<Instruments::Spectrometer> tavoSpectrometer() {
                             0, 0.0, 0.9f, true, false, false, true);
     s->dynodesDefinition.write(stages);
     auto electrodes = std::vector<Instruments::ElectrodeDefinition>(s->electrodeDefinitions.read());
-    for (auto& e : electrodes) e.index = e.type == Instruments::ElectrodeType::accelerationV ? 0 : 1;
+    for (auto& e : electrodes)
+        e.index = e.type == Instruments::ElectrodeType::accelerationV ? 0 : 1;
     s->electrodeDefinitions.write(electrodes);
     auto auxiliaries = std::vector<Instruments::WaveformDefinition>(s->auxiliaryDefinitions.read());
     for (auto& a : auxiliaries)
-        a.channel = a.isIonGridWaveform() ? Instruments::AuxiliaryChannel::wf1
+        a.channel = a.isIonGridWaveform()  ? Instruments::AuxiliaryChannel::wf1
                     : a.isTargetWaveform() ? Instruments::AuxiliaryChannel::wf2
                                            : Instruments::AuxiliaryChannel::wf3;
     s->auxiliaryDefinitions.write(auxiliaries);
@@ -57,7 +58,7 @@ inline std::shared_ptr<Instruments::Spectrometer> tavoSpectrometer() {
 
 // A reference database in a temporary file that holds tavoSpectrometer(), in use while it lives.
 class ReferenceDatabase {
-public:
+  public:
     ReferenceDatabase() : mock_(std::make_shared<Support::MockAppDataBase>()) {
         mock_->databaseValue = std::make_shared<SQLite::Database>((directory_ / "reference.sqlite").string(),
                                                                   SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -72,7 +73,7 @@ public:
     ReferenceDatabase(const ReferenceDatabase&) = delete;
     ReferenceDatabase& operator=(const ReferenceDatabase&) = delete;
 
-private:
+  private:
     TelemetryWriter::TemporaryDirectory directory_;
     std::shared_ptr<Support::MockAppDataBase> mock_;
 };
@@ -95,8 +96,10 @@ struct Run {
     Run() {
         const auto reading = PacketHandler::TelemetryReading::prepare(setup, sampleFile());
         Shardmill::Extractor extractor(Shardmill::InstrumentType::tavo);
-        result = reading.start(extractor, setup, sampleFile(),
-                               PacketHandler::firstPacketTypes(Shardmill::InstrumentType::tavo), {}).get();
+        result = reading
+                     .start(extractor, setup, sampleFile(),
+                            PacketHandler::firstPacketTypes(Shardmill::InstrumentType::tavo), {})
+                     .get();
     }
 };
 

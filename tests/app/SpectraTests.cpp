@@ -8,6 +8,7 @@
 #include "Instruments/definitions/WaveformDefinition.hpp"
 #include "Instruments/spectrometer/Spectrometer.hpp"
 #include "PacketHandler/errors/PacketDataError.hpp"
+#include "SampleImport.hpp"
 #include "TestLog/LogCapture.hpp"
 #include "Waveforms/ArtefactDefinition.hpp"
 #include "Waveforms/Waveform.hpp"
@@ -15,7 +16,6 @@
 #include "app/spectra/Spectrum+GainStageDefinition.hpp"
 #include "app/spectra/Spectrum+InstrumentEventContent.hpp"
 #include "events/spectrum/Spectrum.hpp"
-#include "SampleImport.hpp"
 
 using namespace Corvale;
 using Instruments::GainStageDefinition;
@@ -51,18 +51,19 @@ std::shared_ptr<Events::Spectrum> spectrumWith(std::vector<std::shared_ptr<Wavef
 
 void expectFloats(const std::vector<float>& actual, const std::vector<float>& expected) {
     ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "at " << i;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-5f) << "at " << i;
 }
 
 } // namespace
 
 TEST(GainStageMerge, ReplacesClippedSamplesStageByStage) {
     // Clip levels 0.9 after the baselines; the 1-stage fills what the 10-stage clips.
-    const std::vector<GainStageDefinition> definitions{stageDefinition("low", 1, 1.0f), stageDefinition("mid", 10, 1.0f),
-                                                       stageDefinition("high", 100, 1.0f)};
-    auto spectrum = spectrumWith({stage("low", {0.105f, 0.12f, 0.6f, 0.109f}, 0.1),
-                                  stage("mid", {0.15f, 0.3f, 1.05f, 0.19f}, 0.1),
-                                  stage("high", {0.6f, 1.05f, 1.1f, 1.0f}, 0.1)});
+    const std::vector<GainStageDefinition> definitions{
+        stageDefinition("low", 1, 1.0f), stageDefinition("mid", 10, 1.0f), stageDefinition("high", 100, 1.0f)};
+    auto spectrum =
+        spectrumWith({stage("low", {0.105f, 0.12f, 0.6f, 0.109f}, 0.1), stage("mid", {0.15f, 0.3f, 1.05f, 0.19f}, 0.1),
+                      stage("high", {0.6f, 1.05f, 1.1f, 1.0f}, 0.1)});
     ASSERT_TRUE(mergeGainStageWaveforms(*spectrum, definitions));
     // high − 0.1 = [0.5, 0.95, 1.0, 0.9]: 1 and 2 above 0.9 take 10 × (mid − 0.1) = [2, 9.5];
     // the threshold becomes 9, and 9.5 takes 100 × (low − 0.1) = 50. 0.9 itself stays.
@@ -80,8 +81,7 @@ TEST(GainStageMerge, TakesTheFirstOfEqualTopGainsAndLeavesOutUnmergedStages) {
     const std::vector<GainStageDefinition> definitions{stageDefinition("a", 100, 5), stageDefinition("b", 100, 5),
                                                        stageDefinition("off", 1000, 5, 0, false)};
     TestLog::LogCapture log("Spectrum+GainStageDefinition");
-    auto spectrum = spectrumWith({stage("off", {7, 7}), stage("b", {2, 2}), stage("a", {1, 1}), stage(
-        "none", {3, 3})});
+    auto spectrum = spectrumWith({stage("off", {7, 7}), stage("b", {2, 2}), stage("a", {1, 1}), stage("none", {3, 3})});
     ASSERT_TRUE(mergeGainStageWaveforms(*spectrum, definitions));
     expectFloats(spectrum->rawAmplitudes(), {2, 2});
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"Missing definition for waveform (ID: off",
@@ -100,8 +100,8 @@ TEST(GainStageMerge, ShiftsAndArtefactsUseTheFirstStageTimesWhileTheSpectrumHasN
     std::vector<float> ramp(8);
     std::iota(ramp.begin(), ramp.end(), 0.0f);
     auto high = stage("high", ramp);
-    high->setArtifacts({std::make_shared<Waveforms::ArtefactDefinition>(Support::UUID(), "ringing", 5.5e-9, 6.5e-9,
-                                                                          -4.0f)});
+    high->setArtifacts(
+        {std::make_shared<Waveforms::ArtefactDefinition>(Support::UUID(), "ringing", 5.5e-9, 6.5e-9, -4.0f)});
     auto spectrum = spectrumWith({stage("low", std::vector<float>(8, 0.0f)), high});
     ASSERT_TRUE(spectrum->time().empty());
     ASSERT_TRUE(mergeGainStageWaveforms(*spectrum, definitions));
@@ -126,7 +126,8 @@ TEST(GainStageMerge, BaselineAndNoiseComeFromTheFirst101MergedSamples) {
     const std::vector<GainStageDefinition> definitions{stageDefinition("high", 10, 1000)};
     const auto samples = [](size_t n) {
         std::vector<float> values(n);
-        for (size_t i = 0; i < n; ++i) values[i] = i < 101 ? float(i % 2) : 100.0f;
+        for (size_t i = 0; i < n; ++i)
+            values[i] = i < 101 ? float(i % 2) : 100.0f;
         return values;
     };
     auto exactly100 = spectrumWith({stage("high", samples(100))});
@@ -143,7 +144,7 @@ TEST(GainStageMerge, BaselineAndNoiseComeFromTheFirst101MergedSamples) {
 }
 
 class SpectrumFromEventTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { sample = new SampleImport::Run(); }
     static void TearDownTestSuite() {
         delete sample;
@@ -168,7 +169,8 @@ TEST_F(SpectrumFromEventTest, CopiesTheEventAndItsChannels) {
     content->reflectronVoltage = 300;
     content->polarityIsPositive = false;
     content->lowGainTof.amplitudes.assign(1200, 10);
-    for (size_t i = 200; i < 1200; ++i) content->lowGainTof.amplitudes[i] = uint16_t(i % 3);
+    for (size_t i = 200; i < 1200; ++i)
+        content->lowGainTof.amplitudes[i] = uint16_t(i % 3);
     const auto epoch = *Support::Date::parseISO8601("2025-01-01T00:00:00Z");
     const auto spectrum = makeSpectrum(*content, *spectrometer, epoch);
 
@@ -182,10 +184,12 @@ TEST_F(SpectrumFromEventTest, CopiesTheEventAndItsChannels) {
     EXPECT_EQ(spectrum->electrodeVoltage(), (std::vector<double>{1000, -2500, 0})) << "no reflectron electrode";
 
     std::vector<std::string> names;
-    for (const auto& value : spectrum->instrumentValues()) names.push_back(value.rawName);
+    for (const auto& value : spectrum->instrumentValues())
+        names.push_back(value.rawName);
     const std::vector<std::string> added(names.end() - 6, names.end());
-    EXPECT_EQ(added, (std::vector<std::string>{"lowGainTofCompression", "midGainTofCompression", "highGainTofCompression",
-                                               "qvCompression", "qtCompression", "qiCompression"}));
+    EXPECT_EQ(added,
+              (std::vector<std::string>{"lowGainTofCompression", "midGainTofCompression", "highGainTofCompression",
+                                        "qvCompression", "qtCompression", "qiCompression"}));
     EXPECT_EQ(names.size(), content->instrumentValues.size() + 6);
 
     const auto stages = spectrum->gainStageWaveforms();
@@ -218,12 +222,13 @@ TEST_F(SpectrumFromEventTest, AChannelWithoutFullScaleConvertsByOneAndIsReported
     const auto& issue = issues[0];
     EXPECT_EQ(issue.issue(), ProcessingIssueCase::invalidEventContent);
     EXPECT_NE(issue.associatedValue().find("midGainTof"), std::string::npos);
-    for (float value : spectrum->rawAmplitudes()) ASSERT_TRUE(std::isfinite(value));
+    for (float value : spectrum->rawAmplitudes())
+        ASSERT_TRUE(std::isfinite(value));
 }
 
 TEST_F(SpectrumFromEventTest, PairsFewerDefinitionsLowFirstAndSkipsElectrodesWithoutAPlace) {
-    spectrometer->dynodesDefinition.write(std::vector{stageDefinition("mid", 10, 1, 0, true, 2),
-                                                      stageDefinition("low", 1, 1, 0, true, 1)});
+    spectrometer->dynodesDefinition.write(
+        std::vector{stageDefinition("mid", 10, 1, 0, true, 2), stageDefinition("low", 1, 1, 0, true, 1)});
     auto electrodes = std::vector<Instruments::ElectrodeDefinition>(spectrometer->electrodeDefinitions.read());
     for (auto& electrode : electrodes)
         if (electrode.type == Instruments::ElectrodeType::detectorV) electrode.index = 5;

@@ -43,11 +43,12 @@ TEST(SpiceSetup, StoresTwelveKeysInOrderAndReadsBackEqual) {
     const auto bytes = Support::PropertyListEncoder().encode(setup);
     const auto stored = Support::PropertyListSerialization::value(bytes);
     std::vector<std::string> keys;
-    for (const auto& [key, value] : stored.dictionary()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"sclkKernel", "leapSecondKernel", "spkKernels", "ckKernels",
-                                              "instrumentKernels", "frameKernels", "pckKernels", "metaKernel",
-                                              "useMetaKernel", "articulationKernel", "useArticulationKernel",
-                                              "spacecraft"}));
+    for (const auto& [key, value] : stored.dictionary())
+        keys.push_back(key);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"sclkKernel", "leapSecondKernel", "spkKernels", "ckKernels",
+                                        "instrumentKernels", "frameKernels", "pckKernels", "metaKernel",
+                                        "useMetaKernel", "articulationKernel", "useArticulationKernel", "spacecraft"}));
     EXPECT_EQ(stored.dictionary().find("leapSecondKernel")->string(), "$null");
     EXPECT_EQ(stored.dictionary().find("spacecraft")->integer(), -1103);
     EXPECT_TRUE(stored.dictionary().find("instrumentKernels")->array().empty());
@@ -73,8 +74,7 @@ TEST(SpiceSetup, ReadsMissingFlagsAndSpacecraftAsDefaultsButNeedsEveryList) {
         EXPECT_THROW(read(without(stored, key)), Support::DecodingError) << key;
         EXPECT_THROW(read(without(stored, key, Support::CodingValue("$null"))), Support::DecodingError) << key;
     }
-    EXPECT_THROW(read(without(stored, "spacecraft", Support::CodingValue(int64_t(123456789)))),
-                 Support::DecodingError);
+    EXPECT_THROW(read(without(stored, "spacecraft", Support::CodingValue(int64_t(123456789)))), Support::DecodingError);
     EXPECT_THROW(read(without(stored, "metaKernel", Support::CodingValue(int64_t(3)))), Support::DecodingError);
 }
 

@@ -24,8 +24,7 @@ std::string messageOf(const std::exception_ptr& error) {
     }
 }
 
-template <typename F, typename... A>
-void call(const F& f, A&&... arguments) {
+template <typename F, typename... A> void call(const F& f, A&&... arguments) {
     if (f) f(std::forward<A>(arguments)...);
 }
 

@@ -23,7 +23,7 @@ class Project;
 class TimeSetup;
 
 class DocumentImport {
-public:
+  public:
     // A finished import: a project (none when the data held nothing) or the error it failed with.
     using Result = std::variant<std::shared_ptr<Project>, std::exception_ptr>;
 
@@ -102,7 +102,7 @@ public:
     // the one whose project has `documentID`.
     static std::optional<IntentAction> handle(const Intent& intent, const Support::UUID& documentID);
 
-private:
+  private:
     std::optional<Alert> merge(const std::shared_ptr<Project>& imported, bool loadDescriptions);
 
     std::shared_ptr<Project> project_;

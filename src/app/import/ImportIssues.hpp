@@ -12,13 +12,13 @@
 namespace Corvale {
 
 class ImportIssues : public Instruments::InstrumentImportIssues {
-public:
+  public:
     void addDamagedWaveform(const Support::UUID& id, const std::string& text) override {
         issues_.modify([&](auto& list) { list.push_back({ImportIssue::Case::damagedWaveform, id, text}); });
     }
     std::vector<ImportIssue> issues() const { return issues_.read(); }
 
-private:
+  private:
     Support::Synchronized<std::vector<ImportIssue>> issues_;
 };
 

@@ -12,8 +12,14 @@
 namespace Corvale {
 
 class CorvaleError : public Support::Error {
-public:
-    enum class Case { channelExtractionFailed, commandExtractionFailed, unknown, jsonConversionError, cancellationError };
+  public:
+    enum class Case {
+        channelExtractionFailed,
+        commandExtractionFailed,
+        unknown,
+        jsonConversionError,
+        cancellationError
+    };
 
     explicit CorvaleError(Case errorCase, std::string text = {});
 
@@ -30,7 +36,7 @@ public:
         return a.case_ == b.case_ && a.text_ == b.text_;
     }
 
-private:
+  private:
     Case case_;
     std::string text_;
 };

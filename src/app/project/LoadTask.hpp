@@ -11,7 +11,7 @@
 namespace Corvale {
 
 class LoadTask {
-public:
+  public:
     bool hasTask() const {
         std::lock_guard lock(mutex_);
         return task_.valid();
@@ -31,7 +31,7 @@ public:
         if (task.valid()) task.get();
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::shared_future<void> task_;
 };

@@ -14,7 +14,6 @@
 
 namespace Corvale {
 
-template <typename T>
-using Locked = Support::Synchronized<T>;
+template <typename T> using Locked = Support::Synchronized<T>;
 
 } // namespace Corvale

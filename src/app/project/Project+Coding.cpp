@@ -2,8 +2,8 @@
 // ProjectCodingKeys. Every optional value is written with its key, holding
 // null when absent; the keys "spiceMetaKernel" and "articulationKernel" of
 // older documents are read into a SPICE set-up and never written.
-#include "app/project/Project.hpp"
 #include "app/project/Project+Spectra.hpp"
+#include "app/project/Project.hpp"
 #include "app/project/ProjectCodingKeys.hpp"
 
 namespace Corvale {
@@ -12,8 +12,7 @@ namespace {
 
 using K = ProjectCodingKeys;
 
-template <typename T>
-void put(Support::KeyedEncodingContainer& c, K key, const T& value) {
+template <typename T> void put(Support::KeyedEncodingContainer& c, K key, const T& value) {
     if constexpr (Support::isOptional<T>)
         c.encodeOrNil(name(key), value);
     else
@@ -21,17 +20,16 @@ void put(Support::KeyedEncodingContainer& c, K key, const T& value) {
 }
 
 // The null marker stands for no value, which a required key may not hold.
-template <typename T>
-T required(const Support::KeyedDecodingContainer& c, K key) {
+template <typename T> T required(const Support::KeyedDecodingContainer& c, K key) {
     if (c.contains(name(key)) && c.decodeNil(name(key))) {
         throw Support::DecodingError::valueNotFound(
-            "Value", {c.codingPath().appending(Support::CodingKey(name(key))), "Expected a value for the key " + std::string(name(key)) + " but found null instead."});
+            "Value", {c.codingPath().appending(Support::CodingKey(name(key))),
+                      "Expected a value for the key " + std::string(name(key)) + " but found null instead."});
     }
     return c.decode<T>(name(key));
 }
 
-template <typename T>
-std::optional<T> optional(const Support::KeyedDecodingContainer& c, K key) {
+template <typename T> std::optional<T> optional(const Support::KeyedDecodingContainer& c, K key) {
     return c.decodeIfPresent<T>(name(key));
 }
 
@@ -78,7 +76,8 @@ void Project::encode(Support::Encoder& encoder) const {
         const auto list = catalogs.read();
         auto array = c.nestedUnkeyedContainer(name(K::catalogs));
         array.reserve(list.size());
-        for (const auto& catalog : list) array.encode(*catalog);
+        for (const auto& catalog : list)
+            array.encode(*catalog);
     }
     put(c, K::adp, adp.read());
     put(c, K::trendsViewerFilterStartTime, trendsViewerFilterStartTime.read());
@@ -127,8 +126,8 @@ std::shared_ptr<Project> Project::decode(const Support::Decoder& decoder) {
         auto array = c.nestedUnkeyedContainer(name(K::catalogs));
         decodedCatalogs.reserve(array.count());
         while (!array.isAtEnd())
-            decodedCatalogs.push_back(std::make_shared<PacketHandler::CatalogData>(
-                array.decode<PacketHandler::CatalogData>()));
+            decodedCatalogs.push_back(
+                std::make_shared<PacketHandler::CatalogData>(array.decode<PacketHandler::CatalogData>()));
     }
     auto decodedADP = optional<Shardmill::AccountabilityDataProduct>(c, K::adp);
     const auto filterStart = optional<Support::Date>(c, K::trendsViewerFilterStartTime);
@@ -167,7 +166,7 @@ std::shared_ptr<Project> Project::decode(const Support::Decoder& decoder) {
     project->trendsViewerFilterEndTime.write(filterEnd);
     if (!setup && metaKernel) {
         setup = articulation ? Spice::SpiceSetup::withArticulationAndMetaKernel(Spice::SpiceSetup::defaultSpacecraft,
-                                                                                 articulation, metaKernel)
+                                                                                articulation, metaKernel)
                              : Spice::SpiceSetup::withMetaKernel(Spice::SpiceSetup::defaultSpacecraft, metaKernel);
     }
     if (setup) project->spiceSetup->send(*setup);

@@ -61,7 +61,8 @@ std::shared_ptr<Project> makeProject(std::vector<Shardmill::PacketPointer> packe
 
     std::vector<Project::CatalogPointer> shared;
     shared.reserve(catalogs.size());
-    for (auto& catalog : catalogs) shared.push_back(std::make_shared<PacketHandler::CatalogData>(std::move(catalog)));
+    for (auto& catalog : catalogs)
+        shared.push_back(std::make_shared<PacketHandler::CatalogData>(std::move(catalog)));
     project->catalogs.write(std::move(shared));
 
     double start = std::numeric_limits<double>::infinity(), end = -std::numeric_limits<double>::infinity();
@@ -117,8 +118,8 @@ void applyFlightSpiceSetup(Project& project, const PacketHandler::PacketImportSe
     default:
         return;
     }
-    project.spiceSetup->send(Spice::SpiceSetup(std::nullopt, spacecraft, std::nullopt, std::nullopt, {}, {}, {}, {},
-                                               {}, setup.metaKernel, true, std::nullopt, articulation));
+    project.spiceSetup->send(Spice::SpiceSetup(std::nullopt, spacecraft, std::nullopt, std::nullopt, {}, {}, {}, {}, {},
+                                               setup.metaKernel, true, std::nullopt, articulation));
 }
 
 } // namespace Corvale

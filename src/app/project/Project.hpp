@@ -61,7 +61,7 @@ struct PacketItem;
 namespace Corvale {
 
 class Project {
-public:
+  public:
     using Status = ProjectStatus;
     using SpectrumPointer = std::shared_ptr<Events::Spectrum>;
     using CatalogPointer = std::shared_ptr<PacketHandler::CatalogData>;
@@ -164,8 +164,7 @@ public:
 
 } // namespace Corvale
 
-template <>
-struct Support::Coding<std::shared_ptr<Corvale::Project>> {
+template <> struct Support::Coding<std::shared_ptr<Corvale::Project>> {
     static void encode(Support::Encoder& encoder, const std::shared_ptr<Corvale::Project>& project) {
         project->encode(encoder);
     }

@@ -18,7 +18,7 @@
 namespace Corvale {
 
 class ProjectError : public Support::Error {
-public:
+  public:
     enum class ErrorType {
         fileDoesNotExist,
         projectDirectoryDoesNotExist,
@@ -75,7 +75,7 @@ public:
     int64_t code() const { return int64_t(error_); }
     std::string localizedDescription() const { return what(); }
 
-private:
+  private:
     ErrorType error_;
     std::string details_;
     std::optional<std::string> thrower_;

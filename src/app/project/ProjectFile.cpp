@@ -19,8 +19,8 @@ std::vector<uint8_t> data(const Project& project) {
     try {
         const Support::PropertyListEncoder encoder;
         const Support::CodingValue root = Support::encodeToValue(project, encoder.codingOptions());
-        return Support::KeyedArchiver::archivedData(
-            Support::Data(Support::PropertyListSerialization::data(root, Support::PropertyListEncoder::Format::binary)));
+        return Support::KeyedArchiver::archivedData(Support::Data(
+            Support::PropertyListSerialization::data(root, Support::PropertyListEncoder::Format::binary)));
     } catch (const std::exception& error) {
         throw ProjectError(ErrorType::archiveError, error.what(), "ProjectFile::data", std::current_exception());
     }

@@ -11,8 +11,7 @@ enum class ProjectSource { file, socket, dataBase };
 
 } // namespace Corvale
 
-template <>
-struct Support::Coding<Corvale::ProjectSource> {
+template <> struct Support::Coding<Corvale::ProjectSource> {
     static void encode(Support::Encoder& encoder, Corvale::ProjectSource source);
     static Corvale::ProjectSource decode(const Support::Decoder& decoder);
 };

@@ -14,8 +14,7 @@ enum class ImpactType { unknown, space, accelerator, laser, waterBeam };
 
 } // namespace Corvale
 
-template <>
-struct Support::EnumTable<Corvale::ImpactType> {
+template <> struct Support::EnumTable<Corvale::ImpactType> {
     using I = Corvale::ImpactType;
     static constexpr std::string_view name = "ImpactType";
     static constexpr std::array<EnumEntry<I, int64_t>, 5> entries{{

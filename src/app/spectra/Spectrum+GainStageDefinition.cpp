@@ -23,7 +23,7 @@ struct Stage {
 };
 
 const Instruments::GainStageDefinition* definitionOf(const Waveforms::Waveform& waveform,
-                                                    const std::vector<Instruments::GainStageDefinition>& definitions) {
+                                                     const std::vector<Instruments::GainStageDefinition>& definitions) {
     const auto identifier = waveform.identifier();
     if (!identifier) return nullptr;
     for (const auto& definition : definitions)

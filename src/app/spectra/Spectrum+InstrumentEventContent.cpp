@@ -37,7 +37,8 @@ const std::shared_ptr<spdlog::logger>& log() {
 
 InstrumentValue::InstrumentValue parameterValue(const std::string& name, std::optional<double> value) {
     return InstrumentValue::InstrumentValue(InstrumentValue::InstrumentValueType::parameter, 0, name, name, value,
-                                            std::nullopt, std::nullopt, InstrumentValue::InstrumentValueFormatter::none);
+                                            std::nullopt, std::nullopt,
+                                            InstrumentValue::InstrumentValueFormatter::none);
 }
 
 // A channel's samples as a waveform of digital numbers converted by 1 / full scale.
@@ -102,7 +103,8 @@ void setGainStageWaveforms(Events::Spectrum& spectrum, const Shardmill::DustEven
             values.push_back(parameterValue(std::string(names[i]) + "Compression", channels[i]->compressionFactor));
         spectrum.setInstrumentValues(std::move(values));
     }
-    for (const auto& stage : stages) estimateBaselineAndNoise(*stage);
+    for (const auto& stage : stages)
+        estimateBaselineAndNoise(*stage);
     mergeGainStageWaveforms(spectrum, definitions);
     if (tavo) log()->debug("marged gain stage waveforms");
 }
@@ -120,7 +122,8 @@ void setAuxiliaryWaveforms(Events::Spectrum& spectrum, const std::vector<Auxilia
                            const Instruments::Spectrometer& spectrometer, std::vector<ProcessingIssues>& issues) {
     const std::vector<Instruments::WaveformDefinition> definitions = spectrometer.auxiliaryDefinitions.read();
     if (definitions.empty())
-        throw PacketDataError(PacketDataError::Case::incorrectSpectrometer, "Auxiliary waveforms setup is not provided");
+        throw PacketDataError(PacketDataError::Case::incorrectSpectrometer,
+                              "Auxiliary waveforms setup is not provided");
     std::vector<Events::Spectrum::WaveformPtr> waveforms;
     auto values = spectrum.instrumentValues();
     for (const auto& row : rows) {
@@ -198,8 +201,7 @@ std::shared_ptr<Events::Spectrum> build(const Shardmill::DustEventContent& conte
         setAuxiliaryWaveforms(
             *spectrum,
             {{WaveformType::highGainTargetWaveform, &ruma->qtHighGainWaveform, "qtHighGainWaveform", "",
-              "No definition for a high gain target waveform has been provided!",
-              "imported high gain target waveform"},
+              "No definition for a high gain target waveform has been provided!", "imported high gain target waveform"},
              {WaveformType::lowGainTargetWaveform, &ruma->qtLowGainvWaveform, "qtLowGainvWaveform", "",
               "No definition for a target waveform has been provided!", "imported target waveform"},
              {WaveformType::ionGridWaveform, &ruma->qiWaveform, "qiWaveform", "",

@@ -32,8 +32,7 @@ namespace Corvale {
 // undefinedEvent (an event of another family), incorrectSpectrometer (no
 // gain stages, no auxiliary waveform definitions).
 std::shared_ptr<Events::Spectrum> makeSpectrum(const Shardmill::InstrumentEventContent& content,
-                                               const Instruments::Spectrometer& spectrometer,
-                                               Support::Date clockEpoch);
+                                               const Instruments::Spectrometer& spectrometer, Support::Date clockEpoch);
 
 // The spectra of all events, built side by side on the machine's cores and
 // returned in event order; the first event (in order) whose spectrum cannot

@@ -13,13 +13,12 @@
 namespace Corvale {
 
 using DateFormat = PacketHandler::DateFormat;
-using PacketHandler::makeDateFormatter;
 using PacketHandler::InstrumentDateFormatter;
+using PacketHandler::makeDateFormatter;
 
 } // namespace Corvale
 
-template <>
-struct Support::EnumTable<PacketHandler::DateFormat> {
+template <> struct Support::EnumTable<PacketHandler::DateFormat> {
     using F = PacketHandler::DateFormat;
     static constexpr std::string_view name = "DateFormat";
     static constexpr std::array<EnumEntry<F, int64_t>, 4> entries{{

@@ -20,8 +20,7 @@ constexpr std::string_view abbreviation(InstrumentTimezone zone) {
 
 } // namespace Corvale
 
-template <>
-struct Support::EnumTable<Corvale::InstrumentTimezone> {
+template <> struct Support::EnumTable<Corvale::InstrumentTimezone> {
     using Z = Corvale::InstrumentTimezone;
     static constexpr std::string_view name = "InstrumentTimezone";
     static constexpr std::array<EnumEntry<Z, int64_t>, 3> entries{{

@@ -15,8 +15,7 @@ enum class MissionPhase { development, simulation, flight };
 
 } // namespace Corvale
 
-template <>
-struct Support::EnumTable<Corvale::MissionPhase> {
+template <> struct Support::EnumTable<Corvale::MissionPhase> {
     using P = Corvale::MissionPhase;
     static constexpr std::string_view name = "MissionPhase";
     static constexpr std::array<EnumEntry<P, int64_t>, 3> entries{{

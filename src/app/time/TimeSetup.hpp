@@ -21,7 +21,7 @@ namespace Corvale {
 class Project;
 
 class TimeSetup {
-public:
+  public:
     explicit TimeSetup(std::shared_ptr<Project> project);
 
     // Binds to another project: the settings are read from it, nothing is written.
@@ -54,7 +54,7 @@ public:
     std::string dateString(std::optional<double> instrumentTime, const std::string& fallback) const;
     std::string dateString(std::optional<Support::Date> date, const std::string& fallback) const;
 
-private:
+  private:
     void read();
 
     std::shared_ptr<Project> project_;

@@ -65,7 +65,8 @@ void encodeURL(Support::KeyedEncodingContainer& c, std::string_view key, const s
 
 void encodeURLs(Support::KeyedEncodingContainer& c, std::string_view key, const std::vector<Path>& paths) {
     auto list = c.nestedUnkeyedContainer(key);
-    for (const auto& path : paths) list.encode(FileURL{path});
+    for (const auto& path : paths)
+        list.encode(FileURL{path});
 }
 
 std::optional<Path> decodeURL(const Support::KeyedDecodingContainer& c, std::string_view key) {
@@ -77,13 +78,12 @@ std::vector<Path> decodeURLs(const Support::KeyedDecodingContainer& c, std::stri
     auto list = c.nestedUnkeyedContainer(key);
     std::vector<Path> paths;
     paths.reserve(list.count());
-    while (!list.isAtEnd()) paths.push_back(list.decode<FileURL>().path);
+    while (!list.isAtEnd())
+        paths.push_back(list.decode<FileURL>().path);
     return paths;
 }
 
-bool equalWhenUsed(bool used, const std::optional<Path>& a, const std::optional<Path>& b) {
-    return !used || a == b;
-}
+bool equalWhenUsed(bool used, const std::optional<Path>& a, const std::optional<Path>& b) { return !used || a == b; }
 
 bool sameFiles(std::vector<Path> a, std::vector<Path> b) {
     if (a.size() != b.size()) return false;
@@ -115,14 +115,14 @@ std::filesystem::path decodeFileURL(const Support::Decoder& decoder) {
 }
 
 SpiceSetup::SpiceSetup(std::optional<Support::UUID> id_, SpiceObject spacecraft_, std::optional<Path> sclkKernel_,
-                       std::optional<Path> leapSecondKernel_, std::vector<Path> spKernels_,
-                       std::vector<Path> cKernels_, std::vector<Path> iKernels_, std::vector<Path> fKernels_,
-                       std::vector<Path> pcKernels_, std::optional<Path> metaKernel_, bool useMetaKernel_,
-                       std::optional<Path> articulationKernel_, bool useArticulationKernel_)
+                       std::optional<Path> leapSecondKernel_, std::vector<Path> spKernels_, std::vector<Path> cKernels_,
+                       std::vector<Path> iKernels_, std::vector<Path> fKernels_, std::vector<Path> pcKernels_,
+                       std::optional<Path> metaKernel_, bool useMetaKernel_, std::optional<Path> articulationKernel_,
+                       bool useArticulationKernel_)
     : id(id_ ? *id_ : Support::UUID()), spacecraft(spacecraft_), sclkKernel(std::move(sclkKernel_)),
-      leapSecondKernel(std::move(leapSecondKernel_)), spKernels(std::move(spKernels_)),
-      cKernels(std::move(cKernels_)), iKernels(std::move(iKernels_)), fKernels(std::move(fKernels_)),
-      pcKernels(std::move(pcKernels_)), metaKernel(std::move(metaKernel_)), useMetaKernel(useMetaKernel_),
+      leapSecondKernel(std::move(leapSecondKernel_)), spKernels(std::move(spKernels_)), cKernels(std::move(cKernels_)),
+      iKernels(std::move(iKernels_)), fKernels(std::move(fKernels_)), pcKernels(std::move(pcKernels_)),
+      metaKernel(std::move(metaKernel_)), useMetaKernel(useMetaKernel_),
       articulationKernel(std::move(articulationKernel_)), useArticulationKernel(useArticulationKernel_) {}
 
 SpiceSetup SpiceSetup::withMetaKernel(SpiceObject spacecraft, std::optional<Path> metaKernel) {
@@ -186,15 +186,14 @@ SpiceSetup SpiceSetup::decode(const Support::Decoder& decoder) {
     const bool useMeta = c.decodeIfPresent<bool>("useMetaKernel").value_or(false);
     auto articulation = decodeURL(c, "articulationKernel");
     const bool useArticulation = c.decodeIfPresent<bool>("useArticulationKernel").value_or(false);
-    return SpiceSetup(std::nullopt, spacecraft, std::move(sclk), std::move(leapSeconds), std::move(spk),
-                      std::move(ck), std::move(ik), std::move(fk), std::move(pck), std::move(meta), useMeta,
-                      std::move(articulation), useArticulation);
+    return SpiceSetup(std::nullopt, spacecraft, std::move(sclk), std::move(leapSeconds), std::move(spk), std::move(ck),
+                      std::move(ik), std::move(fk), std::move(pck), std::move(meta), useMeta, std::move(articulation),
+                      useArticulation);
 }
 
 bool operator==(const SpiceSetup& a, const SpiceSetup& b) {
     if (a.spacecraft.rawValue() != b.spacecraft.rawValue()) return false;
-    if (a.useMetaKernel != b.useMetaKernel || !equalWhenUsed(a.useMetaKernel, a.metaKernel, b.metaKernel))
-        return false;
+    if (a.useMetaKernel != b.useMetaKernel || !equalWhenUsed(a.useMetaKernel, a.metaKernel, b.metaKernel)) return false;
     if (a.useArticulationKernel != b.useArticulationKernel ||
         !equalWhenUsed(a.useArticulationKernel, a.articulationKernel, b.articulationKernel))
         return false;

@@ -26,7 +26,7 @@
 namespace Spice {
 
 class SpiceSetup {
-public:
+  public:
     using Path = std::filesystem::path;
 
     // The spacecraft of records that name none, and of the kernels that older
@@ -76,7 +76,7 @@ public:
     // kernels, and lists holding the same files (compared after sorting by file name).
     friend bool operator==(const SpiceSetup& a, const SpiceSetup& b);
 
-private:
+  private:
     bool isLoaded_ = false;
 };
 
