@@ -20,12 +20,6 @@ uint32_t RiceBitStream::meetEnd() {
     return 0;
 }
 
-int64_t RiceBitStream::bytePointer() const {
-    const uint64_t lastByteStart = totalBits_ >= 8 ? totalBits_ - 8 : 0;
-    const bool byteUsedUp = position_ % 8 == 0 && position_ > 0 && !(endOfBits_ && position_ == lastByteStart);
-    return int64_t(position_ / 8) - (byteUsedUp ? 1 : 0);
-}
-
 int64_t RiceBitStream::bitPointer() const {
     const uint64_t lastByteStart = totalBits_ >= 8 ? totalBits_ - 8 : 0;
     const bool byteUsedUp = position_ % 8 == 0 && position_ > 0 && !(endOfBits_ && position_ == lastByteStart);
