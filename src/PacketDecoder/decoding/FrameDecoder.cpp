@@ -243,11 +243,11 @@ struct FrameDecoder::Frame {
         }
     }
 
-    // The words of a run whose eight bytes from their first lie in the data
-    // (what the single-load path reads): the rest take their item's own way.
+    // The words of a run that lie wholly in the data: the rest take their
+    // item's own way.
     static std::size_t directWords(const Run& run, const CompiledItem* item, std::span<const uint8_t> data) {
-        if (!run.words || item->firstByte + 8 > int64_t(data.size())) return 0;
-        return std::min(run.count, (data.size() - 8 - std::size_t(item->firstByte)) / 2 + 1);
+        if (!run.words || item->firstByte > int64_t(data.size())) return 0;
+        return std::min(run.count, (data.size() - std::size_t(item->firstByte)) / 2);
     }
 
     const FrameDefinition definition;
@@ -323,18 +323,27 @@ void FrameDecoder::decode(std::span<const uint8_t> data, std::vector<DecodedItem
         // from the first of them lie in the data).
         const uint8_t* bytes = data.data() + item->firstByte;
         std::size_t k = 0;
-        for (; k + 4 <= direct; k += 4, out += 4, bytes += 8) {
+        const auto four = [&](std::size_t at, const uint8_t* from) {
             uint64_t words;
-            std::memcpy(&words, bytes, sizeof words);
+            std::memcpy(&words, from, sizeof words);
             words = __builtin_bswap64(words);
-            for (int j = 0; j < 4; ++j) {
+            for (std::size_t j = 0; j < 4; ++j) {
+                DecodedItem& slot = out[at + j - k];
                 // A buffer refilled by the same frame holds its item and kind already.
-                if (out[j].item != item + k + j || out[j].kind != DecodedItem::Kind::raw) [[unlikely]] {
-                    out[j].item = item + k + j;
-                    out[j].kind = DecodedItem::Kind::raw;
+                if (slot.item != item + at + j || slot.kind != DecodedItem::Kind::raw) [[unlikely]] {
+                    slot.item = item + at + j;
+                    slot.kind = DecodedItem::Kind::raw;
                 }
-                out[j].rawValue = int64_t(words >> (48 - 16 * j) & 0xFFFF);
+                slot.rawValue = int64_t(words >> (48 - 16 * j) & 0xFFFF);
             }
+        };
+        for (; k + 4 <= direct; k += 4, out += 4, bytes += 8) four(k, bytes);
+        if (k < direct && direct >= 4) {
+            // The last words from the eight bytes that end with them.
+            four(direct - 4, bytes - 2 * (k + 4 - direct));
+            out += direct - k;
+            bytes += 2 * (direct - k);
+            k = direct;
         }
         for (; k < direct; ++k, ++out, bytes += 2) {
             out->item = item + k;
@@ -360,11 +369,20 @@ std::vector<PacketDataElement> FrameDecoder::elements(std::span<const uint8_t> d
         const std::size_t direct = Frame::directWords(run, item, data);
         const uint8_t* bytes = data.data() + item->firstByte;
         std::size_t k = 0;
-        for (; k + 4 <= direct; k += 4, out += 4, bytes += 8) {
+        const auto four = [&](std::size_t at, const uint8_t* from) {
             uint64_t words;
-            std::memcpy(&words, bytes, sizeof words);
+            std::memcpy(&words, from, sizeof words);
             words = __builtin_bswap64(words);
-            for (int j = 0; j < 4; ++j) item[k + j].setPlainElement(out[j], int64_t(words >> (48 - 16 * j) & 0xFFFF));
+            for (std::size_t j = 0; j < 4; ++j)
+                item[at + j].setPlainElement(out[at + j - k], int64_t(words >> (48 - 16 * j) & 0xFFFF));
+        };
+        for (; k + 4 <= direct; k += 4, out += 4, bytes += 8) four(k, bytes);
+        if (k < direct && direct >= 4) {
+            // The last words from the eight bytes that end with them.
+            four(direct - 4, bytes - 2 * (k + 4 - direct));
+            out += direct - k;
+            bytes += 2 * (direct - k);
+            k = direct;
         }
         for (; k < direct; ++k, bytes += 2) item[k].setPlainElement(*out++, int64_t(bytes[0]) << 8 | bytes[1]);
         for (; k < run.count; ++k) item[k].setElement(data, *out++);
