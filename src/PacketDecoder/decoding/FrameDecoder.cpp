@@ -323,27 +323,29 @@ void FrameDecoder::decode(std::span<const uint8_t> data, std::vector<DecodedItem
         // from the first of them lie in the data).
         const uint8_t* bytes = data.data() + item->firstByte;
         std::size_t k = 0;
-        const auto four = [&](std::size_t at, const uint8_t* from) {
+        for (; k + 4 <= direct; k += 4, out += 4, bytes += 8) {
             uint64_t words;
-            std::memcpy(&words, from, sizeof words);
+            std::memcpy(&words, bytes, sizeof words);
             words = __builtin_bswap64(words);
-            for (std::size_t j = 0; j < 4; ++j) {
-                DecodedItem& slot = out[at + j - k];
+            for (int j = 0; j < 4; ++j) {
                 // A buffer refilled by the same frame holds its item and kind already.
-                if (slot.item != item + at + j || slot.kind != DecodedItem::Kind::raw) [[unlikely]] {
-                    slot.item = item + at + j;
-                    slot.kind = DecodedItem::Kind::raw;
+                if (out[j].item != item + k + j || out[j].kind != DecodedItem::Kind::raw) [[unlikely]] {
+                    out[j].item = item + k + j;
+                    out[j].kind = DecodedItem::Kind::raw;
                 }
-                slot.rawValue = int64_t(words >> (48 - 16 * j) & 0xFFFF);
+                out[j].rawValue = int64_t(words >> (48 - 16 * j) & 0xFFFF);
             }
-        };
-        for (; k + 4 <= direct; k += 4, out += 4, bytes += 8) four(k, bytes);
+        }
         if (k < direct && direct >= 4) {
             // The last words from the eight bytes that end with them.
-            four(direct - 4, bytes - 2 * (k + 4 - direct));
-            out += direct - k;
-            bytes += 2 * (direct - k);
-            k = direct;
+            uint64_t words;
+            std::memcpy(&words, bytes + 2 * (direct - k) - 8, sizeof words);
+            words = __builtin_bswap64(words);
+            for (; k < direct; ++k, ++out, bytes += 2) {
+                out->item = item + k;
+                out->rawValue = int64_t(words >> (16 * (direct - 1 - k)) & 0xFFFF);
+                out->kind = DecodedItem::Kind::raw;
+            }
         }
         for (; k < direct; ++k, ++out, bytes += 2) {
             out->item = item + k;
@@ -369,20 +371,19 @@ std::vector<PacketDataElement> FrameDecoder::elements(std::span<const uint8_t> d
         const std::size_t direct = Frame::directWords(run, item, data);
         const uint8_t* bytes = data.data() + item->firstByte;
         std::size_t k = 0;
-        const auto four = [&](std::size_t at, const uint8_t* from) {
+        for (; k + 4 <= direct; k += 4, out += 4, bytes += 8) {
             uint64_t words;
-            std::memcpy(&words, from, sizeof words);
+            std::memcpy(&words, bytes, sizeof words);
             words = __builtin_bswap64(words);
-            for (std::size_t j = 0; j < 4; ++j)
-                item[at + j].setPlainElement(out[at + j - k], int64_t(words >> (48 - 16 * j) & 0xFFFF));
-        };
-        for (; k + 4 <= direct; k += 4, out += 4, bytes += 8) four(k, bytes);
+            for (int j = 0; j < 4; ++j) item[k + j].setPlainElement(out[j], int64_t(words >> (48 - 16 * j) & 0xFFFF));
+        }
         if (k < direct && direct >= 4) {
             // The last words from the eight bytes that end with them.
-            four(direct - 4, bytes - 2 * (k + 4 - direct));
-            out += direct - k;
-            bytes += 2 * (direct - k);
-            k = direct;
+            uint64_t words;
+            std::memcpy(&words, bytes + 2 * (direct - k) - 8, sizeof words);
+            words = __builtin_bswap64(words);
+            for (; k < direct; ++k, ++out, bytes += 2)
+                item[k].setPlainElement(*out, int64_t(words >> (16 * (direct - 1 - k)) & 0xFFFF));
         }
         for (; k < direct; ++k, bytes += 2) item[k].setPlainElement(*out++, int64_t(bytes[0]) << 8 | bytes[1]);
         for (; k < run.count; ++k) item[k].setElement(data, *out++);
