@@ -165,6 +165,25 @@ void DecodeUInt16Frame(benchmark::State& state) {
 }
 BENCHMARK(DecodeUInt16Frame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The same through the frame's decoding of a sequence of packets, which asks
+// for the data of later packets while it decodes one.
+void DecodeUInt16FrameEach(benchmark::State& state) {
+    const auto& d = definitions();
+    const FrameDecoder frame(d.uint16Frame, d.types, d.states, d.converters);
+    std::vector<DecodedItem> decoded;
+    size_t items = 0;
+    int64_t sum = 0;
+    for (auto _ : state) {
+        frame.decodeEach(d.uint16Packets, decoded, [&](const auto&, const std::vector<DecodedItem>& values) {
+            items += values.size();
+            sum += values.back().rawValue;
+        });
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["items/s"] = benchmark::Counter(double(items), benchmark::Counter::kIsRate);
+}
+BENCHMARK(DecodeUInt16FrameEach)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 // The 60 UINT16 items of the same packets decoded to full elements through
 // the compiled frame, as callers take them.
 void DecodeUInt16FrameElements(benchmark::State& state) {
@@ -249,6 +268,11 @@ int main(int argc, char** argv) {
         std::printf("60 UINT16 items of %zu status packets decode at %.3f of the hand-written loop "
                     "(%.3g vs %.3g items/s)\n",
                     statusPackets, compiled / handWritten, compiled, handWritten);
+    const double each = reporter.counter("DecodeUInt16FrameEach", "items/s");
+    if (each > 0 && handWritten > 0)
+        std::printf("the same packets as a sequence through the compiled frame decode at %.3f of the hand-written loop "
+                    "(%.3g vs %.3g items/s)\n",
+                    each / handWritten, each, handWritten);
     const double full = reporter.counter("DecodeUInt16FrameElements", "items/s");
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) == 3) std::printf("load average: %.2f, %.2f, %.2f\n", load[0], load[1], load[2]);

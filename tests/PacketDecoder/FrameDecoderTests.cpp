@@ -184,3 +184,82 @@ TEST(FrameDecoderLoads, AgreeWithABitByBitReader) {
         }
     }
 }
+
+// Runs of 16-bit words, from any byte and of any length, read as the items'
+// own reader reads them in data of every length: those wholly in the data
+// with their values (the last ones of a run too), those beyond it as errors.
+TEST(FrameDecoderLoads, WordRunsAgreeWithTheItemReader) {
+    PacketItemTypes types{{"UINT16", {"UINT16", 16, {}, {}}}};
+    std::vector<uint8_t> bytes(40);
+    for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = uint8_t(k * 151 + 7);
+    std::vector<DecodedItem> decoded;
+    for (int64_t start = 0; start < 4; ++start)
+        for (int64_t words = 1; words <= 13; ++words) {
+            PacketItems items;
+            for (int64_t i = 0; i < words; ++i) {
+                PacketItem item;
+                item.name = "W" + std::to_string(i);
+                item.type = "UINT16";
+                item.bitPosition = 8 * start + 16 * i;
+                item.size = 16;
+                items.push_back(item);
+            }
+            const FrameDecoder frame(items, types, {}, {});
+            for (size_t length = 1; length <= size_t(start + 2 * words + 1); ++length) {
+                const std::span<const uint8_t> data{bytes.data(), length};
+                frame.decode(data, decoded);
+                const auto elements = frame.elements(data);
+                ASSERT_EQ(decoded.size(), items.size());
+                for (size_t i = 0; i < items.size(); ++i) {
+                    const PacketDataElement expected = items[i].extract(data, types, {}, {});
+                    const std::string where = items[i].name + " from byte " + std::to_string(start) + " in " +
+                                              std::to_string(length);
+                    EXPECT_EQ(elements[i], expected) << where;
+                    EXPECT_EQ(decoded[i].isError(), expected.isError()) << where;
+                    if (!expected.isError()) EXPECT_EQ(decoded[i].rawValue, expected.rawValue.get()) << where;
+                }
+            }
+        }
+}
+
+// A sequence of packets, held or pointed to, decodes packet by packet as
+// each one alone does, short packets among them.
+TEST(FrameDecoderLoads, SequencesDecodeAsSinglePackets) {
+    PacketItemTypes types{{"UINT16", {"UINT16", 16, {}, {}}}};
+    PacketItems items;
+    for (int64_t i = 0; i < 9; ++i) {
+        PacketItem item;
+        item.name = "W" + std::to_string(i);
+        item.type = "UINT16";
+        item.bitPosition = 16 * i;
+        item.size = 16;
+        items.push_back(item);
+    }
+    const FrameDecoder frame(items, types, {}, {});
+    std::vector<Shardmill::TavoStatusPacket> packets;
+    std::vector<std::shared_ptr<const Shardmill::TavoStatusPacket>> pointers;
+    for (size_t n = 0; n < 20; ++n) {
+        std::vector<uint8_t> payload(n % 7 == 3 ? 5 : 18);
+        for (size_t k = 0; k < payload.size(); ++k) payload[k] = uint8_t(n * 31 + k * 17);
+        packets.push_back(status(payload));
+        pointers.push_back(std::make_shared<const Shardmill::TavoStatusPacket>(packets.back()));
+    }
+    const auto expect = [&](const auto& sequence) {
+        std::vector<DecodedItem> decoded, alone;
+        size_t index = 0;
+        frame.decodeEach(sequence, decoded, [&](const auto& packet, const std::vector<DecodedItem>& values) {
+            ASSERT_EQ(&packet, &sequence[index]);
+            frame.decode(packets[index].data(), alone);
+            ASSERT_EQ(values.size(), alone.size());
+            for (size_t i = 0; i < values.size(); ++i) {
+                EXPECT_EQ(values[i].item, alone[i].item);
+                EXPECT_EQ(values[i].kind, alone[i].kind);
+                EXPECT_EQ(values[i].rawValue, alone[i].rawValue) << "packet " << index << ", item " << i;
+            }
+            ++index;
+        });
+        EXPECT_EQ(index, packets.size());
+    };
+    expect(packets);
+    expect(pointers);
+}

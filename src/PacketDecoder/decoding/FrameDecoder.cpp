@@ -243,11 +243,11 @@ struct FrameDecoder::Frame {
         }
     }
 
-    // The words of a run whose eight bytes from their first lie in the data
-    // (what the single-load path reads): the rest take their item's own way.
+    // The words of a run that lie wholly in the data: the rest take their
+    // item's own way.
     static std::size_t directWords(const Run& run, const CompiledItem* item, std::span<const uint8_t> data) {
-        if (!run.words || item->firstByte + 8 > int64_t(data.size())) return 0;
-        return std::min(run.count, (data.size() - 8 - std::size_t(item->firstByte)) / 2 + 1);
+        if (!run.words || item->firstByte > int64_t(data.size())) return 0;
+        return std::min(run.count, (data.size() - std::size_t(item->firstByte)) / 2);
     }
 
     const FrameDefinition definition;
@@ -336,6 +336,17 @@ void FrameDecoder::decode(std::span<const uint8_t> data, std::vector<DecodedItem
                 out[j].rawValue = int64_t(words >> (48 - 16 * j) & 0xFFFF);
             }
         }
+        if (k < direct && direct >= 4) {
+            // The last words from the eight bytes that end with them.
+            uint64_t words;
+            std::memcpy(&words, bytes + 2 * (direct - k) - 8, sizeof words);
+            words = __builtin_bswap64(words);
+            for (; k < direct; ++k, ++out, bytes += 2) {
+                out->item = item + k;
+                out->rawValue = int64_t(words >> (16 * (direct - 1 - k)) & 0xFFFF);
+                out->kind = DecodedItem::Kind::raw;
+            }
+        }
         for (; k < direct; ++k, ++out, bytes += 2) {
             out->item = item + k;
             out->rawValue = int64_t(bytes[0]) << 8 | bytes[1];
@@ -365,6 +376,14 @@ std::vector<PacketDataElement> FrameDecoder::elements(std::span<const uint8_t> d
             std::memcpy(&words, bytes, sizeof words);
             words = __builtin_bswap64(words);
             for (int j = 0; j < 4; ++j) item[k + j].setPlainElement(out[j], int64_t(words >> (48 - 16 * j) & 0xFFFF));
+        }
+        if (k < direct && direct >= 4) {
+            // The last words from the eight bytes that end with them.
+            uint64_t words;
+            std::memcpy(&words, bytes + 2 * (direct - k) - 8, sizeof words);
+            words = __builtin_bswap64(words);
+            for (; k < direct; ++k, ++out, bytes += 2)
+                item[k].setPlainElement(*out, int64_t(words >> (16 * (direct - 1 - k)) & 0xFFFF));
         }
         for (; k < direct; ++k, bytes += 2) item[k].setPlainElement(*out++, int64_t(bytes[0]) << 8 | bytes[1]);
         for (; k < run.count; ++k) item[k].setElement(data, *out++);

@@ -199,6 +199,34 @@ public:
     // `DecoderPacket::decode` does.
     void decode(std::span<const uint8_t> data, std::vector<DecodedItem>& decoded) const;
 
+    // Every packet of `packets` (packets, or pointers to them) decoded in
+    // turn into `decoded` as `decode` does it, and handed to
+    // `take(packet, decoded)`. While a packet is decoded, the data of the one
+    // a few places on are asked for from memory, so that packets scattered
+    // over memory are read with little waiting.
+    template <typename Packets, typename Take>
+    void decodeEach(const Packets& packets, std::vector<DecodedItem>& decoded, Take&& take) const {
+        constexpr std::size_t ahead = 4;
+        const auto dataOf = [](const auto& packet) -> std::span<const uint8_t> {
+            if constexpr (requires { packet->data(); })
+                return packet->data();
+            else
+                return packet.data();
+        };
+        const std::size_t count = std::size(packets);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + ahead < count) {
+                const std::span<const uint8_t> later = dataOf(packets[i + ahead]);
+                if (!later.empty()) {
+                    __builtin_prefetch(later.data());
+                    __builtin_prefetch(later.data() + later.size() - 1);
+                }
+            }
+            decode(dataOf(packets[i]), decoded);
+            take(packets[i], decoded);
+        }
+    }
+
     // The elements `DecoderPacket::decode` gives for the same items.
     std::vector<PacketDataElement> elements(std::span<const uint8_t> data) const;
 

@@ -44,11 +44,22 @@ std::vector<uint32_t> Rice::decode() {
 
 void Rice::decodeAll(std::vector<uint32_t>& samples) {
     const size_t first = samples.size();
-    while (!endOfBits()) decode(samples);
-    diagnostic_.numberOfsamples = int64_t(samples.size() - first);
+    // The blocks are written in place into room made ahead for several of
+    // them at a time; what is left over is cut off at the end, and on a
+    // failure after the last whole block.
+    const size_t room = std::max<size_t>(blockCapacity(), 4096);
+    size_t count = first;
+    try {
+        while (!endOfBits()) count += decodeBlock(samples, count, room);
+    } catch (...) {
+        samples.resize(count);
+        throw;
+    }
+    samples.resize(count);
+    diagnostic_.numberOfsamples = int64_t(count - first);
 }
 
-void Rice::record(int64_t blockStart, uint32_t selector) {
+inline void Rice::record(int64_t blockStart, uint32_t selector) {
     const int64_t moved = bits_.bytePointer() - blockStart;
     if (moved > 0) {
         diagnostic_.blockCompressionFactor.push_back(double(diagnostic_.blockBitSize) /
@@ -98,6 +109,20 @@ constexpr auto countingResidualOffsets = [] {
                                                                          : uint64_t(groupResidualOffsets[size_t(shift)][q]));
     return table;
 }();
+
+// How far the samples of a group of at most `codes` codes of parameter shift
+// `bits` (the codes' runs adding up to 63 - codes × (bits + 1) at most, so
+// that they fit in a buffer) can lie from the sample before the group,
+// escapes aside: a residual of a run q lies within (q / 2 + 2) × 2^bits.
+constexpr uint64_t groupReach(int bits, int codes) {
+    uint64_t most = 0;
+    for (int n = 1; n <= codes; ++n) {
+        const int runs = 63 - n * (bits + 1);
+        if (runs < 0) break;
+        most = std::max(most, (uint64_t(runs + n) / 2 + uint64_t(n)) << bits);
+    }
+    return most;
+}
 
 // The residual of a Rice code: its quotient (the zero run) and remainder with parameter k.
 int64_t residualOf(uint64_t q, int64_t r, int64_t k, bool& overflowed) {
@@ -171,7 +196,7 @@ template <int order>
         // Unsigned, so that the samples after an escape's far-off value wrap
         // around instead of overflowing.
         uint64_t a = 0, b = 0;
-        bits_.readRiceGroups(
+        return bits_.readRiceGroups(
             bits, count,
             [&](auto& next) __attribute__((always_inline)) -> uint64_t {
                 a = uint64_t(previous);
@@ -211,13 +236,59 @@ template <int order>
                 beforePrevious = int64_t(b);
             });
     };
+    // First-order groups of samples far enough inside the range that none
+    // can leave it (see groupReach) need no check per sample: a group is
+    // taken when its last sample is that far inside too (which an escape's
+    // far-off value never is), so that the next one can go the same way.
+    const auto bandGroups = [&]<int G, int S>(int64_t count) __attribute__((always_inline)) {
+        const int bits = S > 0 ? S : shift;
+        const uint64_t tail = uint64_t(bits) + 1;
+        const uint64_t reach = groupReach(bits, G);
+        const uint64_t span = uint64_t(limit) > 2 * reach ? uint64_t(limit) - 2 * reach : 0;
+        uint64_t a = 0;
+        return bits_.readRiceGroups(
+            bits, count,
+            [&](auto& next) __attribute__((always_inline)) -> uint64_t {
+                a = uint64_t(previous);
+                for (int i = 0; i < G; ++i) {
+                    uint64_t run, code;
+                    next(run, code);
+                    a += code + countingResidualOffsets[size_t(bits)][run];
+                    o[i] = uint32_t(a);
+                }
+                const uint64_t runs = a >> countShift;
+                a &= sampleBits;
+                return a - reach < span ? uint64_t(G) * tail + runs : ~uint64_t(0);
+            },
+            [&]() __attribute__((always_inline)) {
+                o += G;
+                previous = int64_t(a);
+            });
+    };
+    const auto inBand = [&]<int G, int S>() __attribute__((always_inline)) {
+        const uint64_t reach = groupReach(S > 0 ? S : shift, G);
+        return uint64_t(limit) > 2 * reach && uint64_t(previous) - reach < uint64_t(limit) - 2 * reach;
+    };
     // Short codes come eight to a group (twelve of the common 3-bit and
     // longer codes of k = 1, which a buffer holds unless their runs add up to
     // more than 20), longer ones four, and the block's last ones in one group;
-    // the longest codes, and those around a group that was refused, one to a
-    // group.
+    // the longest codes one to a group. After a refused group, its first code
+    // is read alone and groups go on from the next.
     const auto grouped = [&]<int G, int S>() __attribute__((always_inline)) {
-        groups.template operator()<G, S, false>((end - o) / G, G);
+        while (end - o >= G) {
+            const int64_t wanted = (end - o) / G;
+            int64_t read;
+            if constexpr (order == 1)
+                read = inBand.template operator()<G, S>() ? bandGroups.template operator()<G, S>(wanted)
+                                                          : groups.template operator()<G, S, false>(wanted, G);
+            else
+                read = groups.template operator()<G, S, false>(wanted, G);
+            if (read == wanted) break;
+            // The group that was refused, checked sample by sample, or its
+            // first code alone.
+            if (groups.template operator()<G, S, false>(1, G) == 1) continue;
+            if (groups.template operator()<1, S, false>(1, 1) == 0) return;
+        }
         if (o < end && end - o < G) groups.template operator()<G, S, true>(1, int(end - o));
     };
     switch (shift) {
@@ -271,53 +342,67 @@ bool Rice::predictRuns(int order, int k, int64_t limit, uint32_t*& out, uint32_t
 
 void Rice::decode(std::vector<uint32_t>& samples) {
     const size_t first = samples.size();
+    size_t count = 0;
+    try {
+        count = decodeBlock(samples, first, blockCapacity());
+    } catch (...) {
+        samples.resize(first);
+        throw;
+    }
+    samples.resize(first + count);
+}
+
+size_t Rice::blockCapacity() const { return size_t(std::max<int64_t>(blockSize_, 2)); }
+
+size_t Rice::decodeBlock(std::vector<uint32_t>& samples, size_t at, size_t room) {
     const int64_t blockStart = bits_.bytePointer();
     const int size = int(valueSize_);
     const uint32_t selector = bits_.readBits(2);
     // Data that ends exactly where the previous block ended holds no further
     // block, and neither do fill bits too short for a block's head.
-    if (bits_.endOfBits()) return;
+    if (bits_.endOfBits()) return 0;
+    const auto makeRoom = [&] {
+        if (samples.size() - at < blockCapacity()) {
+            // Within the storage the samples have, if it is enough for the block.
+            const size_t spare = samples.capacity() - at;
+            samples.resize(at + (spare >= blockCapacity() ? std::min(room, spare) : room));
+        }
+        return samples.data() + at;
+    };
 
     if (selector == 0) {
         const uint32_t value = bits_.readBits(size);
-        if (bits_.endOfBits()) return;
+        if (bits_.endOfBits()) return 0;
         record(blockStart, selector);
-        samples.insert(samples.end(), size_t(blockSize_), value);
-        return;
+        std::fill_n(makeRoom(), size_t(blockSize_), value);
+        return size_t(blockSize_);
     }
 
     int64_t k = 0;
     int64_t pp = 0;
     if (selector >= 2) k = bits_.readBits(int(kBits_));
-    if (selector == 3) {
-        pp = bits_.readBits(size);
-        samples.push_back(uint32_t(pp));
-    }
+    if (selector == 3) pp = bits_.readBits(size);
     int64_t p = bits_.readBits(size);
-    samples.push_back(uint32_t(p));
-    if (bits_.endOfBits()) {
-        samples.resize(first);
-        return;
-    }
+    // A head cut off by the end of the data gives no samples.
+    if (bits_.endOfBits()) return 0;
+    uint32_t* const first = makeRoom();
+    uint32_t* out = first;
+    if (selector == 3) *out++ = uint32_t(pp);
+    *out++ = uint32_t(p);
 
     const int64_t limit = int64_t(1) << valueSize_;
-    // The block's remaining samples are written in place; the unused tail is
-    // cut off at the end.
-    const size_t head = samples.size();
-    samples.resize(head + size_t(std::max<int64_t>(0, blockSize_ - int64_t(head - first))));
-    uint32_t* out = samples.data() + head;
-    uint32_t* const end = samples.data() + samples.size();
-    auto fail = [&] {
-        record(blockStart, selector);
-        samples.resize(first);
-        overflow();
-    };
+    // The block's remaining samples are written in place up to the block's
+    // size; a block cut off by the end of the data gives what it decoded.
+    uint32_t* const end = first + std::max<int64_t>(blockSize_, out - first);
     while (out < end) {
         if (selector >= 2) {
             // Whole codes in a row; whatever they cannot read (an escape, a
             // code across the end of the data) goes through the reads below.
             const bool failed = predictRuns(int(selector) - 1, int(k), limit, out, end, p, pp);
-            if (failed) fail();
+            if (failed) [[unlikely]] {
+                record(blockStart, selector);
+                overflow();
+            }
             if (out == end) break;
         }
         int64_t x;
@@ -329,13 +414,16 @@ void Rice::decode(std::vector<uint32_t>& samples) {
         else
             x = residual(k, overflowed) + 2 * p - pp;
         if (bits_.endOfBits()) break;
-        if (overflowed || x < 0 || x > limit) fail();
+        if (overflowed || x < 0 || x > limit) [[unlikely]] {
+            record(blockStart, selector);
+            overflow();
+        }
         *out++ = uint32_t(x);
         pp = p;
         p = x;
     }
-    samples.resize(size_t(out - samples.data()));
     record(blockStart, selector);
+    return size_t(out - first);
 }
 
 } // namespace Shardmill

@@ -160,13 +160,14 @@ public:
             count |= 56;
             uint64_t w = buffer;
             const auto next = [&](uint64_t& run, uint64_t& code) __attribute__((always_inline)) {
-                // The window is shifted past the code's tail (which does not
-                // depend on the run) and its run apart, so that one code waits
-                // on the one before it for a bit count and a shift only. A
-                // run of 64 (an empty window) leaves the window empty.
+                // One shift past the run serves both the code and the window
+                // (moved on past the code's tail): three steps from one code
+                // to the next, and few instructions per code. A run of 64 (an
+                // empty window) leaves the window empty.
                 const uint64_t leading = uint64_t(std::countl_zero(w));
-                code = (w << (leading & 63)) >> codeShift;
-                w = (w << tail) << (leading & 63);
+                const uint64_t shifted = w << (leading & 63);
+                code = shifted >> codeShift;
+                w = shifted << tail;
                 run = leading;
             };
             const uint64_t used = decode(next);
@@ -181,7 +182,11 @@ public:
     }
 
     bool endOfBits() const { return endOfBits_; }
-    int64_t bytePointer() const;
+    int64_t bytePointer() const {
+        const uint64_t lastByteStart = totalBits_ >= 8 ? totalBits_ - 8 : 0;
+        const bool byteUsedUp = position_ % 8 == 0 && position_ > 0 && !(endOfBits_ && position_ == lastByteStart);
+        return int64_t(position_ / 8) - (byteUsedUp ? 1 : 0);
+    }
     int64_t bitPointer() const;
     // The number of data bytes (4 × the word count).
     int64_t byteCount() const { return int64_t(totalBits_ / 8); }
@@ -192,10 +197,12 @@ public:
 
 private:
     // The 64 bits from the current position on (zeros beyond the data).
-    uint64_t window() const { return windowAt(position_); }
-    uint64_t windowAt(uint64_t position) const { return bigEndianAt(data_.data() + position / 8) << (position % 8); }
+    [[gnu::always_inline]] uint64_t window() const { return windowAt(position_); }
+    [[gnu::always_inline]] uint64_t windowAt(uint64_t position) const {
+        return bigEndianAt(data_.data() + position / 8) << (position % 8);
+    }
     // The 8 bytes from `at` on, the first the most significant.
-    static uint64_t bigEndianAt(const uint8_t* at) {
+    [[gnu::always_inline]] static uint64_t bigEndianAt(const uint8_t* at) {
         uint64_t w;
         std::memcpy(&w, at, sizeof w);
         if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
