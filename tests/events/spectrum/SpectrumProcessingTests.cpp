@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <latch>
 #include <set>
 #include <thread>
 #include <vector>
@@ -228,12 +229,14 @@ TEST(SpectrumProcessing, GainStageByNameIsAddedOnce) {
     EXPECT_EQ(stages[0]->rawDataConversionMethod(), Waveforms::RawDataConversionMethod::factor);
     EXPECT_EQ(stages[0]->conversionFactor(), 1.0f);
 
-    // Eight threads asking for the same names add each name once.
+    // Eight threads, started together, asking for the same names add each name once.
     const auto shared = Spectrum::make();
+    std::latch start(8);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&] {
-            for (int k = 0; k < 40; ++k)
+            start.arrive_and_wait();
+            for (int k = 0; k < 200; ++k)
                 shared->getGainStageWaveformIndex("stage " + std::to_string(k));
         });
     for (auto& thread : threads)
@@ -241,8 +244,8 @@ TEST(SpectrumProcessing, GainStageByNameIsAddedOnce) {
     std::set<std::string> names;
     for (const auto& stage : shared->gainStageWaveforms())
         names.insert(stage->name());
-    EXPECT_EQ(shared->gainStageWaveforms().size(), 40u);
-    EXPECT_EQ(names.size(), 40u);
+    EXPECT_EQ(shared->gainStageWaveforms().size(), 200u);
+    EXPECT_EQ(names.size(), 200u);
 }
 
 TEST(SpectrumProcessing, DenoisedAmplitudes) {
