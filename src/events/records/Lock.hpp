@@ -2,8 +2,10 @@
 // The spin lock of the spectrum object's properties: a lock word that is true
 // while free and false while held. acquire() turns it from true to false with
 // one sequentially consistent compare-exchange, yielding the processor between
-// attempts, and release() stores true. There is no owner, no count and no queue:
-// the lock is not re-entrant, and waiters are served in no order.
+// attempts, and release() stores true with release ordering (a plain store on
+// x86, which keeps a guarded read cheaper than a std::mutex). There is no
+// owner, no count and no queue: the lock is not re-entrant, and waiters are
+// served in no order.
 //
 // One algorithm, two places for the word: `Lock` keeps it on the heap, so
 // that copies of a Lock share one word and lock together; the word of a
@@ -58,7 +60,7 @@ template <typename Word> class BasicLock {
             std::this_thread::yield();
         }
     }
-    void release() const { word_.word().store(true, std::memory_order_seq_cst); }
+    void release() const { word_.word().store(true, std::memory_order_release); }
     bool isHeld() const { return !word_.word().load(std::memory_order_seq_cst); }
 
     // Lockable, for std::unique_lock and Support::Synchronized.

@@ -35,6 +35,14 @@ double Spectrum::startTime() const {
 
 void Spectrum::setStartTime(double time) { waveform()->setT0({time}); }
 
+Support::Cancellable Spectrum::sinkSamplingPoints(std::function<void(int64_t)> receive) {
+    return waveform()->sinkSamplingPoints(std::move(receive));
+}
+
+Support::CurrentValueSubject<std::vector<double>>& Spectrum::samplingTimesPublished() {
+    return waveform()->dtPublisher();
+}
+
 int64_t Spectrum::size() const {
     const auto channel = waveform();
     const int64_t bytesPerSample = channel->rawDataSource() == Waveforms::RawDataSource::waveform ? 4 : 2;

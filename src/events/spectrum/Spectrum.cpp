@@ -148,6 +148,36 @@ const Support::Publisher<Spectrum::LinePtr>& Spectrum::referenceLinePublished() 
     });
 }
 
+namespace {
+
+// Subscribes to `publisher` and sends each value into the subject of the
+// property `member` of the spectrum, as long as the spectrum exists.
+template <typename T, typename Member>
+Support::Cancellable route(const std::weak_ptr<Spectrum>& weak, const Support::Publisher<T>& publisher, Member member) {
+    if (!publisher) return Support::Cancellable();
+    return publisher({[weak, member](const T& value) {
+                          if (const auto self = weak.lock()) ((*self).*member)().send(value);
+                      },
+                      {}});
+}
+
+} // namespace
+
+void Spectrum::assignReferenceLineUUID(Support::Publisher<std::optional<Support::UUID>> publisher) {
+    referenceLineUUIDRoute_.cancel();
+    referenceLineUUIDRoute_ = route(weak_from_this(), publisher, &Spectrum::referenceLineUUIDPublisher);
+}
+
+void Spectrum::assignStretchMatchesFit(Support::Publisher<bool> publisher) {
+    stretchMatchesFitRoute_.cancel();
+    stretchMatchesFitRoute_ = route(weak_from_this(), publisher, &Spectrum::stretchMatchesFitPublisher);
+}
+
+void Spectrum::assignDidChange(Support::Publisher<bool> publisher) {
+    didChangeRoute_.cancel();
+    didChangeRoute_ = route(weak_from_this(), publisher, &Spectrum::didChangePublisher);
+}
+
 void Spectrum::setReferenceLinePublished(Support::Publisher<LinePtr> publisher) {
     referenceLinePublished_.write(std::make_shared<const Support::Publisher<LinePtr>>(std::move(publisher)));
 }

@@ -41,6 +41,7 @@
 //   Support::PropertyListEncoder().encode(*spectrum);
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -307,6 +308,11 @@ class Spectrum : public DovArerevid::MassSpectrum, public std::enable_shared_fro
     bool didChange() const { return didChange_.value(); }
     void setDidChange(bool changed) { didChange_.send(changed); }
     Support::CurrentValueSubject<bool>& didChangePublisher() { return didChange_; }
+    // Routes every value of the publisher into the property, replacing the
+    // previous route; the route holds the spectrum weakly.
+    void assignReferenceLineUUID(Support::Publisher<std::optional<Support::UUID>> publisher);
+    void assignStretchMatchesFit(Support::Publisher<bool> publisher);
+    void assignDidChange(Support::Publisher<bool> publisher);
 
     // The reference line as it changes: distinct identifiers, each mapped to
     // the first line with that id (none for none, for no such line, or once
@@ -453,6 +459,9 @@ class Spectrum : public DovArerevid::MassSpectrum, public std::enable_shared_fro
     // The waveform's first-sample time (0 without one); setting leaves one segment.
     double startTime() const;
     void setStartTime(double time);
+    // The waveform's number of samples as it changes, and its sampling intervals.
+    Support::Cancellable sinkSamplingPoints(std::function<void(int64_t)> receive);
+    Support::CurrentValueSubject<std::vector<double>>& samplingTimesPublished();
     // Bytes of raw samples: 4 per stored amplitude, 2 per digital number.
     int64_t size() const;
     Waveforms::RawDataSource rawDataSource() const;
@@ -512,6 +521,12 @@ class Spectrum : public DovArerevid::MassSpectrum, public std::enable_shared_fro
     BackgroundModel backgroundModel() const;
     // Also sets option 8 of the calibration state for a user model, clears it otherwise.
     void setBackgroundModel(BackgroundModel model);
+    // Reads, lets the body change the model, then sets it (the option rule included).
+    template <typename F> void modifyBackgroundModel(F&& body) {
+        auto model = backgroundModel();
+        body(model);
+        setBackgroundModel(model);
+    }
     bool baseLineModelExist() const { return backgroundModelIsUser(); }
     // Switching one on selects its model; switching off does nothing.
     bool backgroundModelIsNone() const { return backgroundModel() == BackgroundModel::none; }
@@ -803,6 +818,8 @@ class Spectrum : public DovArerevid::MassSpectrum, public std::enable_shared_fro
     Locked<std::shared_ptr<Support::Progress>> progress_;
     Locked<std::shared_ptr<SpectrumInfo>> info_;
     std::vector<Support::Cancellable> subscriptions_;
+    // The routes of publishers into the published values.
+    Support::Cancellable referenceLineUUIDRoute_, stretchMatchesFitRoute_, didChangeRoute_;
 
     Fields fields_{*this};
 };

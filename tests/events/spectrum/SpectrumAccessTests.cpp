@@ -145,3 +145,21 @@ TEST(SpectrumAccess, EventRecordsSeeTheSpectrumsOwnBoxes) {
     EXPECT_EQ(fields.referenceTime(), 3.0);
     EXPECT_EQ(fields.projectile(), spectrum->projectile());
 }
+
+TEST(SpectrumAccess, PublishersCanFeedThePublishedValues) {
+    const auto spectrum = Spectrum::make();
+    Support::Subject<bool> changes;
+    spectrum->assignDidChange([&](Support::Subscriber<bool> subscriber) {
+        return changes.sink([subscriber](const bool& value) { subscriber.send(value); });
+    });
+    changes.send(true);
+    EXPECT_TRUE(spectrum->didChange());
+    const auto uuid = Support::UUID();
+    spectrum->assignReferenceLineUUID(Support::publisherOf(std::vector<std::optional<Support::UUID>>{uuid}));
+    EXPECT_EQ(spectrum->referenceLineUUID(), uuid);
+    EXPECT_TRUE(spectrum->calibrationState().contains(Events::CalibrationState::referenceLineSet));
+    // A new route replaces the old one.
+    spectrum->assignDidChange(Support::publisherOf(std::vector<bool>{false}));
+    changes.send(true);
+    EXPECT_FALSE(spectrum->didChange());
+}

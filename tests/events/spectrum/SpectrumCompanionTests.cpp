@@ -129,6 +129,8 @@ TEST(SpectrumBackground, SwitchesSelectTheModelAndTheUserOption) {
     EXPECT_FALSE(spectrum->backgroundModelIsNone() || spectrum->backgroundModelIsFlat() ||
                  spectrum->backgroundModelIsUser());
     EXPECT_FALSE(spectrum->calibrationState().contains(CalibrationState::userBackground));
+    spectrum->modifyBackgroundModel([](Model& model) { model = Model::userAssigned; });
+    EXPECT_TRUE(spectrum->calibrationState().contains(CalibrationState::userBackground));
     spectrum->setBackgroundModelIsNone(true);
     EXPECT_TRUE(spectrum->backgroundModelIsNone());
     EXPECT_FALSE(spectrum->baseLineModelExist());
@@ -148,4 +150,35 @@ TEST(SpectrumLookup, FindsAndReplacesTheFirstWithTheUUID) {
     Events::replaceSpectrum(list, std::nullopt, b);
     Events::replaceSpectrum(list, Support::UUID(), b);
     EXPECT_EQ(list, (std::vector<std::shared_ptr<Spectrum>>{a, other, twin}));
+}
+
+TEST(SpectrumLines, IsotopologuesGroupedByFormulaMostAbundantFirst) {
+    const auto lineOf = [](Chemistry::LineType type, double abundance, bool isotopologue) {
+        type.uuid = Support::UUID();
+        type.abundance = abundance;
+        type.isotopologue = isotopologue;
+        type.save();
+        auto line = DovArerevid::Line::make();
+        line->lineTypeUUID = type.uuid;
+        return line;
+    };
+    const auto chlorine = Chemistry::LineType::fromDescriptiveString(
+                              "!U35!NCl!L2!N", std::nullopt, Support::IonType::anion, std::nullopt, std::nullopt, 0.5)
+                              .isotopologues(0)
+                              .value()
+                              .front();
+    ASSERT_GE(chlorine.isotopologueCount(), 2);
+    const auto sodium = Chemistry::LineType::fromDescriptiveString("Na", std::nullopt, Support::IonType::cation,
+                                                                   std::nullopt, std::nullopt, 0.5);
+    ASSERT_EQ(sodium.isotopologueCount(), 1);
+
+    const auto rare = lineOf(chlorine, 0.08, true), common = lineOf(chlorine, 0.92, true),
+               middle = lineOf(chlorine, 0.5, true), single = lineOf(sodium, 1.0, true);
+    const auto unmarked = lineOf(chlorine, 0.5, false);
+    const auto spectrum = Spectrum::make();
+    spectrum->setLines({rare, single, unmarked, common, middle, DovArerevid::Line::make()});
+    const auto groups = spectrum->isotopologues();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups.begin()->first, chlorine.formulaWithCharge());
+    EXPECT_EQ(groups.begin()->second, (DovArerevid::LineList{common, middle, rare}));
 }

@@ -88,7 +88,11 @@ TEST(SpectrumViews, SamplingAndSize) {
     spectrum->waveform()->setDt({1.0, 2.0});
     spectrum->waveform()->setT0({0.0, 20.0});
     EXPECT_EQ(spectrum->samplingTime(), 1.0);
+    std::vector<std::vector<double>> intervals;
+    auto subscription =
+        spectrum->samplingTimesPublished().sink([&](const std::vector<double>& dt) { intervals.push_back(dt); });
     spectrum->setSamplingTime(0.5);
+    EXPECT_EQ(intervals, (std::vector<std::vector<double>>{{1.0, 2.0}, {0.5}}));
     EXPECT_EQ(spectrum->samplingTimes(), (std::vector<double>{0.5}));
     spectrum->setStartTime(3.0);
     EXPECT_EQ(spectrum->startTimes(), (std::vector<double>{3.0}));
