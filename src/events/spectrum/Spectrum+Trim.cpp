@@ -34,6 +34,8 @@ bool removeFirstAt(DovArerevid::LineList& lines, double timeAtPeak) {
 } // namespace
 
 double Spectrum::trim(const std::vector<double>& window) {
+    // A window without both bounds cuts nothing.
+    if (window.size() < 2) return 0.0;
     auto range = instrumentTimeRange();
     if (range.empty()) {
         const auto own = waveform()->timeRange();

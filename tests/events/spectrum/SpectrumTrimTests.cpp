@@ -106,10 +106,15 @@ TEST(SpectrumTrim, EdgeCases) {
             EXPECT_EQ(spectrum->progress()->completedUnitCount(), 100) << c.name;
         }
     }
-    // Without a time range nothing happens at all.
+    // Without a time range, or without both bounds of the window, nothing happens at all.
     const auto empty = Spectrum::make();
     EXPECT_EQ(empty->trim({1e-7, 5e-7}), 0.0);
     EXPECT_EQ(empty->progress()->totalUnitCount(), -1);
+    const auto shortWindow = plainSpectrum(1e-7, {3e-7});
+    const auto before = keyedForm(*shortWindow);
+    EXPECT_EQ(shortWindow->trim({1e-7}), 0.0);
+    EXPECT_EQ(keyedForm(*shortWindow), before);
+    EXPECT_EQ(shortWindow->progress()->totalUnitCount(), -1);
 }
 
 TEST(SpectrumTrim, EveryTimeReferenceMovesWithTheStart) {
