@@ -21,6 +21,12 @@ void cutBefore(const Spectrum::WaveformPtr& channel, double start) {
     if (!t0.empty()) channel->shiftTimes(-t0.front());
 }
 
+// Cuts the waveform after `end`; one without a time axis has no samples
+// after any time and keeps them all.
+void cutAfter(const Spectrum::WaveformPtr& channel, double end) {
+    if (channel && channel->timeRange()) channel->trimAfter(end);
+}
+
 // Removes the first line of the list with exactly this peak time.
 bool removeFirstAt(DovArerevid::LineList& lines, double timeAtPeak) {
     const auto found = std::find_if(lines.begin(), lines.end(), [&](const Spectrum::LinePtr& line) {
@@ -54,11 +60,11 @@ double Spectrum::trim(const std::vector<double>& window) {
     const auto finish = [&] { progress->setCompletedUnitCount(progress->totalUnitCount()); };
 
     const double end = shiftParameter_ + window[1];
-    waveform()->trimAfter(end);
+    cutAfter(waveform(), end);
     if (cancelled()) return 0.0;
     const auto stages = gainStageWaveforms();
     for (const auto& stage : stages)
-        if (stage) stage->trimAfter(end);
+        cutAfter(stage, end);
     if (cancelled()) return 0.0;
 
     // A time range without an upper bound limits by the end alone.

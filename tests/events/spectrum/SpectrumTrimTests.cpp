@@ -250,3 +250,23 @@ TEST(SpectrumTrim, LinkTakesTheSourcesMetadata) {
         EXPECT_EQ(receiver->accelerator()->identifierPSU(), "psu") << c.name;
     }
 }
+
+TEST(SpectrumTrim, ShortTimeListsAndAxesWithoutStart) {
+    // A one-value time range limits the end cut by the end alone; a line with
+    // one half-maximum time moves it; a gain stage without t0 keeps its axis.
+    const auto spectrum = plainSpectrum(1e-7, {3e-7, 5.5e-7, 6.5e-7});
+    spectrum->setInstrumentTimeRange({5e-7});
+    spectrum->lineList()[0]->setTimesAtFWHM({3e-7});
+    auto bare = Waveforms::Waveform::make();
+    bare->setRawAmplitudes(std::vector<float>(10, 1.0f));
+    spectrum->setGainStageWaveforms({bare});
+    EXPECT_DOUBLE_EQ(spectrum->trim({1e-7, 5e-7}), 2e-7);
+    const auto kept = peakTimes(*spectrum);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_NEAR(kept[0], 1e-7, 1e-15);
+    EXPECT_NEAR(kept[1], 3.5e-7, 1e-15);
+    ASSERT_EQ(spectrum->lineList()[0]->timesAtFWHM().size(), 1u);
+    EXPECT_NEAR(spectrum->lineList()[0]->timesAtFWHM()[0], 1e-7, 1e-15);
+    EXPECT_TRUE(bare->t0().empty());
+    EXPECT_EQ(bare->samplingPoints(), 10);
+}
