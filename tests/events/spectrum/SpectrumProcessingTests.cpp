@@ -313,3 +313,21 @@ TEST(SpectrumProcessing, RawDataRewriteTakesOnlyWhatIsGiven) {
     EXPECT_EQ(spectrum->waveform()->dt(), (std::vector<double>{0.5}));
     EXPECT_EQ(spectrum->waveform()->rawDataConversionMethod(), Waveforms::RawDataConversionMethod::none);
 }
+
+TEST(SpectrumProcessing, BackgroundFitIsStoredInTheSpectrumsBackground) {
+    const auto spectrum = Spectrum::make();
+    std::vector<float> amplitudes(256);
+    for (size_t i = 0; i < amplitudes.size(); ++i)
+        amplitudes[i] = sample(i, double(i) * 1e-8) + 0.001f * float(i);
+    spectrum->waveform()->setRawAmplitudes(amplitudes);
+    spectrum->waveform()->setT0({0.0});
+    spectrum->waveform()->setDt({1e-8});
+    spectrum->setRmsNoise(0.005);
+    const auto model = spectrum->background();
+    spectrum->process(NumericalMethods::WlWaveletType::symlet, 8, NumericalMethods::WlThresholding::mad, 5, 1.0f,
+                      1e-3f);
+    EXPECT_EQ(spectrum->background(), model);
+    EXPECT_EQ(model->model(), Background::BackgroundModel::constrainedSplines);
+    ASSERT_TRUE(model->tolvarModelAmplitude());
+    EXPECT_EQ(model->tolvarTau(), 1.0f);
+}
