@@ -63,9 +63,13 @@
 #include "DovArerevid/lines/MassSpectrum.hpp"
 #include "DovArerevid/lines/Quality.hpp"
 #include "DovArerevid/shapes/LineShapeCluster.hpp"
+#include "Chemistry/clusters/ClusterType.hpp"
+#include "Chemistry/clusters/CompositionTypeLibrary.hpp"
 #include "InstrumentValue/InstrumentValue.hpp"
 #include "Instruments/definitions/DefinitionEnumerations.hpp"
 #include "NumericalMethods/signal/Background.hpp"
+#include "NumericalMethods/signal/NoiseFilter.hpp"
+#include "NumericalMethods/signal/PeaksFinder.hpp"
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/concurrency/Cancellable.hpp"
 #include "Support/core/concurrency/Progress.hpp"
@@ -73,7 +77,9 @@
 #include "Support/core/errors/Logging.hpp"
 #include "Support/core/values/Date.hpp"
 #include "Support/core/values/UUID.hpp"
+#include "Waveforms/ArtefactDefinition.hpp"
 #include "Waveforms/ConversionTable.hpp"
+#include "Waveforms/Denoising.hpp"
 #include "Waveforms/RawDataConversionMethod.hpp"
 #include "Waveforms/Waveform.hpp"
 #include "events/SpectrumFields.hpp"
@@ -534,6 +540,167 @@ class Spectrum : public DovArerevid::MassSpectrum, public std::enable_shared_fro
 
     // The spectrum as the event records see it.
     SpectrumFields& fields() { return fields_; }
+
+    // ==== operations (Spectrum+Copy.cpp, +TimeBase, +LineList, +Processing,
+    // +Trim, +Fit, +MetaData, +GainStages) ====
+
+    // ---- copies (Spectrum+Copy.cpp) ----
+    // A new spectrum with its own boxes, subjects and binding, filled by copy().
+    std::shared_ptr<Spectrum> makeCopy() const;
+    // Takes over every stored value of `source`, one field at a time: the
+    // same uuid, new waveform, background, bulge, accelerator, auxiliary,
+    // projectile and line objects with equal contents, shared correction and
+    // region records. Stretch, shift, fits and polarity are sent on their
+    // subjects, the lines signal once; option 128 then follows this spectrum's
+    // own reference line. Nothing for the spectrum itself.
+    void copy(const Spectrum& source);
+    // Restores this spectrum from a copy made earlier (copy()).
+    void cancelProcessing(const Spectrum& backup);
+
+    // ---- time base and line bookkeeping (Spectrum+TimeBase.cpp) ----
+    // ((max(t − shift, 0)) / stretch)².
+    double convertToMassAt(double time) const;
+    // stretch · √m, the time after the shift.
+    double convertToTimeOfFlight(double mass) const;
+    std::vector<double> convertToTimeOfFlight(const std::vector<double>& masses) const;
+    // Moves every time by −delta (waveform t0, shift and its fit, each line),
+    // masses unchanged; the first line-shape error stops at that line.
+    void shiftTimeReference(double delta);
+    // True for an empty fit, a fit starting with 0 or fewer than two
+    // identified lines; otherwise |fit[0] − stretch| < 2.5e-10.
+    bool isMatchingStretchParameter(const std::vector<double>& fit) const;
+    // Makes the line the reference (flag and uuid together) and aligns the
+    // shift to it; none clears the reference, the shift stays.
+    void assignReferenceLine(const LinePtr& line);
+    // The first line whose line-type formula is the text (none or no match clears).
+    void assignReferenceLineWith(const std::optional<std::string>& formula);
+    void assignReferenceLineWith(const Chemistry::LineType& lineType);
+    // The shift that puts the reference line on its type's mass, through the
+    // mass-spectrum shift change (reference lines keep their identification).
+    void anchorReferenceLine();
+    // Moves only the flag: off the first flagged line, onto the first line of that line type.
+    void assignToLines(const std::optional<Support::UUID>& referenceLineType);
+    bool isReferenceLine(const DovArerevid::Line& line) const;
+    bool isReferenceLine(int64_t position) const;
+    // Identified lines peaking before the shift lose type, lock and ignore
+    // flag; a reference among them clears referenceLineUUID.
+    void enforceValidity();
+    void assignTriggerLine(const std::string& formula);
+    // Sets the composition type only when it differs.
+    void assignCompositionType(const std::optional<Chemistry::CompositionType>& type);
+    // The library's first type whose database id is compositionTypeID.
+    void convertCompositionTypeID(const Chemistry::CompositionTypeLibrary& library);
+    // Stores and sends only a changed polarity.
+    void assignPolarity(Support::Polarity polarity);
+    void assignEventType(DovArerevid::EventType type);
+    void assignCompositionTypeID(int64_t id);
+
+    // ---- the line list (Spectrum+LineList.cpp) ----
+    // Centres every line on its peak, then aligns the shift to the reference
+    // line (reference lines may lose their identification).
+    void centerLines(NumericalMethods::NoiseFilter filter, int filterDepth);
+    // Removes the lines strictly between the flight times of masses[0] and
+    // masses[1] (one signal each), then restores the reference line by its
+    // formula; the number removed. Fewer than two masses remove nothing.
+    int64_t removeLines(const std::vector<double>& masses);
+    // One line per nominal mass: the one nearest to it, the earliest of equals.
+    // Lines without a finite mass stay.
+    void removeDuplicateLines();
+    // The lines in one new shape cluster founded by the first; nothing when
+    // one of them is clustered already.
+    void group(const DovArerevid::LineList& lines);
+    void ungroup(const DovArerevid::LineList& lines);
+    // Marks the first line of that type ignored; whether its flag changed.
+    bool ignoreForStretch(const Chemistry::LineType& lineType);
+    // The longest cluster ion among the lines whose cluster type has that name.
+    int64_t getClusterSequenceLength(const Chemistry::ClusterType& clusterType) const;
+
+    // ---- signal processing (Spectrum+Processing.cpp) ----
+    // Hands each given value to the waveform; absent ones change nothing.
+    void updateTofWaveform(const std::optional<std::vector<float>>& amplitudes,
+                           const std::optional<std::vector<float>>& amplitudeDenoised,
+                           const std::optional<std::vector<double>>& startTime,
+                           const std::optional<std::vector<double>>& samplingTime,
+                           std::optional<Waveforms::RawDataSource> rawDataSource,
+                           std::optional<Waveforms::RawDataConversionMethod> rawDataConversionMethod);
+    // The physical amplitudes between two increasing times; none otherwise.
+    std::optional<std::vector<float>> getAmplitudes(const std::vector<double>& range) const;
+    // [minimum, maximum] of the amplitudes and their first positions; two empty lists without amplitudes.
+    std::pair<std::vector<float>, std::vector<int64_t>> getAmplitudeRange() const;
+    // The position of the gain-stage waveform of that name, a new one
+    // (stored amplitudes, factor 1) appended when there is none, in one step.
+    int64_t getGainStageWaveformIndex(const std::string& name);
+    // The amplitudes ADC-corrected when asked and possible, the background
+    // removed (or the offset added), filtered at the spectrum's noise. Throws
+    // the background's error. `enforce` is not consulted.
+    std::vector<float> denoised(const Waveforms::DenoisingParameters& parameters) const;
+    // Fits the constrained-spline background to the amplitudes.
+    void process(NumericalMethods::WlWaveletType waveletType, int waveletPar,
+                 NumericalMethods::WlThresholding waveletThreshold, int waveletFrequencyCutoff, float regressionTau,
+                 float regressionLambda);
+    // The peaks of the background-free samples of the interval; none
+    // without samples or when the background cannot be removed (logged).
+    std::optional<std::vector<double>>
+    findMassLines(NumericalMethods::PeaksFinderMethod method, const std::optional<std::vector<double>>& timeInterval,
+                  double peakWidth, const std::optional<std::vector<double>>& peakWidthRange, int numberOfScales,
+                  int minRidgeLength, int maxNumberOfGaps, double noiseWindow, double minSignalToNoise) const;
+    // Baseline and noise over the range (flat model: the waveform's
+    // statistics, then the flat level), then both sent on their subjects.
+    void estimateNoiseAmplitude(const std::vector<double>& range);
+    // The same over the flight times of masses 3.25 and 5.75.
+    void estimateBaseline();
+    // wfIntegral over [shift + range[0], flight time of mass range[1]]: the
+    // artefacts cut out, background removed, denoised, clipped at minus the
+    // noise spread. Every shortfall leaves 0; the will-change and did-change
+    // notifications are posted on every way out; throws the background's error.
+    void integrateSpectrumWafeform(const std::vector<double>& range, NumericalMethods::NoiseFilter noiseFilter,
+                                   int filterDepth,
+                                   const std::vector<std::shared_ptr<Waveforms::ArtefactDefinition>>& artefacts);
+
+    // ---- trimming, cleaning and linking (Spectrum+Trim.cpp) ----
+    // Cuts the spectrum to [shift + window[0], shift + window[1]] and moves
+    // every time reference by −start; the start (0 when it was not cut or the
+    // trim was cancelled through progress(); a window without two bounds
+    // changes nothing). A cancellation or an auxiliary failure restores the
+    // spectrum as it was; the failure is then thrown.
+    double trim(const std::vector<double>& window);
+    // No lines, shift 0, both fits [0, 0], rating not applicable, no reference line.
+    void clean();
+    // Makes `source` this spectrum's metadata source: its uuid, event type,
+    // optionally its mass scale, its accelerator-derived projectile values and its accelerator values.
+    void link(const Spectrum& source, bool includeMassScale);
+    // The source accelerator's nine QD and PSU values, into this spectrum's
+    // accelerator (made without waveform when it has none); nothing when the
+    // source has no accelerator.
+    void copyAcceleratorValues(const Spectrum& source);
+
+    // ---- fitted curve and rescaling (Spectrum+Fit.cpp) ----
+    // The baseline plus every fitted line shape at the times.
+    std::vector<float> computeFit(const std::vector<double>& times, float baseline) const;
+    // Divides every amplitude at or above the threshold by `scale`; stores only when one changed.
+    void rescaleAmplitude(float threshold, float scale);
+
+    // ---- metadata source, projectile and composition type (Spectrum+MetaData.cpp) ----
+    // Repeats the accelerator-derived values of the source this spectrum is linked to.
+    void update(const Spectrum& source);
+    void unlinkMetaData();
+    // The library's type of compositionTypeID (none for −1 or no match).
+    void migrateCompositionType(const Chemistry::CompositionTypeLibrary& library);
+    // Refreshes the list row on the main queue.
+    void invalidateInfo();
+
+    // ---- gain stages (Spectrum+GainStages.cpp) ----
+    // Re-estimates each gain stage's baseline (over `range` clamped to the
+    // stage, or the noise window) and moves the lines' amplitudes there by the change.
+    void estimateBaseLineForGainStageWaveforms(const std::optional<std::pair<int64_t, int64_t>>& range);
+    // The waveform's amplitudes, stored as such, and time base become the spectrum's.
+    void assignHdrWaveform(const WaveformPtr& hdr);
+    // The first gain stage of that identifier gives its raw amplitudes; whether one was found.
+    bool selectAsHDRWaveform(const std::optional<std::string>& identifier, NumericalMethods::NoiseFilter filter,
+                             int filterDepth);
+    // Fills a table waveform's missing physical baseline and noise from the raw ones.
+    void migrateTableBasedWaveforms();
+    // ==== end of operations ====
 
   private:
     // The event records' view: the spectrum's own boxes and plain fields.
