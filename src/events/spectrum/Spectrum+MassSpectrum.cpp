@@ -133,9 +133,11 @@ std::optional<DovArerevid::WaveformSamples>
 Spectrum::getData(const std::vector<double>& range, bool filterADC, const std::vector<float>& adcNoise,
                   const std::shared_ptr<Waveforms::ConversionTable>& dn2v) const {
     if (!filterADC || !hasAdcNoise()) return getTimeOfFlightData(range);
-    auto times = time();
     const auto channel = waveform();
     if (!channel || channel->rawDataSource() == Waveforms::RawDataSource::waveform) return std::nullopt;
+    // The filtered amplitudes cover every sample, so they pair with the whole
+    // time axis, not with the times of the analysis window.
+    auto times = channel->times();
     if (!dn2v) return std::nullopt;
     std::optional<std::vector<float>> amplitudes;
     try {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,26 @@ TEST(SpectrumCoding, ReadsBackEveryWrittenProperty) {
     EXPECT_TRUE(back->isSelected());
 }
 
+TEST(SpectrumCoding, ResavesAReadSpectrumByteForByte) {
+    // A read spectrum saves and reads back unchanged (reading only fixes the
+    // lines' ion types to the polarity), extreme and non-finite numbers and a
+    // short fit included.
+    for (const auto& s : {fullSpectrum(), Spectrum::make()}) {
+        s->setNr(INT64_MAX);
+        s->setEventClassifier(INT64_MIN);
+        s->setInstrumentTimeRange({INFINITY, -INFINITY});
+        s->storeShiftParameter(NAN);
+        s->setShiftParameterFit({1.0});
+        const auto read = roundTrip(*s);
+        const auto bytes = Support::PropertyListEncoder().encode(*read);
+        EXPECT_EQ(Support::PropertyListEncoder().encode(*roundTrip(*read)), bytes);
+        EXPECT_EQ(read->nr(), INT64_MAX);
+        EXPECT_EQ(read->eventClassifier(), INT64_MIN);
+        EXPECT_TRUE(std::isnan(read->shiftParameter()));
+        EXPECT_EQ(read->shiftParameterFit(), std::vector<double>{1.0});
+    }
+}
+
 TEST(SpectrumCoding, ReadsBackASpectrumWithoutOptionals) {
     const auto s = Spectrum::make();
     const auto back = roundTrip(*s);
@@ -379,6 +400,7 @@ TEST(SpectrumCoding, MissingOptionalKeysTakeTheirDefaults) {
     for (const auto& c : cases) {
         EXPECT_FALSE(c.isDefault(*decodeTree(tree))) << c.key;
         EXPECT_TRUE(c.isDefault(*decodeTree(without(tree, c.key)))) << c.key;
+        EXPECT_TRUE(c.isDefault(*decodeTree(withValue(tree, c.key, Support::CodingValue())))) << c.key;
     }
 }
 

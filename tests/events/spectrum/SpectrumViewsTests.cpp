@@ -6,6 +6,7 @@
 
 #include "CustomUnits/units/Measurement+Constructors.hpp"
 #include "TestLog/LogCapture.hpp"
+#include "Waveforms/ConversionTable.hpp"
 #include "events/spectrum/Spectrum.hpp"
 
 using Events::Spectrum;
@@ -222,6 +223,50 @@ TEST(SpectrumAsMassSpectrum, AnswersFromTheWaveformAndProjectile) {
     EXPECT_FALSE(m.formattedControlValue(C::none));
     EXPECT_FALSE(m.controlValue(C::energy)); // no mass
     EXPECT_TRUE(m.formattedControlValue(C::speed));
+}
+
+TEST(SpectrumAsMassSpectrum, AdcFilteredDataPairsEachTimeWithItsSample) {
+    // DN 10 … 19 at the times 0 … 9, pattern [1, 2], 0.5 V per DN: the
+    // sample at time i reads (10 + i − pattern[i mod 2]) / 2 volts.
+    std::vector<float> row;
+    for (int dn = 0; dn < 256; ++dn)
+        row.push_back(0.5f * float(dn));
+    const auto table = std::make_shared<Waveforms::ConversionTable>(
+        "linear", "test", 1.0f, std::vector<Waveforms::ConversionTable::Row>{row}, std::vector<int64_t>{0});
+    const std::vector<float> pattern = {1.0f, 2.0f};
+    const auto volts = [](int i) { return 0.5f * float(10 + i - (i % 2 ? 2 : 1)); };
+    struct Case {
+        std::vector<double> window, range, times;
+    };
+    const Case cases[] = {
+        {{}, {-1, 100}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {{}, {2, 4}, {2, 3, 4}},
+        {{2, 6}, {3, 4}, {3, 4}},
+        {{2, 6}, {-1, 100}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (const auto& c : cases) {
+        const auto spectrum = Spectrum::make();
+        spectrum->setRawDataSource(Waveforms::RawDataSource::dnSignal);
+        std::vector<uint16_t> dn;
+        for (int i = 0; i < 10; ++i)
+            dn.push_back(uint16_t(10 + i));
+        spectrum->setAmplitudeDN(dn);
+        spectrum->waveform()->setT0({0.0});
+        spectrum->waveform()->setDt({1.0});
+        spectrum->setPreProcessingShrinking(1);
+        spectrum->setHasAdcNoise(true);
+        spectrum->setInstrumentTimeRange(c.window);
+        const auto data = spectrum->getData(c.range, true, pattern, table);
+        ASSERT_TRUE(data) << c.window.size();
+        EXPECT_EQ(data->times, c.times) << c.window.size();
+        ASSERT_EQ(data->amplitudes.size(), c.times.size());
+        for (size_t k = 0; k < c.times.size(); ++k)
+            EXPECT_FLOAT_EQ(data->amplitudes[k], volts(int(c.times[k]))) << c.window.size() << " t=" << c.times[k];
+        // The unfiltered form picks the same samples.
+        if (c.range[0] >= 0) EXPECT_EQ(spectrum->getData(c.range, false, {}, nullptr)->times, c.times);
+        EXPECT_FALSE(spectrum->getData(c.range, true, pattern, nullptr));
+        EXPECT_FALSE(spectrum->getData(c.range, true, {}, table));
+    }
 }
 
 TEST(SpectrumAsMassSpectrum, LinesAndComposition) {
