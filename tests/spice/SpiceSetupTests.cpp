@@ -61,6 +61,18 @@ TEST(SpiceSetup, StoresTwelveKeysInOrderAndReadsBackEqual) {
     EXPECT_FALSE(back.leapSecondKernel);
 }
 
+TEST(SpiceSetup, EveryPathItWritesReadsBack) {
+    // An empty path too: a record that could be written but not read would
+    // make the whole project file unreadable.
+    for (const char* text : {"", "/k/ü ñ.bsp", "/k/100%.bsp", "/k/a?b#c.bsp", "relative/x.bsp"}) {
+        auto setup = SpiceSetup::withMetaKernel(SpiceObject::qorHost, Path(text));
+        setup.spKernels = {Path(text)};
+        const auto back = read(tree(setup));
+        EXPECT_EQ(back.metaKernel, Path(text)) << text;
+        EXPECT_EQ(back.spKernels, std::vector<Path>{Path(text)}) << text;
+    }
+}
+
 TEST(SpiceSetup, ReadsMissingFlagsAndSpacecraftAsDefaultsButNeedsEveryList) {
     const auto stored = tree(individual());
     EXPECT_EQ(read(without(stored, "spacecraft")).spacecraft.value(), SpiceSetup::defaultSpacecraft);
