@@ -224,8 +224,7 @@ TEST(ProjectFile, RecordWithOnlyTheRequiredKeysOpensWithDefaults) {
     const auto wrongZone =
         unarchiveFailure(fileOf(edited(full, {"projectTimeZone"}, {{"projectTimeZone", int64_t(3)}})));
     EXPECT_EQ(wrongZone.error(), ErrorType::unarchiveError);
-    const auto nullDate =
-        unarchiveFailure(fileOf(edited(full, {"projectGenerated"}, {{"projectGenerated", "$null"}})));
+    const auto nullDate = unarchiveFailure(fileOf(edited(full, {"projectGenerated"}, {{"projectGenerated", "$null"}})));
     EXPECT_EQ(nullDate.error(), ErrorType::unarchiveError);
     EXPECT_NO_THROW(ProjectFile::project(fileOf(edited(full, {}, {{"unknownKey", int64_t(1)}}))));
 }

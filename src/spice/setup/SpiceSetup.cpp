@@ -109,8 +109,7 @@ std::filesystem::path decodeFileURL(const Support::Decoder& decoder) {
     std::optional<std::string> decoded;
     if (std::string_view(text).substr(0, scheme.size()) == scheme)
         decoded = percentDecoded(std::string_view(text).substr(scheme.size()));
-    if (!decoded)
-        throw Support::DecodingError::dataCorrupted({c.codingPath(), "Invalid file URL: " + text});
+    if (!decoded) throw Support::DecodingError::dataCorrupted({c.codingPath(), "Invalid file URL: " + text});
     return *decoded;
 }
 
