@@ -16,8 +16,8 @@ using Shardmill::InstrumentType;
 
 TEST(ProjectStartTime, ComesFromTheLastFivePiecesOfTheName) {
     const auto date = [](int year, int day, int h, int m, int s) {
-        return Support::Date::parseISO8601("2031-01-01T00:00:00Z")
-            ->addingTimeInterval(double((day - 1) * 86400 + h * 3600 + m * 60 + s) + (year - 2031) * 0.0);
+        return Support::Date::parseISO8601(std::to_string(year) + "-01-01T00:00:00Z")
+            ->addingTimeInterval(double((day - 1) * 86400 + h * 3600 + m * 60 + s));
     };
     struct Case {
         std::optional<std::string> name;
@@ -30,6 +30,13 @@ TEST(ProjectStartTime, ComesFromTheLastFivePiecesOfTheName) {
         {"2031_045_12_30_05", date(2031, 45, 12, 30, 5)},
         {"Run_045_12_30_05", std::nullopt},
         {"Run_2031_045_12_30_xx", std::nullopt},
+        // Fields out of their ranges name no date rather than roll over into the next one.
+        {"Run_2032_366_23_59_59", date(2032, 366, 23, 59, 59)},
+        {"Run_2031_366_12_30_05", std::nullopt},
+        {"Run_2031_000_12_30_05", std::nullopt},
+        {"Run_2031_045_24_30_05", std::nullopt},
+        {"Run_2031_045_12_60_05", std::nullopt},
+        {"Run_2031_045_12_30_60", std::nullopt},
         {"", std::nullopt},
         {std::nullopt, std::nullopt},
     };

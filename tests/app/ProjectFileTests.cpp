@@ -224,9 +224,30 @@ TEST(ProjectFile, RecordWithOnlyTheRequiredKeysOpensWithDefaults) {
     const auto wrongZone =
         unarchiveFailure(fileOf(edited(full, {"projectTimeZone"}, {{"projectTimeZone", int64_t(3)}})));
     EXPECT_EQ(wrongZone.error(), ErrorType::unarchiveError);
-    const auto nullName = unarchiveFailure(fileOf(edited(full, {"projectName"}, {{"projectName", "$null"}})));
-    EXPECT_EQ(nullName.error(), ErrorType::unarchiveError);
+    const auto nullDate = unarchiveFailure(fileOf(edited(full, {"projectGenerated"}, {{"projectGenerated", "$null"}})));
+    EXPECT_EQ(nullDate.error(), ErrorType::unarchiveError);
     EXPECT_NO_THROW(ProjectFile::project(fileOf(edited(full, {}, {{"unknownKey", int64_t(1)}}))));
+}
+
+TEST(ProjectFile, TextsSpelledLikeTheNullMarkerOpenAgain) {
+    // The user's own texts: a project described "$null" is saved and must open again.
+    using Text = Locked<std::string> Project::*;
+    const std::pair<const char*, Text> texts[] = {
+        {"projectName", &Project::projectName},
+        {"projectVersion", &Project::projectVersion},
+        {"projectBuild", &Project::projectBuild},
+        {"projectExperimenter", &Project::projectExperimenter},
+        {"projectProducer", &Project::projectProducer},
+        {"projectDescription", &Project::projectDescription},
+        {"spectrometerFamily", &Project::spectrometerFamily},
+    };
+    for (const auto& [key, text] : texts) {
+        Project project;
+        (project.*text).write("$null");
+        std::shared_ptr<Project> back;
+        ASSERT_NO_THROW(back = ProjectFile::project(ProjectFile::data(project))) << key;
+        EXPECT_EQ(((*back).*text).read(), "$null") << key;
+    }
 }
 
 TEST(ProjectFile, LegacyKernelKeysBecomeASpiceSetup) {

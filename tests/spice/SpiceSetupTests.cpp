@@ -45,10 +45,28 @@ TEST(SpiceSetup, StoresTwelveKeysInOrderAndReadsBackEqual) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : stored.dictionary())
         keys.push_back(key);
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"sclkKernel", "leapSecondKernel", "spkKernels", "ckKernels",
-                                        "instrumentKernels", "frameKernels", "pckKernels", "metaKernel",
-                                        "useMetaKernel", "articulationKernel", "useArticulationKernel", "spacecraft"}));
+    const std::vector<std::string> expected{"sclkKernel",
+                                            "leapSecondKernel",
+                                            "spkKernels",
+                                            "ckKernels",
+                                            "instrumentKernels",
+                                            "frameKernels",
+                                            "pckKernels",
+                                            "metaKernel",
+                                            "useMetaKernel",
+                                            "articulationKernel",
+                                            "useArticulationKernel",
+                                            "spacecraft"};
+    EXPECT_EQ(keys, expected);
+    // Each coding key's integer value is its place in that order.
+    for (int64_t i = 0; i < 12; ++i) {
+        const auto key = SpiceSetup::codingKey(i);
+        ASSERT_TRUE(key) << i;
+        EXPECT_EQ(SpiceSetup::name(*key), expected[size_t(i)]);
+        EXPECT_EQ(SpiceSetup::intValue(*key), i);
+    }
+    EXPECT_FALSE(SpiceSetup::codingKey(12));
+    EXPECT_FALSE(SpiceSetup::codingKey(-1));
     EXPECT_EQ(stored.dictionary().find("leapSecondKernel")->string(), "$null");
     EXPECT_EQ(stored.dictionary().find("spacecraft")->integer(), -1103);
     EXPECT_TRUE(stored.dictionary().find("instrumentKernels")->array().empty());
@@ -59,6 +77,18 @@ TEST(SpiceSetup, StoresTwelveKeysInOrderAndReadsBackEqual) {
     EXPECT_EQ(back.spKernels[1], Path("/k/b bsp#1.bsp"));
     EXPECT_EQ(back.metaKernel, Path("/k/meta.tm"));
     EXPECT_FALSE(back.leapSecondKernel);
+}
+
+TEST(SpiceSetup, EveryPathItWritesReadsBack) {
+    // An empty path too: a record that could be written but not read would
+    // make the whole project file unreadable.
+    for (const char* text : {"", "/k/ü ñ.bsp", "/k/100%.bsp", "/k/a?b#c.bsp", "relative/x.bsp"}) {
+        auto setup = SpiceSetup::withMetaKernel(SpiceObject::qorHost, Path(text));
+        setup.spKernels = {Path(text)};
+        const auto back = read(tree(setup));
+        EXPECT_EQ(back.metaKernel, Path(text)) << text;
+        EXPECT_EQ(back.spKernels, std::vector<Path>{Path(text)}) << text;
+    }
 }
 
 TEST(SpiceSetup, ReadsMissingFlagsAndSpacecraftAsDefaultsButNeedsEveryList) {

@@ -47,6 +47,9 @@ InstrumentDateFormatter::InstrumentDateFormatter(DateFormat format, const std::o
     formatter_->format =
         std::make_unique<icu::SimpleDateFormat>(unicode(pattern(format)), icu::Locale(locale.c_str()), status);
     if (U_FAILURE(status)) throw std::runtime_error("date formatter cannot be made");
+    // Strict reading: a field out of its range (day 366 of a common year, hour
+    // 24) names no date instead of rolling over into the next one.
+    formatter_->format->setLenient(false);
     const auto zone = timeZone ? timeZone : timeZoneIdentifier("UTC");
     if (zone) {
         std::unique_ptr<icu::TimeZone> made(icu::TimeZone::createTimeZone(unicode(*zone)));

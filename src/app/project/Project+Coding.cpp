@@ -2,6 +2,9 @@
 // ProjectCodingKeys. Every optional value is written with its key, holding
 // null when absent; the keys "spiceMetaKernel" and "articulationKernel" of
 // older documents are read into a SPICE set-up and never written.
+#include <string>
+#include <type_traits>
+
 #include "app/project/Project+Spectra.hpp"
 #include "app/project/Project.hpp"
 #include "app/project/ProjectCodingKeys.hpp"
@@ -19,9 +22,11 @@ template <typename T> void put(Support::KeyedEncodingContainer& c, K key, const 
         c.encode(name(key), value);
 }
 
-// The null marker stands for no value, which a required key may not hold.
+// The null marker stands for no value, which a required key may not hold. A
+// required text is never written as null, so there the marker's spelling is
+// the text itself: a project named or described "$null" opens again.
 template <typename T> T required(const Support::KeyedDecodingContainer& c, K key) {
-    if (c.contains(name(key)) && c.decodeNil(name(key))) {
+    if (!std::is_same_v<T, std::string> && c.contains(name(key)) && c.decodeNil(name(key))) {
         throw Support::DecodingError::valueNotFound(
             "Value", {c.codingPath().appending(Support::CodingKey(name(key))),
                       "Expected a value for the key " + std::string(name(key)) + " but found null instead."});

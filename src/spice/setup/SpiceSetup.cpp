@@ -8,6 +8,9 @@ namespace Spice {
 namespace {
 
 using Path = SpiceSetup::Path;
+using K = SpiceSetup::CodingKeys;
+
+constexpr std::string_view key(K k) { return SpiceSetup::name(k); }
 
 // A path in a URL: every byte but the unreserved ones and "/" percent-encoded.
 std::string percentEncoded(const std::string& text) {
@@ -109,8 +112,7 @@ std::filesystem::path decodeFileURL(const Support::Decoder& decoder) {
     std::optional<std::string> decoded;
     if (std::string_view(text).substr(0, scheme.size()) == scheme)
         decoded = percentDecoded(std::string_view(text).substr(scheme.size()));
-    if (!decoded || decoded->empty())
-        throw Support::DecodingError::dataCorrupted({c.codingPath(), "Invalid file URL: " + text});
+    if (!decoded) throw Support::DecodingError::dataCorrupted({c.codingPath(), "Invalid file URL: " + text});
     return *decoded;
 }
 
@@ -151,41 +153,41 @@ std::string SpiceSetup::debugDescription() const { return "spacecraft: " + space
 
 void SpiceSetup::encode(Support::Encoder& encoder) const {
     auto c = encoder.keyedContainer();
-    encodeURL(c, "sclkKernel", sclkKernel);
-    encodeURL(c, "leapSecondKernel", leapSecondKernel);
-    encodeURLs(c, "spkKernels", spKernels);
-    encodeURLs(c, "ckKernels", cKernels);
-    encodeURLs(c, "instrumentKernels", iKernels);
-    encodeURLs(c, "frameKernels", fKernels);
-    encodeURLs(c, "pckKernels", pcKernels);
-    encodeURL(c, "metaKernel", metaKernel);
-    c.encode("useMetaKernel", useMetaKernel);
-    encodeURL(c, "articulationKernel", articulationKernel);
-    c.encode("useArticulationKernel", useArticulationKernel);
-    c.encode("spacecraft", int64_t(spacecraft.rawValue()));
+    encodeURL(c, key(K::sclkKernel), sclkKernel);
+    encodeURL(c, key(K::leapSecondKernel), leapSecondKernel);
+    encodeURLs(c, key(K::spkKernels), spKernels);
+    encodeURLs(c, key(K::ckKernels), cKernels);
+    encodeURLs(c, key(K::instrumentKernels), iKernels);
+    encodeURLs(c, key(K::frameKernels), fKernels);
+    encodeURLs(c, key(K::pckKernels), pcKernels);
+    encodeURL(c, key(K::metaKernel), metaKernel);
+    c.encode(key(K::useMetaKernel), useMetaKernel);
+    encodeURL(c, key(K::articulationKernel), articulationKernel);
+    c.encode(key(K::useArticulationKernel), useArticulationKernel);
+    c.encode(key(K::spacecraft), int64_t(spacecraft.rawValue()));
 }
 
 SpiceSetup SpiceSetup::decode(const Support::Decoder& decoder) {
     auto c = decoder.keyedContainer();
     SpiceObject spacecraft = defaultSpacecraft;
-    if (const auto code = c.decodeIfPresent<int64_t>("spacecraft")) {
+    if (const auto code = c.decodeIfPresent<int64_t>(key(K::spacecraft))) {
         const auto body = SpiceObject::fromRawValue(*code);
         if (!body)
             throw Support::DecodingError::dataCorrupted(
                 {c.codingPath(), "Cannot initialize SpiceObject from invalid Int value " + std::to_string(*code)});
         spacecraft = *body;
     }
-    auto sclk = decodeURL(c, "sclkKernel");
-    auto leapSeconds = decodeURL(c, "leapSecondKernel");
-    auto spk = decodeURLs(c, "spkKernels");
-    auto ck = decodeURLs(c, "ckKernels");
-    auto ik = decodeURLs(c, "instrumentKernels");
-    auto fk = decodeURLs(c, "frameKernels");
-    auto pck = decodeURLs(c, "pckKernels");
-    auto meta = decodeURL(c, "metaKernel");
-    const bool useMeta = c.decodeIfPresent<bool>("useMetaKernel").value_or(false);
-    auto articulation = decodeURL(c, "articulationKernel");
-    const bool useArticulation = c.decodeIfPresent<bool>("useArticulationKernel").value_or(false);
+    auto sclk = decodeURL(c, key(K::sclkKernel));
+    auto leapSeconds = decodeURL(c, key(K::leapSecondKernel));
+    auto spk = decodeURLs(c, key(K::spkKernels));
+    auto ck = decodeURLs(c, key(K::ckKernels));
+    auto ik = decodeURLs(c, key(K::instrumentKernels));
+    auto fk = decodeURLs(c, key(K::frameKernels));
+    auto pck = decodeURLs(c, key(K::pckKernels));
+    auto meta = decodeURL(c, key(K::metaKernel));
+    const bool useMeta = c.decodeIfPresent<bool>(key(K::useMetaKernel)).value_or(false);
+    auto articulation = decodeURL(c, key(K::articulationKernel));
+    const bool useArticulation = c.decodeIfPresent<bool>(key(K::useArticulationKernel)).value_or(false);
     return SpiceSetup(std::nullopt, spacecraft, std::move(sclk), std::move(leapSeconds), std::move(spk), std::move(ck),
                       std::move(ik), std::move(fk), std::move(pck), std::move(meta), useMeta, std::move(articulation),
                       useArticulation);

@@ -14,9 +14,12 @@
 // text}. `id` and `isLoaded` are not stored: a record read gets a new `id`
 // and is not loaded.
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Support/core/coding/Coding.hpp"
@@ -28,6 +31,42 @@ namespace Spice {
 class SpiceSetup {
   public:
     using Path = std::filesystem::path;
+
+    // The stored keys in their written order; each key's integer value is its
+    // position, 0 for "sclkKernel" to 11 for "spacecraft".
+    enum class CodingKeys {
+        sclkKernel,
+        leapSecondKernel,
+        spkKernels,
+        ckKernels,
+        instrumentKernels,
+        frameKernels,
+        pckKernels,
+        metaKernel,
+        useMetaKernel,
+        articulationKernel,
+        useArticulationKernel,
+        spacecraft,
+    };
+    static constexpr std::array<std::string_view, 12> codingKeyNames{"sclkKernel",
+                                                                     "leapSecondKernel",
+                                                                     "spkKernels",
+                                                                     "ckKernels",
+                                                                     "instrumentKernels",
+                                                                     "frameKernels",
+                                                                     "pckKernels",
+                                                                     "metaKernel",
+                                                                     "useMetaKernel",
+                                                                     "articulationKernel",
+                                                                     "useArticulationKernel",
+                                                                     "spacecraft"};
+    static constexpr std::string_view name(CodingKeys key) { return codingKeyNames[size_t(key)]; }
+    static constexpr int64_t intValue(CodingKeys key) { return int64_t(key); }
+    // The key of an integer value; none outside 0 to 11.
+    static constexpr std::optional<CodingKeys> codingKey(int64_t intValue) {
+        if (intValue < 0 || intValue >= int64_t(codingKeyNames.size())) return std::nullopt;
+        return CodingKeys(intValue);
+    }
 
     // The spacecraft of records that name none, and of the kernels that older
     // project files kept under "spiceMetaKernel" and "articulationKernel".
