@@ -28,8 +28,9 @@ int64_t Spectrum::removeLines(const std::vector<double>& masses) {
     if (masses.size() < 2) return 0;
     log()->info("Remove Lines");
     // The formula is what the restore below compares.
+    const auto reference = referenceLine();
     std::optional<std::string> referenceFormula;
-    if (const auto reference = referenceLine()) referenceFormula = reference->lineTypeFormula();
+    if (reference) referenceFormula = reference->lineTypeFormula();
     const double lower = convertToTime(masses[0]), upper = convertToTime(masses[1]);
     const auto snapshot = lines_;
     int64_t removed = 0;
@@ -43,7 +44,10 @@ int64_t Spectrum::removeLines(const std::vector<double>& masses) {
         linesStateChange_.send(Signal{});
         ++removed;
     }
-    assignReferenceLineWith(referenceFormula);
+    // A reference line that is still there stays, even when an earlier line
+    // carries the same formula.
+    if (!reference || std::find(lines_.begin(), lines_.end(), reference) == lines_.end())
+        assignReferenceLineWith(referenceFormula);
     return removed;
 }
 

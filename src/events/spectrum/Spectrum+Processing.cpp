@@ -27,6 +27,18 @@ void subtractBackground(const std::shared_ptr<NumericalMethods::Background>& bac
     if (background) background->subtract(amplitudes, times);
 }
 
+// The samples of a whole-waveform list that lie in the spectrum's time
+// window, the same samples the spectrum's own amplitudes take.
+std::vector<float> withinWindow(const Waveforms::Waveform& channel, const std::vector<double>& window,
+                                std::vector<float> all) {
+    if (window.empty()) return all;
+    if (!isValidRange(window)) return {};
+    const auto range = channel.indexRange(window);
+    if (!range || range->first < 0 || range->second < range->first || size_t(range->first) >= all.size()) return {};
+    const size_t last = std::min(size_t(range->second) + 1, all.size());
+    return std::vector<float>(all.begin() + range->first, all.begin() + long(last));
+}
+
 // The filter settings of every integration: Symmlet 8, five levels, rule 4, unit noise.
 void integrationFilter(std::vector<float>& amplitudes, NumericalMethods::NoiseFilter filter, int filterDepth) {
     DovArerevid::Integration::filter(amplitudes, filter, filterDepth);
@@ -84,7 +96,7 @@ std::vector<float> Spectrum::denoised(const Waveforms::DenoisingParameters& para
             for (size_t i = 0; i < dn->size(); ++i)
                 corrected[i] = float((*dn)[i]) - parameters.adcNoise[i % period];
             try {
-                amplitudes = parameters.dn2v->voltage(corrected);
+                amplitudes = withinWindow(*channel, instrumentTimeRange(), parameters.dn2v->voltage(corrected));
             } catch (const std::exception&) {
                 amplitudes.reset();
             }

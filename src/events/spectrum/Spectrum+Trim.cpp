@@ -37,6 +37,14 @@ bool removeFirstAt(DovArerevid::LineList& lines, double timeAtPeak) {
     return true;
 }
 
+// Removes that line object from the list.
+bool removeLine(DovArerevid::LineList& lines, const Spectrum::LinePtr& line) {
+    const auto found = std::find(lines.begin(), lines.end(), line);
+    if (found == lines.end()) return false;
+    lines.erase(found);
+    return true;
+}
+
 } // namespace
 
 double Spectrum::trim(const std::vector<double>& window) {
@@ -90,7 +98,9 @@ double Spectrum::trim(const std::vector<double>& window) {
     for (const auto& line : DovArerevid::LineList(lines_)) {
         if (!line) continue;
         if (line->timeAtPeak() < start) {
-            if (removeFirstAt(lines_, line->timeAtPeak())) linesStateChange_.send(Signal{});
+            // The line itself goes: a line moved earlier in this pass may now
+            // carry the same peak time and must stay.
+            if (removeLine(lines_, line)) linesStateChange_.send(Signal{});
             continue;
         }
         line->setTimeAtPeakValue(line->timeAtPeak() - start);

@@ -75,6 +75,21 @@ TEST(SpectrumLineList, RemovingAMassRangeKeepsOrRestoresTheReferenceLine) {
     EXPECT_FALSE(spectrum->referenceLineUUID());
 }
 
+TEST(SpectrumLineList, AReferenceLineThatStaysKeepsItsPlaceBeforeLinesOfTheSameFormula) {
+    // An earlier line of the same formula, or an earlier unassigned line, does
+    // not take over from a reference line that was not removed.
+    const Chemistry::LineType carbon = registeredLineType(12.0, "C");
+    for (const Chemistry::LineType* type : {&carbon, static_cast<const Chemistry::LineType*>(nullptr)}) {
+        const auto spectrum = calibrated();
+        const auto earlier = lineAt(timeOf(11.9), type), reference = lineAt(timeOf(12), type);
+        spectrum->setLines({earlier, reference, lineAt(timeOf(30))});
+        spectrum->setReferenceLineUUID(reference->id());
+        EXPECT_EQ(spectrum->removeLines({25, 35}), 1) << (type ? "typed" : "unassigned");
+        EXPECT_EQ(spectrum->referenceLineUUID(), reference->id()) << (type ? "typed" : "unassigned");
+        EXPECT_EQ(spectrum->shiftParameter(), shift) << (type ? "typed" : "unassigned");
+    }
+}
+
 TEST(SpectrumLineList, OneLinePerNominalMass) {
     struct Case {
         std::vector<double> masses;

@@ -288,6 +288,51 @@ TEST(SpectrumProcessing, DenoisedAmplitudes) {
     EXPECT_THROW(broken->denoised(parameters), Background::BackgroundError);
 }
 
+TEST(SpectrumProcessing, DenoisedAmplitudesWithoutTheAdcNoise) {
+    // Digital numbers 10 … 40 one second apart, the pattern {1, 2}, 0.5 V per DN.
+    std::vector<float> row(256);
+    for (size_t i = 0; i < row.size(); ++i)
+        row[i] = 0.5f * float(i);
+    Waveforms::DenoisingParameters parameters;
+    parameters.filter = NoiseFilter::none;
+    parameters.removeADCNoise = true;
+    parameters.adcNoise = {1, 2};
+    parameters.dn2v = std::make_shared<Waveforms::ConversionTable>("t", "a", 1.0f, std::vector<std::vector<float>>{row},
+                                                                   std::vector<int64_t>{0});
+    struct Case {
+        const char* name;
+        std::vector<double> window;
+        bool userBackground;
+        std::optional<int64_t> shrinking;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        {"whole waveform", {}, false, std::nullopt, {4.5f, 9, 14.5f, 19}},
+        // The corrected samples of the window only, where the background is taken.
+        {"time window", {1, 2}, false, std::nullopt, {9, 14.5f}},
+        {"time window, user background", {1, 2}, true, std::nullopt, {8, 13.5f}},
+        {"shrunk data: no correction", {}, false, 2, {10, 20, 30, 40}},
+    };
+    for (const auto& c : cases) {
+        const auto spectrum = Spectrum::make();
+        const auto channel = spectrum->waveform();
+        channel->setRawDataSource(Waveforms::RawDataSource::dnSignal);
+        channel->setAmplitudeDN(std::vector<uint16_t>{10, 20, 30, 40});
+        channel->setT0({0.0});
+        channel->setDt({1.0});
+        channel->setPreProcessingShrinking(c.shrinking);
+        spectrum->setHasAdcNoise(true);
+        spectrum->setInstrumentTimeRange(c.window);
+        parameters.removeBackground = c.userBackground;
+        if (c.userBackground) {
+            spectrum->background()->setModel(Background::BackgroundModel::userAssigned);
+            spectrum->background()->setUserModelTime(std::vector<float>{0, 4});
+            spectrum->background()->setUserModelAmplitude(std::vector<float>{1, 1});
+        }
+        EXPECT_EQ(spectrum->denoised(parameters), c.expected) << c.name;
+    }
+}
+
 TEST(SpectrumProcessing, PeakSearchNeedsARangeAndABackground) {
     const auto spectrum = signalSpectrum();
     using Method = NumericalMethods::PeaksFinderMethod;

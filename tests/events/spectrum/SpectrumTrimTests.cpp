@@ -117,6 +117,19 @@ TEST(SpectrumTrim, EdgeCases) {
     EXPECT_EQ(shortWindow->progress()->totalUnitCount(), -1);
 }
 
+TEST(SpectrumTrim, ALineBeforeTheStartGoesEvenWhenAMovedLineSharesItsTime) {
+    // The kept line moves to exactly the peak time of a line before the start.
+    const double s = 1e-7, start = s + 1e-7;
+    const auto spectrum = plainSpectrum(s, {});
+    const auto kept = lineAt(3e-7), early = lineAt(3e-7 - start);
+    ASSERT_LT(early->timeAtPeak(), start);
+    spectrum->setLines({kept, early});
+    EXPECT_DOUBLE_EQ(spectrum->trim({1e-7, 5e-7}), start);
+    ASSERT_EQ(spectrum->lineList().size(), 1u);
+    EXPECT_EQ(spectrum->lineList()[0], kept);
+    EXPECT_EQ(kept->timeAtPeak(), 3e-7 - start);
+}
+
 TEST(SpectrumTrim, EveryTimeReferenceMovesWithTheStart) {
     const auto spectrum = richSpectrum();
     // The window selects the same samples before and after.
