@@ -33,13 +33,6 @@ std::optional<Support::Date> startTime(const std::optional<std::string>& project
     return makeDateFormatter(DateFormat::doyLong, std::string("UTC"), "en_US_POSIX").date(text);
 }
 
-namespace {
-
-MissionPhase phaseOf(PacketHandler::MissionPhase phase) { return MissionPhase(int(phase)); }
-InstrumentTimezone zoneOf(PacketHandler::InstrumentTimezone zone) { return InstrumentTimezone(int(zone)); }
-
-} // namespace
-
 std::shared_ptr<Project> makeProject(std::vector<Shardmill::PacketPointer> packets,
                                      const std::vector<Shardmill::InstrumentEventContentPointer>& events,
                                      std::vector<PacketHandler::CatalogData> catalogs,
@@ -49,9 +42,9 @@ std::shared_ptr<Project> makeProject(std::vector<Shardmill::PacketPointer> packe
     project->source.write(ProjectSource::file);
     project->projectName.write(setup.projectName);
     project->fswVersion.write(setup.fsw);
-    project->missionPhase.write(phaseOf(setup.missionPhase));
+    project->missionPhase.write(setup.missionPhase);
     project->instrumentClockEpoch.write(setup.instrumentEpoch);
-    project->projectTimeZone.write(zoneOf(setup.instrumentTimezone));
+    project->projectTimeZone.write(setup.instrumentTimezone);
     project->spectrometerFamily.write(std::string(Shardmill::description(setup.instrument)));
     project->spectrometerVersion.write(setup.instrumentVersion);
 

@@ -63,7 +63,7 @@ std::string TimeSetup::dateFormatSymbol() const {
 }
 
 InstrumentDateFormatter TimeSetup::dateFormatter() const {
-    return makeDateFormatter(dateFormat_, PacketHandler::timeZoneIdentifier(abbreviation(timeZone_)), "en_US_POSIX");
+    return makeDateFormatter(dateFormat_, PacketHandler::timeZone(timeZone_), "en_US_POSIX");
 }
 
 std::optional<double> TimeSetup::ephemerisTime(std::optional<double> instrumentTime) const {
