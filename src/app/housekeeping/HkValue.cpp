@@ -1,0 +1,141 @@
+#include "app/housekeeping/HkValue.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <mutex>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include "PacketDecoder/decoding/FrameDecoder.hpp"
+#include "Shardmill/ruma/RumaAnalogHKPacket.hpp"
+#include "Shardmill/ruma/RumaPacketType.hpp"
+#include "Shardmill/tavo/TavoPacketType.hpp"
+#include "Shardmill/tavo/TavoStatusPacket.hpp"
+#include "Support/core/concurrency/CancellationError.hpp"
+#include "Support/core/errors/Logging.hpp"
+#include "app/time/TimeSetup.hpp"
+#include "spice/TimeConversions.hpp"
+
+namespace Corvale {
+
+namespace {
+
+const PacketDecoder::PacketItems* housekeepingItems(Shardmill::InstrumentType instrument,
+                                                    const PacketDecoder::ContentDictionary& dictionary) {
+    switch (instrument) {
+    case Shardmill::InstrumentType::ruma: return dictionary.find(Shardmill::RumaPacketType::analogHK);
+    case Shardmill::InstrumentType::tavo: return dictionary.find(Shardmill::TavoPacketType::status);
+    default: return nullptr;
+    }
+}
+
+bool isHousekeepingPacket(const Shardmill::Packet& packet, Shardmill::InstrumentType instrument) {
+    if (instrument == Shardmill::InstrumentType::ruma)
+        return dynamic_cast<const Shardmill::RumaAnalogHKPacket*>(&packet) != nullptr;
+    return dynamic_cast<const Shardmill::TavoStatusPacket*>(&packet) != nullptr;
+}
+
+} // namespace
+
+std::vector<HkValue> HkValue::extract(const HKChannel& channel, const std::vector<Shardmill::PacketPointer>& packets,
+                                      Shardmill::InstrumentType instrument, const TimeSetup* timeSetup,
+                                      const PacketDecoder::ContentDictionary& packetDictionary,
+                                      const PacketDecoder::PacketItemTypes& types,
+                                      const PacketDecoder::PacketItemStates& states,
+                                      const PacketDecoder::PacketItemConverters& converters, std::stop_token stop) {
+    auto lists = extract(std::vector<HKChannel>{channel}, packets, instrument, timeSetup, packetDictionary, types,
+                         states, converters, std::move(stop));
+    return std::move(lists.front());
+}
+
+std::vector<std::vector<HkValue>> HkValue::extract(const std::vector<HKChannel>& channels,
+                                                   const std::vector<Shardmill::PacketPointer>& packets,
+                                                   Shardmill::InstrumentType instrument, const TimeSetup* timeSetup,
+                                                   const PacketDecoder::ContentDictionary& packetDictionary,
+                                                   const PacketDecoder::PacketItemTypes& types,
+                                                   const PacketDecoder::PacketItemStates& states,
+                                                   const PacketDecoder::PacketItemConverters& converters,
+                                                   std::stop_token stop) {
+    std::vector<std::vector<HkValue>> result(channels.size());
+    const auto* items = housekeepingItems(instrument, packetDictionary);
+    if (!items) return result;
+
+    // The compiled item of each channel that has one (none: nothing to extract).
+    std::vector<std::optional<PacketDecoder::CompiledItem>> compiled;
+    compiled.reserve(channels.size());
+    bool any = false;
+    for (const auto& channel : channels) {
+        const auto* item = PacketDecoder::PacketItem::first(channel.key, *items);
+        if (item) compiled.push_back(PacketDecoder::CompiledItem::compile(*item, types, states, converters)), any = true;
+        else compiled.emplace_back();
+    }
+    if (!any) return result;
+
+    // Chunks of packets in order; each keeps its own lists, joined in chunk order.
+    const size_t count = packets.size();
+    const size_t chunkSize = std::max<size_t>(256, count / 256 + 1);
+    const size_t chunks = (count + chunkSize - 1) / chunkSize;
+    std::vector<std::vector<std::vector<HkValue>>> parts(chunks, std::vector<std::vector<HkValue>>(channels.size()));
+    std::atomic<size_t> firstFailure{std::numeric_limits<size_t>::max()};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+
+    auto runChunk = [&](size_t chunk) {
+        const size_t begin = chunk * chunkSize, end = std::min(count, begin + chunkSize);
+        auto& lists = parts[chunk];
+        size_t index = begin;
+        try {
+            for (; index < end; ++index) {
+                if (index > firstFailure.load(std::memory_order_relaxed)) return;
+                if (stop.stop_requested()) throw Support::CancellationError();
+                const auto& packet = *packets[index];
+                if (!isHousekeepingPacket(packet, instrument)) continue;
+                const auto data = packet.data();
+                if (data.empty()) continue;
+                const double time = double(packet.packetGenerationTimeSeconds()) +
+                                    double(packet.packetGenerationTimeSubSeconds()) / 65535.0;
+                for (size_t c = 0; c < compiled.size(); ++c) {
+                    if (!compiled[c]) continue;
+                    const auto decoded = compiled[c]->decode(data);
+                    if (decoded.kind != PacketDecoder::DecodedItem::Kind::converted &&
+                        decoded.kind != PacketDecoder::DecodedItem::Kind::adcChannel)
+                        continue;
+                    if (!timeSetup) continue;
+                    const auto date = timeSetup->date(time);
+                    if (!date) continue;
+                    const auto julian = Spice::date2jd(*date);
+                    if (!julian) continue;
+                    lists[c].push_back(HkValue{packet.uuid(), decoded.physicalValue, time, *date,
+                                               timeSetup->ephemerisTime(time), *julian});
+                }
+            }
+        } catch (...) {
+            std::lock_guard lock(failureMutex);
+            if (index < firstFailure.load()) {
+                firstFailure.store(index);
+                failure = std::current_exception();
+            }
+        }
+    };
+    if (chunks == 1) runChunk(0);
+    else
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, chunks, 1), [&](const tbb::blocked_range<size_t>& range) {
+            for (size_t chunk = range.begin(); chunk != range.end(); ++chunk) runChunk(chunk);
+        });
+    if (failure) std::rethrow_exception(failure);
+
+    auto log = Support::logger("HkValue");
+    for (size_t c = 0; c < channels.size(); ++c) {
+        if (!compiled[c]) continue;
+        size_t total = 0;
+        for (const auto& part : parts) total += part[c].size();
+        result[c].reserve(total);
+        for (auto& part : parts) std::move(part[c].begin(), part[c].end(), std::back_inserter(result[c]));
+        log->info("channel {}: {} values", channels[c].key, result[c].size());
+    }
+    return result;
+}
+
+} // namespace Corvale
