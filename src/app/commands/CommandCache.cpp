@@ -1,0 +1,209 @@
+#include "app/commands/CommandCache.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include "Shardmill/tavo/TavoPacketType.hpp"
+#include "Support/core/concurrency/CancellationError.hpp"
+#include "Support/core/errors/Logging.hpp"
+#include "app/time/TimeSetup.hpp"
+
+namespace Corvale {
+
+namespace {
+
+bool isCancellation(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Support::CancellationError&) {
+        return true;
+    } catch (const CorvaleError& e) {
+        return e.errorCase() == CorvaleError::Case::cancellationError;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+void CommandCache::reset() {
+    std::lock_guard lock(mutex_);
+    auto definitions = std::make_shared<Definitions>(*definitions_);
+    definitions->instrument = Shardmill::InstrumentType::unknown;
+    definitions_ = std::move(definitions);
+    cache_.clear();
+}
+
+void CommandCache::configure(Shardmill::InstrumentType instrument, PacketDecoder::CommandDictionary commands,
+                             const PacketDecoder::ContentDictionary& content, PacketDecoder::PacketItemTypes types,
+                             PacketDecoder::PacketItemStates states) {
+    auto definitions = std::make_shared<Definitions>();
+    definitions->instrument = instrument;
+    definitions->commands = std::move(commands);
+    definitions->types = std::move(types);
+    definitions->states = std::move(states);
+    if (instrument == Shardmill::InstrumentType::tavo || instrument == Shardmill::InstrumentType::ruma) {
+        // Tavo and Ruma event messages share the identifier "Event Message".
+        if (const auto* items = content.find(Shardmill::TavoPacketType::evtmsg)) {
+            definitions->packets.assign(Shardmill::TavoPacketType::evtmsg, *items);
+            static const PacketDecoder::PacketItemConverters noConverters;
+            definitions->frame.emplace(*definitions->packets.find(Shardmill::TavoPacketType::evtmsg),
+                                       definitions->types, definitions->states, noConverters);
+        }
+    }
+    std::lock_guard lock(mutex_);
+    definitions_ = std::move(definitions);
+    cache_.clear();
+}
+
+Shardmill::InstrumentType CommandCache::instrument() const {
+    std::lock_guard lock(mutex_);
+    return definitions_->instrument;
+}
+
+std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPointer& packet, std::stop_token stop) {
+    if (stop.stop_requested()) cancelInProgress();
+    const auto key = packet->uuid();
+
+    std::promise<std::optional<CommandEvent>> promise;
+    auto entryStop = std::make_shared<std::stop_source>();
+    std::shared_ptr<const Definitions> definitions;
+    {
+        std::unique_lock lock(mutex_);
+        const auto found = cache_.find(key);
+        if (found != cache_.end()) {
+            const auto& state = found->second;
+            if (const auto* event = std::get_if<CommandEvent>(&state)) return *event;
+            if (std::holds_alternative<NoCommand>(state)) return std::nullopt;
+            if (std::holds_alternative<Failed>(state))
+                throw CorvaleError(CorvaleError::Case::commandExtractionFailed);
+            auto task = std::get<InProgress>(state).task;
+            lock.unlock();
+            return task.get();
+        }
+        cache_.emplace(key, InProgress{promise.get_future().share(), entryStop});
+        definitions = definitions_;
+    }
+
+    // This request runs the extraction; concurrent requests wait for its future.
+    std::optional<CommandEvent> result;
+    std::exception_ptr failure;
+    try {
+        ++extractions_;
+        if (definitions->frame)
+            result = CommandEvent::make(*packet, definitions->instrument, definitions->commands, *definitions->frame,
+                                        entryStop->get_token());
+        else
+            result = CommandEvent::make(*packet, definitions->instrument, definitions->commands,
+                                        definitions->packets, definitions->types, definitions->states, {},
+                                        entryStop->get_token());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        // A reset in between emptied the table: the outcome is not kept.
+        const auto found = cache_.find(key);
+        if (found != cache_.end() && std::holds_alternative<InProgress>(found->second)) {
+            if (failure) found->second = Failed{};
+            else if (result) found->second = *result;
+            else found->second = NoCommand{};
+        }
+    }
+    if (failure) {
+        promise.set_exception(failure);
+        if (isCancellation(failure)) throw CorvaleError(CorvaleError::Case::cancellationError);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            throw CorvaleError(CorvaleError::Case::commandExtractionFailed, CorvaleError::message(error));
+        } catch (...) {
+            throw CorvaleError(CorvaleError::Case::commandExtractionFailed);
+        }
+    }
+    promise.set_value(result);
+    return result;
+}
+
+void CommandCache::cancelInProgress() {
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [key, state] : cache_)
+            if (auto* running = std::get_if<InProgress>(&state)) running->stop->request_stop();
+    }
+    throw Support::CancellationError();
+}
+
+CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketPointer>& packets,
+                                            std::stop_token stop) {
+    std::atomic<int64_t> count{0};
+    std::atomic<bool> ended{false};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    size_t failureIndex = std::numeric_limits<size_t>::max();
+
+    auto run = [&](size_t index) {
+        if (ended.load(std::memory_order_relaxed)) return;
+        try {
+            if (stop.stop_requested()) throw Support::CancellationError();
+            if (commandEvent(packets[index], stop)) ++count;
+        } catch (...) {
+            std::lock_guard lock(failureMutex);
+            // A stop outranks any other failure; otherwise the earliest packet's.
+            const bool cancelled = isCancellation(std::current_exception());
+            if (!failure || (cancelled && !isCancellation(failure)) ||
+                (cancelled == isCancellation(failure) && index < failureIndex)) {
+                failure = std::current_exception();
+                failureIndex = index;
+            }
+            ended.store(true);
+        }
+    };
+    const size_t grain = std::max<size_t>(64, packets.size() / 512 + 1);
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, packets.size(), grain),
+                      [&](const tbb::blocked_range<size_t>& range) {
+                          for (size_t index = range.begin(); index != range.end(); ++index) run(index);
+                      });
+    if (!failure && stop.stop_requested()) failure = std::make_exception_ptr(Support::CancellationError());
+    if (failure) {
+        if (isCancellation(failure)) {
+            Support::logger("CommandCache")->debug("CommandCache.load() got cancelled");
+            return CorvaleError(CorvaleError::Case::cancellationError);
+        }
+        return CorvaleError::from(failure);
+    }
+    return count.load();
+}
+
+std::vector<CommandEvent> CommandCache::commandEvents() const {
+    std::lock_guard lock(mutex_);
+    std::vector<CommandEvent> events;
+    for (const auto& [key, state] : cache_)
+        if (const auto* event = std::get_if<CommandEvent>(&state)) events.push_back(*event);
+    return events;
+}
+
+bool CommandCache::isCloser(const CommandEvent& a, const CommandEvent& b, Support::Date date,
+                            const TimeSetup* timeSetup) {
+    auto distance = [&](const CommandEvent& event) {
+        const auto own = event.date(timeSetup);
+        return own ? std::abs(own->timeIntervalSince(date)) : 0.0;
+    };
+    return distance(a) < distance(b);
+}
+
+std::optional<CommandEvent> CommandCache::nearestCommand(Support::Date date, const TimeSetup* timeSetup,
+                                                         double tolerance) const {
+    std::optional<CommandEvent> nearest;
+    for (const auto& event : commandEvents()) {
+        if (!event.isNear(date, timeSetup, tolerance)) continue;
+        if (!nearest || isCloser(event, *nearest, date, timeSetup)) nearest = event;
+    }
+    return nearest;
+}
+
+} // namespace Corvale
