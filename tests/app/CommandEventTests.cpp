@@ -7,7 +7,7 @@
 
 #include <tbb/parallel_for.h>
 
-#include "ExtractionFixtures.hpp"
+#include "Extraction/ExtractionFixtures.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"
 #include "TestLog/LogCapture.hpp"
 #include "app/commands/CommandCache.hpp"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "ExtractionFixtures.hpp"
+#include "Extraction/ExtractionFixtures.hpp"
 #include "PacketDecoder/definitions/InstrumentCommand.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"
 #include "app/commands/CommandHistoryEntry.hpp"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ExtractionFixtures.hpp"
+#include "Extraction/ExtractionFixtures.hpp"
 #include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
 #include "Instruments/spectrometer/Spectrometer.hpp"
 #include "PacketHandler/store/PacketData.hpp"

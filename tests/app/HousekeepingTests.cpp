@@ -3,7 +3,7 @@
 #include <memory>
 #include <stop_token>
 
-#include "ExtractionFixtures.hpp"
+#include "Extraction/ExtractionFixtures.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "SampleImport.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"

@@ -96,6 +96,13 @@ std::vector<std::vector<HkValue>> HkValue::extract(const std::vector<HKChannel>&
                 if (data.empty()) continue;
                 const double time = double(packet.packetGenerationTimeSeconds()) +
                                     double(packet.packetGenerationTimeSubSeconds()) / 65535.0;
+                // The packet's times, worked out once for all its channels.
+                struct Times {
+                    Support::Date date;
+                    std::optional<double> et;
+                    double julian;
+                };
+                std::optional<std::optional<Times>> times;
                 for (size_t c = 0; c < compiled.size(); ++c) {
                     if (!compiled[c]) continue;
                     const auto decoded = compiled[c]->decode(data);
@@ -103,12 +110,15 @@ std::vector<std::vector<HkValue>> HkValue::extract(const std::vector<HKChannel>&
                         decoded.kind != PacketDecoder::DecodedItem::Kind::adcChannel)
                         continue;
                     if (!timeSetup) continue;
-                    const auto date = timeSetup->date(time);
-                    if (!date) continue;
-                    const auto julian = Spice::date2jd(*date);
-                    if (!julian) continue;
-                    lists[c].push_back(HkValue{packet.uuid(), decoded.physicalValue, time, *date,
-                                               timeSetup->ephemerisTime(time), *julian});
+                    if (!times) {
+                        times.emplace();
+                        if (const auto date = timeSetup->date(time))
+                            if (const auto julian = Spice::date2jd(*date))
+                                times->emplace(Times{*date, timeSetup->ephemerisTime(time), *julian});
+                    }
+                    if (!*times) continue;
+                    const auto& t = **times;
+                    lists[c].push_back(HkValue{packet.uuid(), decoded.physicalValue, time, t.date, t.et, t.julian});
                 }
             }
         } catch (...) {
