@@ -35,7 +35,8 @@ const std::vector<Shardmill::PacketPointer>& statusPackets() {
             ExtractionFixtures::Status s;
             s.sequenceCount = uint16_t(n & 0x3FFF);
             s.seconds = uint32_t(700'000'000 + n);
-            for (size_t c = 0; c < s.adc.size(); ++c) s.adc[c] = uint16_t((1200 + 60 * c + n % 97) & 0x0FFF);
+            for (size_t c = 0; c < s.adc.size(); ++c)
+                s.adc[c] = uint16_t((1200 + 60 * c + n % 97) & 0x0FFF);
             list.push_back(ExtractionFixtures::statusPacket(s));
         }
         return list;
@@ -63,10 +64,11 @@ const std::vector<Shardmill::PacketPointer>& eventMessages() {
 // The status packet's channels, repeated up to 50.
 std::vector<Corvale::HKChannel> channels() {
     const auto& d = ExtractionFixtures::tavo();
-    const auto all = Corvale::HKChannel::channels(InstrumentType::tavo, *d.content.find(Shardmill::TavoPacketType::status),
-                                                  d.types, d.converters);
+    const auto all = Corvale::HKChannel::channels(
+        InstrumentType::tavo, *d.content.find(Shardmill::TavoPacketType::status), d.types, d.converters);
     std::vector<Corvale::HKChannel> result;
-    for (size_t n = 0; n < channelCount; ++n) result.push_back(all[n % all.size()]);
+    for (size_t n = 0; n < channelCount; ++n)
+        result.push_back(all[n % all.size()]);
     return result;
 }
 
@@ -90,7 +92,8 @@ void BM_Housekeeping(benchmark::State& state) {
         });
     }
     if (values != packets.size()) state.SkipWithError("not every packet gave a value");
-    state.counters["packets/s"] = benchmark::Counter(double(packets.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["packets/s"] =
+        benchmark::Counter(double(packets.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_CommandCache(benchmark::State& state) {
@@ -109,7 +112,8 @@ void BM_CommandCache(benchmark::State& state) {
         });
     }
     if (events != int64_t(packets.size())) state.SkipWithError("not every event message gave a command event");
-    state.counters["packets/s"] = benchmark::Counter(double(packets.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["packets/s"] =
+        benchmark::Counter(double(packets.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // Argument 0: all cores; 1: one core.
@@ -122,8 +126,9 @@ void reportRatio(const Bench::BenchReporter& reporter) {
         const auto all = reporter.seconds(std::string(name) + "/0"), one = reporter.seconds(std::string(name) + "/1");
         if (!all || !one || *all <= 0) continue;
         const double speedUp = *one / *all;
-        std::printf("%s: all cores %.1f ms, one core %.1f ms, speed-up %.2f on %d cores (goal %.1f = 0.7 x cores): %s\n",
-                    name, *all * 1e3, *one * 1e3, speedUp, cores, 0.7 * cores, speedUp >= 0.7 * cores ? "met" : "not met");
+        std::printf(
+            "%s: all cores %.1f ms, one core %.1f ms, speed-up %.2f on %d cores (goal %.1f = 0.7 x cores): %s\n", name,
+            *all * 1e3, *one * 1e3, speedUp, cores, 0.7 * cores, speedUp >= 0.7 * cores ? "met" : "not met");
     }
 }
 

@@ -94,7 +94,8 @@ TEST(AppSpice, RunsSpiceWorkOnOneSerialQueue) {
     EXPECT_EQ(queue.label(), "SpiceQueue");
     EXPECT_EQ(&queue, &AppSpice::queue());
     std::vector<int> order;
-    for (int n = 0; n < 5; ++n) queue.async([&order, n] { order.push_back(n); });
+    for (int n = 0; n < 5; ++n)
+        queue.async([&order, n] { order.push_back(n); });
     EXPECT_TRUE(queue.sync([] { return AppSpice::queue().isCurrent(); }));
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
 }

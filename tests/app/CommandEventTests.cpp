@@ -125,9 +125,12 @@ TEST(CommandCache, LoadsEachPacketOnce) {
     configure(cache);
     std::vector<Shardmill::PacketPointer> packets;
     for (int n = 0; n < 10; ++n) {
-        if (n % 3 == 0) packets.push_back(ExtractionFixtures::eventMessagePacket(executed(0x0110, n)));
-        else if (n == 1) packets.push_back(ExtractionFixtures::eventMessagePacket(executed(0x1234, n)));
-        else packets.push_back(ExtractionFixtures::statusPacket({}));
+        if (n % 3 == 0)
+            packets.push_back(ExtractionFixtures::eventMessagePacket(executed(0x0110, n)));
+        else if (n == 1)
+            packets.push_back(ExtractionFixtures::eventMessagePacket(executed(0x1234, n)));
+        else
+            packets.push_back(ExtractionFixtures::statusPacket({}));
     }
     // Packets 0, 3, 6 and 9 are reports of a known command.
     auto loaded = cache.load(packets);
@@ -203,7 +206,8 @@ TEST(CommandCache, StopsMidLoadAndKeepsFinishedEntries) {
     std::optional<CommandCache::LoadResult> loaded;
     TestLog::LogCapture log("CommandCache");
     std::jthread loading([&] { loaded = cache.load(packets, stop.get_token()); });
-    while (cache.commandEvents().size() < 50) std::this_thread::yield();
+    while (cache.commandEvents().size() < 50)
+        std::this_thread::yield();
     stop.request_stop();
     loading.join();
 
@@ -216,8 +220,8 @@ TEST(CommandCache, StopsMidLoadAndKeepsFinishedEntries) {
     ASSERT_LT(finished.size(), packets.size());
     const auto extractions = cache.extractionCount();
     for (const auto& event : finished) {
-        const auto packet = std::find_if(packets.begin(), packets.end(),
-                                         [&](const auto& p) { return p->uuid() == event.id; });
+        const auto packet =
+            std::find_if(packets.begin(), packets.end(), [&](const auto& p) { return p->uuid() == event.id; });
         ASSERT_NE(packet, packets.end());
         EXPECT_EQ(cache.commandEvent(*packet)->instrumentTime, event.instrumentTime);
         if (::testing::Test::HasFailure()) break;
@@ -235,7 +239,8 @@ TEST(CommandCache, FindsTheNearestCommand) {
     CommandCache cache;
     configure(cache);
     std::vector<Shardmill::PacketPointer> packets;
-    for (uint32_t seconds : {100u, 110u, 130u}) packets.push_back(ExtractionFixtures::eventMessagePacket(executed(0x0110, seconds)));
+    for (uint32_t seconds : {100u, 110u, 130u})
+        packets.push_back(ExtractionFixtures::eventMessagePacket(executed(0x0110, seconds)));
     ASSERT_EQ(std::get<int64_t>(cache.load(packets)), 3);
     const auto nearest = cache.nearestCommand(Support::Date(118.0), &timeSetup, 20.0);
     ASSERT_TRUE(nearest);

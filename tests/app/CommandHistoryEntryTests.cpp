@@ -45,9 +45,8 @@ std::optional<CommandHistoryEntry::Block> blockOf(const Status& status, const St
                                                   std::optional<Support::Date> epoch = Support::Date(0.0),
                                                   const PacketDecoder::CommandDictionary& commands = {}) {
     const auto packet = ExtractionFixtures::statusPacket(status);
-    return CommandHistoryEntry::Block::extract(*packet, Shardmill::InstrumentType::tavo, commands,
-                                               definitions.content, definitions.types,
-                                               ExtractionFixtures::tavo().states, epoch, false);
+    return CommandHistoryEntry::Block::extract(*packet, Shardmill::InstrumentType::tavo, commands, definitions.content,
+                                               definitions.types, ExtractionFixtures::tavo().states, epoch, false);
 }
 
 Status withCounts(uint16_t packetSequence, uint16_t commandSequence) {
@@ -114,17 +113,16 @@ TEST(CommandHistoryEntry, ReadsSlotsCountersAndTimes) {
     s.opcodes = {64, 0x0100, 0x0201};
     const auto packet = ExtractionFixtures::statusPacket(s);
     const Support::Date epoch(100.0);
-    const auto block = CommandHistoryEntry::Block::extract(*packet, Shardmill::InstrumentType::tavo,
-                                                           ExtractionFixtures::tavo().commands, definitions.content,
-                                                           definitions.types, ExtractionFixtures::tavo().states,
-                                                           epoch, false);
+    const auto block = CommandHistoryEntry::Block::extract(
+        *packet, Shardmill::InstrumentType::tavo, ExtractionFixtures::tavo().commands, definitions.content,
+        definitions.types, ExtractionFixtures::tavo().states, epoch, false);
     ASSERT_TRUE(block);
     const CommandHistoryEntry* entries[] = {&block->first, &block->second, &block->third};
     const State states[] = {State::okay, State::busy, State::mode};
     for (int n = 0; n < 3; ++n) {
         const auto& e = *entries[n];
         EXPECT_EQ(e.id, packet->uuid());
-        EXPECT_EQ(e.generationTime, 2001.0);  // 65535 sub-seconds are one second
+        EXPECT_EQ(e.generationTime, 2001.0); // 65535 sub-seconds are one second
         EXPECT_EQ(e.generationDate, Support::Date(2101.0));
         EXPECT_EQ(e.state, states[n]);
         EXPECT_EQ(e.sequenceCount, s.sequences[n]);
@@ -142,16 +140,15 @@ TEST(CommandHistoryEntry, ReadsSlotsCountersAndTimes) {
     ASSERT_NE(block->second.command, nullptr);
     EXPECT_EQ(block->second.command->opCode, 0x0100);
     EXPECT_EQ(block->first.description(), "A: 12 E: 11 R: 1 SC: 5 opcode: 64 state: okay ?");
-    EXPECT_EQ(block->second.description(), "A: 12 E: 11 R: 1 SC: 4 opcode: 256 state: busy " +
-                                               block->second.command->description);
+    EXPECT_EQ(block->second.description(),
+              "A: 12 E: 11 R: 1 SC: 4 opcode: 256 state: busy " + block->second.command->description);
 }
 
 TEST(CommandHistoryEntry, OtherCommandsAndMissingEpochLeaveMarkers) {
     const StatusDefinitions definitions;
     PacketDecoder::CommandDictionary commands;
-    commands[64] = std::make_shared<PacketDecoder::RumaCommand>("RUMA_NOP", std::nullopt, 64, "CMD",
-                                                                std::vector<PacketDecoder::InstrumentCommandArgument>{},
-                                                                "Ruma no-op");
+    commands[64] = std::make_shared<PacketDecoder::RumaCommand>(
+        "RUMA_NOP", std::nullopt, 64, "CMD", std::vector<PacketDecoder::InstrumentCommandArgument>{}, "Ruma no-op");
     const auto block = blockOf(Status{}, definitions, std::nullopt, commands);
     ASSERT_TRUE(block);
     EXPECT_EQ(block->first.command, nullptr);

@@ -34,9 +34,9 @@ Shardmill::PacketPointer sciencePacket(SciDataType kind, int64_t length) {
 }
 
 Events::Spectrum::WaveformPtr waveform(const std::string& identifier, size_t samples, uint16_t maximum) {
-    auto w = Waveforms::Waveform::make(std::vector<float>(samples, 100.0f), std::vector<float>{0.0f, 1e-9f},
-                                       Support::UUID(), 0, identifier, Waveforms::RawDataConversionMethod::factor,
-                                       1.0f, "");
+    auto w =
+        Waveforms::Waveform::make(std::vector<float>(samples, 100.0f), std::vector<float>{0.0f, 1e-9f}, Support::UUID(),
+                                  0, identifier, Waveforms::RawDataConversionMethod::factor, 1.0f, "");
     w->setIdentifier(identifier);
     w->setMaximumDNvalue(maximum);
     return w;
@@ -44,7 +44,8 @@ Events::Spectrum::WaveformPtr waveform(const std::string& identifier, size_t sam
 
 InstrumentValue::InstrumentValue value(const std::string& name, int64_t raw) {
     return InstrumentValue::InstrumentValue(InstrumentValue::InstrumentValueType::value, raw, name, name, double(raw),
-                                            std::nullopt, std::nullopt, InstrumentValue::InstrumentValueFormatter::none);
+                                            std::nullopt, std::nullopt,
+                                            InstrumentValue::InstrumentValueFormatter::none);
 }
 
 // A Tavo project whose spectrometer has low, mid and high gain stages, and
@@ -71,12 +72,12 @@ std::shared_ptr<Project> tavoProject(const std::vector<Shardmill::PacketPointer>
 
 TEST(ByteCountFormatter, WritesDecimalUnits) {
     const std::pair<int64_t, const char*> cases[] = {
-        {0, "0 bytes"},      {1, "1 byte"},         {999, "999 bytes"},      {1000, "1 KB"},
-        {2548, "2.5 KB"},    {11264, "11.3 KB"},    {999949, "999.9 KB"},    {999999, "1 MB"},
-        {1250000, "1.2 MB"}, {3000000000, "3 GB"},
+        {0, "0 bytes"},     {1, "1 byte"},        {999, "999 bytes"}, {1000, "1 KB"},      {2548, "2.5 KB"},
+        {11264, "11.3 KB"}, {999949, "999.9 KB"}, {999999, "1 MB"},   {1250000, "1.2 MB"}, {3000000000, "3 GB"},
     };
     const ByteCountFormatter formatter;
-    for (const auto& [bytes, text] : cases) EXPECT_EQ(formatter.string(bytes), text) << bytes;
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(formatter.string(bytes), text) << bytes;
 }
 
 TEST(Event, DescribesPacketsAndWaveforms) {
@@ -86,10 +87,10 @@ TEST(Event, DescribesPacketsAndWaveforms) {
     auto project = tavoProject(packets);
     auto spectrum = Events::Spectrum::make();
     spectrum->setPacketIDs({packets[0]->uuid(), packets[1]->uuid(), packets[2]->uuid(), packets[3]->uuid()});
-    spectrum->setGainStageWaveforms({waveform("low", 8192, 4095), waveform("mid", 8192, 4096),
-                                     waveform("high", 8192, 0)});
-    spectrum->setInstrumentValues({value("MP Pre-Trigger Blocks", 8), value("MP Post-Trigger Blocks", 24),
-                                   value("CSA Pre-Trigger Blocks", 2)});
+    spectrum->setGainStageWaveforms(
+        {waveform("low", 8192, 4095), waveform("mid", 8192, 4096), waveform("high", 8192, 0)});
+    spectrum->setInstrumentValues(
+        {value("MP Pre-Trigger Blocks", 8), value("MP Post-Trigger Blocks", 24), value("CSA Pre-Trigger Blocks", 2)});
 
     const Event event(spectrum, project);
     EXPECT_EQ(event.id(), spectrum->uuid());

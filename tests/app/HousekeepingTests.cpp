@@ -68,10 +68,10 @@ TEST(HKChannel, MakesConverterAndAdcChannels) {
     const std::vector<PacketItem> items{
         described,
         item("PROCBDTEMP", "LOST_EU"),                    // converter missing, but an ADC channel
-        item("BoardTemperature", "ADC12", "PROCADCTEMP"),  // an ADC channel by its alias
-        item("SPARE", "ADC12"),                            // neither
+        item("BoardTemperature", "ADC12", "PROCADCTEMP"), // an ADC channel by its alias
+        item("SPARE", "ADC12"),                           // neither
         item("UNTYPED", "NOSUCHTYPE"),
-        item("PROCBDTEMP", "ADC12"),  // a second item of the same name
+        item("PROCBDTEMP", "ADC12"), // a second item of the same name
     };
     TestLog::LogCapture log("HKChannel");
     const auto channels = HKChannel::channels(InstrumentType::tavo, items, types, converters);
@@ -126,22 +126,24 @@ TEST(HkValue, ExtractsOneChannelOfTheSample) {
     const auto values = HkValue::extract(channel("BOARDTEMP"), packets, InstrumentType::tavo, &time.timeSetup,
                                          d.content, d.types, d.states, d.converters);
     size_t statusPackets = 0;
-    for (const auto& p : packets) statusPackets += p->apid() == 0x580;
+    for (const auto& p : packets)
+        statusPackets += p->apid() == 0x580;
     ASSERT_EQ(values.size(), statusPackets);
     ASSERT_GT(values.size(), 600u);
     EXPECT_NEAR(values[0].value, 24.975, 1e-9);
     EXPECT_NEAR(values[11].value, 24.975, 1e-9);
     EXPECT_NEAR(values[12].value, 25.0244975, 1e-9);
-    for (size_t i = 1; i < values.size(); ++i) ASSERT_GT(values[i].generationTime, values[i - 1].generationTime);
+    for (size_t i = 1; i < values.size(); ++i)
+        ASSERT_GT(values[i].generationTime, values[i - 1].generationTime);
     EXPECT_EQ(values[0].generationDate, Support::Date(values[0].generationTime));
     EXPECT_FALSE(values[0].generationET);
     EXPECT_NEAR(values[0].generationJD, 2451910.5 + values[0].generationTime / 86400.0, 1e-6);
     EXPECT_EQ(log.lines().back(), "channel BOARDTEMP: " + std::to_string(values.size()) + " values");
 
     // Two channels from one pass: each value carries its packet's uuid.
-    const auto both = HkValue::extract(std::vector{channel("BOARDTEMP"), channel("HEATERCURR")}, packets,
-                                       InstrumentType::tavo, &time.timeSetup, d.content, d.types, d.states,
-                                       d.converters);
+    const auto both =
+        HkValue::extract(std::vector{channel("BOARDTEMP"), channel("HEATERCURR")}, packets, InstrumentType::tavo,
+                         &time.timeSetup, d.content, d.types, d.states, d.converters);
     ASSERT_EQ(both[1].size(), values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         ASSERT_EQ(both[0][i].id, values[i].id);
@@ -157,8 +159,10 @@ TEST(HkValue, FindsItemsByNameBeforeAlias) {
     auto content = d.content;
     auto items = *content.find(Shardmill::TavoPacketType::status);
     for (auto& i : items)
-        if (i.name == "BOARDTEMP") i.alias = "HEATERCURR";
-        else if (i.name == "HEATERCURR") i.alias = "HEATER";
+        if (i.name == "BOARDTEMP")
+            i.alias = "HEATERCURR";
+        else if (i.name == "HEATERCURR")
+            i.alias = "HEATER";
     content.assign(Shardmill::TavoPacketType::status, items);
     ExtractionFixtures::Status s;
     const std::vector<Shardmill::PacketPointer> packets{ExtractionFixtures::statusPacket(s)};
@@ -172,7 +176,7 @@ TEST(HkValue, FindsItemsByNameBeforeAlias) {
     ASSERT_EQ(byName.size(), 1u);
     ASSERT_EQ(byAlias.size(), 1u);
     EXPECT_EQ(byName[0].value, byAlias[0].value);
-    EXPECT_EQ(byName[0].value, 0.0);  // zero counts of heater current
+    EXPECT_EQ(byName[0].value, 0.0); // zero counts of heater current
     EXPECT_NE(valueOf("BOARDTEMP")[0].value, 0.0);
 }
 

@@ -106,8 +106,10 @@ TEST(HKTrendsPlotViewModel, DeliversOnlySettledMouseUps) {
         }
         f.scheduler->advance(1.0);
         EXPECT_EQ(f.interaction->clicks.size(), c.delivered);
-        for (const auto& click : f.interaction->clicks) EXPECT_EQ(click, (std::pair{3.5, -1.25}));
-        for (int panel : f.interaction->panels) EXPECT_EQ(panel, 2);
+        for (const auto& click : f.interaction->clicks)
+            EXPECT_EQ(click, (std::pair{3.5, -1.25}));
+        for (int panel : f.interaction->panels)
+            EXPECT_EQ(panel, 2);
     }
 }
 
@@ -131,7 +133,7 @@ TEST(HKTrendsPlotViewModel, InteractionRunsInALaterTurnAndOutlivesTheModel) {
     };
     f.send(Action::mouseUp, 1, 2);
     f.scheduler->advance(0.05);
-    EXPECT_TRUE(f.interaction->clicks.empty());  // queued, not yet run
+    EXPECT_TRUE(f.interaction->clicks.empty()); // queued, not yet run
     main.run();
     ASSERT_EQ(f.interaction->clicks.size(), 1u);
     EXPECT_EQ(f.model->windowTitle(), "Mark End of New Time Range...");
@@ -235,7 +237,7 @@ TEST(HaldenSynchronize, KeepsTheAnswerOfTheLatestCheck) {
     auto setting = std::make_shared<HaldenSynchronize::AccountSetting>(std::nullopt);
     auto checks = std::make_shared<PendingChecks>();
     auto synchronize = HaldenSynchronize::make(std::nullopt, setting, checks);
-    ASSERT_EQ(checks->answers.size(), 1u);  // the setting's value on subscription
+    ASSERT_EQ(checks->answers.size(), 1u); // the setting's value on subscription
     EXPECT_FALSE(synchronize->canSynchronize());
     checks->answers[0](true);
     EXPECT_TRUE(synchronize->canSynchronize());
@@ -252,7 +254,7 @@ TEST(HaldenSynchronize, KeepsTheAnswerOfTheLatestCheck) {
     const std::weak_ptr<HaldenSynchronize> held = synchronize;
     synchronize.reset();
     checks->answers.clear();
-    EXPECT_FALSE(held.expired());  // the subscription keeps it
+    EXPECT_FALSE(held.expired()); // the subscription keeps it
     held.lock()->stopObserving();
     EXPECT_TRUE(held.expired());
 }

@@ -31,11 +31,16 @@ bool isCancellation(const std::exception_ptr& error) {
 } // namespace
 
 void CommandCache::reset() {
-    std::lock_guard lock(mutex_);
-    auto definitions = std::make_shared<Definitions>(*definitions_);
-    definitions->instrument = Shardmill::InstrumentType::unknown;
-    definitions_ = std::move(definitions);
-    cache_.clear();
+    {
+        std::lock_guard lock(definitionsMutex_);
+        auto definitions = std::make_shared<Definitions>(*definitions_);
+        definitions->instrument = Shardmill::InstrumentType::unknown;
+        definitions_ = std::move(definitions);
+    }
+    for (auto& shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        shard.entries.clear();
+    }
 }
 
 void CommandCache::configure(Shardmill::InstrumentType instrument, PacketDecoder::CommandDictionary commands,
@@ -55,63 +60,76 @@ void CommandCache::configure(Shardmill::InstrumentType instrument, PacketDecoder
                                        definitions->types, definitions->states, noConverters);
         }
     }
-    std::lock_guard lock(mutex_);
-    definitions_ = std::move(definitions);
-    cache_.clear();
+    {
+        std::lock_guard lock(definitionsMutex_);
+        definitions_ = std::move(definitions);
+    }
+    for (auto& shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        shard.entries.clear();
+    }
 }
 
-Shardmill::InstrumentType CommandCache::instrument() const {
-    std::lock_guard lock(mutex_);
-    return definitions_->instrument;
+std::shared_ptr<const CommandCache::Definitions> CommandCache::definitions() const {
+    std::lock_guard lock(definitionsMutex_);
+    return definitions_;
 }
+
+Shardmill::InstrumentType CommandCache::instrument() const { return definitions()->instrument; }
 
 std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPointer& packet, std::stop_token stop) {
+    return commandEvent(packet, stop, *definitions());
+}
+
+std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPointer& packet, std::stop_token stop,
+                                                       const Definitions& definitions) {
     if (stop.stop_requested()) cancelInProgress();
     const auto key = packet->uuid();
+    auto& part = shard(key);
 
     std::promise<std::optional<CommandEvent>> promise;
-    auto entryStop = std::make_shared<std::stop_source>();
-    std::shared_ptr<const Definitions> definitions;
+    std::shared_ptr<std::stop_source> entryStop;
     {
-        std::unique_lock lock(mutex_);
-        const auto found = cache_.find(key);
-        if (found != cache_.end()) {
+        std::unique_lock lock(part.mutex);
+        const auto found = part.entries.find(key);
+        if (found != part.entries.end()) {
             const auto& state = found->second;
             if (const auto* event = std::get_if<CommandEvent>(&state)) return *event;
             if (std::holds_alternative<NoCommand>(state)) return std::nullopt;
-            if (std::holds_alternative<Failed>(state))
-                throw CorvaleError(CorvaleError::Case::commandExtractionFailed);
+            if (std::holds_alternative<Failed>(state)) throw CorvaleError(CorvaleError::Case::commandExtractionFailed);
             auto task = std::get<InProgress>(state).task;
             lock.unlock();
             return task.get();
         }
-        cache_.emplace(key, InProgress{promise.get_future().share(), entryStop});
-        definitions = definitions_;
+        part.entries.emplace(key, InProgress{promise.get_future().share()});
+        entryStop = part.stop;
     }
 
     // This request runs the extraction; concurrent requests wait for its future.
     std::optional<CommandEvent> result;
     std::exception_ptr failure;
     try {
-        ++extractions_;
-        if (definitions->frame)
-            result = CommandEvent::make(*packet, definitions->instrument, definitions->commands, *definitions->frame,
+        extractions_.fetch_add(1, std::memory_order_relaxed);
+        if (definitions.frame)
+            result = CommandEvent::make(*packet, definitions.instrument, definitions.commands, *definitions.frame,
                                         entryStop->get_token());
         else
-            result = CommandEvent::make(*packet, definitions->instrument, definitions->commands,
-                                        definitions->packets, definitions->types, definitions->states, {},
-                                        entryStop->get_token());
+            result = CommandEvent::make(*packet, definitions.instrument, definitions.commands, definitions.packets,
+                                        definitions.types, definitions.states, {}, entryStop->get_token());
     } catch (...) {
         failure = std::current_exception();
     }
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(part.mutex);
         // A reset in between emptied the table: the outcome is not kept.
-        const auto found = cache_.find(key);
-        if (found != cache_.end() && std::holds_alternative<InProgress>(found->second)) {
-            if (failure) found->second = Failed{};
-            else if (result) found->second = *result;
-            else found->second = NoCommand{};
+        const auto found = part.entries.find(key);
+        if (found != part.entries.end() && std::holds_alternative<InProgress>(found->second)) {
+            if (failure)
+                found->second = Failed{};
+            else if (result)
+                found->second = *result;
+            else
+                found->second = NoCommand{};
         }
     }
     if (failure) {
@@ -130,16 +148,27 @@ std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPo
 }
 
 void CommandCache::cancelInProgress() {
-    {
-        std::lock_guard lock(mutex_);
-        for (auto& [key, state] : cache_)
-            if (auto* running = std::get_if<InProgress>(&state)) running->stop->request_stop();
+    for (auto& shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        const bool running = std::any_of(shard.entries.begin(), shard.entries.end(), [](const auto& entry) {
+            return std::holds_alternative<InProgress>(entry.second);
+        });
+        if (!running) continue;
+        shard.stop->request_stop();
+        shard.stop = std::make_shared<std::stop_source>();
     }
     throw Support::CancellationError();
 }
 
 CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketPointer>& packets,
                                             std::stop_token stop) {
+    const auto definitions = this->definitions();
+    // Room for this run's entries, so that the tables do not grow while it runs.
+    for (auto& shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        shard.entries.reserve(shard.entries.size() + packets.size() / shardCount + packets.size() / (4 * shardCount) +
+                              1);
+    }
     std::atomic<int64_t> count{0};
     std::atomic<bool> ended{false};
     std::mutex failureMutex;
@@ -150,7 +179,7 @@ CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketP
         if (ended.load(std::memory_order_relaxed)) return;
         try {
             if (stop.stop_requested()) throw Support::CancellationError();
-            if (commandEvent(packets[index], stop)) ++count;
+            if (commandEvent(packets[index], stop, *definitions)) count.fetch_add(1, std::memory_order_relaxed);
         } catch (...) {
             std::lock_guard lock(failureMutex);
             // A stop outranks any other failure; otherwise the earliest packet's.
@@ -166,7 +195,8 @@ CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketP
     const size_t grain = std::max<size_t>(64, packets.size() / 512 + 1);
     tbb::parallel_for(tbb::blocked_range<size_t>(0, packets.size(), grain),
                       [&](const tbb::blocked_range<size_t>& range) {
-                          for (size_t index = range.begin(); index != range.end(); ++index) run(index);
+                          for (size_t index = range.begin(); index != range.end(); ++index)
+                              run(index);
                       });
     if (!failure && stop.stop_requested()) failure = std::make_exception_ptr(Support::CancellationError());
     if (failure) {
@@ -180,10 +210,12 @@ CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketP
 }
 
 std::vector<CommandEvent> CommandCache::commandEvents() const {
-    std::lock_guard lock(mutex_);
     std::vector<CommandEvent> events;
-    for (const auto& [key, state] : cache_)
-        if (const auto* event = std::get_if<CommandEvent>(&state)) events.push_back(*event);
+    for (auto& shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        for (const auto& [key, state] : shard.entries)
+            if (const auto* event = std::get_if<CommandEvent>(&state)) events.push_back(*event);
+    }
     return events;
 }
 

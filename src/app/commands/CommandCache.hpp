@@ -6,20 +6,21 @@
 // for the same packet waits for that same run (a shared future); outcomes are
 // kept until `reset`. The document's resource set-up configures it; the
 // housekeeping trend viewer reads its events. Thread-safe: the entry table
-// and the definitions are guarded by one mutex, never held while a packet is
-// decoded.
+// is split into shards by packet, each behind its own mutex, and no lock is
+// held while a packet is decoded.
 //
 //   cache.configure(InstrumentType::tavo, commands, content, types, states);
 //   auto loaded = cache.load(project.packets, stop);   // a count or a CorvaleError
 //   for (const auto& event : cache.commandEvents()) ...
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <future>
-#include <unordered_map>
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -42,7 +43,6 @@ class CommandCache {
     // What the cache knows of one packet.
     struct InProgress {
         std::shared_future<std::optional<CommandEvent>> task;
-        std::shared_ptr<std::stop_source> stop;
     };
     struct NoCommand {};
     struct Failed {};
@@ -106,9 +106,22 @@ class CommandCache {
         std::optional<PacketDecoder::FrameDecoder> frame;
     };
 
-    mutable std::mutex mutex_;
+    // One part of the entry table. Extractions started in a shard share its
+    // stop source; stopping them gives the shard a new one for later starts.
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<Support::UUID, State> entries;
+        std::shared_ptr<std::stop_source> stop = std::make_shared<std::stop_source>();
+    };
+    static constexpr size_t shardCount = 256;
+    Shard& shard(const Support::UUID& key) { return shards_[std::hash<Support::UUID>{}(key) % shardCount]; }
+    std::shared_ptr<const Definitions> definitions() const;
+    std::optional<CommandEvent> commandEvent(const Shardmill::PacketPointer& packet, std::stop_token stop,
+                                             const Definitions& definitions);
+
+    mutable std::mutex definitionsMutex_;
     std::shared_ptr<const Definitions> definitions_ = std::make_shared<Definitions>();
-    std::unordered_map<Support::UUID, State> cache_;
+    mutable std::array<Shard, shardCount> shards_;
     std::atomic<int64_t> extractions_{0};
 };
 

@@ -15,9 +15,12 @@ namespace {
 
 bool isEventMessage(const Shardmill::Packet& packet, Shardmill::InstrumentType instrument) {
     switch (instrument) {
-    case Shardmill::InstrumentType::tavo: return dynamic_cast<const Shardmill::TavoEvtMsgPacket*>(&packet);
-    case Shardmill::InstrumentType::ruma: return dynamic_cast<const Shardmill::RumaEvtMsgPacket*>(&packet);
-    default: return false;
+    case Shardmill::InstrumentType::tavo:
+        return dynamic_cast<const Shardmill::TavoEvtMsgPacket*>(&packet);
+    case Shardmill::InstrumentType::ruma:
+        return dynamic_cast<const Shardmill::RumaEvtMsgPacket*>(&packet);
+    default:
+        return false;
     }
 }
 
@@ -29,13 +32,11 @@ const PacketDecoder::DecodedItem* first(std::string_view name, const std::vector
 
 } // namespace
 
-std::optional<CommandEvent> CommandEvent::make(const Shardmill::Packet& packet, Shardmill::InstrumentType instrument,
-                                               const PacketDecoder::CommandDictionary& commands,
-                                               const PacketDecoder::ContentDictionary& packets,
-                                               const PacketDecoder::PacketItemTypes& types,
-                                               const PacketDecoder::PacketItemStates& states,
-                                               const PacketDecoder::PacketItemConverters& converters,
-                                               std::stop_token stop) {
+std::optional<CommandEvent>
+CommandEvent::make(const Shardmill::Packet& packet, Shardmill::InstrumentType instrument,
+                   const PacketDecoder::CommandDictionary& commands, const PacketDecoder::ContentDictionary& packets,
+                   const PacketDecoder::PacketItemTypes& types, const PacketDecoder::PacketItemStates& states,
+                   const PacketDecoder::PacketItemConverters& converters, std::stop_token stop) {
     if (stop.stop_requested()) throw Support::CancellationError();
     if (!isEventMessage(packet, instrument)) return std::nullopt;
     // Tavo and Ruma event messages share the identifier "Event Message".
@@ -67,8 +68,8 @@ std::optional<CommandEvent> CommandEvent::make(const Shardmill::Packet& packet, 
     const int64_t opCode = (parameter3->rawValue << 8) | parameter4->rawValue;
     const auto command = commands.find(opCode);
     if (command == commands.end()) return std::nullopt;
-    return CommandEvent{packet.uuid(), double(seconds->rawValue) + double(ticks->rawValue) * 2e-5,
-                        parameter1->rawValue, command->second};
+    return CommandEvent{packet.uuid(), double(seconds->rawValue) + double(ticks->rawValue) * 2e-5, parameter1->rawValue,
+                        command->second};
 }
 
 std::optional<Support::Date> CommandEvent::date(const TimeSetup* timeSetup) const {

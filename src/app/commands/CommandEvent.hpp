@@ -29,9 +29,9 @@ namespace Corvale {
 class TimeSetup;
 
 struct CommandEvent {
-    Support::UUID id;           // the event-message packet's uuid
-    double instrumentTime = 0;  // ELSEC + ELSSEC × 2e-5 (ticks of 20 µs)
-    int64_t apid = 0;           // EL1PARAM
+    Support::UUID id;          // the event-message packet's uuid
+    double instrumentTime = 0; // ELSEC + ELSSEC × 2e-5 (ticks of 20 µs)
+    int64_t apid = 0;          // EL1PARAM
     std::shared_ptr<const PacketDecoder::InstrumentCommand> command;
 
     // The command event of an event-message packet of the instrument (Tavo,
@@ -39,13 +39,11 @@ struct CommandEvent {
     // byte, EL4PARAM low byte) is in the dictionary; none for anything else.
     // Throws a `PacketDecoderError`, or `Support::CancellationError` when a
     // stop is requested before the packet is read.
-    static std::optional<CommandEvent> make(const Shardmill::Packet& packet, Shardmill::InstrumentType instrument,
-                                            const PacketDecoder::CommandDictionary& commands,
-                                            const PacketDecoder::ContentDictionary& packets,
-                                            const PacketDecoder::PacketItemTypes& types,
-                                            const PacketDecoder::PacketItemStates& states,
-                                            const PacketDecoder::PacketItemConverters& converters,
-                                            std::stop_token stop = {});
+    static std::optional<CommandEvent>
+    make(const Shardmill::Packet& packet, Shardmill::InstrumentType instrument,
+         const PacketDecoder::CommandDictionary& commands, const PacketDecoder::ContentDictionary& packets,
+         const PacketDecoder::PacketItemTypes& types, const PacketDecoder::PacketItemStates& states,
+         const PacketDecoder::PacketItemConverters& converters, std::stop_token stop = {});
     // The same through the event-message frame compiled by the caller.
     static std::optional<CommandEvent> make(const Shardmill::Packet& packet, Shardmill::InstrumentType instrument,
                                             const PacketDecoder::CommandDictionary& commands,
@@ -60,8 +58,8 @@ struct CommandEvent {
     bool isNear(Support::Date date, const TimeSetup* timeSetup, double tolerance) const;
 
     // The first element named `name`; none without a name or a match.
-    static const PacketDecoder::PacketDataElement* firstElement(const std::optional<std::string>& name,
-                                                                const std::vector<PacketDecoder::PacketDataElement>& elements);
+    static const PacketDecoder::PacketDataElement*
+    firstElement(const std::optional<std::string>& name, const std::vector<PacketDecoder::PacketDataElement>& elements);
 };
 
 } // namespace Corvale

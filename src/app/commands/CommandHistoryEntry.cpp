@@ -23,10 +23,14 @@ constexpr std::array<std::string_view, 8> stateNames{"none", "okay", "busy", "cr
 const PacketDecoder::PacketItems* housekeepingItems(Shardmill::InstrumentType instrument,
                                                     const PacketDecoder::ContentDictionary& dictionary) {
     switch (instrument) {
-    case Shardmill::InstrumentType::tavo: return dictionary.find(Shardmill::TavoPacketType::status);
-    case Shardmill::InstrumentType::qor: return dictionary.find(Shardmill::QORPacketType::hk);
-    case Shardmill::InstrumentType::ruma: return dictionary.find(Shardmill::RumaPacketType::analogHK);
-    default: return nullptr;
+    case Shardmill::InstrumentType::tavo:
+        return dictionary.find(Shardmill::TavoPacketType::status);
+    case Shardmill::InstrumentType::qor:
+        return dictionary.find(Shardmill::QORPacketType::hk);
+    case Shardmill::InstrumentType::ruma:
+        return dictionary.find(Shardmill::RumaPacketType::analogHK);
+    default:
+        return nullptr;
     }
 }
 
@@ -54,8 +58,8 @@ std::optional<CommandHistoryEntry::CommandHistoryState> CommandHistoryEntry::sta
 std::string_view CommandHistoryEntry::name(CommandHistoryState state) { return stateNames[size_t(state)]; }
 
 std::string CommandHistoryEntry::description() const {
-    return fmt::format("A: {} E: {} R: {} SC: {} opcode: {} state: {} {}", acceptedCount, executedCount,
-                       rejectedCount, sequenceCount, opCode, name(state), command ? command->description : "?");
+    return fmt::format("A: {} E: {} R: {} SC: {} opcode: {} state: {} {}", acceptedCount, executedCount, rejectedCount,
+                       sequenceCount, opCode, name(state), command ? command->description : "?");
 }
 
 int64_t CommandHistoryEntry::executionOffset(int64_t packetSequenceCount, int64_t commandSequenceCount) {
@@ -63,14 +67,11 @@ int64_t CommandHistoryEntry::executionOffset(int64_t packetSequenceCount, int64_
     return offset <= 0 ? offset + 31 : offset;
 }
 
-std::optional<CommandHistoryEntry::Block>
-CommandHistoryEntry::Block::extract(const Shardmill::Packet& packet, Shardmill::InstrumentType instrument,
-                                    const PacketDecoder::CommandDictionary& commands,
-                                    const PacketDecoder::ContentDictionary& packets,
-                                    const PacketDecoder::PacketItemTypes& types,
-                                    const PacketDecoder::PacketItemStates& states,
-                                    std::optional<Support::Date> instrumentClockEpoch, bool useSpice,
-                                    std::stop_token stop) {
+std::optional<CommandHistoryEntry::Block> CommandHistoryEntry::Block::extract(
+    const Shardmill::Packet& packet, Shardmill::InstrumentType instrument,
+    const PacketDecoder::CommandDictionary& commands, const PacketDecoder::ContentDictionary& packets,
+    const PacketDecoder::PacketItemTypes& types, const PacketDecoder::PacketItemStates& states,
+    std::optional<Support::Date> instrumentClockEpoch, bool useSpice, std::stop_token stop) {
     if (stop.stop_requested()) throw Support::CancellationError();
     if (!dynamic_cast<const Shardmill::TavoStatusPacket*>(&packet)) return std::nullopt;
     const auto* items = housekeepingItems(instrument, packets);

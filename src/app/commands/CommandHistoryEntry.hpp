@@ -54,7 +54,7 @@ struct CommandHistoryEntry {
     std::optional<double> executionET;
     CommandHistoryState state = CommandHistoryState::none;
     int64_t opCode = 0;
-    std::shared_ptr<const PacketDecoder::InstrumentCommand> command;  // a Tavo command only
+    std::shared_ptr<const PacketDecoder::InstrumentCommand> command; // a Tavo command only
     bool isMatched = false;
 
     // The state of a raw value 0 to 7; none for any other.
@@ -92,13 +92,11 @@ struct CommandHistoryEntry::Block {
     // they are converted through the Tavo host's clock. Throws a
     // `PacketDecoderError`, a `SpiceError` or, on a stop request,
     // `Support::CancellationError`.
-    static std::optional<Block> extract(const Shardmill::Packet& packet, Shardmill::InstrumentType instrument,
-                                        const PacketDecoder::CommandDictionary& commands,
-                                        const PacketDecoder::ContentDictionary& packets,
-                                        const PacketDecoder::PacketItemTypes& types,
-                                        const PacketDecoder::PacketItemStates& states,
-                                        std::optional<Support::Date> instrumentClockEpoch, bool useSpice,
-                                        std::stop_token stop = {});
+    static std::optional<Block>
+    extract(const Shardmill::Packet& packet, Shardmill::InstrumentType instrument,
+            const PacketDecoder::CommandDictionary& commands, const PacketDecoder::ContentDictionary& packets,
+            const PacketDecoder::PacketItemTypes& types, const PacketDecoder::PacketItemStates& states,
+            std::optional<Support::Date> instrumentClockEpoch, bool useSpice, std::stop_token stop = {});
 };
 
 } // namespace Corvale

@@ -39,10 +39,13 @@ bool allowed(SciDataType kind, InstrumentType instrument) {
     case SciDataType::ionGridWaveform:
         return instrument == InstrumentType::tavo || instrument == InstrumentType::ruma;
     case SciDataType::targetWaveform:
-    case SciDataType::velocityGridWaveform: return instrument == InstrumentType::tavo;
+    case SciDataType::velocityGridWaveform:
+        return instrument == InstrumentType::tavo;
     case SciDataType::targetLowGainWaveform:
-    case SciDataType::targetHighGainWaveform: return instrument == InstrumentType::ruma;
-    case SciDataType::undefined: return false;
+    case SciDataType::targetHighGainWaveform:
+        return instrument == InstrumentType::ruma;
+    case SciDataType::undefined:
+        return false;
     }
     return false;
 }
@@ -57,11 +60,14 @@ bool isDoubleFormat(const std::string& format) {
             continue;
         }
         size_t j = i + 1;
-        while (j < format.size() && std::string_view("-+ #0").find(format[j]) != std::string_view::npos) ++j;
-        while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) ++j;
+        while (j < format.size() && std::string_view("-+ #0").find(format[j]) != std::string_view::npos)
+            ++j;
+        while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
+            ++j;
         if (j < format.size() && format[j] == '.') {
             ++j;
-            while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) ++j;
+            while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
+                ++j;
         }
         if (j >= format.size() || std::string_view("fFeEgGaA").find(format[j]) == std::string_view::npos) return false;
         ++conversions;
@@ -190,7 +196,8 @@ std::optional<std::pair<int64_t, int64_t>> Event::packetsInfo(SciDataType kind) 
     const auto selected = Shardmill::SciDataTypes::packets(kind, packets, instrument);
     if (selected.empty()) return std::nullopt;
     int64_t bytes = 0;
-    for (const auto& packet : selected) bytes += packet->totalLength();
+    for (const auto& packet : selected)
+        bytes += packet->totalLength();
     return std::pair{int64_t(selected.size()), bytes};
 }
 
@@ -210,16 +217,25 @@ std::optional<std::pair<int64_t, double>> Event::waveformInfo(SciDataType kind) 
 
 Event::WaveformPtr Event::waveform(SciDataType kind) const {
     switch (kind) {
-    case SciDataType::highGainWaveform: return gainStageWaveform(WaveformType::highGainWaveform);
-    case SciDataType::midGainWaveform: return gainStageWaveform(WaveformType::midGainWaveform);
-    case SciDataType::lowGainWaveform: return gainStageWaveform(WaveformType::lowGainWaveform);
-    case SciDataType::targetWaveform: return auxiliaryWaveform(WaveformType::targetWaveform);
-    case SciDataType::targetLowGainWaveform: return auxiliaryWaveform(WaveformType::lowGainTargetWaveform);
-    case SciDataType::targetHighGainWaveform: return auxiliaryWaveform(WaveformType::highGainTargetWaveform);
-    case SciDataType::ionGridWaveform: return auxiliaryWaveform(WaveformType::ionGridWaveform);
-    case SciDataType::velocityGridWaveform: return auxiliaryWaveform(WaveformType::velocityGridWaveform);
+    case SciDataType::highGainWaveform:
+        return gainStageWaveform(WaveformType::highGainWaveform);
+    case SciDataType::midGainWaveform:
+        return gainStageWaveform(WaveformType::midGainWaveform);
+    case SciDataType::lowGainWaveform:
+        return gainStageWaveform(WaveformType::lowGainWaveform);
+    case SciDataType::targetWaveform:
+        return auxiliaryWaveform(WaveformType::targetWaveform);
+    case SciDataType::targetLowGainWaveform:
+        return auxiliaryWaveform(WaveformType::lowGainTargetWaveform);
+    case SciDataType::targetHighGainWaveform:
+        return auxiliaryWaveform(WaveformType::highGainTargetWaveform);
+    case SciDataType::ionGridWaveform:
+        return auxiliaryWaveform(WaveformType::ionGridWaveform);
+    case SciDataType::velocityGridWaveform:
+        return auxiliaryWaveform(WaveformType::velocityGridWaveform);
     case SciDataType::undefined:
-    case SciDataType::header: return nullptr;
+    case SciDataType::header:
+        return nullptr;
     }
     return nullptr;
 }
@@ -292,7 +308,8 @@ std::string Event::csaTriggerBlocks() const {
 
 int64_t Event::totalPacketSize() const {
     int64_t total = 0;
-    for (const auto& packet : packets) total += packet->totalLength();
+    for (const auto& packet : packets)
+        total += packet->totalLength();
     return total;
 }
 

@@ -15,12 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "InstrumentValue/InstrumentValue.hpp"
 #include "Instruments/definitions/AuxiliaryChannel.hpp"
 #include "Instruments/definitions/Gain.hpp"
 #include "Instruments/definitions/GainStageDefinition.hpp"
 #include "Instruments/definitions/WaveformDefinition.hpp"
 #include "Instruments/spectrometer/Spectrometer+AuxiliaryChannels.hpp"
-#include "InstrumentValue/InstrumentValue.hpp"
 #include "PacketHandler/processed/StoreProcessedEvent.hpp"
 #include "Shardmill/packet/Packet.hpp"
 #include "Shardmill/packet/SciDataType.hpp"

@@ -9,12 +9,14 @@
 #include <tbb/parallel_for.h>
 
 #include "PacketDecoder/decoding/FrameDecoder.hpp"
+#include "PacketHandler/time/InstrumentTime.hpp"
 #include "Shardmill/ruma/RumaAnalogHKPacket.hpp"
 #include "Shardmill/ruma/RumaPacketType.hpp"
 #include "Shardmill/tavo/TavoPacketType.hpp"
 #include "Shardmill/tavo/TavoStatusPacket.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"
 #include "Support/core/errors/Logging.hpp"
+#include "app/project/Project.hpp"
 #include "app/time/TimeSetup.hpp"
 #include "spice/TimeConversions.hpp"
 
@@ -25,9 +27,12 @@ namespace {
 const PacketDecoder::PacketItems* housekeepingItems(Shardmill::InstrumentType instrument,
                                                     const PacketDecoder::ContentDictionary& dictionary) {
     switch (instrument) {
-    case Shardmill::InstrumentType::ruma: return dictionary.find(Shardmill::RumaPacketType::analogHK);
-    case Shardmill::InstrumentType::tavo: return dictionary.find(Shardmill::TavoPacketType::status);
-    default: return nullptr;
+    case Shardmill::InstrumentType::ruma:
+        return dictionary.find(Shardmill::RumaPacketType::analogHK);
+    case Shardmill::InstrumentType::tavo:
+        return dictionary.find(Shardmill::TavoPacketType::status);
+    default:
+        return nullptr;
     }
 }
 
@@ -36,6 +41,51 @@ bool isHousekeepingPacket(const Shardmill::Packet& packet, Shardmill::Instrument
         return dynamic_cast<const Shardmill::RumaAnalogHKPacket*>(&packet) != nullptr;
     return dynamic_cast<const Shardmill::TavoStatusPacket*>(&packet) != nullptr;
 }
+
+// The dates of instrument times as the time set-up gives them, with what
+// does not change during one extraction read once: through SPICE when the
+// project's set-up is loaded (the toolkit serialises those calls), otherwise
+// from the clock settings, without touching the project again.
+class PacketDates {
+  public:
+    struct Times {
+        Support::Date date;
+        std::optional<double> et;
+        double julian;
+    };
+
+    explicit PacketDates(const TimeSetup& timeSetup) : timeSetup_(timeSetup) {
+        const auto setup = timeSetup.project()->spiceSetup->value();
+        spice_ = setup && setup->isLoaded();
+        const auto instrument = timeSetup.project()->instrumentType();
+        clock_ = instrument == Shardmill::InstrumentType::tavo || instrument == Shardmill::InstrumentType::ruma;
+        start_ = timeSetup.instrumentStartTime();
+        launch_ = timeSetup.instrumentLaunchTime();
+        epoch_ = timeSetup.clockEpoch();
+    }
+
+    std::optional<Times> times(double time) const {
+        std::optional<Support::Date> date;
+        std::optional<double> et;
+        if (spice_) {
+            date = timeSetup_.date(time);
+            et = timeSetup_.ephemerisTime(time);
+        } else if (clock_) {
+            date = PacketHandler::instrumentDate(time, start_, launch_, epoch_);
+        }
+        if (!date) return std::nullopt;
+        const auto julian = Spice::date2jd(*date);
+        if (!julian) return std::nullopt;
+        return Times{*date, et, *julian};
+    }
+
+  private:
+    const TimeSetup& timeSetup_;
+    bool spice_ = false, clock_ = false;
+    std::optional<Support::Date> start_;
+    std::optional<double> launch_;
+    std::optional<Support::Date> epoch_;
+};
 
 } // namespace
 
@@ -50,14 +100,12 @@ std::vector<HkValue> HkValue::extract(const HKChannel& channel, const std::vecto
     return std::move(lists.front());
 }
 
-std::vector<std::vector<HkValue>> HkValue::extract(const std::vector<HKChannel>& channels,
-                                                   const std::vector<Shardmill::PacketPointer>& packets,
-                                                   Shardmill::InstrumentType instrument, const TimeSetup* timeSetup,
-                                                   const PacketDecoder::ContentDictionary& packetDictionary,
-                                                   const PacketDecoder::PacketItemTypes& types,
-                                                   const PacketDecoder::PacketItemStates& states,
-                                                   const PacketDecoder::PacketItemConverters& converters,
-                                                   std::stop_token stop) {
+std::vector<std::vector<HkValue>>
+HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shardmill::PacketPointer>& packets,
+                 Shardmill::InstrumentType instrument, const TimeSetup* timeSetup,
+                 const PacketDecoder::ContentDictionary& packetDictionary, const PacketDecoder::PacketItemTypes& types,
+                 const PacketDecoder::PacketItemStates& states, const PacketDecoder::PacketItemConverters& converters,
+                 std::stop_token stop) {
     std::vector<std::vector<HkValue>> result(channels.size());
     const auto* items = housekeepingItems(instrument, packetDictionary);
     if (!items) return result;
@@ -68,8 +116,10 @@ std::vector<std::vector<HkValue>> HkValue::extract(const std::vector<HKChannel>&
     bool any = false;
     for (const auto& channel : channels) {
         const auto* item = PacketDecoder::PacketItem::first(channel.key, *items);
-        if (item) compiled.push_back(PacketDecoder::CompiledItem::compile(*item, types, states, converters)), any = true;
-        else compiled.emplace_back();
+        if (item)
+            compiled.push_back(PacketDecoder::CompiledItem::compile(*item, types, states, converters)), any = true;
+        else
+            compiled.emplace_back();
     }
     if (!any) return result;
 
@@ -82,9 +132,14 @@ std::vector<std::vector<HkValue>> HkValue::extract(const std::vector<HKChannel>&
     std::mutex failureMutex;
     std::exception_ptr failure;
 
+    std::optional<PacketDates> dates;
+    if (timeSetup) dates.emplace(*timeSetup);
+
     auto runChunk = [&](size_t chunk) {
         const size_t begin = chunk * chunkSize, end = std::min(count, begin + chunkSize);
         auto& lists = parts[chunk];
+        for (size_t c = 0; c < lists.size(); ++c)
+            if (compiled[c]) lists[c].reserve(end - begin);
         size_t index = begin;
         try {
             for (; index < end; ++index) {
@@ -97,12 +152,7 @@ std::vector<std::vector<HkValue>> HkValue::extract(const std::vector<HKChannel>&
                 const double time = double(packet.packetGenerationTimeSeconds()) +
                                     double(packet.packetGenerationTimeSubSeconds()) / 65535.0;
                 // The packet's times, worked out once for all its channels.
-                struct Times {
-                    Support::Date date;
-                    std::optional<double> et;
-                    double julian;
-                };
-                std::optional<std::optional<Times>> times;
+                std::optional<std::optional<PacketDates::Times>> times;
                 for (size_t c = 0; c < compiled.size(); ++c) {
                     if (!compiled[c]) continue;
                     const auto decoded = compiled[c]->decode(data);
@@ -110,12 +160,7 @@ std::vector<std::vector<HkValue>> HkValue::extract(const std::vector<HKChannel>&
                         decoded.kind != PacketDecoder::DecodedItem::Kind::adcChannel)
                         continue;
                     if (!timeSetup) continue;
-                    if (!times) {
-                        times.emplace();
-                        if (const auto date = timeSetup->date(time))
-                            if (const auto julian = Spice::date2jd(*date))
-                                times->emplace(Times{*date, timeSetup->ephemerisTime(time), *julian});
-                    }
+                    if (!times) times.emplace(dates->times(time));
                     if (!*times) continue;
                     const auto& t = **times;
                     lists[c].push_back(HkValue{packet.uuid(), decoded.physicalValue, time, t.date, t.et, t.julian});
@@ -129,22 +174,30 @@ std::vector<std::vector<HkValue>> HkValue::extract(const std::vector<HKChannel>&
             }
         }
     };
-    if (chunks == 1) runChunk(0);
+    if (chunks == 1)
+        runChunk(0);
     else
         tbb::parallel_for(tbb::blocked_range<size_t>(0, chunks, 1), [&](const tbb::blocked_range<size_t>& range) {
-            for (size_t chunk = range.begin(); chunk != range.end(); ++chunk) runChunk(chunk);
+            for (size_t chunk = range.begin(); chunk != range.end(); ++chunk)
+                runChunk(chunk);
         });
     if (failure) std::rethrow_exception(failure);
 
-    auto log = Support::logger("HkValue");
-    for (size_t c = 0; c < channels.size(); ++c) {
-        if (!compiled[c]) continue;
+    // Join the chunks' lists, the channels in parallel.
+    tbb::parallel_for(size_t(0), channels.size(), [&](size_t c) {
+        if (!compiled[c]) return;
         size_t total = 0;
-        for (const auto& part : parts) total += part[c].size();
+        for (const auto& part : parts)
+            total += part[c].size();
         result[c].reserve(total);
-        for (auto& part : parts) std::move(part[c].begin(), part[c].end(), std::back_inserter(result[c]));
-        log->info("channel {}: {} values", channels[c].key, result[c].size());
-    }
+        for (auto& part : parts) {
+            result[c].insert(result[c].end(), part[c].begin(), part[c].end());
+            std::vector<HkValue>().swap(part[c]);
+        }
+    });
+    auto log = Support::logger("HkValue");
+    for (size_t c = 0; c < channels.size(); ++c)
+        if (compiled[c]) log->info("channel {}: {} values", channels[c].key, result[c].size());
     return result;
 }
 

@@ -33,11 +33,11 @@ namespace Corvale {
 class TimeSetup;
 
 struct HkValue {
-    Support::UUID id;            // the packet's uuid
-    double value = 0;            // the item's engineering value
-    double generationTime = 0;   // seconds + sub-seconds / 65535
+    Support::UUID id;          // the packet's uuid
+    double value = 0;          // the item's engineering value
+    double generationTime = 0; // seconds + sub-seconds / 65535
     Support::Date generationDate;
-    std::optional<double> generationET;  // none without a loaded SPICE set-up
+    std::optional<double> generationET; // none without a loaded SPICE set-up
     double generationJD = 0;
 
     // The values of one channel, in packet order. Empty (and not logged) for
@@ -46,8 +46,7 @@ struct HkValue {
     // Packets of other kinds, without data, without engineering value or
     // without a date contribute nothing, as does every packet without a time
     // set-up.
-    static std::vector<HkValue> extract(const HKChannel& channel,
-                                        const std::vector<Shardmill::PacketPointer>& packets,
+    static std::vector<HkValue> extract(const HKChannel& channel, const std::vector<Shardmill::PacketPointer>& packets,
                                         Shardmill::InstrumentType instrument, const TimeSetup* timeSetup,
                                         const PacketDecoder::ContentDictionary& packetDictionary,
                                         const PacketDecoder::PacketItemTypes& types,
@@ -57,14 +56,12 @@ struct HkValue {
 
     // The values of several channels from one pass over the packets: one
     // list per channel, in the channels' order.
-    static std::vector<std::vector<HkValue>> extract(const std::vector<HKChannel>& channels,
-                                                     const std::vector<Shardmill::PacketPointer>& packets,
-                                                     Shardmill::InstrumentType instrument, const TimeSetup* timeSetup,
-                                                     const PacketDecoder::ContentDictionary& packetDictionary,
-                                                     const PacketDecoder::PacketItemTypes& types,
-                                                     const PacketDecoder::PacketItemStates& states,
-                                                     const PacketDecoder::PacketItemConverters& converters,
-                                                     std::stop_token stop = {});
+    static std::vector<std::vector<HkValue>>
+    extract(const std::vector<HKChannel>& channels, const std::vector<Shardmill::PacketPointer>& packets,
+            Shardmill::InstrumentType instrument, const TimeSetup* timeSetup,
+            const PacketDecoder::ContentDictionary& packetDictionary, const PacketDecoder::PacketItemTypes& types,
+            const PacketDecoder::PacketItemStates& states, const PacketDecoder::PacketItemConverters& converters,
+            std::stop_token stop = {});
 };
 
 } // namespace Corvale

@@ -13,8 +13,7 @@
 
 namespace Corvale {
 
-template <typename T>
-class Debouncer {
+template <typename T> class Debouncer {
   public:
     Debouncer(std::shared_ptr<DelayScheduler> scheduler, double interval, std::function<void(const T&)> deliver)
         : scheduler_(std::move(scheduler)), interval_(interval), state_(std::make_shared<State>()) {

@@ -21,9 +21,9 @@ class MainQueueScheduler final : public DelayScheduler {
     }
 
     void after(double seconds, std::function<void()> task) override {
-        const auto due = std::chrono::steady_clock::now() +
-                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                             std::chrono::duration<double>(seconds));
+        const auto due =
+            std::chrono::steady_clock::now() +
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
         {
             std::lock_guard lock(mutex_);
             tasks_.emplace(due, std::move(task));

@@ -33,7 +33,8 @@ class HKTrendsPlotViewModel : public std::enable_shared_from_this<HKTrendsPlotVi
     static constexpr double debounceInterval = 0.05;
 
     // A model with its initial values and its click subscription.
-    static std::shared_ptr<HKTrendsPlotViewModel> make(std::shared_ptr<DelayScheduler> scheduler = DelayScheduler::mainQueue());
+    static std::shared_ptr<HKTrendsPlotViewModel>
+    make(std::shared_ptr<DelayScheduler> scheduler = DelayScheduler::mainQueue());
 
     bool isTracking() const { return isTracking_->value(); }
     void setIsTracking(bool value) { isTracking_->send(value); }

@@ -53,8 +53,8 @@ class InstrumentEventsViewModel {
         friend bool operator==(const SortComparator&, const SortComparator&) = default;
     };
 
-    InstrumentEventsViewModel(std::shared_ptr<Project> project, std::shared_ptr<InstrumentEventsRowExtraction> extraction,
-                              bool isFiltering);
+    InstrumentEventsViewModel(std::shared_ptr<Project> project,
+                              std::shared_ptr<InstrumentEventsRowExtraction> extraction, bool isFiltering);
 
     // Replaces `rows` by the extracted rows in ascending instrument time
     // (rows of equal time in extraction order), or sets `alert`; a stopped
@@ -77,7 +77,8 @@ class InstrumentEventsViewModel {
 
   private:
     std::shared_ptr<InstrumentEventsRowExtraction> extraction_;
-    std::shared_ptr<Support::CurrentValueSubject<Rows>> rows_ = std::make_shared<Support::CurrentValueSubject<Rows>>(Rows{});
+    std::shared_ptr<Support::CurrentValueSubject<Rows>> rows_ =
+        std::make_shared<Support::CurrentValueSubject<Rows>>(Rows{});
     std::shared_ptr<Support::CurrentValueSubject<std::optional<Support::UUID>>> selectedRowID_ =
         std::make_shared<Support::CurrentValueSubject<std::optional<Support::UUID>>>(std::nullopt);
     std::shared_ptr<Support::CurrentValueSubject<std::vector<SortComparator>>> sortOrder_ =

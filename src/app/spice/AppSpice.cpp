@@ -23,7 +23,7 @@ void setDirectory(std::optional<std::filesystem::path> directory) {
 std::filesystem::path standardized(const std::filesystem::path& path) {
     auto normal = path.lexically_normal();
     if (normal.has_filename() || normal == normal.root_path()) return normal;
-    return normal.parent_path();  // no trailing separator
+    return normal.parent_path(); // no trailing separator
 }
 
 std::shared_ptr<spdlog::logger> log() { return Support::logger("AppSpice"); }
@@ -59,8 +59,8 @@ void AppSpice::refreshSpiceDirectoryAccess(SpiceDirectorySettings& settings) {
     std::error_code error;
     const bool isDirectory = !text.empty() && std::filesystem::is_directory(path, error);
     if (!isDirectory) {
-        const auto reason = error ? error.message()
-                                  : (text.empty() ? std::string("empty bookmark") : "no directory at " + text);
+        const auto reason =
+            error ? error.message() : (text.empty() ? std::string("empty bookmark") : "no directory at " + text);
         log()->error("Failed to resolve spice bookmark: {}", reason);
         setDirectory(std::nullopt);
         return;

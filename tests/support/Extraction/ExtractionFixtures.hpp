@@ -79,8 +79,10 @@ inline std::vector<uint8_t> statusPayload(const Status& s) {
         put(p, s.opcodes[n], 2);
     }
     put(p, 0x80u | (s.overflows[0] & 3u) << 4 | (s.overflows[1] & 3u) << 2 | (s.overflows[2] & 3u), 1);
-    for (auto count : s.adc) put(p, count, 2);
-    for (int n = 0; n < 6; ++n) put(p, 0, 2);
+    for (auto count : s.adc)
+        put(p, count, 2);
+    for (int n = 0; n < 6; ++n)
+        put(p, 0, 2);
     put(p, 0, 4);
     return p;
 }
@@ -99,7 +101,7 @@ inline Shardmill::PacketPointer statusPacket(const Status& s) {
 struct EventMessage {
     uint32_t seconds = 1000;
     uint16_t ticks = 25000;
-    uint16_t eventId = 1;  // EXEC_CMD
+    uint16_t eventId = 1; // EXEC_CMD
     uint16_t parameter1 = 0x0585, parameter2 = 0, parameter3 = 0x01, parameter4 = 0x10;
 };
 
