@@ -123,11 +123,31 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
     }
     if (!any) return result;
 
-    // Chunks of packets in order; each keeps its own lists, joined in chunk order.
+    // Chunks of packets in order. Each channel's list first gets a place for
+    // every housekeeping packet; a chunk writes its values from the place of
+    // its first housekeeping packet on, and the lists are closed up after.
     const size_t count = packets.size();
     const size_t chunkSize = std::max<size_t>(256, count / 256 + 1);
     const size_t chunks = (count + chunkSize - 1) / chunkSize;
-    std::vector<std::vector<std::vector<HkValue>>> parts(chunks, std::vector<std::vector<HkValue>>(channels.size()));
+    std::vector<size_t> firstPlace(chunks + 1, 0);
+    auto chunkRange = [&](size_t chunk) {
+        return std::pair{chunk * chunkSize, std::min(count, chunk * chunkSize + chunkSize)};
+    };
+    tbb::parallel_for(size_t(0), chunks, [&](size_t chunk) {
+        const auto [begin, end] = chunkRange(chunk);
+        size_t n = 0;
+        for (size_t index = begin; index < end; ++index)
+            n += isHousekeepingPacket(*packets[index], instrument);
+        firstPlace[chunk + 1] = n;
+    });
+    for (size_t chunk = 0; chunk < chunks; ++chunk)
+        firstPlace[chunk + 1] += firstPlace[chunk];
+    tbb::parallel_for(size_t(0), channels.size(), [&](size_t c) {
+        if (compiled[c]) result[c].resize(firstPlace[chunks]);
+    });
+    // The number of values each chunk wrote for each channel.
+    std::vector<size_t> written(chunks * channels.size(), 0);
+
     std::atomic<size_t> firstFailure{std::numeric_limits<size_t>::max()};
     std::mutex failureMutex;
     std::exception_ptr failure;
@@ -136,10 +156,8 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
     if (timeSetup) dates.emplace(*timeSetup);
 
     auto runChunk = [&](size_t chunk) {
-        const size_t begin = chunk * chunkSize, end = std::min(count, begin + chunkSize);
-        auto& lists = parts[chunk];
-        for (size_t c = 0; c < lists.size(); ++c)
-            if (compiled[c]) lists[c].reserve(end - begin);
+        const auto [begin, end] = chunkRange(chunk);
+        size_t* counts = written.data() + chunk * channels.size();
         size_t index = begin;
         try {
             for (; index < end; ++index) {
@@ -163,7 +181,8 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
                     if (!times) times.emplace(dates->times(time));
                     if (!*times) continue;
                     const auto& t = **times;
-                    lists[c].push_back(HkValue{packet.uuid(), decoded.physicalValue, time, t.date, t.et, t.julian});
+                    result[c][firstPlace[chunk] + counts[c]++] =
+                        HkValue{packet.uuid(), decoded.physicalValue, time, t.date, t.et, t.julian};
                 }
             }
         } catch (...) {
@@ -183,17 +202,19 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
         });
     if (failure) std::rethrow_exception(failure);
 
-    // Join the chunks' lists, the channels in parallel.
+    // Close up each list, the channels in parallel.
     tbb::parallel_for(size_t(0), channels.size(), [&](size_t c) {
         if (!compiled[c]) return;
+        auto& list = result[c];
         size_t total = 0;
-        for (const auto& part : parts)
-            total += part[c].size();
-        result[c].reserve(total);
-        for (auto& part : parts) {
-            result[c].insert(result[c].end(), part[c].begin(), part[c].end());
-            std::vector<HkValue>().swap(part[c]);
+        for (size_t chunk = 0; chunk < chunks; ++chunk) {
+            const size_t n = written[chunk * channels.size() + c];
+            if (total != firstPlace[chunk])
+                std::move(list.begin() + ptrdiff_t(firstPlace[chunk]), list.begin() + ptrdiff_t(firstPlace[chunk] + n),
+                          list.begin() + ptrdiff_t(total));
+            total += n;
         }
+        list.resize(total);
     });
     auto log = Support::logger("HkValue");
     for (size_t c = 0; c < channels.size(); ++c)
