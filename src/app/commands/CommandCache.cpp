@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <tbb/blocked_range.h>
+#include <tbb/combinable.h>
 #include <tbb/parallel_for.h>
 
 #include "Shardmill/tavo/TavoPacketType.hpp"
@@ -29,6 +31,23 @@ bool isCancellation(const std::exception_ptr& error) {
 }
 
 } // namespace
+
+std::optional<CommandEvent> CommandCache::Pending::get() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return finished_; });
+    if (failure_) std::rethrow_exception(failure_);
+    return value_;
+}
+
+void CommandCache::Pending::set(std::optional<CommandEvent> value, std::exception_ptr failure) {
+    {
+        std::lock_guard lock(mutex_);
+        value_ = std::move(value);
+        failure_ = std::move(failure);
+        finished_ = true;
+    }
+    done_.notify_all();
+}
 
 void CommandCache::reset() {
     {
@@ -75,6 +94,15 @@ std::shared_ptr<const CommandCache::Definitions> CommandCache::definitions() con
     return definitions_;
 }
 
+int64_t CommandCache::extractionCount() const {
+    int64_t total = 0;
+    for (auto& shard : shards_) {
+        std::lock_guard lock(shard.mutex);
+        total += shard.extractions;
+    }
+    return total;
+}
+
 Shardmill::InstrumentType CommandCache::instrument() const { return definitions()->instrument; }
 
 std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPointer& packet, std::stop_token stop) {
@@ -87,29 +115,28 @@ std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPo
     const auto key = packet->uuid();
     auto& part = shard(key);
 
-    std::promise<std::optional<CommandEvent>> promise;
+    auto pending = std::make_shared<Pending>();
     std::shared_ptr<std::stop_source> entryStop;
     {
         std::unique_lock lock(part.mutex);
-        const auto found = part.entries.find(key);
-        if (found != part.entries.end()) {
+        const auto [found, inserted] = part.entries.try_emplace(key, InProgress{pending});
+        if (!inserted) {
             const auto& state = found->second;
             if (const auto* event = std::get_if<CommandEvent>(&state)) return *event;
             if (std::holds_alternative<NoCommand>(state)) return std::nullopt;
             if (std::holds_alternative<Failed>(state)) throw CorvaleError(CorvaleError::Case::commandExtractionFailed);
             auto task = std::get<InProgress>(state).task;
             lock.unlock();
-            return task.get();
+            return task->get();
         }
-        part.entries.emplace(key, InProgress{promise.get_future().share()});
         entryStop = part.stop;
+        ++part.extractions;
     }
 
     // This request runs the extraction; concurrent requests wait for its future.
     std::optional<CommandEvent> result;
     std::exception_ptr failure;
     try {
-        extractions_.fetch_add(1, std::memory_order_relaxed);
         if (definitions.frame)
             result = CommandEvent::make(*packet, definitions.instrument, definitions.commands, *definitions.frame,
                                         entryStop->get_token());
@@ -132,8 +159,8 @@ std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPo
                 found->second = NoCommand{};
         }
     }
+    pending->set(result, failure);
     if (failure) {
-        promise.set_exception(failure);
         if (isCancellation(failure)) throw CorvaleError(CorvaleError::Case::cancellationError);
         try {
             std::rethrow_exception(failure);
@@ -143,7 +170,6 @@ std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPo
             throw CorvaleError(CorvaleError::Case::commandExtractionFailed);
         }
     }
-    promise.set_value(result);
     return result;
 }
 
@@ -169,7 +195,7 @@ CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketP
         shard.entries.reserve(shard.entries.size() + packets.size() / shardCount + packets.size() / (4 * shardCount) +
                               1);
     }
-    std::atomic<int64_t> count{0};
+    tbb::combinable<int64_t> count([] { return int64_t(0); });
     std::atomic<bool> ended{false};
     std::mutex failureMutex;
     std::exception_ptr failure;
@@ -179,7 +205,7 @@ CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketP
         if (ended.load(std::memory_order_relaxed)) return;
         try {
             if (stop.stop_requested()) throw Support::CancellationError();
-            if (commandEvent(packets[index], stop, *definitions)) count.fetch_add(1, std::memory_order_relaxed);
+            if (commandEvent(packets[index], stop, *definitions)) ++count.local();
         } catch (...) {
             std::lock_guard lock(failureMutex);
             // A stop outranks any other failure; otherwise the earliest packet's.
@@ -206,7 +232,7 @@ CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketP
         }
         return CorvaleError::from(failure);
     }
-    return count.load();
+    return count.combine(std::plus<int64_t>());
 }
 
 std::vector<CommandEvent> CommandCache::commandEvents() const {

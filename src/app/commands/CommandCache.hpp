@@ -15,8 +15,8 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -41,8 +41,21 @@ class TimeSetup;
 class CommandCache {
   public:
     // What the cache knows of one packet.
+    // The outcome of one extraction, shared by every request that waits for it.
+    class Pending {
+      public:
+        std::optional<CommandEvent> get();
+        void set(std::optional<CommandEvent> value, std::exception_ptr failure);
+
+      private:
+        std::mutex mutex_;
+        std::condition_variable done_;
+        bool finished_ = false;
+        std::optional<CommandEvent> value_;
+        std::exception_ptr failure_;
+    };
     struct InProgress {
-        std::shared_future<std::optional<CommandEvent>> task;
+        std::shared_ptr<Pending> task;
     };
     struct NoCommand {};
     struct Failed {};
@@ -93,7 +106,7 @@ class CommandCache {
 
     Shardmill::InstrumentType instrument() const;
     // The extractions run since the cache was made.
-    int64_t extractionCount() const { return extractions_.load(); }
+    int64_t extractionCount() const;
 
   private:
     struct Definitions {
@@ -112,6 +125,7 @@ class CommandCache {
         std::mutex mutex;
         std::unordered_map<Support::UUID, State> entries;
         std::shared_ptr<std::stop_source> stop = std::make_shared<std::stop_source>();
+        int64_t extractions = 0;
     };
     static constexpr size_t shardCount = 256;
     Shard& shard(const Support::UUID& key) { return shards_[std::hash<Support::UUID>{}(key) % shardCount]; }
@@ -122,7 +136,6 @@ class CommandCache {
     mutable std::mutex definitionsMutex_;
     std::shared_ptr<const Definitions> definitions_ = std::make_shared<Definitions>();
     mutable std::array<Shard, shardCount> shards_;
-    std::atomic<int64_t> extractions_{0};
 };
 
 } // namespace Corvale
