@@ -6,7 +6,9 @@
 
 #include "Extraction/ExtractionFixtures.hpp"
 #include "PacketDecoder/definitions/InstrumentCommand.hpp"
+#include "Shardmill/qor/QORPacketType.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "app/commands/CommandHistoryEntry.hpp"
 
 using namespace Corvale;
@@ -182,6 +184,23 @@ TEST(CommandHistoryEntry, OnlyTavoStatusPacketsOfKnownInstrumentsGiveBlocks) {
     EXPECT_THROW(CommandHistoryEntry::Block::extract(*status, Shardmill::InstrumentType::tavo, {}, definitions.content,
                                                      definitions.types, states, std::nullopt, false, stop.get_token()),
                  Support::CancellationError);
+}
+
+TEST(CommandHistoryEntry, QorEntriesHaveNoDatesAndSayWhy) {
+    StatusDefinitions definitions;
+    definitions.content.assign(Shardmill::QORPacketType::hk,
+                               *definitions.content.find(Shardmill::TavoPacketType::status));
+    const auto packet = ExtractionFixtures::statusPacket(Status{});
+    TestLog::LogCapture log("CommandHistoryEntry");
+    for (bool spice : {false, true}) {
+        const auto block = CommandHistoryEntry::Block::extract(
+            *packet, Shardmill::InstrumentType::qor, {}, definitions.content, definitions.types,
+            ExtractionFixtures::tavo().states, Support::Date(0.0), spice);
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block->second.generationDate, CommandHistoryEntry::distantPast);
+        EXPECT_EQ(block->third.executionET, CommandHistoryEntry::notComputed);
+    }
+    EXPECT_EQ(log.lines(), std::vector<std::string>(6, "QOR not implemented yet"));
 }
 
 TEST(CommandHistoryEntry, StatesAndEquality) {
