@@ -8,6 +8,9 @@
 #include <tbb/parallel_for.h>
 
 #include "Extraction/ExtractionFixtures.hpp"
+#include "PacketDecoder/PacketDecoderInfo.hpp"
+#include "Shardmill/ruma/RumaFSW.hpp"
+#include "Shardmill/ruma/RumaPacket.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"
 #include "TestLog/LogCapture.hpp"
 #include "app/commands/CommandCache.hpp"
@@ -99,6 +102,39 @@ TEST(CommandEvent, ReadsExecutedCommandReports) {
     EXPECT_THROW(CommandEvent::make(*packet, InstrumentType::tavo, d.commands, d.content, d.types, d.states, {},
                                     stop.get_token()),
                  Support::CancellationError);
+}
+
+TEST(CommandEvent, ReadsRumaReportsThroughRumaDefinitions) {
+    using namespace PacketDecoder::PacketStore;
+    const auto directory = PacketDecoder::PacketDecoderInfo::xmlDirectory(InstrumentType::ruma);
+    const auto types = typesDictionary(InstrumentType::ruma, directory);
+    const auto states = statesDictionary(InstrumentType::ruma, directory);
+    const auto content = contentDictionary(InstrumentType::ruma, Shardmill::RumaFSW::version9, types);
+    const auto commands = commandDictionary(InstrumentType::ruma, directory);
+    ASSERT_TRUE(commands.contains(0x0101));
+    std::vector<uint8_t> data;
+    for (auto [value, octets] : {std::pair{2000u, 4},
+                                 {50000u / 4, 2},
+                                 {1u, 2},
+                                 {0x0561u, 2},
+                                 {0u, 2},
+                                 {0x01u, 2},
+                                 {0x01u, 2},
+                                 {0x3333u, 2},
+                                 {0u, 2}})
+        ExtractionFixtures::put(data, value, octets);
+    const auto size = int64_t(data.size());
+    const Shardmill::PacketPointer packet(Shardmill::RumaPacket::packet(
+        0x58A, Support::UUID(), Shardmill::CCSDSSequenceFlag::unsegmented, 0, size + 5, data, 2000, 0, -1));
+    const auto event = CommandEvent::make(*packet, InstrumentType::ruma, commands, content, types, states, {});
+    ASSERT_TRUE(event);
+    EXPECT_DOUBLE_EQ(event->instrumentTime, 2000.25);
+    EXPECT_EQ(event->apid, 0x0561);
+    ASSERT_NE(event->command, nullptr);
+    EXPECT_EQ(event->command->instrument(), InstrumentType::ruma);
+    EXPECT_EQ(event->command->opCode, 0x0101);
+    // A Tavo document does not read Ruma records.
+    EXPECT_FALSE(CommandEvent::make(*packet, InstrumentType::tavo, commands, content, types, states, {}));
 }
 
 TEST(CommandEvent, DatesFromTheTimeSetup) {
