@@ -10,7 +10,7 @@
 //
 //   const Support::BinaryPropertyListWriter plist(tree);       // EncodingError here
 //   auto bytes = plist.data();                                 // plist.size() bytes
-//   Support::replaceFile(file, [&](Support::ByteSink& sink) { plist.write(sink); });
+//   Support::replaceFileStreamed(file, [&](Support::ByteSink& sink) { plist.write(sink); });
 //
 // A data object may stand for bytes that come from elsewhere when the list is
 // written (DeferredData): a keyed archive around a document's own property

@@ -57,7 +57,7 @@ std::shared_ptr<Project> project(std::span<const uint8_t> bytes) {
 void write(const Project& project, const std::filesystem::path& target) {
     withPropertyList(project, [&](const Support::BinaryPropertyListWriter& plist) {
         try {
-            Support::replaceFile(
+            Support::replaceFileStreamed(
                 target, [&](Support::ByteSink& sink) { Support::KeyedArchiver::writeArchivedData(plist, sink); });
         } catch (const std::system_error& error) {
             throw ProjectError(ErrorType::fileOperationError, error.what(), "ProjectFile::write",

@@ -141,7 +141,7 @@ TEST(FileReplacement, StreamsWhatAWriterProduces) {
         }
     };
     try {
-        Support::replaceFile(target, [&](Support::ByteSink& sink) { writePieces(sink, streamed.size() / 2); });
+        Support::replaceFileStreamed(target, [&](Support::ByteSink& sink) { writePieces(sink, streamed.size() / 2); });
         FAIL() << "the failure was lost";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "the writer gave up");
@@ -149,12 +149,12 @@ TEST(FileReplacement, StreamsWhatAWriterProduces) {
     EXPECT_EQ(contents(target), old);
     EXPECT_EQ(entries(directory.path()), std::vector<std::string>{"project.corvale"});
 
-    Support::replaceFile(target, [&](Support::ByteSink& sink) { writePieces(sink, streamed.size()); });
+    Support::replaceFileStreamed(target, [&](Support::ByteSink& sink) { writePieces(sink, streamed.size()); });
     EXPECT_EQ(contents(target), streamed);
     EXPECT_EQ(entries(directory.path()), std::vector<std::string>{"project.corvale"});
     {
         const TestFiles::FileSizeLimit fullDisk(1 << 20);
-        EXPECT_THROW(Support::replaceFile(target, [&](Support::ByteSink& sink) { writePieces(sink, SIZE_MAX); }),
+        EXPECT_THROW(Support::replaceFileStreamed(target, [&](Support::ByteSink& sink) { writePieces(sink, SIZE_MAX); }),
                      std::system_error);
     }
     EXPECT_EQ(contents(target), streamed);

@@ -83,7 +83,8 @@ public:
 // The bytes of documents written before: the same trees give the same files,
 // whatever size their references and offsets need.
 TEST(BinaryPropertyListWriter, WritesTheBytesOfEarlierDocuments) {
-    const auto small = BinaryPropertyListWriter(smallTree()).data();
+    const CodingValue smallOne = smallTree();
+    const auto small = BinaryPropertyListWriter(smallOne).data();
     EXPECT_EQ(small, fromHex("62706c6973743030d601030506080902040407010a546e616d656303b1002d03b2516e1001516d54666c6167"
                              "0955616761696e5f101f61206c6f6e67206b6579206f66206d6f7265207468616e206669667465656eab0b0c"
                              "0d0e0e0f1011121314233ff8000000000000223fc0000033000000000000000055246e756c6c430102038007"
@@ -146,9 +147,7 @@ TEST(BinaryPropertyListWriter, ArchivesAListWithoutCopyingIt) {
         PieceSink sink;
         Support::KeyedArchiver::writeArchivedData(plist, sink);
         EXPECT_EQ(sink.received, expected);
-        EXPECT_EQ(Support::PropertyListSerialization::valueFromBinary(
-                      Support::KeyedUnarchiver::unarchivedData(sink.received)),
-                  tree);
+        EXPECT_EQ(Support::KeyedUnarchiver::unarchivedData(sink.received), plist.data());
     }
 }
 

@@ -121,7 +121,7 @@ void replaceFile(const fs::path& target, std::span<const uint8_t> bytes) {
     finish(temporary, target);
 }
 
-void replaceFile(const fs::path& target, const std::function<void(ByteSink&)>& write) {
+void replaceFileStreamed(const fs::path& target, const std::function<void(ByteSink&)>& write) {
     Temporary temporary(target);
     TemporarySink sink(temporary);
     write(sink);

@@ -33,7 +33,7 @@ void replaceFile(const std::filesystem::path& target, std::span<const uint8_t> b
 // go to the temporary file as they come, so that a large document never
 // stands in memory whole. Whatever `write` throws removes the temporary and
 // is passed on as it is.
-void replaceFile(const std::filesystem::path& target, const std::function<void(ByteSink&)>& write);
+void replaceFileStreamed(const std::filesystem::path& target, const std::function<void(ByteSink&)>& write);
 
 // Whether a directory entry with this name is no saved file of its own: a name
 // beginning with "." (hidden files, among them the temporaries of
