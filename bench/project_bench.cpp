@@ -2,7 +2,7 @@
 // saved (property list, keyed archive) and opened again, beside libplist
 // writing and parsing the same trees and bytes in the same run (aim: at most
 // 2 times libplist); the peak memory of a save beside the memory in use
-// before it (aim: at most 1.2); and the spectra of 10,000 events built on
+// before it, to a file as the application saves (aim: at most 1.2); and the spectra of 10,000 events built on
 // all cores beside one core (aim: a speed-up of at least 0.7 times the cores).
 // --events=N and --packets=N choose other sizes: the full size holds some
 // 3 GB of spectra, and a save needs as much again.
@@ -12,11 +12,15 @@
 #include <plist/plist.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <malloc.h>
 
 #include <tbb/global_control.h>
 
@@ -213,17 +217,27 @@ long statusKilobytes(const std::string& field) {
     return 0;
 }
 
-// The peak resident memory of one save beside what was resident before it.
-void reportSaveMemory() {
+// The peak resident memory of one save to a file beside what was resident
+// before it; `returnFreeMemory` first hands the heap's unused memory (what
+// building the other document left) back to the system, so that the save
+// cannot reuse it unseen.
+void reportSaveMemory(bool returnFreeMemory) {
     (void)project();
     (void)document();
+    if (returnFreeMemory) ::malloc_trim(0);
+    std::string directory = (std::filesystem::temp_directory_path() / "project-bench-XXXXXX").string();
+    if (!::mkdtemp(directory.data())) return;
+    const auto file = std::filesystem::path(directory) / "project.corvale";
     std::ofstream("/proc/self/clear_refs") << "5"; // resets the peak to the current size
     const long before = statusKilobytes("VmRSS");
-    auto bytes = Corvale::ProjectFile::data(*project());
-    benchmark::DoNotOptimize(bytes.data());
+    Corvale::ProjectFile::write(*project(), file);
     const long peak = statusKilobytes("VmHWM");
-    std::printf("saving: peak memory %.3f times the memory before (%ld kB vs %ld kB; aim: at most 1.2)\n",
-                double(peak) / double(before), peak, before);
+    const auto size = std::filesystem::file_size(file);
+    std::filesystem::remove_all(directory);
+    std::printf("saving%s: peak memory %.3f times the memory before (%ld kB vs %ld kB, a file of %ju kB; aim: at "
+                "most 1.2)\n",
+                returnFreeMemory ? " (free heap returned first)" : "", double(peak) / double(before), peak, before,
+                uintmax_t(size / 1024));
 }
 
 } // namespace
@@ -247,7 +261,8 @@ int main(int argc, char** argv) {
         if (argument.rfind("--packets=", 0) == 0) packetCount = std::stoul(argument.substr(10));
     }
     std::printf("%zu packets, %zu events\n", packetCount, eventCount);
-    reportSaveMemory();
+    reportSaveMemory(false);
+    reportSaveMemory(true);
     Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto save = reporter.seconds("BM_ProjectSave"), write = reporter.seconds("BM_LibplistWrite");

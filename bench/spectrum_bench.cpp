@@ -4,7 +4,9 @@
 // once beforehand) and reading the same bytes; aim at most 2 times libplist.
 // libplist's writer grows faster than linearly with the tree (15 s for the
 // tree of 1,000 spectra), so it runs only up to `libplistLimit` spectra
-// unless the program is given --libplist-limit=N.
+// unless the program is given --libplist-limit=N. The property-list writer
+// alone is timed from the same prebuilt tree, and the cost per spectrum at
+// each size shows whether writing grows linearly.
 // Guarded reads: 8 threads reading one spectrum property through its spin-
 // locked box, and reading the properties of 10,000 spectra, beside the same
 // reads of a double behind a std::mutex; aim not slower. Prints the ratios.
@@ -26,6 +28,7 @@
 #include "Support/core/coding/Coding.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
 #include "Support/documents/PropertyListEncoder.hpp"
+#include "Support/documents/PropertyListSerialization.hpp"
 #include "events/spectrum/Spectrum.hpp"
 
 namespace {
@@ -147,6 +150,18 @@ void BM_SpectraWrite(benchmark::State& state) {
         benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The property-list writer alone, from the tree built beforehand, as libplist's writer is timed.
+void BM_PropertyListWrite(benchmark::State& state) {
+    const auto tree =
+        Support::encodeToValue(spectra(size_t(state.range(0))), Support::PropertyListEncoder().codingOptions());
+    for (auto _ : state) {
+        auto bytes = Support::PropertyListSerialization::binaryData(tree);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["spectra_per_s"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_LibplistWrite(benchmark::State& state) {
     if (state.range(0) > libplistLimit) {
         state.SkipWithError("above the libplist limit");
@@ -256,12 +271,25 @@ void ratio(const Bench::BenchReporter& reporter, const std::string& ours, const 
         std::printf("%s: %.6f s (baseline not run at this size)\n", what, *a);
 }
 
+// Milliseconds per spectrum at each size: a linear writer keeps them alike.
+void perSpectrum(const Bench::BenchReporter& reporter, const std::string& name, const char* what) {
+    std::printf("%s per spectrum:", what);
+    for (const auto size : sizes)
+        if (const auto seconds = reporter.seconds(name + "/" + std::to_string(size) + "/"))
+            std::printf(" %.4f ms at %lld;", 1e3 * *seconds / double(size), (long long)size);
+    std::printf("\n");
+}
+
 void report(const Bench::BenchReporter& reporter) {
+    perSpectrum(reporter, "BM_SpectraWrite", "writing (coding and property list)");
+    perSpectrum(reporter, "BM_PropertyListWrite", "property-list writer alone");
     for (const auto size : sizes) {
         const std::string arg = "/" + std::to_string(size) + "/";
         const std::string count = std::to_string(size) + " spectra";
         ratio(reporter, "BM_SpectraWrite" + arg, "BM_LibplistWrite" + arg, (count + ": writing vs libplist").c_str(),
               "at most 2");
+        ratio(reporter, "BM_PropertyListWrite" + arg, "BM_LibplistWrite" + arg,
+              (count + ": the writer alone vs libplist").c_str(), "at most 2");
         ratio(reporter, "BM_SpectraRead" + arg, "BM_LibplistRead" + arg, (count + ": reading vs libplist").c_str(),
               "at most 2");
     }
@@ -280,6 +308,7 @@ void sized(benchmark::internal::Benchmark* benchmark) {
 } // namespace
 
 BENCHMARK(BM_SpectraWrite)->Apply(sized);
+BENCHMARK(BM_PropertyListWrite)->Apply(sized);
 BENCHMARK(BM_LibplistWrite)->Apply(sized);
 BENCHMARK(BM_SpectraRead)->Apply(sized);
 BENCHMARK(BM_LibplistRead)->Apply(sized);

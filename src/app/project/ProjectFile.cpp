@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "Support/core/streams/FileReplacement.hpp"
+#include "Support/documents/BinaryPropertyListWriter.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
@@ -15,15 +17,30 @@ namespace Corvale::ProjectFile {
 
 using ErrorType = ProjectError::ErrorType;
 
-std::vector<uint8_t> data(const Project& project) {
+namespace {
+
+// Calls `body` with the project's property list, planned but not yet written:
+// the record's tree is held while the bytes are streamed, never the bytes
+// themselves. ProjectError archiveError when the project cannot be encoded.
+template <typename Body> auto withPropertyList(const Project& project, Body&& body) {
+    Support::CodingValue root;
+    std::optional<Support::BinaryPropertyListWriter> plist;
     try {
         const Support::PropertyListEncoder encoder;
-        const Support::CodingValue root = Support::encodeToValue(project, encoder.codingOptions());
-        return Support::KeyedArchiver::archivedData(Support::Data(
-            Support::PropertyListSerialization::data(root, Support::PropertyListEncoder::Format::binary)));
+        root = Support::encodeToValue(project, encoder.codingOptions());
+        plist.emplace(root);
     } catch (const std::exception& error) {
         throw ProjectError(ErrorType::archiveError, error.what(), "ProjectFile::data", std::current_exception());
     }
+    return body(*plist);
+}
+
+} // namespace
+
+std::vector<uint8_t> data(const Project& project) {
+    return withPropertyList(project, [](const Support::BinaryPropertyListWriter& plist) {
+        return Support::KeyedArchiver::archivedData(plist);
+    });
 }
 
 std::shared_ptr<Project> project(std::span<const uint8_t> bytes) {
@@ -38,12 +55,15 @@ std::shared_ptr<Project> project(std::span<const uint8_t> bytes) {
 }
 
 void write(const Project& project, const std::filesystem::path& target) {
-    const auto bytes = data(project);
-    try {
-        Support::replaceFile(target, bytes);
-    } catch (const std::system_error& error) {
-        throw ProjectError(ErrorType::fileOperationError, error.what(), "ProjectFile::write", std::current_exception());
-    }
+    withPropertyList(project, [&](const Support::BinaryPropertyListWriter& plist) {
+        try {
+            Support::replaceFileStreamed(
+                target, [&](Support::ByteSink& sink) { Support::KeyedArchiver::writeArchivedData(plist, sink); });
+        } catch (const std::system_error& error) {
+            throw ProjectError(ErrorType::fileOperationError, error.what(), "ProjectFile::write",
+                               std::current_exception());
+        }
+    });
 }
 
 std::shared_ptr<Project> read(const std::filesystem::path& file) {
