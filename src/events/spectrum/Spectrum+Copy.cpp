@@ -10,11 +10,7 @@ namespace {
 
 // A new waveform with every value of the source, its identity included.
 Spectrum::WaveformPtr copiedWaveform(const Spectrum::WaveformPtr& source) {
-    if (!source) return nullptr;
-    auto copy = Waveforms::Waveform::make();
-    copy->copyFrom(*source);
-    copy->setUuid(source->uuid());
-    return copy;
+    return source ? source->copyKeepingUuid() : nullptr;
 }
 
 // The copied record's waveforms carry the identities of the source's.
@@ -41,8 +37,12 @@ Spice::EventTime rebuiltEventTime(const Spice::EventTime& source) {
 
 } // namespace
 
+// The copy starts without the waveform, background and projectile that
+// copy() replaces anyway; its waveform levels are those of a blank waveform
+// (0 V, 0), what its subjects start with.
 std::shared_ptr<Spectrum> Spectrum::makeCopy() const {
-    auto copy = make();
+    auto copy = std::make_shared<Spectrum>(DecodingToken{});
+    copy->setupSubscriptions();
     copy->copy(*this);
     return copy;
 }
@@ -120,8 +120,10 @@ void Spectrum::copy(const Spectrum& source) {
     setTriggerLineUUID(source.triggerLineUUID());
     setWfIntegral(source.wfIntegral());
     setSpectrumArea(source.spectrumArea());
+    const auto sourceStages = source.gainStageWaveforms();
     std::vector<WaveformPtr> stages;
-    for (const auto& stage : source.gainStageWaveforms())
+    stages.reserve(sourceStages.size());
+    for (const auto& stage : sourceStages)
         stages.push_back(copiedWaveform(stage));
     setGainStageWaveforms(std::move(stages));
     setIsDoubleSpectrum(source.isDoubleSpectrum());
