@@ -107,6 +107,7 @@ public:
             buffer_[used_++] = uint8_t(value >> shift);
     }
     void append(const void* bytes, size_t count) {
+        if (count == 0) return; // empty data or text may come without storage
         if (count > buffer_.size() - used_) {
             flush();
             if (count >= buffer_.size() / 4) {

@@ -169,3 +169,11 @@ TEST(BinaryPropertyListWriter, DeferredDataOfAnotherSizeIsAnError) {
     EXPECT_EQ(bytes.size(), exact.size());
     EXPECT_EQ(Support::PropertyListSerialization::valueFromBinary(bytes), CodingValue(CodingValue::Array{four}));
 }
+
+// Empty data and empty texts hold no bytes to copy; they are written as
+// empty objects and read back.
+TEST(BinaryPropertyListWriter, WritesEmptyDataAndTexts) {
+    const CodingValue tree(CodingValue::Array{CodingValue(Support::Data()), CodingValue(""), CodingValue(std::string())});
+    const auto bytes = BinaryPropertyListWriter(tree).data();
+    EXPECT_EQ(Support::PropertyListSerialization::valueFromBinary(bytes), tree);
+}
