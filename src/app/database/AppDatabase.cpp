@@ -22,6 +22,7 @@
 #include "Instruments/spectrometer/Spectrometer.hpp"
 #include "Instruments/tables/SpectrometerTables.hpp"
 #include "Support/core/errors/Logging.hpp"
+#include "Support/core/streams/Paths.hpp"
 #include "Support/storage/ReferenceDatabaseSQL.hpp"
 #include "app/database/AppInfo.hpp"
 #include "app/database/DefaultCatalogVerification.hpp"
@@ -104,6 +105,13 @@ bool AppDatabase::exists() {
     if (!url) return false;
     std::error_code error;
     return fs::exists(*url, error);
+}
+
+fs::path AppDatabase::shippedDatabaseURL() {
+    const fs::path inResources = Support::Paths::resourcesDirectory() / "Reference" / "reference.sqlite";
+    std::error_code error;
+    if (fs::exists(inResources, error)) return inResources;
+    return Support::Paths::executableDirectory() / "Reference" / "reference.sqlite";
 }
 
 void AppDatabase::setUp() {

@@ -39,6 +39,9 @@ class AppDatabase : public Support::ReferenceDatabase {
 
     // Whether AppInfo has recorded the database file and a file is there.
     static bool exists();
+    // The reference database shipped with the application: "Reference/reference.sqlite"
+    // among the resources, else beside the programs (the build tree).
+    static std::filesystem::path shippedDatabaseURL();
     // Makes the shared instance the reference database of the spectrometer
     // definitions and of the chemistry records. Opens nothing.
     static void setUp();
