@@ -32,8 +32,8 @@ namespace {
 // The built-in spectrometers; Tavo and Ruma must be importable (three gain
 // stages, three auxiliary waveforms).
 void writeSpectrometers(const Support::ReferenceDatabase& database) {
-    const auto catalogue = Instruments::catalogEntries(Support::Paths::resourcesDirectory() / "Instruments" /
-                                                       "Spectrometers.plist");
+    const auto catalogue =
+        Instruments::catalogEntries(Support::Paths::resourcesDirectory() / "Instruments" / "Spectrometers.plist");
     if (catalogue.empty()) throw std::runtime_error("no built-in spectrometers");
     for (const auto& entry : catalogue) {
         const auto spectrometer = Instruments::spectrometerFromCatalogEntry(entry);

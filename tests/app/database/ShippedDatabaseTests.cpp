@@ -3,9 +3,9 @@
 #include "Chemistry/tables/ClusterTypeLibraryTable.hpp"
 #include "Chemistry/tables/LineTypeLibraryTable.hpp"
 #include "Instruments/tables/SpectrometerTables.hpp"
+#include "ReferenceFiles.hpp"
 #include "app/database/AppDatabase.hpp"
 #include "app/database/UserVersion.hpp"
-#include "ReferenceFiles.hpp"
 
 using namespace Corvale;
 

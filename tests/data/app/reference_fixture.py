@@ -10,7 +10,9 @@
       cannot finish.
   reference_fixture.py columns DB TABLE   one "name|type|notnull|default" line per column
   reference_fixture.py dump DB            the SQL text dump of the file
+  reference_fixture.py sha256 FILE        the file's SHA-256 digest in hexadecimal
 """
+import hashlib
 import sqlite3
 import sys
 
@@ -64,6 +66,9 @@ def main(argv):
         conn = sqlite3.connect(path)
         for line in conn.iterdump():
             print(line)
+    elif command == "sha256":
+        with open(path, "rb") as f:
+            print(hashlib.sha256(f.read()).hexdigest(), end="")
     else:
         raise SystemExit("unknown command " + command)
 
