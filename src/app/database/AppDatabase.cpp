@@ -121,12 +121,12 @@ void AppDatabase::setUp() {
     log()->debug("finished up reference database setup.");
 }
 
-void AppDatabase::createDefaultDatabase(const fs::path& source) {
+void AppDatabase::createDefaultDatabase(const fs::path& source, bool consumeSource) {
     if (exists()) return;
-    copyDatabaseToApplicationSupport(source, true);
+    copyDatabaseToApplicationSupport(source, true, consumeSource);
 }
 
-void AppDatabase::copyDatabaseToApplicationSupport(const fs::path& source, bool dontReplace) {
+void AppDatabase::copyDatabaseToApplicationSupport(const fs::path& source, bool dontReplace, bool consumeSource) {
     const auto reference = AppInfo::referenceURL();
     if (!reference) {
         std::fprintf(stderr, "%s:%d ApplicationSupport/Reference directory does not exist!\n",
@@ -137,7 +137,13 @@ void AppDatabase::copyDatabaseToApplicationSupport(const fs::path& source, bool 
     if (dontReplace && exists()) return;
     const fs::path temporary = *reference / (".reference-" + Support::UUID().uuidString() + ".sqlite.partial");
     try {
-        fs::copy_file(source, temporary, fs::copy_options::overwrite_existing);
+        bool moved = false;
+        if (consumeSource && fs::is_regular_file(source)) {
+            std::error_code error; // another file system: copied instead
+            fs::rename(source, temporary, error);
+            moved = !error;
+        }
+        if (!moved) fs::copy_file(source, temporary, fs::copy_options::overwrite_existing);
         fs::rename(temporary, destination);
     } catch (...) {
         std::error_code ignored;

@@ -46,13 +46,16 @@ class AppDatabase : public Support::ReferenceDatabase {
     // definitions and of the chemistry records. Opens nothing.
     static void setUp();
     // Installs the file as the user's database unless one is there already;
-    // throws ProjectError fileOperationError when the copy fails.
-    static void createDefaultDatabase(const std::filesystem::path& source);
+    // throws ProjectError fileOperationError when the copy fails. With
+    // `consumeSource` the file may be moved instead of copied (a download the
+    // caller removes afterwards).
+    static void createDefaultDatabase(const std::filesystem::path& source, bool consumeSource = false);
     // Copies the file into the "Reference" directory as "reference.sqlite"
     // through a temporary file there that is then renamed over it, so the
     // destination is either the old file or the whole new one. With
     // dontReplace, an existing database stays and nothing is copied.
-    static void copyDatabaseToApplicationSupport(const std::filesystem::path& source, bool dontReplace);
+    static void copyDatabaseToApplicationSupport(const std::filesystem::path& source, bool dontReplace,
+                                                 bool consumeSource = false);
 
     // Opens the file (the user's database when none is given) for reading and
     // writing and makes it the connection.

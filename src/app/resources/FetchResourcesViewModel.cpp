@@ -367,7 +367,7 @@ bool FetchResourcesViewModel::install() {
         }
     } else {
         try {
-            AppDatabase::createDefaultDatabase(source);
+            AppDatabase::createDefaultDatabase(source, true);
             installed = true;
         } catch (const std::exception& error) {
             log()->info("Failed to install reference database: {}", error.what());

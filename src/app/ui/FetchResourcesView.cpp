@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -83,6 +84,16 @@ FetchResourcesView::FetchResourcesView(const AppResources& appResources, FetchRe
     connect(fetchButton_, &QPushButton::clicked, this, &FetchResourcesView::startFetch);
     connect(restartAfterInstall, &QPushButton::clicked, this, [this] { model_->restart(); });
     connect(restartAfterFailure, &QPushButton::clicked, this, [this] { model_->restart(); });
+    // Restarting starts the executable again and quits this instance, on the GUI thread.
+    model_->setRestartHandler([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [] {
+                QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+                QCoreApplication::quit();
+            },
+            Qt::QueuedConnection);
+    });
     model_->setObserver([this](const FetchResourcesViewModel::State& state) {
         QMetaObject::invokeMethod(
             this, [this, state] { apply(state); }, Qt::QueuedConnection);
@@ -94,6 +105,16 @@ FetchResourcesView::~FetchResourcesView() {
     model_->cancel();
     if (worker_.joinable()) worker_.join();
     model_->setObserver({});
+}
+
+AppResources FetchResourcesView::appResourcesFromSettings() {
+    const QSettings settings;
+    AppResources resources;
+    const QString host = settings.value(QStringLiteral("resourcesHost")).toString();
+    if (!host.isEmpty()) resources.resourcesHost = host.toStdString();
+    const QString caFile = settings.value(QStringLiteral("resourcesCAFile")).toString();
+    if (!caFile.isEmpty()) resources.resourcesCAFile = caFile.toStdString();
+    return resources;
 }
 
 QString FetchResourcesView::versionLine() const { return QStringLiteral(CORVALE_VERSION " (" CORVALE_BUILD ")"); }

@@ -29,6 +29,10 @@ class FetchResourcesView : public QWidget {
                        QWidget* parent = nullptr);
     ~FetchResourcesView() override;
 
+    // The resources record from the settings "resourcesHost" (an https URL
+    // ending in "/SpectrumResources") and "resourcesCAFile"; no host without one.
+    static AppResources appResourcesFromSettings();
+
     FetchResourcesViewModel& model() { return *model_; }
     // The panel of the phase shown now.
     FetchResourcesViewModel::Phase shownPhase() const;

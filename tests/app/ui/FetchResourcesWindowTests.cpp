@@ -67,6 +67,15 @@ TEST_F(FetchWindow, ShowingResetsThePhaseAndAFailedFetchOffersOnlyRestart) {
     EXPECT_EQ(window.windowTitle(), "Fetch Resources");
 }
 
+TEST_F(FetchWindow, TheHostAndCertificatesComeFromTheSettings) {
+    EXPECT_FALSE(FetchResourcesView::appResourcesFromSettings().resourcesHost);
+    QSettings().setValue("resourcesHost", "https://resources.example/SpectrumResources");
+    QSettings().setValue("resourcesCAFile", "/etc/corvale/ca.pem");
+    const auto resources = FetchResourcesView::appResourcesFromSettings();
+    EXPECT_EQ(resources.resourcesHost, "https://resources.example/SpectrumResources");
+    EXPECT_EQ(resources.resourcesCAFile, std::filesystem::path("/etc/corvale/ca.pem"));
+}
+
 TEST_F(FetchWindow, DismissClosesEveryWindowOfTheIdentifier) {
     QWidget a, b, c;
     a.setObjectName("fetchRessources");
