@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "../database/ReferenceFiles.hpp"
+#include "Chemistry/lines/LineTypeLibrary.hpp"
+#include "Chemistry/tables/LineTypeLibraryTable.hpp"
 #include "app/database/AppDatabase.hpp"
 #include "app/resources/FetchResourcesViewModel.hpp"
 
@@ -287,6 +289,29 @@ INSTANTIATE_TEST_SUITE_P(
                    fetchFailed + writeFailed + writeFailed +
                        "The operation couldn’t be completed. (Hash mismatch for reference.sqlite error 0.)"}),
     [](const ::testing::TestParamInfo<FailingRun>& info) { return std::string(info.param.name); });
+
+TEST_F(ResourceFetch, AnExistingDatabaseReceivesTheDownloadedDefaults) {
+    installOldDatabase();
+    // A download whose default line catalog the user's file lacks.
+    const auto served = directory() / "with-catalog.sqlite";
+    ReferenceFiles::makeCurrentDatabase(served, [](const Support::MockAppDataBase& database) {
+        auto catalog = std::make_shared<Chemistry::LineTypeLibrary>();
+        catalog->setName("Shipped");
+        catalog->setIsDefault(true);
+        Chemistry::LineTypeLibraryTable::insert(*catalog, *database.connection());
+    });
+    serveFiles({"reference.sqlite"}, {{"reference.sqlite", sha256(served)}});
+    server->serve("reference.sqlite", {200, ReferenceFiles::fileBytes(served)});
+    FetchResourcesViewModel model(resources(), downloads);
+    model.setRestartHandler([] {});
+    model.fetch();
+    EXPECT_TRUE(model.state().fetchedRessources) << model.state().action;
+    SQLite::Database user(userFile().string());
+    const auto catalogs = Chemistry::LineTypeLibraryTable::queryAll(user);
+    ASSERT_EQ(catalogs.size(), 1u);
+    EXPECT_EQ(catalogs[0].library->name(), "Shipped");
+    EXPECT_FALSE(downloadDirectoriesLeft());
+}
 
 TEST_F(ResourceFetch, MismatchStopsBeforeTheThirdFile) {
     installOldDatabase();
