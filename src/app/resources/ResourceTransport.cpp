@@ -1,6 +1,8 @@
 #include "app/resources/ResourceTransport.hpp"
 
+#include <array>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -110,15 +112,64 @@ size_t writeMemory(char* data, size_t, size_t size, void* user) {
     return size;
 }
 
-struct FileSink {
-    std::FILE* file = nullptr;
-    EVP_MD_CTX* digest = nullptr;
+// Writes and hashes the body in blocks on a helper thread while the transfer
+// fills the next block, so the digest costs the transfer no time.
+class FileSink {
+  public:
+    FileSink(std::FILE* file, EVP_MD_CTX* digest) : file_(file), digest_(digest) {
+        for (auto& block : blocks_)
+            block.reserve(blockSize);
+    }
+    ~FileSink() { (void)finish(); }
+
+    bool append(const char* data, size_t size) {
+        while (size > 0) {
+            auto& block = blocks_[current_];
+            const size_t taken = std::min(size, blockSize - block.size());
+            block.insert(block.end(), data, data + taken);
+            data += taken;
+            size -= taken;
+            if (block.size() == blockSize && !hand()) return false;
+        }
+        return true;
+    }
+    // Writes and hashes what is left; false when any block failed.
+    bool finish() {
+        if (!blocks_[current_].empty() && !hand()) return false;
+        return waitForPending();
+    }
     bool failed = false;
+
+  private:
+    static constexpr size_t blockSize = size_t(4) << 20;
+
+    bool waitForPending() {
+        if (pending_.valid() && !pending_.get()) failed = true;
+        return !failed;
+    }
+    bool hand() {
+        if (!waitForPending()) return false;
+        std::vector<uint8_t>& full = blocks_[current_];
+        pending_ = std::async(std::launch::async, [this, &full] {
+            const bool ok = std::fwrite(full.data(), 1, full.size(), file_) == full.size() &&
+                            EVP_DigestUpdate(digest_, full.data(), full.size()) == 1;
+            full.clear();
+            return ok;
+        });
+        current_ = 1 - current_;
+        return true;
+    }
+
+    std::FILE* file_;
+    EVP_MD_CTX* digest_;
+    std::array<std::vector<uint8_t>, 2> blocks_;
+    int current_ = 0;
+    std::future<bool> pending_;
 };
 
 size_t writeFile(char* data, size_t, size_t size, void* user) {
     auto* sink = static_cast<FileSink*>(user);
-    if (std::fwrite(data, 1, size, sink->file) != size || EVP_DigestUpdate(sink->digest, data, size) != 1) {
+    if (!sink->append(data, size)) {
         sink->failed = true;
         return CURL_WRITEFUNC_ERROR;
     }
@@ -161,7 +212,7 @@ ResourceTransport::FileAnswer ResourceTransport::download(const std::string& url
     if (!out)
         throw std::filesystem::filesystem_error("cannot create the download file", file,
                                                 std::error_code(errno, std::generic_category()));
-    FileSink sink{out.get(), digest.get()};
+    FileSink sink(out.get(), digest.get());
     Easy easy;
     configure(easy, url, caFile_, cancelled_);
     easy.set(CURLOPT_WRITEFUNCTION, &writeFile);
@@ -175,7 +226,7 @@ ResourceTransport::FileAnswer ResourceTransport::download(const std::string& url
                                                     std::make_error_code(std::errc::io_error));
         throw;
     }
-    if (std::fflush(out.get()) != 0)
+    if (!sink.finish() || std::fflush(out.get()) != 0)
         throw std::filesystem::filesystem_error("cannot write the download file", file,
                                                 std::make_error_code(std::errc::io_error));
     unsigned char bytes[EVP_MAX_MD_SIZE];

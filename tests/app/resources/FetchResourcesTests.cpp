@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -311,6 +312,21 @@ TEST_F(ResourceFetch, AnExistingDatabaseReceivesTheDownloadedDefaults) {
     ASSERT_EQ(catalogs.size(), 1u);
     EXPECT_EQ(catalogs[0].library->name(), "Shipped");
     EXPECT_FALSE(downloadDirectoriesLeft());
+}
+
+TEST_F(ResourceFetch, ALargeFileIsHashedWhole) {
+    std::string big(9 * 1024 * 1024 + 123, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char((i * 2654435761u) >> 13);
+    const auto bigFile = directory() / "big.bin";
+    std::ofstream(bigFile, std::ios::binary) << big;
+    serveFiles({"big.bin", "reference.sqlite"}, {{"big.bin", sha256(bigFile)}, {"reference.sqlite", shippedDigest}});
+    server->serve("big.bin", {200, big});
+    server->serve("reference.sqlite", {200, shippedBytes});
+    FetchResourcesViewModel model(resources(), downloads);
+    model.setRestartHandler([] {});
+    model.fetch();
+    EXPECT_TRUE(model.state().fetchedRessources) << model.state().action;
 }
 
 TEST_F(ResourceFetch, MismatchStopsBeforeTheThirdFile) {
