@@ -283,3 +283,22 @@ TEST(CommandCache, FindsTheNearestCommand) {
     EXPECT_EQ(nearest->id, packets[1]->uuid());
     EXPECT_FALSE(cache.nearestCommand(Support::Date(200.0), &timeSetup, 20.0));
 }
+
+TEST(CommandCache, ConfiguringDuringALoadKeepsOnlyOutcomesOfTheNewDefinitions) {
+    // First without any command (every report is unknown), then with the
+    // dictionary while the first run is still going: what that run extracts
+    // afterwards must not stay as "no command".
+    const auto& d = ExtractionFixtures::tavo();
+    const auto packets = messages(20000);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        CommandCache cache;
+        cache.configure(InstrumentType::tavo, {}, d.content, d.types, d.states);
+        std::jthread loading([&] { cache.load(packets); });
+        while (cache.extractionCount() < 200)
+            std::this_thread::yield();
+        configure(cache);
+        loading.join();
+        EXPECT_EQ(std::get<int64_t>(cache.load(packets)), 20000);
+    }
+}

@@ -161,3 +161,18 @@ TEST(Event, QorEventsStartTheirParametersWithTheOrigin) {
         EXPECT_FALSE(event.packetsInfo(kind));
     EXPECT_FALSE(event.lowGainTofPacketsInfo);
 }
+
+TEST(Event, WaveformSizesCountTheAmplitudes) {
+    // Under a conversion table that is missing, the samples give no amplitudes.
+    auto project = tavoProject({});
+    auto spectrum = Events::Spectrum::make();
+    auto w = Waveforms::Waveform::make(std::vector<float>(8192, 100.0f), std::vector<float>{0.0f, 1e-9f},
+                                       Support::UUID(), 0, "low", Waveforms::RawDataConversionMethod::table, 1.0f, "");
+    w->setIdentifier("low");
+    w->setMaximumDNvalue(4095);
+    spectrum->setGainStageWaveforms({w});
+    ASSERT_TRUE(w->amplitudes().empty());
+    const Event event(spectrum, project);
+    EXPECT_EQ(event.waveformInfo(SciDataType::lowGainWaveform), (std::pair<int64_t, double>{0, 1.0}));
+    EXPECT_EQ(event.lowGainTofWaveformInfo, "0 bytes (1.0)");
+}

@@ -54,7 +54,9 @@ void CommandCache::reset() {
         std::lock_guard lock(definitionsMutex_);
         auto definitions = std::make_shared<Definitions>(*definitions_);
         definitions->instrument = Shardmill::InstrumentType::unknown;
+        definitions->generation = generation_.load() + 1;
         definitions_ = std::move(definitions);
+        generation_.store(definitions_->generation);
     }
     for (auto& shard : shards_) {
         std::lock_guard lock(shard.mutex);
@@ -81,7 +83,9 @@ void CommandCache::configure(Shardmill::InstrumentType instrument, PacketDecoder
     }
     {
         std::lock_guard lock(definitionsMutex_);
+        definitions->generation = generation_.load() + 1;
         definitions_ = std::move(definitions);
+        generation_.store(definitions_->generation);
     }
     for (auto& shard : shards_) {
         std::lock_guard lock(shard.mutex);
@@ -110,13 +114,17 @@ std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPo
 }
 
 std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPointer& packet, std::stop_token stop,
-                                                       const Definitions& definitions) {
+                                                       const Definitions& given) {
     if (stop.stop_requested()) cancelInProgress();
     const auto key = packet->uuid();
     auto& part = shard(key);
 
     auto pending = std::make_shared<Pending>();
     std::shared_ptr<std::stop_source> entryStop;
+    // The definitions current when the entry is made: a reset or a new
+    // configuration since the caller took `given` empties this shard only
+    // after the new definitions are in place.
+    std::shared_ptr<const Definitions> current;
     {
         std::unique_lock lock(part.mutex);
         const auto [found, inserted] = part.entries.try_emplace(key, InProgress{pending});
@@ -131,7 +139,9 @@ std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPo
         }
         entryStop = part.stop;
         ++part.extractions;
+        if (generation_.load() != given.generation) current = definitions();
     }
+    const Definitions& definitions = current ? *current : given;
 
     // This request runs the extraction; concurrent requests wait for its future.
     std::optional<CommandEvent> result;
@@ -148,9 +158,11 @@ std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPo
     }
     {
         std::lock_guard lock(part.mutex);
-        // A reset in between emptied the table: the outcome is not kept.
+        // A reset in between emptied the table (and a later request may have
+        // made a new entry): the outcome is not kept.
         const auto found = part.entries.find(key);
-        if (found != part.entries.end() && std::holds_alternative<InProgress>(found->second)) {
+        const auto* own = found != part.entries.end() ? std::get_if<InProgress>(&found->second) : nullptr;
+        if (own && own->task == pending) {
             if (failure)
                 found->second = Failed{};
             else if (result)

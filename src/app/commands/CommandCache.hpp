@@ -117,6 +117,9 @@ class CommandCache {
         PacketDecoder::PacketItemStates states;
         // The event-message frame compiled once for these definitions.
         std::optional<PacketDecoder::FrameDecoder> frame;
+        // Counts the resets and configurations, so that a run that took these
+        // definitions before one sees that they are no longer current.
+        uint64_t generation = 0;
     };
 
     // One part of the entry table. Extractions started in a shard share its
@@ -135,6 +138,7 @@ class CommandCache {
 
     mutable std::mutex definitionsMutex_;
     std::shared_ptr<const Definitions> definitions_ = std::make_shared<Definitions>();
+    std::atomic<uint64_t> generation_{0};
     mutable std::array<Shard, shardCount> shards_;
 };
 

@@ -211,7 +211,7 @@ std::optional<std::pair<int64_t, double>> Event::waveformInfo(SciDataType kind) 
     const auto maximum = found->maximumDNvalue();
     if (maximum == 0) return std::nullopt;
     const auto bits = int64_t(std::log2(double(maximum)));
-    const int64_t bytes = found->samplingPoints() * bits / 8;
+    const int64_t bytes = int64_t(found->amplitudes().size()) * bits / 8;
     return std::pair{bytes, found->rawCompressionFactor().value_or(1.0)};
 }
 
