@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BenchReporter.hpp"
+#include "LibplistTree.hpp"
 #include "PacketHandler/store/PacketData.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/qor/QorRecordKinds.hpp"
@@ -33,6 +34,9 @@
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 
 namespace {
+
+using Bench::PlistTree;
+using Bench::plistOf;
 
 const std::vector<int64_t> sizes{10'000, 30'000, 100'000, 1'000'000};
 int64_t libplistLimit = 100'000;
@@ -93,41 +97,6 @@ const std::shared_ptr<PacketHandler::PacketData>& store(size_t packetCount) {
     if (!made) made = makeStore(packetCount);
     return made;
 }
-
-// The document's tree as libplist nodes.
-plist_t plistOf(const Support::CodingValue& value) {
-    using K = Support::CodingValue::Kind;
-    switch (value.kind()) {
-    case K::null: return plist_new_string("$null");
-    case K::boolean: return plist_new_bool(value.boolean());
-    case K::integer: return plist_new_uint(uint64_t(value.integer()));
-    case K::unsignedInteger: return plist_new_uint(value.unsignedInteger());
-    case K::real: return plist_new_real(value.real());
-    case K::string: return plist_new_string(value.string().c_str());
-    case K::data: return plist_new_data(reinterpret_cast<const char*>(value.data().data()), value.data().size());
-    case K::date: return plist_new_date(int32_t(value.date().timeIntervalSinceReferenceDate()), 0);
-    case K::uid: return plist_new_uint(value.uid().value);
-    case K::array: {
-        plist_t array = plist_new_array();
-        for (const auto& element : value.array()) plist_array_append_item(array, plistOf(element));
-        return array;
-    }
-    case K::dictionary: {
-        plist_t dictionary = plist_new_dict();
-        for (const auto& [key, member] : value.dictionary()) plist_dict_set_item(dictionary, key.c_str(), plistOf(member));
-        return dictionary;
-    }
-    }
-    return plist_new_string("");
-}
-
-struct PlistTree {
-    plist_t root = nullptr;
-    PlistTree() = default;
-    PlistTree(const PlistTree&) = delete;
-    PlistTree& operator=(const PlistTree&) = delete;
-    ~PlistTree() { plist_free(root); }
-};
 
 const PlistTree& libplistTree(size_t packetCount) {
     static std::map<size_t, std::unique_ptr<PlistTree>> trees;

@@ -25,6 +25,7 @@
 #include <tbb/global_control.h>
 
 #include "BenchReporter.hpp"
+#include "LibplistTree.hpp"
 #include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
 #include "Instruments/spectrometer/Spectrometer.hpp"
 #include "PacketHandler/import/TelemetryReading.hpp"
@@ -40,6 +41,8 @@
 #include "app/spectra/Spectrum+InstrumentEventContent.hpp"
 
 namespace {
+
+using Bench::plistOf;
 
 size_t packetCount = 100'000, eventCount = 10'000;
 
@@ -113,43 +116,6 @@ const std::shared_ptr<Corvale::Project>& project() {
 const std::vector<uint8_t>& document() {
     static const auto bytes = Corvale::ProjectFile::data(*project());
     return bytes;
-}
-
-plist_t plistOf(const Support::CodingValue& value) {
-    using K = Support::CodingValue::Kind;
-    switch (value.kind()) {
-    case K::null:
-        return plist_new_string("$null");
-    case K::boolean:
-        return plist_new_bool(value.boolean());
-    case K::integer:
-        return plist_new_uint(uint64_t(value.integer()));
-    case K::unsignedInteger:
-        return plist_new_uint(value.unsignedInteger());
-    case K::real:
-        return plist_new_real(value.real());
-    case K::string:
-        return plist_new_string(value.string().c_str());
-    case K::data:
-        return plist_new_data(reinterpret_cast<const char*>(value.data().data()), value.data().size());
-    case K::date:
-        return plist_new_date(int32_t(value.date().timeIntervalSinceReferenceDate()), 0);
-    case K::uid:
-        return plist_new_uint(value.uid().value);
-    case K::array: {
-        plist_t array = plist_new_array();
-        for (const auto& element : value.array())
-            plist_array_append_item(array, plistOf(element));
-        return array;
-    }
-    case K::dictionary: {
-        plist_t dictionary = plist_new_dict();
-        for (const auto& [key, member] : value.dictionary())
-            plist_dict_set_item(dictionary, key.c_str(), plistOf(member));
-        return dictionary;
-    }
-    }
-    return plist_new_string("");
 }
 
 void BM_ProjectSave(benchmark::State& state) {
