@@ -281,6 +281,16 @@ INSTANTIATE_TEST_SUITE_P(
                    fetchFailed + writeFailed + writeFailed +
                        "The operation couldn’t be completed. (Hash mismatch for b.bin error 0.)",
                    false, 1.0 / 3.0},
+        FailingRun{"damagedDatabase",
+                   [](ResourceFetch& f, AppResources&) {
+                       auto& t = f;
+                       const std::string junk(8192, 'j');
+                       const auto junkFile = t.directory() / "junk.bin";
+                       std::ofstream(junkFile, std::ios::binary) << junk;
+                       t.serveFiles({"reference.sqlite"}, {{"reference.sqlite", sha256(junkFile)}});
+                       t.server->serve("reference.sqlite", {200, junk});
+                   },
+                   "Failed to update user's reference database: SQLite error 26: file is not a database", true, 1.0},
         FailingRun{"databaseWithoutDigest",
                    [](ResourceFetch& f, AppResources&) {
                        auto& t = f;
