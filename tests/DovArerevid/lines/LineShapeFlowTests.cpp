@@ -23,16 +23,6 @@ using Kind = LineShapeModel::Kind;
 
 namespace {
 
-LineShapeError caught(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const LineShapeError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no LineShapeError";
-    return LineShapeError::timeOutError();
-}
-
 // The Gaussian of the scipy reference sampled in a spectrum of shift 1 µs,
 // with one line at the reference's start values.
 struct GaussianScene {
@@ -95,7 +85,7 @@ TEST(LineShapeModelChange, ClearsTheFitAndPreparesTheNewModel) {
     auto other = Testing::lineAt(2e-6);
     other->lineShape()->setShapeFitParameter(std::vector<double>{1, 2, 3});
     other->lineShape()->setIsFitted(true);
-    EXPECT_EQ(caught([&] { other->setShapeModel(LineShapeModel(Kind::gs), 1e-6, std::nullopt); }),
+    EXPECT_EQ(Testing::caughtLineShapeError([&] { other->setShapeModel(LineShapeModel(Kind::gs), 1e-6, std::nullopt); }),
               LineShapeError::setModelFailed(LineShapeModel(Kind::gs)));
     EXPECT_EQ(other->shapeModel(), LineShapeModel(Kind::gs));
     EXPECT_FALSE(other->isShapeFitted());
@@ -126,9 +116,9 @@ TEST(ClusterWindow, OnlyClusteredLinesTakeAWindowAndTheClusterItsMassRange) {
         {std::vector<double>{1, 2}, shift, std::nullopt},
     };
     for (const auto& r : refused)
-        EXPECT_EQ(caught([&] { clustered->setClusterTauRangeFromMasses(r.values, {90, 110}, r.shift, r.stretch); }),
+        EXPECT_EQ(Testing::caughtLineShapeError([&] { clustered->setClusterTauRangeFromMasses(r.values, {90, 110}, r.shift, r.stretch); }),
                   LineShapeError::failedToSetTauRange());
-    EXPECT_EQ(caught([&] { clustered->setClusterTauRangeFromTimes(std::vector<double>{6e-6}, shift, {90, 110},
+    EXPECT_EQ(Testing::caughtLineShapeError([&] { clustered->setClusterTauRangeFromTimes(std::vector<double>{6e-6}, shift, {90, 110},
                                                                   stretch); }),
               LineShapeError::failedToSetTauRange());
     EXPECT_EQ(clustered->lineShape()->tauRange(), before);
@@ -287,7 +277,7 @@ TEST(LineCreation, FailingBackgroundRemovalDropsTheLine) {
     background->setModel(NumericalMethods::Background::BackgroundModel::userAssigned); // no curve drawn
     scene.spectrum->setBackground(background);
     const double peak = scene.peakSampleTime();
-    const auto error = caught([&] {
+    const auto error = Testing::caughtLineShapeError([&] {
         Line::make(peak, scene.spectrum.get(), NumericalMethods::NoiseFilter::none, 0, LineShapeModel(Kind::gs),
                    {-0.05, 0.05});
     });

@@ -29,16 +29,6 @@ namespace {
 
 constexpr double shift = 1e-6, stretch = 1e-6;
 
-LineShapeError caught(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const LineShapeError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no LineShapeError";
-    return LineShapeError::timeOutError();
-}
-
 // A Gaussian line at the relative time `tof` with start descriptions `start`
 // (default: its own peak, 15 ns, 0.05) and the window 0.99…1.01.
 std::shared_ptr<Line> gaussianLine(double tof, std::vector<double> start = {}) {
@@ -246,26 +236,26 @@ TEST(LineShapeClusterFit, RefusalsAndTheirTexts) {
     EXPECT_TRUE(log.kinds().empty());
     cluster.setShapeModelValue(LineShapeModel(Kind::gs));
 
-    EXPECT_EQ(caught([&] { cluster.fitAndMeasure(LineShapeNoiseModel::gaussian, nullptr, 1, 0); }),
+    EXPECT_EQ(Testing::caughtLineShapeError([&] { cluster.fitAndMeasure(LineShapeNoiseModel::gaussian, nullptr, 1, 0); }),
               LineShapeError::insufficientData("spectrum object undefined"));
     const auto range = cluster.massRange();
     cluster.setMassRange({});
-    EXPECT_EQ(caught([&] { cluster.fitAndMeasure(LineShapeNoiseModel::gaussian, scene.spectrum.get(), 1, 0); }),
+    EXPECT_EQ(Testing::caughtLineShapeError([&] { cluster.fitAndMeasure(LineShapeNoiseModel::gaussian, scene.spectrum.get(), 1, 0); }),
               LineShapeError::insufficientData("spectrum object undefined"));
 
     cluster.setMassRange({2.25, 6.25}); // 1.5 µs … 2.5 µs after the shift
     Testing::TestSpectrum empty(0, stretch);
     empty.setLines(scene.spectrum->lines());
-    EXPECT_EQ(caught([&] { cluster.fitAndMeasure(LineShapeNoiseModel::gaussian, &empty, 1, 0); }),
+    EXPECT_EQ(Testing::caughtLineShapeError([&] { cluster.fitAndMeasure(LineShapeNoiseModel::gaussian, &empty, 1, 0); }),
               LineShapeError::insufficientData("No data for interval (1.5...(2.5\u00b5s"));
 
     // Four samples are too few, five are fitted.
     empty.setSamples(1.6e-6, 1e-8, {0.01f, 0.02f, 0.03f, 0.02f});
     EXPECT_EQ(
-        caught([&] { cluster.fitAndMeasure(LineShapeNoiseModel::gaussian, &empty, 1, 0); }),
+        Testing::caughtLineShapeError([&] { cluster.fitAndMeasure(LineShapeNoiseModel::gaussian, &empty, 1, 0); }),
         LineShapeError::insufficientData("data points within fitting interval (1.5...(2.5\u00b5s are not enough"));
     empty.setSamples(1.6e-6, 1e-8, {0.01f, 0.02f, 0.03f, 0.02f, 0.01f});
-    EXPECT_NE(caught([&] { cluster.fitAndMeasure(LineShapeNoiseModel::gaussian, &empty, 1, 0); })
+    EXPECT_NE(Testing::caughtLineShapeError([&] { cluster.fitAndMeasure(LineShapeNoiseModel::gaussian, &empty, 1, 0); })
                   .text()
                   .find("MPFit failed - "),
               std::string::npos); // degrees of freedom below the six parameters
@@ -276,7 +266,7 @@ TEST(LineShapeClusterFit, RefusalsAndTheirTexts) {
     infos.push_back(Testing::freeInfos({1})[0]);
     scene.second->lineShape()->setShapeFitParameterInfo(infos);
     const auto error =
-        caught([&] { cluster.fitAndMeasure(LineShapeNoiseModel::gaussian, scene.spectrum.get(), 1, 0); });
+        Testing::caughtLineShapeError([&] { cluster.fitAndMeasure(LineShapeNoiseModel::gaussian, scene.spectrum.get(), 1, 0); });
     EXPECT_EQ(error.errorCase(), LineShapeError::Case::fitFailed);
     EXPECT_TRUE(error.text().starts_with("MPFit failed - ")) << error.text();
     EXPECT_NE(error.text().find("Incorrect parameterInfo dimension: have 7"), std::string::npos) << error.text();

@@ -37,16 +37,6 @@ struct StatusLog {
     Support::Cancellable token;
 };
 
-LineShapeError caught(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const LineShapeError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no LineShapeError";
-    return LineShapeError::timeOutError();
-}
-
 } // namespace
 
 struct ScipyFit {
@@ -129,7 +119,7 @@ TEST(LineShapeFit, FailuresResetTheFitAndKeepTheirTexts) {
         auto shape = shapeFor(Kind::gs, c.start);
         StatusLog log(*shape);
         TestLog::LogCapture capture("com.tarvik.DovArerevidInfo");
-        const auto error = caught([&] {
+        const auto error = Testing::caughtLineShapeError([&] {
             shape->fitProfile(c.times, c.amplitudes, baselines, LineShapeNoiseModel::gaussian, c.noise, std::nullopt, 1,
                               {});
         });
@@ -145,7 +135,7 @@ TEST(LineShapeFit, FailuresResetTheFitAndKeepTheirTexts) {
         auto shape = shapeFor(Kind::gs, {c.start[0], c.start[1], c.start[2], 1.0});
         shape->setShapeFitParameter(std::vector<double>{1, 2, 3});
         StatusLog log(*shape);
-        const auto error = caught([&] {
+        const auto error = Testing::caughtLineShapeError([&] {
             shape->fitProfile(c.times, c.amplitudes, baselines, LineShapeNoiseModel::gaussian, c.noise, 0.0, 1, {});
         });
         EXPECT_EQ(error, LineShapeError::fitFailed("MPFit failed - Improper input parameters"));
@@ -158,7 +148,7 @@ TEST(LineShapeFit, FailuresResetTheFitAndKeepTheirTexts) {
         auto shape = shapeFor(Kind::gs, {c.start[0], c.start[1], c.start[2], 1.0});
         shape->setShapeFitParameter(std::vector<double>{1, 2, 3});
         StatusLog log(*shape);
-        const auto error = caught([&] {
+        const auto error = Testing::caughtLineShapeError([&] {
             shape->fitProfileBlocking(c.times, c.amplitudes, baselines, LineShapeNoiseModel::gaussian, c.noise, 0.0, 1,
                                       {});
         });
@@ -187,7 +177,7 @@ TEST(LineShapeFit, NoneModelAndCancelledForms) {
     std::stop_source stop;
     stop.request_stop();
     auto async = shapeFor(Kind::gs, c.start);
-    EXPECT_EQ(caught([&] {
+    EXPECT_EQ(Testing::caughtLineShapeError([&] {
                   async->fitProfile(c.times, c.amplitudes, baselines, LineShapeNoiseModel::gaussian, c.noise, 0.0, 1,
                                     {}, stop.get_token());
               }),

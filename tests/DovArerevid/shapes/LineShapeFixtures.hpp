@@ -2,7 +2,10 @@
 // The scipy references of the line-shape fits (tests/data/DovArerevid/lineshape,
 // written by make_fits.py there) and small builders shared by the shape tests.
 
+#include <gtest/gtest.h>
+
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -10,10 +13,22 @@
 
 #include "Chemistry/lines/ShapeInfo.hpp"
 #include "DovArerevid/shapes/LineShape.hpp"
+#include "DovArerevid/shapes/LineShapeError.hpp"
 #include "Support/core/coding/CodingValue.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 
 namespace DovArerevid::Testing {
+
+// The LineShapeError that `run` throws; a failure of the test when it throws none.
+inline LineShapeError caughtLineShapeError(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const LineShapeError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no LineShapeError";
+    return LineShapeError::timeOutError();
+}
 
 struct FitCase {
     std::string name;

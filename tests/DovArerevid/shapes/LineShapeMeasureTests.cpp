@@ -22,16 +22,6 @@ using Status = LineShapeProcessingStatus::Kind;
 
 namespace {
 
-LineShapeError caught(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const LineShapeError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no LineShapeError";
-    return LineShapeError::timeOutError();
-}
-
 // A line at `peak` (absolute, s) whose shape is a fitted Gaussian of width
 // `sigma` and height `amplitude`.
 std::shared_ptr<Line> fittedLine(double peak, double sigma, double amplitude, double shift = 0) {
@@ -60,7 +50,7 @@ void setArea(const std::shared_ptr<Line>& line, std::vector<double> area) { line
 
 TEST(LineShapeAmplitudes, MissingDataClippingAndNeighbours) {
     auto shape = LineShape::make();
-    EXPECT_EQ(caught([&] {
+    EXPECT_EQ(Testing::caughtLineShapeError([&] {
                   shape->getAmplitudes({1.0e-5, 2.0e-5}, nullptr, nullptr, {5, 5}, std::nullopt, false);
               }),
               LineShapeError::insufficientData("LineShape.getAmplitudes(for:of:in:includeLinesWithin:clippingAmplitude:"
@@ -102,14 +92,14 @@ TEST(LineShapeIntegral, RectangleRuleIllDefinedWindowsAndFewSamples) {
     EXPECT_NEAR(shape->lineIntegral(), 1.0e-7, 1e-20);
 
     shape->setTauRangeValue({1.1, 0.9});
-    EXPECT_EQ(caught([&] { shape->computeLineIntegral(*line, &spectrum, false); }),
+    EXPECT_EQ(Testing::caughtLineShapeError([&] { shape->computeLineIntegral(*line, &spectrum, false); }),
               LineShapeError::insufficientData(
                   "LineShape.computeLineIntegral(of:in:removeRinging:):400 Time range is illdefined"));
     EXPECT_NEAR(shape->lineIntegral(), 1.0e-7, 1e-20);
 
     spectrum.setSamples(0, 1e-8, {1, 2, 3});
     shape->setTauRangeValue({-0.5, 2.5});
-    EXPECT_EQ(caught([&] { shape->computeLineIntegral(*line, &spectrum, false); }).errorCase(),
+    EXPECT_EQ(Testing::caughtLineShapeError([&] { shape->computeLineIntegral(*line, &spectrum, false); }).errorCase(),
               LineShapeError::Case::insufficientData);
     EXPECT_EQ(shape->lineIntegral(), 0);
 }
@@ -204,20 +194,20 @@ TEST(LineShapeFlows, FitAndMeasureAndItsRefusals) {
 
     shape->setTauRangeValue({1.1, 0.9});
     EXPECT_EQ(
-        caught([&] {
+        Testing::caughtLineShapeError([&] {
             shape->fitAndMeasure(*scene.line, scene.spectrum.get(), LineShapeNoiseModel::gaussian, {5, 5}, false, 1, 0);
         }),
         LineShapeError::insufficientData("Invalid time range"));
     EXPECT_FALSE(shape->isFitted());
     shape->setTauRangeValue({0.99, 1.01});
-    EXPECT_EQ(caught([&] {
+    EXPECT_EQ(Testing::caughtLineShapeError([&] {
                   shape->fitAndMeasure(*scene.line, nullptr, LineShapeNoiseModel::gaussian, {5, 5}, false, 1, 0);
               }),
               LineShapeError::insufficientData("Invalid time range"));
 
     scene.spectrum->setSamples(shape->timeRange(1e-6)->front(), 1e-9, {1, 2, 3});
     EXPECT_EQ(
-        caught([&] {
+        Testing::caughtLineShapeError([&] {
             shape->fitShape(*scene.line, scene.spectrum.get(), LineShapeNoiseModel::gaussian, {5, 5}, false, 1, 0);
         }),
         LineShapeError::insufficientData("Not enough data points"));
@@ -288,7 +278,7 @@ TEST(LineShapeFlows, ReanchoredWindowKeepsItsAbsolutePlace) {
     background->setModel(NumericalMethods::Background::BackgroundModel::userAssigned);
     spectrum.setBackground(background);
     shape->setIsFitted(true);
-    EXPECT_EQ(caught([&] { shape->reanchorWindow(line.get(), 1.1e-5, &spectrum); }),
+    EXPECT_EQ(Testing::caughtLineShapeError([&] { shape->reanchorWindow(line.get(), 1.1e-5, &spectrum); }),
               LineShapeError::shapeDataAssignmentFailed());
     EXPECT_FALSE(shape->isFitted());
     EXPECT_EQ(shape->tauRange(), taus);
@@ -366,7 +356,7 @@ TEST(LineShapeAmplitudes, AFailingBackgroundIsReportedWithItsSite) {
     background->setModel(NumericalMethods::Background::BackgroundModel::userAssigned);
     spectrum.setBackground(background);
     auto line = Line::make();
-    EXPECT_EQ(caught([&] {
+    EXPECT_EQ(Testing::caughtLineShapeError([&] {
                   line->lineShape()->getAmplitudes({0.5e-6, 2e-6}, line.get(), &spectrum, {5, 5}, std::nullopt, false);
               }),
               LineShapeError::backgroundRemovalFailed("LineShape.getAmplitudes(for:of:in:includeLinesWithin:"
@@ -395,11 +385,11 @@ TEST(LineShapeWindows, ConversionsAndSettersWithASpectrum) {
     shape->setTauRangeFromMassOffsets({-19, 21}, line.get(), &spectrum); // 81 … 121 u
     EXPECT_DOUBLE_EQ(shape->tauRange()[0], 0.9);
     EXPECT_DOUBLE_EQ(shape->tauRange()[1], 1.1);
-    EXPECT_EQ(caught([&] {
+    EXPECT_EQ(Testing::caughtLineShapeError([&] {
                   shape->setTauRangeFromMasses({1, 2, 3}, &spectrum);
               }),
               LineShapeError::failedToSetTauRange());
-    EXPECT_EQ(caught([&] {
+    EXPECT_EQ(Testing::caughtLineShapeError([&] {
                   shape->setTauRange(std::vector<double>{1e-6, 2e-6}, nullptr);
               }),
               LineShapeError::failedToSetTauRange());
