@@ -1,5 +1,8 @@
+#include <atomic>
 #include <chrono>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -24,72 +27,106 @@ const std::shared_ptr<spdlog::logger>& log() { return PacketHandlerLogger::logge
 using PacketHandlerLogger::errorText;
 
 // Report lines on their way from the extractor's worker to the owner's
-// thread: the worker appends each line's characters to one buffer, and the
-// owner takes the whole buffer in exchange for the one it has emptied, so
-// that neither side allocates per line once the buffers have grown. The
-// owner is asked to take a batch once it holds `batchLines` lines, or once
-// `batchInterval` has passed since the last hand-over (the first line after
-// a quiet spell goes at once), and at the end of the read: waking the owner's
-// thread for every line would cost the worker more than reading the packet.
+// thread. The extractor calls its report handler on its one worker thread,
+// so the worker gathers lines in a buffer of its own without a lock (one
+// buffer of characters and their ends, so that nothing is allocated per line
+// once the buffers have grown) and hands the whole buffer over in exchange
+// for an empty one. It does so once it holds `batchLines` lines, or once
+// `batchInterval` has passed since the owner last took a batch (the first
+// line after a quiet spell goes at once), and at the end of the read: waking
+// the owner's thread, or taking a lock, for every line would cost the worker
+// more than reading the packet.
 class ReportBatch {
   public:
     static constexpr size_t batchLines = 4096;
     static constexpr auto batchInterval = std::chrono::milliseconds(25);
 
     ReportBatch() {
-        for (auto* text : {&text_, &taken_})
-            text->reserve(batchLines * 64);
-        for (auto* ends : {&ends_, &takenEnds_})
-            ends->reserve(batchLines);
+        for (auto* lines : {&gathered_, &waiting_, &taken_})
+            lines->reserve();
     }
     // On the worker: whether the owner must now be asked to take the batch.
     bool add(const std::string& line) {
-        std::scoped_lock lock(mutex_);
-        text_ += line;
-        ends_.push_back(text_.size());
-        if (scheduled_) return false;
+        gathered_.add(line);
+        const size_t count = gathered_.ends.size();
+        if (scheduled_.load(std::memory_order_acquire)) return false;
         // The clock is read for the first line of a batch and every 64th.
-        if (ends_.size() < batchLines &&
-            (ends_.size() % 64 != 1 || std::chrono::steady_clock::now() - handedOver_ < batchInterval))
+        if (count < batchLines &&
+            (count % 64 != 1 || Clock::now() - Clock::time_point(Clock::duration(handedOver_.load(
+                                                   std::memory_order_relaxed))) < batchInterval))
             return false;
-        scheduled_ = true;
+        std::scoped_lock lock(mutex_);
+        waiting_.append(gathered_);
+        scheduled_.store(true, std::memory_order_release);
         return true;
     }
     // On the worker, when the read has ended: whether lines are left to take.
     bool finish() {
         std::scoped_lock lock(mutex_);
-        if (scheduled_ || ends_.empty()) return false;
-        scheduled_ = true;
+        waiting_.append(gathered_);
+        if (scheduled_.load(std::memory_order_relaxed) || waiting_.ends.empty()) return false;
+        scheduled_.store(true, std::memory_order_release);
         return true;
     }
     // On the owner's thread: hands each line waiting, in order, to `send`.
     template <typename Send> void take(Send&& send) {
         {
             std::scoped_lock lock(mutex_);
-            text_.swap(taken_);
-            ends_.swap(takenEnds_);
-            scheduled_ = false;
-            handedOver_ = std::chrono::steady_clock::now();
+            std::swap(waiting_, taken_);
+            handedOver_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+            scheduled_.store(false, std::memory_order_release);
         }
         size_t begin = 0;
-        for (const size_t end : takenEnds_) {
-            line_.assign(taken_, begin, end - begin);
+        for (const size_t end : taken_.ends) {
+            line_.assign(taken_.text, begin, end - begin);
             send(line_);
             begin = end;
         }
         taken_.clear();
-        takenEnds_.clear();
     }
 
   private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Lines {
+        std::string text;
+        std::vector<size_t> ends;
+        void reserve() {
+            text.reserve(batchLines * 64);
+            ends.reserve(batchLines);
+        }
+        void add(const std::string& line) {
+            text += line;
+            ends.push_back(text.size());
+        }
+        // Moves `other`'s lines after these and leaves `other` empty (an
+        // empty list trades buffers instead of copying).
+        void append(Lines& other) {
+            if (ends.empty()) {
+                std::swap(*this, other);
+            } else {
+                const size_t offset = text.size();
+                text += other.text;
+                for (const size_t end : other.ends)
+                    ends.push_back(offset + end);
+            }
+            other.clear();
+        }
+        void clear() {
+            text.clear();
+            ends.clear();
+        }
+    };
+
+    // The worker's own lines.
+    Lines gathered_;
+    // Handed over, not yet taken: guarded by the lock.
     std::mutex mutex_;
-    std::string text_;
-    std::vector<size_t> ends_;
-    bool scheduled_ = false;
-    std::chrono::steady_clock::time_point handedOver_;
+    Lines waiting_;
+    std::atomic<bool> scheduled_ = false;
+    std::atomic<Clock::rep> handedOver_ = 0;
     // The owner's side.
-    std::string taken_;
-    std::vector<size_t> takenEnds_;
+    Lines taken_;
     std::string line_;
 };
 
