@@ -115,7 +115,19 @@ const WriteCase writeCases[] = {
      [](const Spectrometer& s, const VM&) { return s.timeRange.read() == V{0, 5e-6}; }},
     {"stretch range start on an empty range", [](Spectrometer& s) { s.stretchParameterRange.write(V{}); },
      [](VM& m) { m.stretchParameterRangeStart.set(2e-4); }, true, {},
-     [](const Spectrometer& s, const VM&) { return s.stretchParameterRange.read() == V{2e-4, 1e-3}; }},
+     [](const Spectrometer& s, const VM&) { return s.stretchParameterRange.read() == V{2e-4, 1e-6}; }},
+    {"stretch range end on an empty range shown as loaded", [](Spectrometer& s) {
+         s.stretchParameterRange.write(V{});
+         s.timeRange.write(V{});
+     },
+     [](VM& m) {
+         m.update(m.spectrometer());
+         m.stretchParameterRangeEnd.set(2e-3);
+         m.timeRangeStart.set(1e-7);
+     },
+     true, {}, [](const Spectrometer& s, const VM&) {
+         return s.stretchParameterRange.read() == V{6e-7, 2e-3} && s.timeRange.read() == V{1e-7, 6.4e-6};
+     }},
     {"stretch range end", {}, [](VM& m) { m.stretchParameterRangeEnd.set(2e-3); }, true, {},
      [](const Spectrometer& s, const VM&) { return s.stretchParameterRange.read() == V{0.0006, 2e-3}; }},
     {"spectrum data source", {}, [](VM& m) { m.rawSpectrumDataSource.set(Waveforms::RawDataSource::dnSignal); }, true,
@@ -194,11 +206,13 @@ TEST(InstrumentViewModel, UpdateShowsTheDefinitionWithoutMarkingIt) {
         const char* noiseText;
         V timeRange, stretchRange;
         double timeStart, timeEnd, stretchStart, stretchEnd;
+        bool timeRangeRewritten; // an empty range shown as the mirrors' initial pair is left as it is
     };
     const UpdateCase cases[] = {
-        {{0.5f, 1.25f}, "0.5 1.25", {1e-6, 2e-6}, {1e-4, 2e-4}, 1e-6, 2e-6, 1e-4, 2e-4},
-        {{3.0f, 0.002f, 1e-5f}, "3.0 0.002 1e-05", {}, {}, 0, 6.4e-6, 6e-7, 6e-7},
-        {{}, "", {2e-6}, {3e-4}, 2e-6, 2e-6, 3e-4, 3e-4},
+        {{0.5f, 1.25f}, "0.5 1.25", {1e-6, 2e-6}, {1e-4, 2e-4}, 1e-6, 2e-6, 1e-4, 2e-4, true},
+        {{3.0f, 0.002f, 1e-5f}, "3.0 0.002 1e-05", {}, {}, 0, 6.4e-6, 6e-7, 6e-7, false},
+        {{}, "", {2e-6}, {3e-4}, 2e-6, 2e-6, 3e-4, 3e-4, true},
+        {{}, "", {1e-6, 2e-6, 3e-6}, {1e-4, 2e-4, 3e-4}, 1e-6, 3e-6, 1e-4, 3e-4, true},
     };
     for (const auto& c : cases) {
         const auto m = freshModel();
@@ -214,6 +228,11 @@ TEST(InstrumentViewModel, UpdateShowsTheDefinitionWithoutMarkingIt) {
         EXPECT_EQ(m->timeRangeEnd(), c.timeEnd);
         EXPECT_EQ(m->stretchParameterRangeStart(), c.stretchStart);
         EXPECT_EQ(m->stretchParameterRangeEnd(), c.stretchEnd);
+        // What is shown is what is stored.
+        if (c.timeRangeRewritten) {
+            EXPECT_EQ(s->timeRange.read(), (V{c.timeStart, c.timeEnd}));
+        }
+        EXPECT_EQ(s->stretchParameterRange.read(), (V{c.stretchStart, c.stretchEnd}));
         EXPECT_EQ(m->notes(), "");
         EXPECT_EQ(m->windowTitle(), "Shown");
         EXPECT_FALSE(m->instrumentDidChange());

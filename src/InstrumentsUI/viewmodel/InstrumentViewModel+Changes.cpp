@@ -4,7 +4,6 @@
 
 #include <QPointer>
 
-#include <array>
 #include <cmath>
 #include <functional>
 
@@ -67,22 +66,6 @@ struct InstrumentViewModelWiring {
         return target;
     }
 
-    // One end of a two-value range; a stored range of another length
-    // compares with the default pair and is replaced by it before the write.
-    static Target<double> rangeEnd(Spectrometer::Box<std::vector<double>> Spectrometer::*box, size_t position,
-                                   std::array<double, 2> defaults) {
-        return {[box, position](const Spectrometer& s, const double& v) {
-                    const auto stored = (s.*box).read();
-                    return position >= stored.size() || stored[position] != v;
-                },
-                [box, position, defaults](Spectrometer& s, const double& v) {
-                    (s.*box).withLock([&](std::vector<double>& range) {
-                        if (range.size() != 2) range.assign(defaults.begin(), defaults.end());
-                        range[position] = v;
-                    });
-                }};
-    }
-
     // Every delivered text counts as a change.
     static Target<std::string> noiseLevels() {
         return {[](const Spectrometer&, const std::string&) { return true; },
@@ -117,12 +100,28 @@ struct InstrumentViewModelWiring {
             deliverFirstWrite);
     }
 
+    // One end of a two-value range. A stored range without that end counts
+    // as changed; a stored range of another length than two becomes the pair
+    // the two mirrors show, so what is shown is what is stored.
+    static Connect rangeEnd(Published<double> VM::*field, Published<double> VM::*otherEnd,
+                            Spectrometer::Box<std::vector<double>> Spectrometer::*box, size_t position) {
+        return on<double>(field, [otherEnd, box, position](VM& model, const double& value) {
+            auto& s = *model.spectrometer_;
+            const auto stored = (s.*box).read();
+            if (position >= stored.size() || stored[position] != value) model.markChanged();
+            const double other = (model.*otherEnd)();
+            (s.*box).withLock([&](std::vector<double>& range) {
+                if (range.size() != 2) range = position == 0 ? std::vector{value, other} : std::vector{other, value};
+                range[position] = value;
+            });
+        });
+    }
+
     static void showName(VM& model) { model.windowTitle.set(model.spectrometer_->name.read()); }
 
     static const std::vector<Connect>& wiring() {
         using S = Spectrometer;
         using C = InstrumentChanges;
-        constexpr std::array<double, 2> timeRange{0.0, 6.4e-6}, stretchRange{0.0006, 0.001};
         static const std::vector<Connect> rows = {
             on<std::string>(&VM::selectedFamily,
                             [](VM& m, const std::string& family) {
@@ -148,12 +147,12 @@ struct InstrumentViewModelWiring {
             mirror(&VM::polarity, property(&S::polarity)),
             mirror(&VM::referenceTime, property(&S::referenceTime)),
             mirror(&VM::hasTimeRange, property(&S::hasTimeRange)),
-            mirror(&VM::timeRangeStart, rangeEnd(&S::timeRange, 0, timeRange)),
-            mirror(&VM::timeRangeEnd, rangeEnd(&S::timeRange, 1, timeRange)),
+            rangeEnd(&VM::timeRangeStart, &VM::timeRangeEnd, &S::timeRange, 0),
+            rangeEnd(&VM::timeRangeEnd, &VM::timeRangeStart, &S::timeRange, 1),
             mirror(&VM::stretchParameterType, property(&S::stretchParameterType)),
             mirror(&VM::stretchParameter, property(&S::stretchParameter)),
-            mirror(&VM::stretchParameterRangeStart, rangeEnd(&S::stretchParameterRange, 0, stretchRange)),
-            mirror(&VM::stretchParameterRangeEnd, rangeEnd(&S::stretchParameterRange, 1, stretchRange)),
+            rangeEnd(&VM::stretchParameterRangeStart, &VM::stretchParameterRangeEnd, &S::stretchParameterRange, 0),
+            rangeEnd(&VM::stretchParameterRangeEnd, &VM::stretchParameterRangeStart, &S::stretchParameterRange, 1),
             mirror(&VM::stretchParameterScript, property(&S::stretchParameterScript)),
             mirror(&VM::sensitiveAreaTable, property(&S::sensitiveAreaTable)),
             mirror(&VM::sensitiveArea, property(&S::sensitiveArea)),
