@@ -27,9 +27,10 @@
 #include "Support/storage/MockAppDataBase.hpp"
 
 class InstrumentDatabase : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        path = std::filesystem::temp_directory_path() / ("corvale-instruments-" + Support::UUID().uuidString() + ".sqlite");
+        path = std::filesystem::temp_directory_path() /
+               ("corvale-instruments-" + Support::UUID().uuidString() + ".sqlite");
         mock = std::make_shared<Support::MockAppDataBase>();
         mock->databaseValue =
             std::make_shared<SQLite::Database>(path.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
@@ -62,8 +63,7 @@ protected:
     }
 
     std::unique_ptr<InstrumentsUI::InstrumentViewModel> model(std::optional<Support::UUID> id) {
-        return std::make_unique<InstrumentsUI::InstrumentViewModel>(id, false,
-                                                                    ViewKit::Binding<bool>::constant(true));
+        return std::make_unique<InstrumentsUI::InstrumentViewModel>(id, false, ViewKit::Binding<bool>::constant(true));
     }
     // A model showing the stored definition of that name ("Tavo 1", "Tavo 4", "Qor 2").
     std::unique_ptr<InstrumentsUI::InstrumentViewModel> loaded(const std::string& which) {
@@ -93,7 +93,7 @@ protected:
     std::map<std::string, Support::UUID> stored; // by name: "Tavo 1" (the built-in), "Tavo 4", ...
     int loads = 0;
 
-private:
+  private:
     static int countLoad(unsigned, void* context, void* statement, void*) {
         const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
         if (sql && std::strstr(sql, "\"instrumentFamily\" = ? AND \"version\" = ?")) ++*static_cast<int*>(context);
@@ -104,12 +104,13 @@ private:
 // The spectrometer notifications posted while it lives: names in order, and
 // whether each carried the expected uuid under "UUID".
 class PostedNotifications {
-public:
+  public:
     PostedNotifications() {
         namespace N = Instruments::SpectrometerNotification;
-        for (const auto name : {N::willChange, N::didChange, N::sensorDefinitionsWillChange, N::sensorDefinitionsDidChange,
-                                N::labDefinitionsWillChange, N::labDefinitionsDidChange, N::auxDefinitionsWillChange,
-                                N::auxDefinitionsDidChange, N::spiceDefinitionsWillChange, N::spiceDefinitionsDidChange})
+        for (const auto name :
+             {N::willChange, N::didChange, N::sensorDefinitionsWillChange, N::sensorDefinitionsDidChange,
+              N::labDefinitionsWillChange, N::labDefinitionsDidChange, N::auxDefinitionsWillChange,
+              N::auxDefinitionsDidChange, N::spiceDefinitionsWillChange, N::spiceDefinitionsDidChange})
             tokens_.push_back(Support::NotificationCenter::defaultCenter().addObserver(
                 std::string(name), nullptr, [this](const Support::Notification& n) {
                     names.push_back(n.name);
@@ -119,6 +120,6 @@ public:
     std::vector<std::string> names;
     std::vector<std::optional<Support::UUID>> uuids;
 
-private:
+  private:
     std::vector<Support::NotificationCenter::Token> tokens_;
 };

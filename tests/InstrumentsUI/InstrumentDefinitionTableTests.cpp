@@ -26,9 +26,9 @@ ElectrodeDefinition electrode(int64_t id) {
 // Removal on a table of three rows, and who is selected afterwards.
 struct RemoveCase {
     const char* what;
-    int remove;          // row position, or -1 for a uuid not in the table
+    int remove; // row position, or -1 for a uuid not in the table
     int rowsBefore;
-    int selectedAfter;   // row position before removal; -1 for none; -2 for the selection kept
+    int selectedAfter; // row position before removal; -1 for none; -2 for the selection kept
 };
 const RemoveCase removeCases[] = {
     {"middle of three", 1, 3, 2},
@@ -43,7 +43,8 @@ TEST(InstrumentDefinitionTables, RemovingSelectsTheNextRow) {
     for (const auto& c : removeCases) {
         const auto m = freshModel();
         std::vector<Support::UUID> ids;
-        for (int i = 0; i < c.rowsBefore; ++i) ids.push_back(*m->addElectrodeDefinition(electrode(i + 1)));
+        for (int i = 0; i < c.rowsBefore; ++i)
+            ids.push_back(*m->addElectrodeDefinition(electrode(i + 1)));
         m->electrodeDefinitionID.set(ids.front());
         m->instrumentDidChange.set(false);
         const auto gone = c.remove >= 0 ? ids[size_t(c.remove)] : Support::UUID();
@@ -62,7 +63,8 @@ TEST(InstrumentDefinitionTables, RemovingSelectsTheNextRow) {
 TEST(InstrumentDefinitionTables, RemovingTheLastGainStageSelectsTheOneBeforeIt) {
     const auto m = freshModel();
     std::vector<Support::UUID> ids;
-    for (int i = 0; i < 3; ++i) ids.push_back(*m->addGainStageDefinition(m->newGainStageDefinition()));
+    for (int i = 0; i < 3; ++i)
+        ids.push_back(*m->addGainStageDefinition(m->newGainStageDefinition()));
     EXPECT_EQ(m->gainStageDefinitionID(), std::optional(ids[2])); // adding selects
     EXPECT_EQ(m->removeGainStageDefinition(ids[2]), std::optional(ids[1]));
     EXPECT_EQ(m->removeGainStageDefinition(ids[0]), std::optional(ids[1]));
@@ -79,17 +81,29 @@ TEST(InstrumentDefinitionTables, EachKindRaisesItsFlags) {
     };
     const auto artefact = std::make_shared<Waveforms::ArtefactDefinition>(Support::UUID(), "A", 1e-6, 2e-6, 0.0f);
     const FlagCase cases[] = {
-        {"artefact added", {}, [&](VM& m) { m.addArtefactDefinition(artefact); }, {&InstrumentChanges::auxDefinitionsDidChange}},
-        {"artefact replaced", [&](VM& m) { m.addArtefactDefinition(artefact); },
+        {"artefact added",
+         {},
+         [&](VM& m) { m.addArtefactDefinition(artefact); },
+         {&InstrumentChanges::auxDefinitionsDidChange}},
+        {"artefact replaced",
+         [&](VM& m) { m.addArtefactDefinition(artefact); },
          [&](VM& m) {
-             m.updateArtefactDefinition(std::make_shared<Waveforms::ArtefactDefinition>(artefact->uuid(), "B", 0, 1, 0));
+             m.updateArtefactDefinition(
+                 std::make_shared<Waveforms::ArtefactDefinition>(artefact->uuid(), "B", 0, 1, 0));
          },
          {&InstrumentChanges::artefactDefinitionsDidChange}},
-        {"artefact removed", [&](VM& m) { m.addArtefactDefinition(artefact); },
-         [&](VM& m) { m.removeArtefactDefinition(artefact->uuid()); }, {&InstrumentChanges::artefactDefinitionsDidChange}},
-        {"auxiliary added", {}, [](VM& m) { m.addAuxiliaryDefinition(WaveformDefinition()); },
+        {"artefact removed",
+         [&](VM& m) { m.addArtefactDefinition(artefact); },
+         [&](VM& m) { m.removeArtefactDefinition(artefact->uuid()); },
+         {&InstrumentChanges::artefactDefinitionsDidChange}},
+        {"auxiliary added",
+         {},
+         [](VM& m) { m.addAuxiliaryDefinition(WaveformDefinition()); },
          {&InstrumentChanges::auxDefinitionsDidChange}},
-        {"observable added", {}, [](VM& m) { m.addOrbitObservable(); }, {&InstrumentChanges::spiceDefinitionsDidChange}},
+        {"observable added",
+         {},
+         [](VM& m) { m.addOrbitObservable(); },
+         {&InstrumentChanges::spiceDefinitionsDidChange}},
         {"electrode replaced, not in the table", {}, [](VM& m) { m.updateElectrodeDefinition(electrode(1)); }, {}},
         {"auxiliary removed, not in the table", {}, [](VM& m) { m.removeAuxiliaryDefinition(Support::UUID()); }, {}},
     };
@@ -100,7 +114,8 @@ TEST(InstrumentDefinitionTables, EachKindRaisesItsFlags) {
         c.act(*m);
         EXPECT_EQ(m->instrumentDidChange(), !c.flags.empty()) << c.what;
         InstrumentChanges expected;
-        for (const auto flag : c.flags) expected.*flag = true;
+        for (const auto flag : c.flags)
+            expected.*flag = true;
         const auto& changes = m->instrumentChanges();
         EXPECT_TRUE(changes.sensorDefinitionsDidChange == expected.sensorDefinitionsDidChange &&
                     changes.electrodeDefinitionsDidChange == expected.electrodeDefinitionsDidChange &&
@@ -133,7 +148,8 @@ TEST(InstrumentDefinitionTables, Templates) {
     const auto none = m->newElectrodeDefinition();
     EXPECT_EQ(none.id, 1);
     EXPECT_EQ(none.index, 0);
-    m->addElectrodeDefinition(ElectrodeDefinition(7, std::nullopt, 2, "E", "E", "S", "V", Instruments::ElectrodeType::detectorV));
+    m->addElectrodeDefinition(
+        ElectrodeDefinition(7, std::nullopt, 2, "E", "E", "S", "V", Instruments::ElectrodeType::detectorV));
     const auto next = m->newElectrodeDefinition();
     EXPECT_EQ(next.id, 8);
     EXPECT_EQ(next.index, 3);

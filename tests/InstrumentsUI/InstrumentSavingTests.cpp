@@ -42,7 +42,8 @@ TEST_F(InstrumentDatabase, SavingPostsTheNotificationsOfTheEditedGroups) {
         PostedNotifications posted;
         m->save();
         EXPECT_EQ(posted.names, c.posted) << c.what;
-        for (const auto& uuid : posted.uuids) EXPECT_EQ(uuid, std::optional(stored.at("Tavo 2"))) << c.what;
+        for (const auto& uuid : posted.uuids)
+            EXPECT_EQ(uuid, std::optional(stored.at("Tavo 2"))) << c.what;
         EXPECT_FALSE(m->instrumentDidChange()) << c.what;
         EXPECT_TRUE(m->instrumentChanges().sensorDefinitionsDidChange == false) << c.what;
     }
@@ -108,13 +109,15 @@ TEST_F(InstrumentDatabase, ANewVersionIsMadeFromTheEditedInstrument) {
     const std::vector<Instruments::ElectrodeDefinition> originalElectrodes = original->electrodeDefinitions.read();
     for (const auto& electrode : madeElectrodes) {
         EXPECT_NE(electrode.uuid, *added);
-        for (const auto& old : originalElectrodes) EXPECT_NE(electrode.uuid, old.uuid);
+        for (const auto& old : originalElectrodes)
+            EXPECT_NE(electrode.uuid, old.uuid);
     }
     EXPECT_NE(made->spectrumDefinition.read().uuid, original->spectrumDefinition.read().uuid);
     const std::vector<Instruments::GainStageDefinition> stages = made->dynodesDefinition.read(),
                                                         oldStages = original->dynodesDefinition.read();
     ASSERT_EQ(stages.size(), oldStages.size());
-    for (size_t i = 0; i < stages.size(); ++i) EXPECT_NE(stages[i].uuid(), oldStages[i].uuid());
+    for (size_t i = 0; i < stages.size(); ++i)
+        EXPECT_NE(stages[i].uuid(), oldStages[i].uuid());
     EXPECT_EQ(original->electrodeDefinitions.read().size(), electrodes);
 }
 

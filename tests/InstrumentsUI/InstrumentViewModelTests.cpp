@@ -52,71 +52,188 @@ float gainMaximum(const Spectrometer& s) { return s.gainStageWaveformDefinition.
 FL noise(const Spectrometer& s) { return s.adcNoise.read(); }
 
 const WriteCase writeCases[] = {
-    {"sensor gain", {}, [](VM& m) { m.sensorGain.set(2e6f); }, true, {"sensor"},
+    {"sensor gain",
+     {},
+     [](VM& m) { m.sensorGain.set(2e6f); },
+     true,
+     {"sensor"},
      [](const Spectrometer& s, const VM&) { return s.sensorGain.read() == 2e6f; }},
-    {"sensor gain unchanged", {}, [](VM& m) { m.sensorGain.set(m.sensorGain()); }, false, {},
+    {"sensor gain unchanged",
+     {},
+     [](VM& m) { m.sensorGain.set(m.sensorGain()); },
+     false,
+     {},
      [](const Spectrometer& s, const VM&) { return s.sensorGain.read() == 1e6f; }},
-    {"sensor type", {}, [](VM& m) { m.sensorType.set(Instruments::SensorType::channeltron); }, true, {"sensor"},
+    {"sensor type",
+     {},
+     [](VM& m) { m.sensorType.set(Instruments::SensorType::channeltron); },
+     true,
+     {"sensor"},
      [](const Spectrometer& s, const VM&) { return s.sensorType.read() == Instruments::SensorType::channeltron; }},
-    {"gain stage flag", {}, [](VM& m) { m.isGainStage.set(false); }, true, {"sensor"},
+    {"gain stage flag",
+     {},
+     [](VM& m) { m.isGainStage.set(false); },
+     true,
+     {"sensor"},
      [](const Spectrometer& s, const VM&) { return !s.isGainStage.read(); }},
-    {"lab data", {}, [](VM& m) { m.needsLabData.set(true); }, true, {"lab"},
+    {"lab data",
+     {},
+     [](VM& m) { m.needsLabData.set(true); },
+     true,
+     {"lab"},
      [](const Spectrometer& s, const VM&) { return s.needsLabData.read(); }},
-    {"SPICE data", {}, [](VM& m) { m.needsSpiceData.set(true); }, true, {},
+    {"SPICE data",
+     {},
+     [](VM& m) { m.needsSpiceData.set(true); },
+     true,
+     {},
      [](const Spectrometer& s, const VM&) { return s.needsSpiceData.read(); }},
-    {"spacecraft", {}, [](VM& m) { m.spiceSC.set(Spice::SpiceObject(Spice::SpiceObject::earth)); }, true, {},
-     [](const Spectrometer& s, const VM&) { return s.spiceSC.read() == Spice::SpiceObject(Spice::SpiceObject::earth); }},
-    {"origin", {}, [](VM& m) { m.spiceOrigin.set(Spice::SpiceObject(Spice::SpiceObject::earth)); }, true, {},
-     [](const Spectrometer& s, const VM&) { return s.spiceOrigin.read() == Spice::SpiceObject(Spice::SpiceObject::earth); }},
-    {"spectrometer type", {}, [](VM& m) { m.spectrometerType.set(Instruments::SpectrometerType::reflectron); }, true,
-     {}, [](const Spectrometer& s, const VM&) { return s.spectrometerType.read() == Instruments::SpectrometerType::reflectron; }},
-    {"name", {}, [](VM& m) { m.name.set("Lab model"); }, true, {},
+    {"spacecraft",
+     {},
+     [](VM& m) { m.spiceSC.set(Spice::SpiceObject(Spice::SpiceObject::earth)); },
+     true,
+     {},
+     [](const Spectrometer& s, const VM&) {
+         return s.spiceSC.read() == Spice::SpiceObject(Spice::SpiceObject::earth);
+     }},
+    {"origin",
+     {},
+     [](VM& m) { m.spiceOrigin.set(Spice::SpiceObject(Spice::SpiceObject::earth)); },
+     true,
+     {},
+     [](const Spectrometer& s, const VM&) {
+         return s.spiceOrigin.read() == Spice::SpiceObject(Spice::SpiceObject::earth);
+     }},
+    {"spectrometer type",
+     {},
+     [](VM& m) { m.spectrometerType.set(Instruments::SpectrometerType::reflectron); },
+     true,
+     {},
+     [](const Spectrometer& s, const VM&) {
+         return s.spectrometerType.read() == Instruments::SpectrometerType::reflectron;
+     }},
+    {"name",
+     {},
+     [](VM& m) { m.name.set("Lab model"); },
+     true,
+     {},
      [](const Spectrometer& s, const VM& m) { return s.name.read() == "Lab model" && m.windowTitle() == "Lab model"; }},
-    {"notes emptied", [](Spectrometer& s) { s.notes.write("old"); }, [](VM& m) {
+    {"notes emptied",
+     [](Spectrometer& s) { s.notes.write("old"); },
+     [](VM& m) {
          m.notes.set("x");
          m.instrumentDidChange.set(false);
          m.notes.set("");
      },
-     true, {}, [](const Spectrometer& s, const VM&) { return !s.notes.read().has_value(); }},
-    {"notes on absent notes", {}, [](VM& m) { m.notes.set("a"); }, true, {},
+     true,
+     {},
+     [](const Spectrometer& s, const VM&) { return !s.notes.read().has_value(); }},
+    {"notes on absent notes",
+     {},
+     [](VM& m) { m.notes.set("a"); },
+     true,
+     {},
      [](const Spectrometer& s, const VM&) { return s.notes.read() == std::optional<std::string>("a"); }},
-    {"target material", {}, [](VM& m) { m.targetMaterial.set("Ag"); }, true, {},
+    {"target material",
+     {},
+     [](VM& m) { m.targetMaterial.set("Ag"); },
+     true,
+     {},
      [](const Spectrometer& s, const VM&) { return s.targetMaterial.read() == std::optional<std::string>("Ag"); }},
-    {"impact target", {}, [](VM& m) { m.impactTarget.set(5); }, true, {},
+    {"impact target",
+     {},
+     [](VM& m) { m.impactTarget.set(5); },
+     true,
+     {},
      [](const Spectrometer& s, const VM&) { return s.impactTarget.read() == std::optional<int64_t>(5); }},
-    {"maximum DN 1023.5", {}, [](VM& m) { m.rawGainMaximumDN.set(1023.5f); }, true, {},
+    {"maximum DN 1023.5",
+     {},
+     [](VM& m) { m.rawGainMaximumDN.set(1023.5f); },
+     true,
+     {},
      [](const Spectrometer& s, const VM&) { return gainMaximum(s) == 1024.0f; }},
-    {"maximum DN -2.5", {}, [](VM& m) { m.rawGainMaximumDN.set(-2.5f); }, true, {},
+    {"maximum DN -2.5",
+     {},
+     [](VM& m) { m.rawGainMaximumDN.set(-2.5f); },
+     true,
+     {},
      [](const Spectrometer& s, const VM&) { return gainMaximum(s) == -3.0f; }},
     {"maximum DN 1023.6 over 1024",
      [](Spectrometer& s) { s.gainStageWaveformDefinition.withLock([](auto& d) { d.conversion = 1024; }); },
-     [](VM& m) { m.rawGainMaximumDN.set(1023.6f); }, true, {},
+     [](VM& m) { m.rawGainMaximumDN.set(1023.6f); },
+     true,
+     {},
      [](const Spectrometer& s, const VM&) { return gainMaximum(s) == 1024.0f; }},
-    {"maximum DN 2.5", {}, [](VM& m) { m.rawGainMaximumDN.set(2.5f); }, true, {},
+    {"maximum DN 2.5",
+     {},
+     [](VM& m) { m.rawGainMaximumDN.set(2.5f); },
+     true,
+     {},
      [](const Spectrometer& s, const VM&) { return gainMaximum(s) == 3.0f; }},
-    {"ADC noise list", {}, [](VM& m) { m.adcNoiseString.set("1.5, 2e-3 x 4"); }, true, {},
-     [](const Spectrometer& s, const VM&) { return noise(s) == FL{1.5f, 0.002f, 4.0f}; }},
-    {"ADC noise emptied", [](Spectrometer& s) { s.adcNoise.write(FL{1, 2}); }, [](VM& m) {
+    {"ADC noise list",
+     {},
+     [](VM& m) { m.adcNoiseString.set("1.5, 2e-3 x 4"); },
+     true,
+     {},
+     [](const Spectrometer& s, const VM&) {
+         return noise(s) == FL{1.5f, 0.002f, 4.0f};
+     }},
+    {"ADC noise emptied",
+     [](Spectrometer& s) {
+         s.adcNoise.write(FL{1, 2});
+     },
+     [](VM& m) {
          m.adcNoiseString.set("x");
          m.instrumentDidChange.set(false);
          m.adcNoiseString.set("");
      },
-     true, {}, [](const Spectrometer& s, const VM&) { return noise(s).empty(); }},
-    {"ADC noise blanks and commas", [](Spectrometer& s) { s.adcNoise.write(FL{1}); },
-     [](VM& m) { m.adcNoiseString.set(" , "); }, true, {}, [](const Spectrometer& s, const VM&) { return noise(s).empty(); }},
-    {"ADC noise giving the stored list", [](Spectrometer& s) { s.adcNoise.write(FL{3, 4}); },
-     [](VM& m) { m.adcNoiseString.set("3,4"); }, true, {},
-     [](const Spectrometer& s, const VM&) { return noise(s) == FL{3, 4}; }},
-    {"time range end on three values", [](Spectrometer& s) { s.timeRange.write(V{1e-6, 2e-6, 3e-6}); },
-     [](VM& m) { m.timeRangeEnd.set(1e-5); }, true, {},
-     [](const Spectrometer& s, const VM&) { return s.timeRange.read() == V{0, 1e-5}; }},
-    {"time range end on an empty range", [](Spectrometer& s) { s.timeRange.write(V{}); },
-     [](VM& m) { m.timeRangeEnd.set(5e-6); }, true, {},
-     [](const Spectrometer& s, const VM&) { return s.timeRange.read() == V{0, 5e-6}; }},
-    {"stretch range start on an empty range", [](Spectrometer& s) { s.stretchParameterRange.write(V{}); },
-     [](VM& m) { m.stretchParameterRangeStart.set(2e-4); }, true, {},
-     [](const Spectrometer& s, const VM&) { return s.stretchParameterRange.read() == V{2e-4, 1e-6}; }},
-    {"stretch range end on an empty range shown as loaded", [](Spectrometer& s) {
+     true,
+     {},
+     [](const Spectrometer& s, const VM&) { return noise(s).empty(); }},
+    {"ADC noise blanks and commas",
+     [](Spectrometer& s) { s.adcNoise.write(FL{1}); },
+     [](VM& m) { m.adcNoiseString.set(" , "); },
+     true,
+     {},
+     [](const Spectrometer& s, const VM&) { return noise(s).empty(); }},
+    {"ADC noise giving the stored list",
+     [](Spectrometer& s) {
+         s.adcNoise.write(FL{3, 4});
+     },
+     [](VM& m) { m.adcNoiseString.set("3,4"); },
+     true,
+     {},
+     [](const Spectrometer& s, const VM&) {
+         return noise(s) == FL{3, 4};
+     }},
+    {"time range end on three values",
+     [](Spectrometer& s) {
+         s.timeRange.write(V{1e-6, 2e-6, 3e-6});
+     },
+     [](VM& m) { m.timeRangeEnd.set(1e-5); },
+     true,
+     {},
+     [](const Spectrometer& s, const VM&) {
+         return s.timeRange.read() == V{0, 1e-5};
+     }},
+    {"time range end on an empty range",
+     [](Spectrometer& s) { s.timeRange.write(V{}); },
+     [](VM& m) { m.timeRangeEnd.set(5e-6); },
+     true,
+     {},
+     [](const Spectrometer& s, const VM&) {
+         return s.timeRange.read() == V{0, 5e-6};
+     }},
+    {"stretch range start on an empty range",
+     [](Spectrometer& s) { s.stretchParameterRange.write(V{}); },
+     [](VM& m) { m.stretchParameterRangeStart.set(2e-4); },
+     true,
+     {},
+     [](const Spectrometer& s, const VM&) {
+         return s.stretchParameterRange.read() == V{2e-4, 1e-6};
+     }},
+    {"stretch range end on an empty range shown as loaded",
+     [](Spectrometer& s) {
          s.stretchParameterRange.write(V{});
          s.timeRange.write(V{});
      },
@@ -125,16 +242,32 @@ const WriteCase writeCases[] = {
          m.stretchParameterRangeEnd.set(2e-3);
          m.timeRangeStart.set(1e-7);
      },
-     true, {}, [](const Spectrometer& s, const VM&) {
+     true,
+     {},
+     [](const Spectrometer& s, const VM&) {
          return s.stretchParameterRange.read() == V{6e-7, 2e-3} && s.timeRange.read() == V{1e-7, 6.4e-6};
      }},
-    {"stretch range end", {}, [](VM& m) { m.stretchParameterRangeEnd.set(2e-3); }, true, {},
-     [](const Spectrometer& s, const VM&) { return s.stretchParameterRange.read() == V{0.0006, 2e-3}; }},
-    {"spectrum data source", {}, [](VM& m) { m.rawSpectrumDataSource.set(Waveforms::RawDataSource::dnSignal); }, true,
-     {}, [](const Spectrometer& s, const VM&) {
+    {"stretch range end",
+     {},
+     [](VM& m) { m.stretchParameterRangeEnd.set(2e-3); },
+     true,
+     {},
+     [](const Spectrometer& s, const VM&) {
+         return s.stretchParameterRange.read() == V{0.0006, 2e-3};
+     }},
+    {"spectrum data source",
+     {},
+     [](VM& m) { m.rawSpectrumDataSource.set(Waveforms::RawDataSource::dnSignal); },
+     true,
+     {},
+     [](const Spectrometer& s, const VM&) {
          return s.spectrumDefinition.read().rawDataSource == Waveforms::RawDataSource::dnSignal;
      }},
-    {"conversion table", {}, [](VM& m) { m.rawSpectrumConversionTable.set("FM1"); }, true, {},
+    {"conversion table",
+     {},
+     [](VM& m) { m.rawSpectrumConversionTable.set("FM1"); },
+     true,
+     {},
      [](const Spectrometer& s, const VM&) { return s.spectrumDefinition.read().conversionTable == "FM1"; }},
 };
 

@@ -18,26 +18,11 @@ struct TokenCase {
 };
 
 const TokenCase tokenCases[] = {
-    {"1.5", 1069547520u},
-    {"2e-3", 990057071u},
-    {"-0.25", 3196059648u},
-    {"+4", 1082130432u},
-    {"0.1", 1036831949u},
-    {"1e-05", 925353388u},
-    {"3.4028235e38", 2139095039u},
-    {"", std::nullopt},
-    {"x", std::nullopt},
-    {"1.5x", std::nullopt},
-    {" 1.5", std::nullopt},
-    {"1.5 ", std::nullopt},
-    {"1,5", std::nullopt},
-    {"0x10", std::nullopt},
-    {"+", std::nullopt},
-    {"+-1", std::nullopt},
-    {"++1", std::nullopt},
-    {"-", std::nullopt},
-    {".", std::nullopt},
-    {"e5", std::nullopt},
+    {"1.5", 1069547520u},   {"2e-3", 990057071u},   {"-0.25", 3196059648u},        {"+4", 1082130432u},
+    {"0.1", 1036831949u},   {"1e-05", 925353388u},  {"3.4028235e38", 2139095039u}, {"", std::nullopt},
+    {"x", std::nullopt},    {"1.5x", std::nullopt}, {" 1.5", std::nullopt},        {"1.5 ", std::nullopt},
+    {"1,5", std::nullopt},  {"0x10", std::nullopt}, {"+", std::nullopt},           {"+-1", std::nullopt},
+    {"++1", std::nullopt},  {"-", std::nullopt},    {".", std::nullopt},           {"e5", std::nullopt},
     {"1e50", std::nullopt},
 };
 

@@ -19,17 +19,17 @@ struct InstrumentFormatter {
     explicit InstrumentFormatter(const std::string& locale);
 
     CustomUnits::MeasurementFormatter measurementFormatter;
-    Support::NumberFormatter percentFormatter;  // "# %", × 100, at least 1 fraction digit
-    Support::NumberFormatter musFormatter;      // "# µs", × 1e6, at least 3
-    Support::NumberFormatter nsFormatter;       // "# ns", × 1e9, at least 1
-    Support::NumberFormatter stretchFormatter;  // "# ns", × 1e9
-    Support::NumberFormatter mmFormatter;       // "# mm", × 1000
-    Support::NumberFormatter cm2Formatter;      // "# cm²", × 10000
-    Support::NumberFormatter degreeFormatter;   // "#º" (masculine ordinal indicator, no blank)
-    Support::NumberFormatter voltFormatter;     // "# V"
+    Support::NumberFormatter percentFormatter;   // "# %", × 100, at least 1 fraction digit
+    Support::NumberFormatter musFormatter;       // "# µs", × 1e6, at least 3
+    Support::NumberFormatter nsFormatter;        // "# ns", × 1e9, at least 1
+    Support::NumberFormatter stretchFormatter;   // "# ns", × 1e9
+    Support::NumberFormatter mmFormatter;        // "# mm", × 1000
+    Support::NumberFormatter cm2Formatter;       // "# cm²", × 10000
+    Support::NumberFormatter degreeFormatter;    // "#º" (masculine ordinal indicator, no blank)
+    Support::NumberFormatter voltFormatter;      // "# V"
     Support::NumberFormatter milliVoltFormatter; // "# mV", × 1000
     Support::NumberFormatter microVoltFormatter; // "# µV", × 1e6
-    Support::NumberFormatter fCVoltFormatter;   // "# fC", × 1e15, at least 1
+    Support::NumberFormatter fCVoltFormatter;    // "# fC", × 1e15, at least 1
 };
 
 } // namespace InstrumentsUI

@@ -19,7 +19,7 @@
 namespace InstrumentsUI {
 
 class SpectrumConversionFormatter {
-public:
+  public:
     // Volts, and the number formatter's own defaults: no unit, no digit rule.
     SpectrumConversionFormatter();
     explicit SpectrumConversionFormatter(Waveforms::RawDataSource rawDataSource);
@@ -32,7 +32,7 @@ public:
     // The factor of a text (its number × 1e6); none when the text is no number.
     std::optional<float> number(std::string_view text) const;
 
-private:
+  private:
     Waveforms::RawDataSource rawDataSource_;
     Support::NumberFormatter formatter_;
 };

@@ -35,9 +35,8 @@ std::string displayText(const Instruments::ElectrodeDefinition& electrode);
 // "2: 10.0 High Gain Waveform": number, gain and waveform type.
 std::string displayText(const Instruments::GainStageDefinition& stage);
 
-template <typename Definition>
-class DefinitionTableRow : public TableRow {
-public:
+template <typename Definition> class DefinitionTableRow : public TableRow {
+  public:
     DefinitionTableRow(Definition definition, std::function<void()> refresh)
         : TableRow(std::move(refresh)), definition_(std::move(definition)) {}
     static std::shared_ptr<DefinitionTableRow> make(Definition definition, std::function<void()> refresh = {}) {
@@ -54,7 +53,7 @@ public:
     // Only for the kinds that have a list text.
     std::string displayText() const { return InstrumentsUI::displayText(definition_); }
 
-private:
+  private:
     Definition definition_;
 };
 

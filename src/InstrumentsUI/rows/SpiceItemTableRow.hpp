@@ -9,7 +9,7 @@
 namespace InstrumentsUI {
 
 class SpiceItemTableRow : public DefinitionTableRow<Spice::SpiceItem> {
-public:
+  public:
     using DefinitionTableRow::DefinitionTableRow;
     static std::shared_ptr<SpiceItemTableRow> make(Spice::SpiceItem item, std::function<void()> refresh = {}) {
         return std::make_shared<SpiceItemTableRow>(std::move(item), std::move(refresh));

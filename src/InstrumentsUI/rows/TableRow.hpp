@@ -14,13 +14,13 @@ namespace InstrumentsUI {
 class TableRow : public QObject {
     Q_OBJECT
 
-public:
+  public:
     explicit TableRow(std::function<void()> refresh) : refresh(std::move(refresh)) {}
 
     // Given by the row's creator (the view model's mark-changed action); may be empty.
     std::function<void()> refresh;
 
-signals:
+  signals:
     void willChange();
     void definitionChanged();
 };

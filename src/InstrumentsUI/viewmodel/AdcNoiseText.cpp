@@ -13,8 +13,8 @@ std::string shortestText(float value) {
     char buffer[64];
     const float magnitude = std::fabs(value);
     const bool fixed = value == 0 || (magnitude >= 1e-4f && magnitude < 16777216.0f);
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, fixed ? std::chars_format::fixed : std::chars_format::scientific);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      fixed ? std::chars_format::fixed : std::chars_format::scientific);
     std::string text(buffer, result.ptr);
     if (fixed && text.find('.') == std::string::npos) text += ".0";
     return text;

@@ -21,8 +21,7 @@ struct InstrumentViewModelWiring {
 
     // A mirror's place in the Spectrometer: whether a new value differs from
     // what is stored, and how the value is written.
-    template <typename T>
-    struct Target {
+    template <typename T> struct Target {
         std::function<bool(const Spectrometer&, const T&)> differs;
         std::function<void(Spectrometer&, const T&)> write;
     };
@@ -30,8 +29,7 @@ struct InstrumentViewModelWiring {
     // One row of the wiring: connects one field of a model.
     using Connect = std::function<void(VM&)>;
 
-    template <typename T>
-    static Target<T> property(Spectrometer::Box<T> Spectrometer::*box) {
+    template <typename T> static Target<T> property(Spectrometer::Box<T> Spectrometer::*box) {
         return {[box](const Spectrometer& s, const T& v) { return !((s.*box).read() == v); },
                 [box](Spectrometer& s, const T& v) { (s.*box).write(v); }};
     }
@@ -77,18 +75,19 @@ struct InstrumentViewModelWiring {
     static Connect on(Published<T> VM::*field, std::function<void(VM&, const T&)> handle,
                       bool deliverFirstWrite = false) {
         return [field, handle = std::move(handle), deliverFirstWrite](VM& model) {
-            (model.*field).subscribe(
-                [self = QPointer<VM>(&model), handle](const T& value) {
-                    if (self) handle(*self, value);
-                },
-                deliverFirstWrite);
+            (model.*field)
+                .subscribe(
+                    [self = QPointer<VM>(&model), handle](const T& value) {
+                        if (self) handle(*self, value);
+                    },
+                    deliverFirstWrite);
         };
     }
 
     // The common write-back: mark a difference (with the group's flag), then write.
     template <typename T>
-    static Connect mirror(Published<T> VM::*field, Target<T> target, Flag group = nullptr,
-                          void (*after)(VM&) = nullptr, bool deliverFirstWrite = false) {
+    static Connect mirror(Published<T> VM::*field, Target<T> target, Flag group = nullptr, void (*after)(VM&) = nullptr,
+                          bool deliverFirstWrite = false) {
         return on<T>(
             field,
             [target = std::move(target), group, after](VM& model, const T& value) {
@@ -187,7 +186,8 @@ struct InstrumentViewModelWiring {
 };
 
 void InstrumentViewModel::observeChanges() {
-    for (const auto& connect : InstrumentViewModelWiring::wiring()) connect(*this);
+    for (const auto& connect : InstrumentViewModelWiring::wiring())
+        connect(*this);
 }
 
 } // namespace InstrumentsUI

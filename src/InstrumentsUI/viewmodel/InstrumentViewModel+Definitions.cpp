@@ -21,34 +21,54 @@ struct DefinitionTable {
     using C = InstrumentChanges;
 
     // What differs between the kinds of table.
-    template <typename Row>
-    struct Kind {
+    template <typename Row> struct Kind {
         Published<VM::Rows<Row>> VM::*rows;
         Published<std::optional<Support::UUID>> VM::*selection;
         Flag added, replaced, removed;
-        bool selectsAdded;          // an added row becomes the selected one
-        bool lastSelectsPrevious;   // removing the last row selects the one before it
+        bool selectsAdded;        // an added row becomes the selected one
+        bool lastSelectsPrevious; // removing the last row selects the one before it
     };
 
-    static constexpr Kind<ElectrodeDefinitionTableRow> electrodes{
-        &VM::electrodeDefinitions, &VM::electrodeDefinitionID, &C::electrodeDefinitionsDidChange,
-        &C::electrodeDefinitionsDidChange, &C::electrodeDefinitionsDidChange, false, false};
+    static constexpr Kind<ElectrodeDefinitionTableRow> electrodes{&VM::electrodeDefinitions,
+                                                                  &VM::electrodeDefinitionID,
+                                                                  &C::electrodeDefinitionsDidChange,
+                                                                  &C::electrodeDefinitionsDidChange,
+                                                                  &C::electrodeDefinitionsDidChange,
+                                                                  false,
+                                                                  false};
     // Removing an artefact must reach the other windows' copies too.
-    static constexpr Kind<ArtefactDefinitionTableRow> artefacts{
-        &VM::artefactsDefinitions, &VM::artefactsDefinitionID, &C::auxDefinitionsDidChange,
-        &C::artefactDefinitionsDidChange, &C::artefactDefinitionsDidChange, false, false};
-    static constexpr Kind<WaveformDefinitionTableRow> auxiliaries{
-        &VM::auxiliaryDefinitions, &VM::auxiliaryDefinitionID, &C::auxDefinitionsDidChange,
-        &C::auxDefinitionsDidChange, &C::auxDefinitionsDidChange, false, false};
-    static constexpr Kind<GainStageDefinitionTableRow> gainStages{
-        &VM::gainStageDefinitions, &VM::gainStageDefinitionID, &C::sensorDefinitionsDidChange,
-        &C::sensorDefinitionsDidChange, &C::sensorDefinitionsDidChange, true, true};
-    static constexpr Kind<SpiceItemTableRow> observables{
-        &VM::orbitObservables, &VM::orbitObservableID, &C::spiceDefinitionsDidChange,
-        &C::spiceDefinitionsDidChange, &C::spiceDefinitionsDidChange, true, false};
+    static constexpr Kind<ArtefactDefinitionTableRow> artefacts{&VM::artefactsDefinitions,
+                                                                &VM::artefactsDefinitionID,
+                                                                &C::auxDefinitionsDidChange,
+                                                                &C::artefactDefinitionsDidChange,
+                                                                &C::artefactDefinitionsDidChange,
+                                                                false,
+                                                                false};
+    static constexpr Kind<WaveformDefinitionTableRow> auxiliaries{&VM::auxiliaryDefinitions,
+                                                                  &VM::auxiliaryDefinitionID,
+                                                                  &C::auxDefinitionsDidChange,
+                                                                  &C::auxDefinitionsDidChange,
+                                                                  &C::auxDefinitionsDidChange,
+                                                                  false,
+                                                                  false};
+    static constexpr Kind<GainStageDefinitionTableRow> gainStages{&VM::gainStageDefinitions,
+                                                                  &VM::gainStageDefinitionID,
+                                                                  &C::sensorDefinitionsDidChange,
+                                                                  &C::sensorDefinitionsDidChange,
+                                                                  &C::sensorDefinitionsDidChange,
+                                                                  true,
+                                                                  true};
+    static constexpr Kind<SpiceItemTableRow> observables{&VM::orbitObservables,
+                                                         &VM::orbitObservableID,
+                                                         &C::spiceDefinitionsDidChange,
+                                                         &C::spiceDefinitionsDidChange,
+                                                         &C::spiceDefinitionsDidChange,
+                                                         true,
+                                                         false};
 
     template <typename Row>
-    static std::optional<size_t> position(const VM& m, const Kind<Row>& kind, const std::optional<Support::UUID>& uuid) {
+    static std::optional<size_t> position(const VM& m, const Kind<Row>& kind,
+                                          const std::optional<Support::UUID>& uuid) {
         if (!uuid) return std::nullopt;
         const auto& rows = (m.*kind.rows)();
         for (size_t i = 0; i < rows.size(); ++i)
@@ -176,7 +196,8 @@ WaveformDefinition InstrumentViewModel::newAuxiliaryDefinition() {
     }
     WaveformDefinition next(rows.back()->definition(), false);
     int64_t highest = 0;
-    for (const auto& row : rows) highest = std::max(highest, Instruments::rawValue(row->definition().channel));
+    for (const auto& row : rows)
+        highest = std::max(highest, Instruments::rawValue(row->definition().channel));
     next.channel = Instruments::auxiliaryChannel(highest + 1).value_or(AuxiliaryChannel::wf1);
     return next;
 }

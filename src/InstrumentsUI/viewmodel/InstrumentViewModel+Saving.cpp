@@ -14,10 +14,10 @@ namespace Notification = Instruments::SpectrometerNotification;
 
 namespace {
 
-template <typename Row>
-auto definitionsOf(const InstrumentViewModel::Rows<Row>& rows) {
+template <typename Row> auto definitionsOf(const InstrumentViewModel::Rows<Row>& rows) {
     std::vector<std::decay_t<decltype(rows.front()->definition())>> definitions;
-    for (const auto& row : rows) definitions.push_back(row->definition());
+    for (const auto& row : rows)
+        definitions.push_back(row->definition());
     return definitions;
 }
 
@@ -77,15 +77,19 @@ void InstrumentViewModel::newVersion() {
     copy->gainStageWaveformDefinition.write(
         Instruments::WaveformDefinition(copy->gainStageWaveformDefinition.read(), false));
     std::vector<Instruments::GainStageDefinition> stages = copy->dynodesDefinition.read();
-    for (auto& stage : stages) stage = Instruments::GainStageDefinition(stage, false);
+    for (auto& stage : stages)
+        stage = Instruments::GainStageDefinition(stage, false);
     copy->dynodesDefinition.write(stages);
     std::vector<Instruments::WaveformDefinition> auxiliaries = copy->auxiliaryDefinitions.read();
-    for (auto& definition : auxiliaries) definition = Instruments::WaveformDefinition(definition, false);
+    for (auto& definition : auxiliaries)
+        definition = Instruments::WaveformDefinition(definition, false);
     copy->auxiliaryDefinitions.write(auxiliaries);
     std::vector<Instruments::ElectrodeDefinition> electrodes = copy->electrodeDefinitions.read();
-    for (auto& electrode : electrodes) electrode = Instruments::ElectrodeDefinition(electrode, false);
+    for (auto& electrode : electrodes)
+        electrode = Instruments::ElectrodeDefinition(electrode, false);
     copy->electrodeDefinitions.write(electrodes);
-    for (const auto& artefact : copy->artefacts.read()) artefact->setUuid(Support::UUID());
+    for (const auto& artefact : copy->artefacts.read())
+        artefact->setUuid(Support::UUID());
     copy->name.write(copy->name.read() + " " + std::to_string(version));
 
     try {

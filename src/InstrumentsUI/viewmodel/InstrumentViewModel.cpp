@@ -33,31 +33,22 @@ std::vector<int64_t> versionNumbers(const std::vector<std::string>& texts) {
     return numbers;
 }
 
-InstrumentViewModel::InstrumentViewModel(std::optional<Support::UUID> id, bool archive,
-                                         ViewKit::Binding<bool> canClose, QObject* parent)
-    : QObject(parent),
-      spectrometerID(this, int(F::spectrometerID), Instruments::BuiltInIdentifier::tavo()),
+InstrumentViewModel::InstrumentViewModel(std::optional<Support::UUID> id, bool archive, ViewKit::Binding<bool> canClose,
+                                         QObject* parent)
+    : QObject(parent), spectrometerID(this, int(F::spectrometerID), Instruments::BuiltInIdentifier::tavo()),
       instrumentDidChange(this, int(F::instrumentDidChange), false),
-      windowTitle(this, int(F::windowTitle), "TAVO (19)"),
-      families(this, int(F::families)),
-      versions(this, int(F::versions)),
-      selectedFamily(this, int(F::selectedFamily), "TAVO"),
-      selectedVersion(this, int(F::selectedVersion), 19),
-      name(this, int(F::name), "Unknown"),
+      windowTitle(this, int(F::windowTitle), "TAVO (19)"), families(this, int(F::families)),
+      versions(this, int(F::versions)), selectedFamily(this, int(F::selectedFamily), "TAVO"),
+      selectedVersion(this, int(F::selectedVersion), 19), name(this, int(F::name), "Unknown"),
       notes(this, int(F::notes)),
       spectrometerType(this, int(F::spectrometerType), Instruments::SpectrometerType::unknown),
       sensorType(this, int(F::sensorType), Instruments::SensorType::unknown),
-      sensorIdentifier(this, int(F::sensorIdentifier)),
-      sensorResponseTime(this, int(F::sensorResponseTime), 2.0e-8f),
-      sensorGain(this, int(F::sensorGain), 1.0e6f),
-      dynodesNumber(this, int(F::dynodesNumber), 0),
-      isGainStage(this, int(F::isGainStage), true),
-      targetMaterial(this, int(F::targetMaterial)),
-      impactTarget(this, int(F::impactTarget)),
-      polarity(this, int(F::polarity), Support::Polarity::positive),
+      sensorIdentifier(this, int(F::sensorIdentifier)), sensorResponseTime(this, int(F::sensorResponseTime), 2.0e-8f),
+      sensorGain(this, int(F::sensorGain), 1.0e6f), dynodesNumber(this, int(F::dynodesNumber), 0),
+      isGainStage(this, int(F::isGainStage), true), targetMaterial(this, int(F::targetMaterial)),
+      impactTarget(this, int(F::impactTarget)), polarity(this, int(F::polarity), Support::Polarity::positive),
       referenceTime(this, int(F::referenceTime), Instruments::ReferenceTime::spectrum),
-      hasTimeRange(this, int(F::hasTimeRange), false),
-      timeRangeStart(this, int(F::timeRangeStart), 0.0),
+      hasTimeRange(this, int(F::hasTimeRange), false), timeRangeStart(this, int(F::timeRangeStart), 0.0),
       timeRangeEnd(this, int(F::timeRangeEnd), 6.4e-6),
       stretchParameterType(this, int(F::stretchParameterType), Instruments::StretchParameterType::fix),
       stretchParameter(this, int(F::stretchParameter), 8.0e-7),
@@ -70,16 +61,12 @@ InstrumentViewModel::InstrumentViewModel(std::optional<Support::UUID> id, bool a
       rawSpectrumConversionTable(this, int(F::rawSpectrumConversionTable)),
       spectrumConversion(this, int(F::spectrumConversion), 1.0f),
       rawGainStageDataSource(this, int(F::rawGainStageDataSource), Waveforms::RawDataSource::waveform),
-      rawGainMaximumDN(this, int(F::rawGainMaximumDN), 1024.0f),
-      sensitiveAreaTable(this, int(F::sensitiveAreaTable)),
-      sensitiveArea(this, int(F::sensitiveArea), 1.0f),
-      isArticulatable(this, int(F::isArticulatable), false),
-      hasPreprocessedData(this, int(F::hasPreprocessedData), false),
-      hasAdcNoise(this, int(F::hasAdcNoise), false),
+      rawGainMaximumDN(this, int(F::rawGainMaximumDN), 1024.0f), sensitiveAreaTable(this, int(F::sensitiveAreaTable)),
+      sensitiveArea(this, int(F::sensitiveArea), 1.0f), isArticulatable(this, int(F::isArticulatable), false),
+      hasPreprocessedData(this, int(F::hasPreprocessedData), false), hasAdcNoise(this, int(F::hasAdcNoise), false),
       adcNoiseString(this, int(F::adcNoiseString)),
       eventDataSource(this, int(F::eventDataSource), Instruments::EventDataSource::scopeData),
-      needsLabData(this, int(F::needsLabData), false),
-      needsSpiceData(this, int(F::needsSpiceData), false),
+      needsLabData(this, int(F::needsLabData), false), needsSpiceData(this, int(F::needsSpiceData), false),
       spiceSC(this, int(F::spiceSC), Spice::SpiceObject()),
       spiceOrigin(this, int(F::spiceOrigin), Spice::SpiceObject(Spice::SpiceObject::saturn)),
       electrodeDefinitions(this, int(F::electrodeDefinitions)),
@@ -89,13 +76,10 @@ InstrumentViewModel::InstrumentViewModel(std::optional<Support::UUID> id, bool a
       auxiliaryDefinitions(this, int(F::auxiliaryDefinitions)),
       auxiliaryDefinitionID(this, int(F::auxiliaryDefinitionID)),
       gainStageDefinitions(this, int(F::gainStageDefinitions)),
-      gainStageDefinitionID(this, int(F::gainStageDefinitionID)),
-      orbitObservables(this, int(F::orbitObservables)),
-      orbitObservableID(this, int(F::orbitObservableID)),
-      showSaveReminder(this, int(F::showSaveReminder), false),
-      presentAlert(this, int(F::presentAlert), false),
-      alert(this, int(F::alert)),
-      spectrometer_(Spectrometer::make()), archive_(archive), canClose_(std::move(canClose)) {
+      gainStageDefinitionID(this, int(F::gainStageDefinitionID)), orbitObservables(this, int(F::orbitObservables)),
+      orbitObservableID(this, int(F::orbitObservableID)), showSaveReminder(this, int(F::showSaveReminder), false),
+      presentAlert(this, int(F::presentAlert), false), alert(this, int(F::alert)), spectrometer_(Spectrometer::make()),
+      archive_(archive), canClose_(std::move(canClose)) {
     if (id) spectrometerID.set(*id);
     observeChanges();
 }
@@ -129,12 +113,12 @@ namespace {
 template <typename Row, typename List>
 InstrumentViewModel::Rows<Row> rowsOf(const List& definitions, const std::function<void()>& refresh) {
     InstrumentViewModel::Rows<Row> rows;
-    for (const auto& definition : definitions) rows.push_back(Row::make(definition, refresh));
+    for (const auto& definition : definitions)
+        rows.push_back(Row::make(definition, refresh));
     return rows;
 }
 
-template <typename Row>
-std::optional<Support::UUID> firstID(const InstrumentViewModel::Rows<Row>& rows) {
+template <typename Row> std::optional<Support::UUID> firstID(const InstrumentViewModel::Rows<Row>& rows) {
     if (rows.empty()) return std::nullopt;
     return rows.front()->id();
 }

@@ -51,24 +51,71 @@ std::vector<int64_t> versionNumbers(const std::vector<std::string>& texts);
 class InstrumentViewModel : public QObject, public PublishedOwner {
     Q_OBJECT
 
-public:
+  public:
     // The published fields, for `fieldChanged`.
     enum class Field {
-        spectrometerID, instrumentDidChange, windowTitle, families, versions, selectedFamily, selectedVersion,
-        name, notes, spectrometerType, sensorType, sensorIdentifier, sensorResponseTime, sensorGain, dynodesNumber,
-        isGainStage, targetMaterial, impactTarget, polarity, referenceTime, hasTimeRange, timeRangeStart,
-        timeRangeEnd, stretchParameterType, stretchParameter, stretchParameterRangeStart, stretchParameterRangeEnd,
-        stretchParameterScript, rawSpectrumDataSource, rawSpectrumDataConversionMethod, rawSpectrumConversionTable,
-        spectrumConversion, rawGainStageDataSource, rawGainMaximumDN, sensitiveAreaTable, sensitiveArea,
-        isArticulatable, hasPreprocessedData, hasAdcNoise, adcNoiseString, eventDataSource, needsLabData,
-        needsSpiceData, spiceSC, spiceOrigin, electrodeDefinitions, electrodeDefinitionID, artefactsDefinitions,
-        artefactsDefinitionID, auxiliaryDefinitions, auxiliaryDefinitionID, gainStageDefinitions,
-        gainStageDefinitionID, orbitObservables, orbitObservableID, showSaveReminder, presentAlert, alert,
+        spectrometerID,
+        instrumentDidChange,
+        windowTitle,
+        families,
+        versions,
+        selectedFamily,
+        selectedVersion,
+        name,
+        notes,
+        spectrometerType,
+        sensorType,
+        sensorIdentifier,
+        sensorResponseTime,
+        sensorGain,
+        dynodesNumber,
+        isGainStage,
+        targetMaterial,
+        impactTarget,
+        polarity,
+        referenceTime,
+        hasTimeRange,
+        timeRangeStart,
+        timeRangeEnd,
+        stretchParameterType,
+        stretchParameter,
+        stretchParameterRangeStart,
+        stretchParameterRangeEnd,
+        stretchParameterScript,
+        rawSpectrumDataSource,
+        rawSpectrumDataConversionMethod,
+        rawSpectrumConversionTable,
+        spectrumConversion,
+        rawGainStageDataSource,
+        rawGainMaximumDN,
+        sensitiveAreaTable,
+        sensitiveArea,
+        isArticulatable,
+        hasPreprocessedData,
+        hasAdcNoise,
+        adcNoiseString,
+        eventDataSource,
+        needsLabData,
+        needsSpiceData,
+        spiceSC,
+        spiceOrigin,
+        electrodeDefinitions,
+        electrodeDefinitionID,
+        artefactsDefinitions,
+        artefactsDefinitionID,
+        auxiliaryDefinitions,
+        auxiliaryDefinitionID,
+        gainStageDefinitions,
+        gainStageDefinitionID,
+        orbitObservables,
+        orbitObservableID,
+        showSaveReminder,
+        presentAlert,
+        alert,
     };
     Q_ENUM(Field)
 
-    template <typename Row>
-    using Rows = std::vector<std::shared_ptr<Row>>;
+    template <typename Row> using Rows = std::vector<std::shared_ptr<Row>>;
     using Flag = bool InstrumentChanges::*;
 
     // Opens the instrument of `spectrometerID` (the built-in default one when
@@ -239,12 +286,12 @@ public:
     void updateOrbitObservable(const Spice::SpiceItem& item);
     std::optional<Support::UUID> removeOrbitObservable(const std::optional<Support::UUID>& uuid);
 
-signals:
+  signals:
     // Before any published field is written (also with the value it holds).
     void willChange();
     void fieldChanged(InstrumentViewModel::Field field);
 
-private:
+  private:
     friend struct InstrumentViewModelWiring;
     friend struct DefinitionTable;
 

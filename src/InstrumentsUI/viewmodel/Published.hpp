@@ -23,15 +23,14 @@ namespace InstrumentsUI {
 
 // The owner of published fields, told of each write by the field's number.
 class PublishedOwner {
-public:
+  public:
     virtual ~PublishedOwner() = default;
     virtual void publishedWillChange(int field) = 0;
     virtual void publishedDidChange(int field) = 0;
 };
 
-template <typename T>
-class Published {
-public:
+template <typename T> class Published {
+  public:
     using Subscriber = std::function<void(const T&)>;
 
     Published(PublishedOwner* owner, int field, T initial = T{})
@@ -71,7 +70,7 @@ public:
         delivered_.reset();
     }
 
-private:
+  private:
     PublishedOwner* owner_;
     int field_;
     T value_;

@@ -12,7 +12,8 @@ namespace {
 void requireStore(bool archive) {
     if (archive) {
         if (!Instruments::archiveDirectory())
-            throw Instruments::SpectrometerError::directoryDoesNotExist("Project's spectrometers directory does not exist!");
+            throw Instruments::SpectrometerError::directoryDoesNotExist(
+                "Project's spectrometers directory does not exist!");
     } else if (!Instruments::Spectrometer::referenceDatabase()) {
         throw Support::ReferenceDatabaseError::noDataBaseConnection();
     }
