@@ -32,6 +32,8 @@ TEST(FloatToken, ReadsWholeDecimalAndExponentTokens) {
     for (const auto& c : tokenCases) {
         const auto value = parseFloatToken(c.text);
         ASSERT_EQ(value.has_value(), c.bits.has_value()) << '"' << c.text << '"';
-        if (value) EXPECT_EQ(std::bit_cast<uint32_t>(*value), *c.bits) << c.text;
+        if (value) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(*value), *c.bits) << c.text;
+        }
     }
 }
