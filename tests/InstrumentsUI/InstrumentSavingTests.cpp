@@ -91,7 +91,16 @@ TEST_F(InstrumentDatabase, ANewVersionIsMadeFromTheEditedInstrument) {
     const auto m = loaded("Tavo 1");
     const size_t electrodes = m->electrodeDefinitions().size();
     const auto added = m->addElectrodeDefinition(m->newElectrodeDefinition());
+    const auto artefact = std::make_shared<Waveforms::ArtefactDefinition>(Support::UUID(), "ring", 1e-6, 2e-6, 0.0f);
+    const auto artefactID = artefact->uuid();
+    m->addArtefactDefinition(artefact);
+    const auto edited = m->spectrometer();
     m->newVersion();
+    // The instrument the version was made from keeps its own objects.
+    EXPECT_EQ(artefact->uuid(), artefactID);
+    EXPECT_NE(m->spectrometer(), edited);
+    ASSERT_EQ(m->artefactsDefinitions().size(), 1u);
+    EXPECT_NE(m->artefactsDefinitions().front()->id(), artefactID);
     EXPECT_FALSE(m->presentAlert());
     EXPECT_EQ(m->selectedVersion(), 5);
     EXPECT_EQ(m->versions(), (std::vector<int64_t>{1, 2, 3, 4, 5}));

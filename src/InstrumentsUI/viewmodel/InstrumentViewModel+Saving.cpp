@@ -88,8 +88,14 @@ void InstrumentViewModel::newVersion() {
     for (auto& electrode : electrodes)
         electrode = Instruments::ElectrodeDefinition(electrode, false);
     copy->electrodeDefinitions.write(electrodes);
-    for (const auto& artefact : copy->artefacts.read())
-        artefact->setUuid(Support::UUID());
+    // The table's artefacts are the edited instrument's own objects: the new version gets copies.
+    Instruments::Artefacts artefacts;
+    for (const auto& artefact : copy->artefacts.read()) {
+        auto fresh = artefact->copy();
+        fresh->setUuid(Support::UUID());
+        artefacts.push_back(std::move(fresh));
+    }
+    copy->artefacts.write(std::move(artefacts));
     copy->name.write(copy->name.read() + " " + std::to_string(version));
 
     try {
