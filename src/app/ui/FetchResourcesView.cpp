@@ -8,10 +8,10 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/settings/PreferenceManager.hpp"
 #include "app/ui/AppIconView.hpp"
 
 namespace Corvale {
@@ -108,12 +108,16 @@ FetchResourcesView::~FetchResourcesView() {
 }
 
 AppResources FetchResourcesView::appResourcesFromSettings() {
-    const QSettings settings;
+    const auto& store = *PreferenceManager::shared().store();
+    const auto text = [&store](std::string_view key) -> std::optional<std::string> {
+        auto value = store.value(key);
+        if (!value || value->kind() != Support::CodingValue::Kind::string || value->string().empty())
+            return std::nullopt;
+        return value->string();
+    };
     AppResources resources;
-    const QString host = settings.value(QStringLiteral("resourcesHost")).toString();
-    if (!host.isEmpty()) resources.resourcesHost = host.toStdString();
-    const QString caFile = settings.value(QStringLiteral("resourcesCAFile")).toString();
-    if (!caFile.isEmpty()) resources.resourcesCAFile = caFile.toStdString();
+    resources.resourcesHost = text("resourcesHost");
+    if (auto caFile = text("resourcesCAFile")) resources.resourcesCAFile = *caFile;
     return resources;
 }
 
@@ -129,7 +133,7 @@ void FetchResourcesView::startFetch() {
 void FetchResourcesView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     model_->setPhase(Phase::preparing);
-    QSettings().setValue(QStringLiteral("pendingRessourceUpdate"), true);
+    PreferenceManager::shared().set(Preferences::pendingRessourceUpdate, true);
 }
 
 void FetchResourcesView::apply(const FetchResourcesViewModel::State& state) {
@@ -137,7 +141,7 @@ void FetchResourcesView::apply(const FetchResourcesViewModel::State& state) {
     progress_->setValue(int(state.progress * 1000));
     if (state.fetchedRessources && !reported_) {
         reported_ = true;
-        QSettings().setValue(QStringLiteral("pendingRessourceUpdate"), false);
+        PreferenceManager::shared().set(Preferences::pendingRessourceUpdate, false);
         emit resourcesFetched();
     }
 }
