@@ -6,6 +6,7 @@
 #include "Support/core/coding/JSONEncoder.hpp"
 #include "Support/core/concurrency/MainQueue.hpp"
 #include "app/settings/MemorySettingsStore.hpp"
+#include "spice/EventTime.hpp"
 #include "app/settings/PreferenceManager.hpp"
 
 using namespace Corvale;
@@ -312,4 +313,9 @@ TEST(PreferenceManager, ReadsFromManyThreads) {
         });
     for (auto& thread : threads)
         thread.join();
+}
+
+TEST(PreferenceManager, ClockEpochDefaultIsNoonOfNewYear2010) {
+    EXPECT_EQ(Spice::EventTime(2010, 1, 1, 12, 0, 0).date(), defaultInstrumentClockEpoch);
+    EXPECT_EQ(defaultInstrumentClockEpoch.iso8601String(), "2010-01-01T12:00:00Z");
 }
