@@ -14,7 +14,8 @@
 // queue after the write, so that the subscriber reads the new value.
 //
 // The housekeeping channel settings and the meta kernels are offered decoded
-// too; their decoded form is kept until their key is written, so that reading
+// too; their decoded form is kept until their key is written through this
+// manager (the one writer of the application's settings), so that reading
 // them decodes nothing again.
 //
 //   auto& preferences = Corvale::PreferenceManager::shared();

@@ -108,17 +108,7 @@ FetchResourcesView::~FetchResourcesView() {
 }
 
 AppResources FetchResourcesView::appResourcesFromSettings() {
-    const auto& store = *PreferenceManager::shared().store();
-    const auto text = [&store](std::string_view key) -> std::optional<std::string> {
-        auto value = store.value(key);
-        if (!value || value->kind() != Support::CodingValue::Kind::string || value->string().empty())
-            return std::nullopt;
-        return value->string();
-    };
-    AppResources resources;
-    resources.resourcesHost = text("resourcesHost");
-    if (auto caFile = text("resourcesCAFile")) resources.resourcesCAFile = *caFile;
-    return resources;
+    return AppResources::fromSettings(*PreferenceManager::shared().store());
 }
 
 QString FetchResourcesView::versionLine() const { return QStringLiteral(CORVALE_VERSION " (" CORVALE_BUILD ")"); }

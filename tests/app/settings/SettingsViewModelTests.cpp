@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/core/concurrency/NotificationCenter.hpp"
+#include "app/resources/AppResources.hpp"
 #include "app/settings/MemorySettingsStore.hpp"
 #include "app/settings/PreferenceManager.hpp"
 #include "app/settings/SettingsViewModel.hpp"
@@ -65,4 +66,19 @@ TEST(SettingsViewModel, MetaKernelsPerInstrument) {
 
 TEST(SettingsViewModel, VersionText) {
     EXPECT_EQ(SettingsViewModel::versionText("2.1", "345"), "You are running version 2.1, build 345.");
+}
+
+TEST(AppResources, RecordFromTheSettingsTexts) {
+    MemorySettingsStore store;
+    const auto none = AppResources::fromSettings(store);
+    EXPECT_TRUE(none.needsToFetchResources);
+    EXPECT_FALSE(none.resourcesHost);
+    EXPECT_TRUE(none.resourcesToFetch.empty());
+    store.setValue("resourcesHost", "https://resources.example/SpectrumResources");
+    store.setValue("resourcesCAFile", "");
+    const auto set = AppResources::fromSettings(store);
+    EXPECT_EQ(set.resourcesHost, "https://resources.example/SpectrumResources");
+    EXPECT_FALSE(set.resourcesCAFile);
+    AppResources::shared().withLock([](AppResources& r) { r.resourcesToFetch = {"reference.sqlite"}; });
+    EXPECT_EQ(AppResources::shared().read().resourcesToFetch, std::vector<std::string>{"reference.sqlite"});
 }
