@@ -11,17 +11,12 @@
 #include <optional>
 #include <string_view>
 
-#include "Support/core/values/Enumeration.hpp"
+#include "DataPlot/PlotThemeCase.hpp"
 #include "colours/Color.hpp"
 
 class QCustomPlot;
 
 namespace DataPlot {
-
-enum class PlotTheme { black, white, print, none };
-
-// The notice the settings post when the project plot theme is written.
-inline constexpr std::string_view plotThemeDidChange = "PlotTheme.didChange";
 
 std::string_view description(PlotTheme theme);
 bool isLight(PlotTheme theme);
@@ -43,13 +38,3 @@ inline QColor gridLineQColor(PlotTheme t) { return qColor(gridLineColor(t)); }
 void applyTheme(PlotTheme theme, QCustomPlot& plot);
 
 } // namespace DataPlot
-
-template <>
-struct Support::EnumTable<DataPlot::PlotTheme> {
-    static constexpr std::array<Support::EnumEntry<DataPlot::PlotTheme, int64_t>, 4> entries{{
-        {DataPlot::PlotTheme::black, 0, "black"},
-        {DataPlot::PlotTheme::white, 1, "white"},
-        {DataPlot::PlotTheme::print, 2, "print"},
-        {DataPlot::PlotTheme::none, 3, "none"},
-    }};
-};

@@ -5,7 +5,12 @@
 #include <QMainWindow>
 
 #include <cstdio>
+#include <memory>
 #include <string_view>
+
+#include "Support/core/errors/Logging.hpp"
+#include "app/settings/PreferenceManager.hpp"
+#include "app/ui/QSettingsStore.hpp"
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -23,6 +28,14 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.process(application);
+
+    // The user's settings live in the application's INI file from here on.
+    Corvale::PreferenceManager::setSharedStore(std::make_shared<Corvale::QSettingsStore>());
+    try {
+        Corvale::PreferenceManager::shared().updateHKConfigsIfNeeded();
+    } catch (const std::exception& error) {
+        Support::logger("CorvaleApp")->critical("Failed to initialize the Preference Manager: {}", error.what());
+    }
 
     QMainWindow window;
     window.setWindowTitle("Corvale");

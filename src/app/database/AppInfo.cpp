@@ -1,5 +1,6 @@
 #include "app/database/AppInfo.hpp"
 
+#include <charconv>
 #include <fstream>
 #include <string>
 
@@ -36,6 +37,36 @@ std::optional<Support::UUID> readIdentifier(const fs::path& file) {
 }
 
 } // namespace
+
+std::string_view version() { return CORVALE_VERSION; }
+
+std::string_view build() { return CORVALE_BUILD; }
+
+int64_t buildNumber() {
+    static const int64_t number = buildNumber(build());
+    return number;
+}
+
+int64_t buildNumber(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return 0;
+    for (char c : text)
+        if (c < '0' || c > '9') return 0;
+    // Read with its sign, so that the most negative number fits too.
+    const std::string digits = (negative ? "-" : "") + std::string(text);
+    int64_t number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size()) return 0;
+    return number;
+}
+
+std::string_view appGroupIdentifier() { return "group.Corvale"; }
+
+fs::path appGroupContainer() { return Support::Paths::applicationSupportDirectory(); }
 
 void setUp() {
     log()->debug("start setup....");

@@ -1,15 +1,32 @@
 #pragma once
-// Where the application keeps its own files: the Application Support
-// directory (Support::Paths), its "Reference" directory and the user's
+// Facts about the running application: its version and build texts (given
+// by the build), its build number, and where it keeps its own files: the
+// Application Support directory (Support::Paths, which also serves as the
+// application group's container), its "Reference" directory and the user's
 // reference database "reference.sqlite" in it, recorded by setUp() at launch
 // and readable from any thread; and the identifier of this installation.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "Support/core/values/UUID.hpp"
 
 namespace Corvale::AppInfo {
+
+// The version text ("0.1.0") and the build text of this program.
+std::string_view version();
+std::string_view build();
+// build() read as a decimal integer.
+int64_t buildNumber();
+// A build text read as a decimal integer: an optional sign and one or more
+// digits, nothing else; 0 for any other text and for numbers beyond 64 bits.
+int64_t buildNumber(std::string_view text);
+// The identifier of the group of programs that share the application's files.
+std::string_view appGroupIdentifier();
+// The folder they share: the Application Support directory.
+std::filesystem::path appGroupContainer();
 
 // Creates the Application Support directory and its "Reference" directory when
 // missing, records both locations and gives the installation its identifier

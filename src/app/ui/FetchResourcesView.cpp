@@ -8,10 +8,10 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/settings/PreferenceManager.hpp"
 #include "app/ui/AppIconView.hpp"
 
 namespace Corvale {
@@ -108,13 +108,7 @@ FetchResourcesView::~FetchResourcesView() {
 }
 
 AppResources FetchResourcesView::appResourcesFromSettings() {
-    const QSettings settings;
-    AppResources resources;
-    const QString host = settings.value(QStringLiteral("resourcesHost")).toString();
-    if (!host.isEmpty()) resources.resourcesHost = host.toStdString();
-    const QString caFile = settings.value(QStringLiteral("resourcesCAFile")).toString();
-    if (!caFile.isEmpty()) resources.resourcesCAFile = caFile.toStdString();
-    return resources;
+    return AppResources::fromSettings(*PreferenceManager::shared().store());
 }
 
 QString FetchResourcesView::versionLine() const { return QStringLiteral(CORVALE_VERSION " (" CORVALE_BUILD ")"); }
@@ -129,7 +123,7 @@ void FetchResourcesView::startFetch() {
 void FetchResourcesView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     model_->setPhase(Phase::preparing);
-    QSettings().setValue(QStringLiteral("pendingRessourceUpdate"), true);
+    PreferenceManager::shared().set(Preferences::pendingRessourceUpdate, true);
 }
 
 void FetchResourcesView::apply(const FetchResourcesViewModel::State& state) {
@@ -137,7 +131,7 @@ void FetchResourcesView::apply(const FetchResourcesViewModel::State& state) {
     progress_->setValue(int(state.progress * 1000));
     if (state.fetchedRessources && !reported_) {
         reported_ = true;
-        QSettings().setValue(QStringLiteral("pendingRessourceUpdate"), false);
+        PreferenceManager::shared().set(Preferences::pendingRessourceUpdate, false);
         emit resourcesFetched();
     }
 }

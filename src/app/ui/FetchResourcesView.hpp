@@ -29,8 +29,9 @@ class FetchResourcesView : public QWidget {
                        QWidget* parent = nullptr);
     ~FetchResourcesView() override;
 
-    // The resources record from the settings "resourcesHost" (an https URL
-    // ending in "/SpectrumResources") and "resourcesCAFile"; no host without one.
+    // The resources record from the texts "resourcesHost" (an https URL
+    // ending in "/SpectrumResources") and "resourcesCAFile" of the shared
+    // preference manager's store; no host without one.
     static AppResources appResourcesFromSettings();
 
     FetchResourcesViewModel& model() { return *model_; }

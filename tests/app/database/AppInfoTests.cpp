@@ -71,3 +71,13 @@ TEST_F(ApplicationSupport, AFailedCopyIsAFileOperationErrorAndLeavesNothing) {
 }
 
 } // namespace
+
+TEST(AppInfo, BuildNumberReadsOnlyWholeDecimalNumbers) {
+    const std::pair<std::string_view, int64_t> cases[] = {
+        {"1042", 1042}, {"+7", 7}, {"-3", -3}, {"1.2", 0}, {"12a", 0}, {"+", 0}, {"-", 0}, {"", 0},
+        {"99999999999999999999", 0}, {"9223372036854775807", INT64_MAX}, {"-9223372036854775808", INT64_MIN},
+        {" 12", 0}, {"+-1", 0}};
+    for (const auto& [text, number] : cases) EXPECT_EQ(AppInfo::buildNumber(text), number) << text;
+    EXPECT_EQ(AppInfo::buildNumber(), AppInfo::buildNumber(AppInfo::build()));
+    EXPECT_FALSE(AppInfo::version().empty());
+}

@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "Support/core/values/UUID.hpp"
+#include "app/settings/PreferenceManager.hpp"
 #include "app/ui/AppIconView.hpp"
 #include "app/ui/DismissWindowAction.hpp"
 #include "app/ui/FetchResourcesView.hpp"
@@ -17,21 +17,16 @@ using Phase = FetchResourcesViewModel::Phase;
 
 namespace {
 
-// Settings in a directory of this test only.
+// The settings of the test program's shared preference manager (in memory),
+// cleared for each test.
 class FetchWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        directory = std::filesystem::temp_directory_path() / ("corvale-fetchui-" + Support::UUID().uuidString());
-        std::filesystem::create_directories(directory);
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(directory.string()));
+        for (auto key : {"pendingRessourceUpdate", "resourcesHost", "resourcesCAFile"})
+            store().removeValue(key);
     }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
-    }
-    static bool pending() { return QSettings().value("pendingRessourceUpdate").toBool(); }
-    std::filesystem::path directory;
+    static SettingsStore& store() { return *PreferenceManager::shared().store(); }
+    static bool pending() { return PreferenceManager::shared().get(Preferences::pendingRessourceUpdate); }
 };
 
 TEST_F(FetchWindow, HeaderFollowsTheOptions) {
@@ -52,7 +47,7 @@ TEST_F(FetchWindow, ShowingResetsThePhaseAndAFailedFetchOffersOnlyRestart) {
     FetchResourcesWindow window(area);
     auto& view = *area;
     view.model().setPhase(Phase::failing);
-    QSettings().setValue("pendingRessourceUpdate", false);
+    PreferenceManager::shared().set(Preferences::pendingRessourceUpdate, false);
     window.show();
     EXPECT_EQ(view.model().state().phase, Phase::preparing);
     EXPECT_TRUE(pending());
@@ -69,8 +64,8 @@ TEST_F(FetchWindow, ShowingResetsThePhaseAndAFailedFetchOffersOnlyRestart) {
 
 TEST_F(FetchWindow, TheHostAndCertificatesComeFromTheSettings) {
     EXPECT_FALSE(FetchResourcesView::appResourcesFromSettings().resourcesHost);
-    QSettings().setValue("resourcesHost", "https://resources.example/SpectrumResources");
-    QSettings().setValue("resourcesCAFile", "/etc/corvale/ca.pem");
+    store().setValue("resourcesHost", "https://resources.example/SpectrumResources");
+    store().setValue("resourcesCAFile", "/etc/corvale/ca.pem");
     const auto resources = FetchResourcesView::appResourcesFromSettings();
     EXPECT_EQ(resources.resourcesHost, "https://resources.example/SpectrumResources");
     EXPECT_EQ(resources.resourcesCAFile, std::filesystem::path("/etc/corvale/ca.pem"));

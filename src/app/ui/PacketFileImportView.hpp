@@ -1,0 +1,50 @@
+#pragma once
+// The sheet through which a telemetry file becomes a new project: it opens
+// the import window with the import choices stored last time, and when the
+// window ends it stores the choices again, makes the project from the
+// imported packets, events and catalogs, hands the outcome to `completion`
+// once (on the GUI thread, after the window's own completion has returned)
+// and closes. A window that ends without results gives no project; a project
+// that cannot be made gives the error.
+
+#include <functional>
+
+#include <QObject>
+#include <QPointer>
+
+#include "PacketHandler/ui/PacketImportWindow.hpp"
+#include "app/import/PacketFileImport.hpp"
+
+namespace Corvale {
+
+class PacketFileImportView : public QObject {
+    Q_OBJECT
+  public:
+    using Completion = std::function<void(const PacketFileImportOutcome&)>;
+
+    PacketFileImportView(PreferenceManager& preferences, Completion completion, QWidget* parent = nullptr);
+    ~PacketFileImportView() override;
+
+    // The import window over the stored choices, with no references to
+    // choose; not yet shown.
+    PacketHandler::PacketImportWindow* makeImportWindow();
+    // Makes the window and shows it as a sheet of the parent.
+    PacketHandler::PacketImportWindow* present();
+    bool isPresented() const { return presented_; }
+
+  signals:
+    // The sheet has closed, after `completion`.
+    void dismissed();
+
+  private:
+    void importFinished(const PacketHandler::PacketImportSetup& setup,
+                        const std::optional<PacketHandler::PacketImportViewModel::Result>& result);
+
+    PreferenceManager& preferences_;
+    Completion completion_;
+    QWidget* parent_;
+    QPointer<PacketHandler::PacketImportWindow> window_;
+    bool presented_ = false;
+};
+
+} // namespace Corvale
