@@ -1,5 +1,6 @@
 #include "cli/ProjectCommand.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <iostream>
@@ -187,8 +188,10 @@ void printSummary(const Corvale::Project& project, const std::string& document) 
     std::cout << "Document: " << document << "\n"
               << "Project: " << project.projectName.read() << "\n"
               << "Identifier: " << project.id.read().uuidString() << "\n";
+    // A document read back names its definition once its set-up has loaded it.
     std::string name;
     if (const auto spectrometer = project.spectrometer.read()) name = spectrometer->name.read();
+    if (name == "Unknown") name.clear();
     std::cout << "Instrument: " << project.spectrometerFamily.read() << " version " << project.spectrometerVersion.read()
               << (name.empty() ? "" : " (" + name + ")") << "\n";
     if (const auto fsw = project.fswVersion.read()) std::cout << "Flight software: " << fswText(instrument, *fsw) << "\n";
@@ -212,7 +215,16 @@ void printSummary(const Corvale::Project& project, const std::string& document) 
         std::cout << fmt::format("  {:<24} {:>8}\n", kindName(kind.first, kind.second), n);
     std::cout << "Spectra: " << project.spectra.read().size() << "\n"
               << "Catalogs: " << project.catalogs.read().size() << "\n";
-    const double start = project.dataStartInstrumentTime.read(), end = project.dataEndInstrumentTime.read();
+    // The range of the packets' generation times; a document read back has
+    // it once its set-up has run, so it is taken from the packets here.
+    double start = project.dataStartInstrumentTime.read(), end = project.dataEndInstrumentTime.read();
+    if (start > end && store) {
+        const auto& packets = store->packets();
+        for (size_t i = 0; i < packets.size(); ++i) {
+            start = std::min(start, packets[i]->packetGenerationTime());
+            end = std::max(end, packets[i]->packetGenerationTime());
+        }
+    }
     if (start > end) {
         std::cout << "Data range: none\n";
     } else {
