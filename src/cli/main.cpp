@@ -9,6 +9,7 @@
 #include "Support/core/values/Version.hpp"
 #include "cli/ImportCommand.hpp"
 #include "cli/ProjectCommand.hpp"
+#include "cli/ResourcesCommand.hpp"
 
 int main(int argc, char** argv) {
     // The libraries' log lines stay quiet unless asked for: the command's own
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     auto* import = Cli::addImportCommand(app, importOptions);
     Cli::ProjectOptions projectOptions;
     const auto project = Cli::addProjectCommands(app, projectOptions);
+    Cli::ResourcesOptions resourcesOptions;
+    auto* fetch = Cli::addResourcesCommand(app, resourcesOptions);
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
 
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
     if (project.import->parsed()) return Cli::runProjectImport(projectOptions);
     if (project.exportJSON->parsed()) return Cli::runProjectExport(projectOptions);
     if (project.info->parsed()) return Cli::runProjectInfo(projectOptions);
+    if (fetch->parsed()) return Cli::runResourcesFetch(resourcesOptions);
     if (about->parsed() || app.get_subcommands().empty()) {
         std::cout << Support::applicationName << " " << Support::applicationVersion << " (build "
                   << Support::applicationBuildNumber << ")\n"
