@@ -65,19 +65,6 @@ struct ImportResult {
     std::optional<std::string> eventExportError;
 };
 
-std::string kindName(InstrumentType instrument, int64_t apid) {
-    switch (instrument) {
-    case InstrumentType::tavo:
-        if (auto type = Support::fromRaw<Shardmill::TavoPacketType>(apid)) return std::string(Shardmill::shortName(*type));
-        break;
-    case InstrumentType::ruma:
-        if (auto type = Support::fromRaw<Shardmill::RumaPacketType>(apid)) return std::string(Shardmill::shortName(*type));
-        break;
-    default: break;
-    }
-    return fmt::format("APID 0x{:03X}", apid);
-}
-
 // Shows a progress bar on a terminal once the work takes longer than a moment.
 class ProgressBar {
 public:
@@ -359,6 +346,19 @@ bool canCreate(const std::string& path) {
 
 } // namespace
 
+std::string kindName(InstrumentType instrument, int64_t apid) {
+    switch (instrument) {
+    case InstrumentType::tavo:
+        if (auto type = Support::fromRaw<Shardmill::TavoPacketType>(apid)) return std::string(Shardmill::shortName(*type));
+        break;
+    case InstrumentType::ruma:
+        if (auto type = Support::fromRaw<Shardmill::RumaPacketType>(apid)) return std::string(Shardmill::shortName(*type));
+        break;
+    default: break;
+    }
+    return fmt::format("APID 0x{:03X}", apid);
+}
+
 PacketHandler::PacketImportSetup importSetup(const ImportOptions& options, InstrumentType instrument) {
     PacketHandler::PacketImportSetup setup;
     setup.source = PacketHandler::PacketImportSetup::Source::file;
@@ -444,7 +444,14 @@ void addFramingOptions(CLI::App& app, ImportOptions& options) {
 }
 
 int runImport(const ImportOptions& options) {
-    if (options.project) return runProjectCreate(options, *options.project);
+    if (options.project) {
+        if (options.packetsJSON || options.eventsJSON) {
+            std::cerr << "corvale: --packets-json and --events-json do not go with --project: export the document "
+                         "with corvale project export\n";
+            return 1;
+        }
+        return runProjectCreate(options, *options.project);
+    }
     const auto instrument = instrumentOf(options);
 
     const auto fsw = fswName(instrument, options.fsw);

@@ -48,6 +48,8 @@ void addReadingOptions(CLI::App& command, ImportOptions& options);
 void addFramingOptions(CLI::App& command, ImportOptions& options);
 // The instrument the options name; unknown for none.
 Shardmill::InstrumentType instrumentOf(const ImportOptions& options);
+// The short name of a packet kind ("Health & Status"), or its APID for kinds without one.
+std::string kindName(Shardmill::InstrumentType instrument, int64_t apid);
 // The import set-up of the options' file, instrument and framing.
 PacketHandler::PacketImportSetup importSetup(const ImportOptions& options, Shardmill::InstrumentType instrument);
 // The flight-software version asked for (or the instrument's default) as the

@@ -13,9 +13,7 @@
 #include "PacketHandler/exports/PacketExport.hpp"
 #include "Shardmill/qor/QorFSW.hpp"
 #include "Shardmill/ruma/RumaFSW.hpp"
-#include "Shardmill/ruma/RumaPacketType.hpp"
 #include "Shardmill/tavo/TavoFSW.hpp"
-#include "Shardmill/tavo/TavoPacketType.hpp"
 #include "Support/core/streams/FileReplacement.hpp"
 #include "app/database/AppDatabase.hpp"
 #include "app/database/AppInfo.hpp"
@@ -150,19 +148,6 @@ bool writeDocument(const Corvale::Project& project, const std::string& document)
         failure("cannot write the project document " + document + ": " + Corvale::CorvaleError::message(error));
         return false;
     }
-}
-
-std::string kindName(InstrumentType instrument, int64_t apid) {
-    switch (instrument) {
-    case InstrumentType::tavo:
-        if (auto type = Support::fromRaw<Shardmill::TavoPacketType>(apid)) return std::string(Shardmill::shortName(*type));
-        break;
-    case InstrumentType::ruma:
-        if (auto type = Support::fromRaw<Shardmill::RumaPacketType>(apid)) return std::string(Shardmill::shortName(*type));
-        break;
-    default: break;
-    }
-    return fmt::format("APID 0x{:03X}", apid);
 }
 
 std::string fswText(InstrumentType instrument, int64_t fsw) {

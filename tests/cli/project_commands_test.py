@@ -158,6 +158,8 @@ class ProjectCommands(unittest.TestCase):
             ("not telemetry", "doc", ["project", "create", garbage, "-o", "{doc}"]),
             ("no such epoch", "doc", ["project", "create", SAMPLE, "-o", "{doc}", "--clock-epoch", "soon"]),
             ("import --project", "doc", ["import", SAMPLE, "--project", "{doc}", "--version", "7"]),
+            ("import --project with exports", "doc", ["import", SAMPLE, "--project", "{doc}", "--packets-json",
+                                                      self.path("never.json")]),
             ("merge of a missing file", "doc", ["project", "import", "{doc}", self.path("missing.tlm")]),
             ("merge of garbage", "doc", ["project", "import", "{doc}", garbage]),
             ("merge into a damaged document", "damaged", ["project", "import", "{doc}", SAMPLE]),
