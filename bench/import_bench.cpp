@@ -4,7 +4,9 @@
 // run as its own process beside a process that only reads the same file.
 // Prints the import's rate as a fraction of the plain read and the peak
 // memory of both processes, which must not grow with the file, and the same
-// for an import that writes both exports.
+// for an import that writes both exports; and `corvale project create` of
+// the same file beside the plain import (goal: at most twice its time), with
+// its peak memory (a project keeps its packets).
 //
 //   import_bench [--benchmark_...]     CORVALE_IMPORT_BENCH_MB overrides the size
 
@@ -111,7 +113,7 @@ ChildRun readInChild(const std::filesystem::path& path) {
     return run;
 }
 
-double readPeak = 0, importPeak = 0, exportPeak = 0;
+double readPeak = 0, importPeak = 0, exportPeak = 0, projectPeak = 0;
 
 void BM_PlainRead(benchmark::State& state) {
     ChildRun run;
@@ -144,17 +146,38 @@ void BM_CorvaleImportWithExports(benchmark::State& state) {
     state.counters["peakMB"] = exportPeak = run.peakMB;
 }
 
+// The file made a project document, as the import sheet makes it: every packet
+// kept, one spectrum per event, the document written beside the file.
+void BM_CorvaleProjectCreate(benchmark::State& state) {
+    const auto corvale = (Support::Paths::executableDirectory() / "corvale").string();
+    const auto document = mission().directory / "mission.corvale";
+    ChildRun run;
+    for (auto _ : state) {
+        run = runProgram({corvale, "project", "create", mission().path.string(), "-o", document.string()});
+        state.PauseTiming();
+        std::error_code ignored;
+        std::filesystem::remove(document, ignored);
+        state.ResumeTiming();
+    }
+    if (run.status != 0) state.SkipWithError("corvale project create failed (is bin/corvale built?)");
+    state.SetBytesProcessed(state.iterations() * mission().bytes);
+    state.counters["peakMB"] = projectPeak = run.peakMB;
+}
+
 } // namespace
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CorvaleImport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CorvaleImportWithExports)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_CorvaleProjectCreate)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     std::printf("Writing the mission file ...\n");
     std::fflush(stdout);
     mission();
+    // The project's reference database is installed in a folder of the run's own.
+    setenv("CORVALE_HOME", (mission().directory / "home").c_str(), 1);
     Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double readRate = reporter.counter("BM_PlainRead", "bytes_per_second");
@@ -168,5 +191,10 @@ int main(int argc, char** argv) {
     if (exportRate > 0)
         std::printf("corvale import with both exports: %.0f MB/s of telemetry, peak memory %.0f MB\n",
                     exportRate / 1e6, exportPeak);
+    const double projectRate = reporter.counter("BM_CorvaleProjectCreate", "bytes_per_second");
+    if (projectRate > 0 && importRate > 0)
+        std::printf("corvale project create: %.0f MB/s, %.2f times the time of corvale import (goal at most 2); "
+                    "peak memory %.0f MB (import %.0f MB)\n",
+                    projectRate / 1e6, importRate / projectRate, projectPeak, importPeak);
     return 0;
 }

@@ -38,6 +38,7 @@
 #include "Shardmill/tavo/TavoFSW.hpp"
 #include "Shardmill/tavo/TavoPacketType.hpp"
 #include "cli/CatalogSummary.hpp"
+#include "cli/ProjectCommand.hpp"
 
 namespace Cli {
 
@@ -63,19 +64,6 @@ struct ImportResult {
     // Why the science-event export stopped, when it did.
     std::optional<std::string> eventExportError;
 };
-
-std::string kindName(InstrumentType instrument, int64_t apid) {
-    switch (instrument) {
-    case InstrumentType::tavo:
-        if (auto type = Support::fromRaw<Shardmill::TavoPacketType>(apid)) return std::string(Shardmill::shortName(*type));
-        break;
-    case InstrumentType::ruma:
-        if (auto type = Support::fromRaw<Shardmill::RumaPacketType>(apid)) return std::string(Shardmill::shortName(*type));
-        break;
-    default: break;
-    }
-    return fmt::format("APID 0x{:03X}", apid);
-}
 
 // Shows a progress bar on a terminal once the work takes longer than a moment.
 class ProgressBar {
@@ -111,19 +99,6 @@ void collectIssues(const Shardmill::InstrumentEventContent& content, ImportResul
         add(tavo->eventCount, tavo->isComplete, tavo->issues);
     else if (const auto* ruma = dynamic_cast<const Shardmill::RumaEventContent*>(&content))
         add(ruma->eventCount, true, ruma->issues);
-}
-
-// The import set-up the options describe.
-PacketHandler::PacketImportSetup importSetup(const ImportOptions& options, InstrumentType instrument) {
-    PacketHandler::PacketImportSetup setup;
-    setup.source = PacketHandler::PacketImportSetup::Source::file;
-    setup.instrument = instrument;
-    setup.isSFDUWrapped = options.sfdu;
-    setup.hasUmsHeader = options.ums;
-    setup.isBDSEmulator = options.bdsEmulator;
-    setup.isADP = options.adp;
-    setup.dataSource = fs::path(options.file);
-    return setup;
 }
 
 // Reads the file as the import does, through the extractor front end:
@@ -371,11 +346,79 @@ bool canCreate(const std::string& path) {
 
 } // namespace
 
+std::string kindName(InstrumentType instrument, int64_t apid) {
+    switch (instrument) {
+    case InstrumentType::tavo:
+        if (auto type = Support::fromRaw<Shardmill::TavoPacketType>(apid)) return std::string(Shardmill::shortName(*type));
+        break;
+    case InstrumentType::ruma:
+        if (auto type = Support::fromRaw<Shardmill::RumaPacketType>(apid)) return std::string(Shardmill::shortName(*type));
+        break;
+    default: break;
+    }
+    return fmt::format("APID 0x{:03X}", apid);
+}
+
+PacketHandler::PacketImportSetup importSetup(const ImportOptions& options, InstrumentType instrument) {
+    PacketHandler::PacketImportSetup setup;
+    setup.source = PacketHandler::PacketImportSetup::Source::file;
+    setup.instrument = instrument;
+    setup.isSFDUWrapped = options.sfdu;
+    setup.hasUmsHeader = options.ums;
+    setup.isBDSEmulator = options.bdsEmulator;
+    setup.isADP = options.adp;
+    setup.dataSource = fs::path(options.file);
+    return setup;
+}
+
+InstrumentType instrumentOf(const ImportOptions& options) {
+    std::string upper = options.instrument;
+    for (auto& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return Shardmill::instrumentType(upper).value_or(InstrumentType::unknown);
+}
+
+std::optional<int64_t> fswNumber(InstrumentType instrument, const std::optional<std::string>& asked,
+                                 std::string& why) {
+    const auto name = fswName(instrument, asked);
+    if (!name) {
+        why = (asked ? *asked : std::string("The default")) + " is no flight-software version of " +
+              std::string(Shardmill::description(instrument)) + " (known: " + knownFSWs(instrument) + ")";
+        return std::nullopt;
+    }
+    switch (instrument) {
+    case InstrumentType::tavo: return int64_t(Support::rawValue(*Support::fromText<Shardmill::TavoFSW>(*name)));
+    case InstrumentType::ruma: return int64_t(Support::rawValue(*Support::fromText<Shardmill::RumaFSW>(*name)));
+    case InstrumentType::qor: return int64_t(Support::rawValue(*Support::fromText<Shardmill::QorFSW>(*name)));
+    default: return std::nullopt;
+    }
+}
+
 CLI::App* addImportCommand(CLI::App& app, ImportOptions& options) {
     auto* command = app.add_subcommand(
         "import", "Read a telemetry file and show what it holds: packets by kind, events, catalogs, every warning and "
                   "issue. Library log lines are shown with CORVALE_LOG_LEVEL (trace ... off).");
+    addReadingOptions(*command, options);
+    command->add_flag("-q,--quiet", options.quiet, "No progress bar (it shows on a terminal for long reads)");
+    command->add_option("--packets-json", options.packetsJSON,
+                        "Write every packet as JSON to this file while reading (default: no export)");
+    command->add_option("--events-json", options.eventsJSON,
+                        "Write the science events as a JSON array to this file (default: no export; no file "
+                        "when there are no events)");
+    command->add_option("--project", options.project,
+                        "Make this project document of the file instead, as `corvale project create FILE -o DOC` "
+                        "does (with the options below)");
+    options.projectSetup.addTo(*command);
+    return command;
+}
+
+void addReadingOptions(CLI::App& app, ImportOptions& options) {
+    auto* command = &app;
     command->add_option("file", options.file, "Telemetry file of CCSDS space packets")->required();
+    addFramingOptions(app, options);
+}
+
+void addFramingOptions(CLI::App& app, ImportOptions& options) {
+    auto* command = &app;
     command->add_option("-i,--instrument", options.instrument,
                         "Instrument whose packets the file holds: tavo, ruma or qor; use ruma for Ruma files")
         ->capture_default_str()
@@ -398,19 +441,18 @@ CLI::App* addImportCommand(CLI::App& app, ImportOptions& options) {
     command->add_flag("--adp", options.adp,
                       "The file is an accountability data product: a line of JSON metadata, then the "
                       "telemetry; default off");
-    command->add_flag("-q,--quiet", options.quiet, "No progress bar (it shows on a terminal for long reads)");
-    command->add_option("--packets-json", options.packetsJSON,
-                        "Write every packet as JSON to this file while reading (default: no export)");
-    command->add_option("--events-json", options.eventsJSON,
-                        "Write the science events as a JSON array to this file (default: no export; no file "
-                        "when there are no events)");
-    return command;
 }
 
 int runImport(const ImportOptions& options) {
-    std::string upper = options.instrument;
-    for (auto& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
-    const auto instrument = Shardmill::instrumentType(upper).value_or(InstrumentType::unknown);
+    if (options.project) {
+        if (options.packetsJSON || options.eventsJSON) {
+            std::cerr << "corvale: --packets-json and --events-json do not go with --project: export the document "
+                         "with corvale project export\n";
+            return 1;
+        }
+        return runProjectCreate(options, *options.project);
+    }
+    const auto instrument = instrumentOf(options);
 
     const auto fsw = fswName(instrument, options.fsw);
     if (!fsw) {

@@ -8,6 +8,8 @@
 #include "Support/core/streams/Paths.hpp"
 #include "Support/core/values/Version.hpp"
 #include "cli/ImportCommand.hpp"
+#include "cli/ProjectCommand.hpp"
+#include "cli/ResourcesCommand.hpp"
 
 int main(int argc, char** argv) {
     // The libraries' log lines stay quiet unless asked for: the command's own
@@ -19,10 +21,19 @@ int main(int argc, char** argv) {
     auto* about = app.add_subcommand("about", "Show the version, the modules built and where resources are found");
     Cli::ImportOptions importOptions;
     auto* import = Cli::addImportCommand(app, importOptions);
+    Cli::ProjectOptions projectOptions;
+    const auto project = Cli::addProjectCommands(app, projectOptions);
+    Cli::ResourcesOptions resourcesOptions;
+    auto* fetch = Cli::addResourcesCommand(app, resourcesOptions);
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
 
     if (import->parsed()) return Cli::runImport(importOptions);
+    if (project.create->parsed()) return Cli::runProjectCreate(projectOptions.reading, projectOptions.output);
+    if (project.import->parsed()) return Cli::runProjectImport(projectOptions);
+    if (project.exportJSON->parsed()) return Cli::runProjectExport(projectOptions);
+    if (project.info->parsed()) return Cli::runProjectInfo(projectOptions);
+    if (fetch->parsed()) return Cli::runResourcesFetch(resourcesOptions);
     if (about->parsed() || app.get_subcommands().empty()) {
         std::cout << Support::applicationName << " " << Support::applicationVersion << " (build "
                   << Support::applicationBuildNumber << ")\n"

@@ -38,7 +38,7 @@ void writeSpectrometers(const Support::ReferenceDatabase& database) {
     for (const auto& entry : catalogue) {
         const auto spectrometer = Instruments::spectrometerFromCatalogEntry(entry);
         const std::string family = spectrometer->family.read();
-        if ((family == "Tavo" || family == "Ruma") &&
+        if ((family == "TAVO" || family == "RUMA") &&
             (spectrometer->numberOfGainStages() != 3 || spectrometer->auxiliaryDefinitions.read().size() != 3))
             throw std::runtime_error("the built-in " + family + " spectrometer is not importable");
         Instruments::upsertSpectrometer(database, spectrometer);

@@ -5,6 +5,9 @@
 #include "PacketHandler/errors/PacketDataError.hpp"
 #include "PacketHandler/time/InstrumentIdentity.hpp"
 #include "Support/core/errors/Logging.hpp"
+#include "Shardmill/qor/QORPacket.hpp"
+#include "Shardmill/ruma/RumaPacket.hpp"
+#include "Shardmill/tavo/TAVOPacket.hpp"
 #include "remote-model/PayloadCodec.hpp"
 
 namespace Corvale {
@@ -28,7 +31,8 @@ HaldenModels::HaldenPacketDTO haldenPacketDTO(const Shardmill::Packet& packet, S
                                              "Instrument ID undefined for " + name);
     }
     HaldenModels::HaldenPacketDTO record;
-    record.data = HaldenModels::compress(compression, packet.data());
+    // The bytes the packet is rebuilt from: a science record's metadata block comes before its data.
+    record.data = HaldenModels::compress(compression, packet.payload());
     record.id = packet.uuid();
     record.dataSetID = dataSetID;
     record.datasetIdentifier = datasetIdentifier;
@@ -47,6 +51,29 @@ HaldenModels::HaldenPacketDTO haldenPacketDTO(const Shardmill::Packet& packet, S
     record.isLog = packet.isLog();
     record.updatedAt = Support::Date::now();
     return record;
+}
+
+Shardmill::PacketPointer packet(const HaldenModels::HaldenPacketDTO& record, Shardmill::InstrumentType instrument) {
+    if (!record.id) return nullptr;
+    auto bytes = HaldenModels::decompress(record.compression, record.data);
+    if (!bytes || bytes->empty()) {
+        Support::logger("Project+Halden")->error("Packet data field is empty");
+        return nullptr;
+    }
+    const auto flag = Shardmill::CCSDSSequenceFlag(int(record.sequenceFlag));
+    std::vector<uint8_t> data(std::move(*bytes));
+    switch (instrument) {
+    case Shardmill::InstrumentType::tavo:
+        return Shardmill::TAVOPacket::packet(record.apid, *record.id, flag, record.sequenceCount, record.length,
+                                             std::move(data), 0, record.packetGenerationTime);
+    case Shardmill::InstrumentType::qor:
+        return Shardmill::QORPacket::packet(record.apid, *record.id, flag, record.sequenceCount, record.length,
+                                            std::move(data), record.packetGenerationTime, 0);
+    case Shardmill::InstrumentType::ruma:
+        return Shardmill::RumaPacket::packet(record.apid, *record.id, flag, record.sequenceCount, record.length,
+                                             std::move(data), record.packetGenerationTime, 0);
+    default: return nullptr;
+    }
 }
 
 } // namespace Corvale

@@ -2,7 +2,8 @@
 // One telemetry packet as the remote research database's record, for the
 // upload: its identity, primary header, generation time (the packet's own, in
 // instrument seconds, and the UTC date the caller worked out), the raw data
-// compressed as asked, and its kind flags.
+// compressed as asked, and its kind flags; and the packet a downloaded record
+// stands for.
 
 #include <cstdint>
 #include <optional>
@@ -21,5 +22,12 @@ HaldenModels::HaldenPacketDTO haldenPacketDTO(const Shardmill::Packet& packet, S
                                               std::optional<Support::UUID> dataSetID,
                                               std::optional<int64_t> datasetIdentifier,
                                               HaldenModels::CompressionAlgorithm compression);
+
+// The typed packet of a downloaded record for the project's instrument (Tavo,
+// Qor or Ruma; the kind the APID names): none for a record without `id`, for
+// a record without bytes (logged) and for other instruments. A damaged
+// payload throws the codec's error, fields the builder rejects its
+// ShardmillError.
+Shardmill::PacketPointer packet(const HaldenModels::HaldenPacketDTO& record, Shardmill::InstrumentType instrument);
 
 } // namespace Corvale

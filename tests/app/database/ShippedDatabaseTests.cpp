@@ -26,7 +26,7 @@ TEST_F(ShippedDatabase, InstallsAtTheCurrentVersionWithItsContent) {
     auto db = database.connection();
     EXPECT_EQ(userVersion(*db), 33);
     // Tavo and Ruma can be imported: three gain stages, three auxiliary waveforms.
-    for (const char* family : {"Tavo", "Ruma"}) {
+    for (const char* family : {"TAVO", "RUMA"}) {
         const auto found = Instruments::spectrometers(database, family, 1);
         ASSERT_EQ(found.size(), 1u) << family;
         EXPECT_EQ(found[0]->numberOfGainStages(), 3u) << family;

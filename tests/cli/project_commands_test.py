@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""Runs `corvale project ...` on the shipped sample in a temporary folder:
+documents made, merged, exported and summarised, and every failure leaving
+the document as it was."""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from datetime import datetime, timedelta, timezone
+
+CORVALE = sys.argv[1]
+SOURCE = sys.argv[2]
+SAMPLE = os.path.join(SOURCE, "resources", "samples", "tavo-fsw9-sample.tlm")
+
+
+def read(path):
+    with open(path) as f:
+        return f.read()
+
+
+def packets_of(text):
+    """The objects of a packet export: JSON texts back to back."""
+    decoder, at, found = json.JSONDecoder(), 0, []
+    while at < len(text):
+        value, at = decoder.raw_decode(text, at)
+        found.append(value)
+    return found
+
+
+def date_text(epoch, seconds):
+    """The date `seconds` after `epoch`, as the summary writes it."""
+    return (epoch + timedelta(seconds=seconds)).strftime("%Y-%m-%dT%H:%M:%S.%f")[:-3] + "Z"
+
+
+def packet_key(packet):
+    return (packet["apid"], packet["sequenceCount"], packet["packetGenerationTime"], packet["data"])
+
+
+class ProjectCommands(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="corvale-project-cli-")
+        cls.env = dict(os.environ, CORVALE_HOME=os.path.join(cls.folder, "home"),
+                       CORVALE_RESOURCES=os.path.join(SOURCE, "resources"))
+        cls.sample_doc = cls.path("sample.corvale")
+        cls.created = cls.run_corvale("project", "create", SAMPLE, "-o", cls.sample_doc)
+        # The plain import of the same file, as the reference for what the project keeps.
+        cls.run_corvale("import", SAMPLE, "-q", "--packets-json", cls.path("plain-packets.json"),
+                        "--events-json", cls.path("plain-events.json"))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    @classmethod
+    def path(cls, name):
+        return os.path.join(cls.folder, name)
+
+    @classmethod
+    def run_corvale(cls, *arguments):
+        return subprocess.run([CORVALE, *arguments], capture_output=True, text=True, env=cls.env)
+
+    def info(self, document):
+        run = self.run_corvale("project", "info", document)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        return run.stdout
+
+    def field(self, text, name):
+        found = re.search(r"^" + re.escape(name) + r": (.*)$", text, re.M)
+        self.assertIsNotNone(found, name + " in\n" + text)
+        return found.group(1)
+
+    def copy_of_sample(self, name):
+        target = self.path(name)
+        shutil.copyfile(self.sample_doc, target)
+        return target
+
+    def test_the_sample_becomes_a_document_with_every_packet_spectrum_and_catalog(self):
+        self.assertEqual(self.created.returncode, 0, self.created.stderr)
+        info = self.info(self.sample_doc)
+        plain = packets_of(read(self.path("plain-packets.json")))
+        plain_events = json.loads(read(self.path("plain-events.json")))
+        self.assertEqual(len(plain_events), 57)
+        self.assertEqual(self.field(info, "Spectra"), "57")
+        self.assertEqual(self.field(info, "Packets"), str(len(plain)))
+        self.assertEqual(self.field(info, "Catalogs"), "1")
+        self.assertEqual(self.field(info, "Project"), "tavo-fsw9-sample")
+        self.assertEqual(self.field(info, "Instrument"), "TAVO version 1")
+        self.assertEqual(self.field(info, "Clock epoch"), "2010-01-01T12:00:00Z")
+        for kind in ["Health & Status", "Science Transfer", "Science Catalog", "Event Message", "Hardware"]:
+            self.assertRegex(info, r"\n  " + re.escape(kind) + r" +\d+\n")
+        # The data range is that of the packets' generation times, read by the plain import.
+        times = [p["packetGenerationTime"] for p in plain]
+        self.assertEqual(self.field(info, "Data range").split(" of the")[0],
+                         "%.6f s to %.6f s" % (min(times), max(times)))
+        epoch = datetime(2010, 1, 1, 12, tzinfo=timezone.utc)
+        self.assertIn("(%s to %s)" % (date_text(epoch, min(times)), date_text(epoch, max(times))),
+                      self.field(info, "Data range"))
+
+    def test_the_export_holds_what_the_plain_import_reads(self):
+        run = self.run_corvale("project", "export", self.sample_doc, "--packets-json", self.path("packets.json"),
+                               "--events-json", self.path("events.json"))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        exported = packets_of(read(self.path("packets.json")))
+        plain = packets_of(read(self.path("plain-packets.json")))
+        # The document keeps its packets by record type: the same packets, in another order.
+        self.assertEqual(sorted(packet_key(p) for p in exported), sorted(packet_key(p) for p in plain))
+        events = json.loads(read(self.path("events.json")))
+        plain_events = json.loads(read(self.path("plain-events.json")))
+        self.assertEqual([(e["eventNumber"], e["instrumentTime"]) for e in events],
+                         [(e["eventNumber"], e["instrumentTime"]) for e in plain_events])
+
+    def test_the_choices_reach_the_document(self):
+        document = self.path("chosen.corvale")
+        run = self.run_corvale("import", SAMPLE, "--project", document, "--name", "Run_2031_045_12_30_05",
+                               "--mission-phase", "simulation", "--time-zone", "met", "--clock-epoch",
+                               "2020-01-01T00:00:00Z")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        info = self.info(document)
+        self.assertEqual(self.field(info, "Project"), "Run_2031_045_12_30_05")
+        self.assertEqual(self.field(info, "Mission phase"), "Simulation")
+        self.assertEqual(self.field(info, "Time zone"), "MET")
+        self.assertEqual(self.field(info, "Clock epoch"), "2020-01-01T00:00:00Z")
+        self.assertEqual(self.field(info, "Spectra"), "57")
+        start = float(self.field(info, "Data range").split(" s to")[0])
+        self.assertIn("(%s to" % date_text(datetime(2020, 1, 1, tzinfo=timezone.utc), start),
+                      self.field(info, "Data range"))
+        os.remove(document)
+
+    def test_a_merge_keeps_the_documents_identifier(self):
+        document = self.copy_of_sample("merged.corvale")
+        identifier = self.field(self.info(document), "Identifier")
+        for arguments, name in [(["--name", "Merged"], "Merged"), (["--catalogs"], "Merged")]:
+            run = self.run_corvale("project", "import", document, SAMPLE, *arguments)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            info = self.info(document)
+            self.assertEqual(self.field(info, "Identifier"), identifier, arguments)
+            self.assertEqual(self.field(info, "Project"), name, arguments)
+            self.assertEqual(self.field(info, "Spectra"), "57", arguments)
+            self.assertEqual(self.field(info, "Catalogs"), "1", arguments)
+        os.remove(document)
+
+    def test_failures_leave_the_document_as_it_was(self):
+        garbage = self.path("garbage.tlm")
+        with open(garbage, "wb") as out:
+            out.write(bytes(range(256)) * 64)
+        damaged = self.path("damaged.corvale")
+        with open(self.sample_doc, "rb") as source, open(damaged, "wb") as out:
+            out.write(source.read()[:4096])
+        cases = [
+            ("unstored version", "doc", ["project", "create", SAMPLE, "-o", "{doc}", "--version", "7"]),
+            ("missing file", "doc", ["project", "create", self.path("missing.tlm"), "-o", "{doc}"]),
+            ("not telemetry", "doc", ["project", "create", garbage, "-o", "{doc}"]),
+            ("no such epoch", "doc", ["project", "create", SAMPLE, "-o", "{doc}", "--clock-epoch", "soon"]),
+            ("import --project", "doc", ["import", SAMPLE, "--project", "{doc}", "--version", "7"]),
+            ("import --project with exports", "doc", ["import", SAMPLE, "--project", "{doc}", "--packets-json",
+                                                      self.path("never.json")]),
+            ("merge of a missing file", "doc", ["project", "import", "{doc}", self.path("missing.tlm")]),
+            ("merge of garbage", "doc", ["project", "import", "{doc}", garbage]),
+            ("merge into a damaged document", "damaged", ["project", "import", "{doc}", SAMPLE]),
+            ("export of a damaged document", "damaged", ["project", "export", "{doc}", "--packets-json",
+                                                           self.path("never.json")]),
+            ("info of a damaged document", "damaged", ["project", "info", "{doc}"]),
+        ]
+        for label, which, arguments in cases:
+            with self.subTest(label):
+                document = self.copy_of_sample("kept.corvale") if which == "doc" else damaged
+                with open(document, "rb") as f:
+                    before = f.read()
+                run = self.run_corvale(*[a.replace("{doc}", document) for a in arguments])
+                self.assertEqual(run.returncode, 1, label + "\n" + run.stdout + run.stderr)
+                self.assertRegex(run.stderr, r"^corvale: \S", label)
+                with open(document, "rb") as f:
+                    self.assertEqual(f.read(), before, label)
+                self.assertEqual(sorted(n for n in os.listdir(self.folder) if n.startswith(".")), [], label)
+        self.assertFalse(os.path.exists(self.path("never.json")))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"])
