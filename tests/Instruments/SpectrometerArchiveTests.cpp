@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Instruments/spectrometer/Spectrometer+Archive.hpp"
+#include "Instruments/spectrometer/Spectrometer+ReferenceDatabase.hpp"
 #include "Support/core/coding/CodingValue.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
@@ -165,6 +166,26 @@ TEST_F(ArchiveDirectory, SaveLoadUpgradeAndIndex) {
     EXPECT_THROW(loadSpectrometerArchives(), SpectrometerError);
     EXPECT_FALSE(archiveIndex().empty()); // the archives listed before it stay indexed
     EXPECT_FALSE(ensureArchivesLoaded() && archiveIndex().empty());
+}
+
+// Lookups by family and version follow the archives saved and deleted after
+// the directory was first read.
+TEST_F(ArchiveDirectory, LookupsFollowSavesAndDeletions) {
+    using Texts = std::vector<std::string>;
+    saveToArchive(*sample("Tavo", 1));
+    EXPECT_EQ(availableVersions("Tavo", true), std::optional(Texts{"1"}));
+    const auto second = sample("Tavo", 2);
+    saveToArchive(*second);
+    saveToArchive(*sample("Qor", 1));
+    EXPECT_EQ(availableVersions("Tavo", true), std::optional(Texts{"1", "2"}));
+    EXPECT_EQ(availableFamilies(true), std::optional(Texts{"Qor", "Tavo"}));
+    auto loaded = Spectrometer::make();
+    loadArchive(*loaded, "Tavo", 2);
+    EXPECT_EQ(loaded->uuid.read(), second->uuid.read());
+
+    deleteFromArchive(*second);
+    EXPECT_EQ(availableVersions("Tavo", true), std::optional(Texts{"1"}));
+    EXPECT_THROW(loadArchive(*loaded, "Tavo", 2), SpectrometerError);
 }
 
 // The disk fills while an archive is rewritten (no file may grow past 1,000

@@ -35,3 +35,37 @@ TEST(InstrumentArchive, LoadsByIdentifierFromTheProjectsArchives) {
     Instruments::setArchiveIndex({});
     fs::remove_all(directory);
 }
+
+TEST(InstrumentArchive, VersionsFamiliesAndDeletionsShowWhatTheArchivesHold) {
+    const auto directory = fs::temp_directory_path() / ("corvale-spectrometers-" + Support::UUID().uuidString());
+    fs::create_directories(directory);
+    const auto qor = Instruments::spectrometerFromCatalog(2);
+    Instruments::writeArchive(*qor, directory / Instruments::spectrometerArchiveFileName(*qor));
+    Instruments::setArchiveDirectory(directory);
+    Instruments::setArchiveIndex({});
+
+    InstrumentViewModel m(qor->uuid.read(), true, ViewKit::Binding<bool>::constant(true));
+    m.prepare();
+    m.newVersion();
+    EXPECT_FALSE(m.presentAlert());
+    EXPECT_EQ(m.selectedVersion(), 2);
+    EXPECT_EQ(m.versions(), (std::vector<int64_t>{1, 2}));
+    EXPECT_EQ(m.name(), "Qor (sample) 2");
+    EXPECT_NE(m.spectrometerID(), qor->uuid.read());
+    EXPECT_TRUE(fs::exists(directory / Instruments::spectrometerArchiveFileName(*m.spectrometer())));
+
+    m.deleteItem();
+    EXPECT_FALSE(m.presentAlert());
+    EXPECT_EQ(m.spectrometerID(), qor->uuid.read());
+    EXPECT_EQ(m.versions(), (std::vector<int64_t>{1}));
+
+    m.newFamily("Lab");
+    EXPECT_FALSE(m.presentAlert());
+    EXPECT_EQ(m.selectedFamily(), "Lab");
+    EXPECT_EQ(m.selectedVersion(), 1);
+    EXPECT_EQ(m.families(), (std::vector<std::string>{"Lab", "Qor"}));
+
+    Instruments::setArchiveDirectory(std::nullopt);
+    Instruments::setArchiveIndex({});
+    fs::remove_all(directory);
+}

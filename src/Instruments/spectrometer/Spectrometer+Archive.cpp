@@ -143,6 +143,8 @@ void saveToArchive(Spectrometer& s) {
         return;
     }
     writeArchive(s, *directory / spectrometerArchiveFileName(s));
+    // The family and version index no longer matches the directory: read it anew at the next lookup.
+    setArchiveIndex({});
 }
 
 void deleteFromArchive(const Spectrometer& s) {
@@ -154,6 +156,7 @@ void deleteFromArchive(const Spectrometer& s) {
     std::error_code error;
     if (!fs::remove(*directory / spectrometerArchiveFileName(s), error) || error)
         throw SpectrometerError::archiveError("Failed to remove archive!");
+    setArchiveIndex({});
 }
 
 std::vector<std::string> archiveFileNames(const fs::path& directory) {
