@@ -109,5 +109,5 @@ function(corvale_qt_module_tests module)
   target_link_libraries(${module}Tests PRIVATE ${module} ${ARG_LINKS} CorvaleQtTestMain Qt6::Test GTest::gmock)
   gtest_discover_tests(${module}Tests DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "CORVALE_LOG_LEVEL=warn;QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "CORVALE_LOG_LEVEL=warn;QT_QPA_PLATFORM=offscreen" LABELS ${module})
 endfunction()
