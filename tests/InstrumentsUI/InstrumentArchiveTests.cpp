@@ -25,7 +25,7 @@ TEST(InstrumentArchive, LoadsByIdentifierFromTheProjectsArchives) {
     m.loadInstrument();
     EXPECT_FALSE(m.presentAlert());
     EXPECT_EQ(m.name(), "Qor (sample)");
-    EXPECT_EQ(m.selectedFamily(), "Qor");
+    EXPECT_EQ(m.selectedFamily(), "QOR");
 
     InstrumentViewModel unknown(Support::UUID(), true, ViewKit::Binding<bool>::constant(true));
     unknown.loadInstrument();
@@ -63,7 +63,7 @@ TEST(InstrumentArchive, VersionsFamiliesAndDeletionsShowWhatTheArchivesHold) {
     EXPECT_FALSE(m.presentAlert());
     EXPECT_EQ(m.selectedFamily(), "Lab");
     EXPECT_EQ(m.selectedVersion(), 1);
-    EXPECT_EQ(m.families(), (std::vector<std::string>{"Lab", "Qor"}));
+    EXPECT_EQ(m.families(), (std::vector<std::string>{"Lab", "QOR"}));
 
     Instruments::setArchiveDirectory(std::nullopt);
     Instruments::setArchiveIndex({});

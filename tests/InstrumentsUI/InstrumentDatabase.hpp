@@ -1,7 +1,7 @@
 #pragma once
 // A reference database in a temporary file for the instrument editor's
 // tests: the instrument tables with the three built-in spectrometers
-// ("Tavo", "Qor", "Ruma", version 1 each), three more Tavo versions (2 to 4)
+// ("TAVO", "QOR", "RUMA", version 1 each), three more Tavo versions (2 to 4)
 // and a second Qor version, attached while a test runs. It counts the loads
 // of one definition by family and version that reach the database.
 
@@ -65,7 +65,7 @@ class InstrumentDatabase : public ::testing::Test {
     std::unique_ptr<InstrumentsUI::InstrumentViewModel> model(std::optional<Support::UUID> id) {
         return std::make_unique<InstrumentsUI::InstrumentViewModel>(id, false, ViewKit::Binding<bool>::constant(true));
     }
-    // A model showing the stored definition of that name ("Tavo 1", "Tavo 4", "Qor 2").
+    // A model showing the stored definition of that name ("TAVO 1", "TAVO 4", "QOR 2").
     std::unique_ptr<InstrumentsUI::InstrumentViewModel> loaded(const std::string& which) {
         auto m = model(stored.at(which));
         m->prepare();
@@ -90,7 +90,7 @@ class InstrumentDatabase : public ::testing::Test {
 
     std::filesystem::path path;
     std::shared_ptr<Support::MockAppDataBase> mock;
-    std::map<std::string, Support::UUID> stored; // by name: "Tavo 1" (the built-in), "Tavo 4", ...
+    std::map<std::string, Support::UUID> stored; // by name: "TAVO 1" (the built-in), "TAVO 4", ...
     int loads = 0;
 
   private:

@@ -5,14 +5,14 @@
 using namespace InstrumentsUI;
 
 TEST_F(InstrumentDatabase, PrepareShowsTheInstrumentAndItsFamily) {
-    const auto m = loaded("Tavo 1");
+    const auto m = loaded("TAVO 1");
     EXPECT_FALSE(m->presentAlert());
-    EXPECT_EQ(m->spectrometerID(), stored.at("Tavo 1"));
-    EXPECT_EQ(m->selectedFamily(), "Tavo");
+    EXPECT_EQ(m->spectrometerID(), stored.at("TAVO 1"));
+    EXPECT_EQ(m->selectedFamily(), "TAVO");
     EXPECT_EQ(m->selectedVersion(), 1);
     EXPECT_EQ(m->name(), "Tavo (sample)");
     EXPECT_EQ(m->windowTitle(), "Tavo (sample)");
-    EXPECT_EQ(m->families(), (std::vector<std::string>{"Qor", "Ruma", "Tavo"}));
+    EXPECT_EQ(m->families(), (std::vector<std::string>{"QOR", "RUMA", "TAVO"}));
     EXPECT_EQ(m->versions(), (std::vector<int64_t>{1, 2, 3, 4}));
     EXPECT_FALSE(m->gainStageDefinitions().empty());
     EXPECT_FALSE(m->instrumentDidChange());
@@ -35,16 +35,16 @@ TEST_F(InstrumentDatabase, AFailingLoadLeavesEveryField) {
 }
 
 TEST_F(InstrumentDatabase, ChoosingAnotherFamilyOrVersionReadsTheDatabaseOnce) {
-    const auto m = loaded("Tavo 4");
-    ASSERT_EQ(m->name(), "Tavo 4");
+    const auto m = loaded("TAVO 4");
+    ASSERT_EQ(m->name(), "TAVO 4");
     m->sensorGain.set(123.0f);
 
     loads = 0;
-    m->selectedFamily.set("Qor");
+    m->selectedFamily.set("QOR");
     EXPECT_EQ(loads, 1);
-    EXPECT_EQ(m->selectedFamily(), "Qor");
+    EXPECT_EQ(m->selectedFamily(), "QOR");
     EXPECT_EQ(m->selectedVersion(), 2);
-    EXPECT_EQ(m->name(), "Qor 2");
+    EXPECT_EQ(m->name(), "QOR 2");
     EXPECT_EQ(m->versions(), (std::vector<int64_t>{1, 2}));
     EXPECT_FALSE(m->instrumentDidChange());
 
@@ -52,31 +52,31 @@ TEST_F(InstrumentDatabase, ChoosingAnotherFamilyOrVersionReadsTheDatabaseOnce) {
     m->selectedVersion.set(1);
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(m->name(), "Qor (sample)");
-    EXPECT_EQ(m->spectrometerID(), stored.at("Qor 1"));
+    EXPECT_EQ(m->spectrometerID(), stored.at("QOR 1"));
 
     loads = 0;
     m->selectedVersion.set(1);
-    m->loadVersions("Qor");
+    m->loadVersions("QOR");
     EXPECT_EQ(loads, 0);
 }
 
 TEST_F(InstrumentDatabase, AFamilyWithoutVersionsLoadsVersionOne) {
-    const auto m = loaded("Tavo 1");
+    const auto m = loaded("TAVO 1");
     m->loadVersions("Hek");
     EXPECT_TRUE(m->versions().empty());
     ASSERT_TRUE(m->alert());
     EXPECT_EQ(m->alert()->title, "Failed to load Hek (1)");
     EXPECT_EQ(m->name(), "Tavo (sample)");
-    EXPECT_EQ(m->spectrometerID(), stored.at("Tavo 1"));
+    EXPECT_EQ(m->spectrometerID(), stored.at("TAVO 1"));
 }
 
 TEST_F(InstrumentDatabase, AFailingFamilyListKeepsTheLists) {
-    const auto m = loaded("Tavo 1");
+    const auto m = loaded("TAVO 1");
     mock->databaseValue->exec("ALTER TABLE \"Spectrometer\" RENAME TO \"Gone\"");
     m->loadFamilies();
     ASSERT_TRUE(m->alert());
     EXPECT_EQ(m->alert()->title, "Failed to load instrument families");
-    EXPECT_EQ(m->families(), (std::vector<std::string>{"Qor", "Ruma", "Tavo"}));
+    EXPECT_EQ(m->families(), (std::vector<std::string>{"QOR", "RUMA", "TAVO"}));
     EXPECT_EQ(m->versions(), (std::vector<int64_t>{1, 2, 3, 4}));
     m->dismissAlert();
     EXPECT_FALSE(m->presentAlert());

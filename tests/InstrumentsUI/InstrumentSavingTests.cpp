@@ -37,17 +37,17 @@ TEST_F(InstrumentDatabase, SavingPostsTheNotificationsOfTheEditedGroups) {
                 N::sensorDefinitionsDidChange, N::auxDefinitionsDidChange})},
     };
     for (const auto& c : cases) {
-        const auto m = loaded("Tavo 2");
+        const auto m = loaded("TAVO 2");
         c.edit(*m);
         PostedNotifications posted;
         m->save();
         EXPECT_EQ(posted.names, c.posted) << c.what;
         for (const auto& uuid : posted.uuids)
-            EXPECT_EQ(uuid, std::optional(stored.at("Tavo 2"))) << c.what;
+            EXPECT_EQ(uuid, std::optional(stored.at("TAVO 2"))) << c.what;
         EXPECT_FALSE(m->instrumentDidChange()) << c.what;
         EXPECT_TRUE(m->instrumentChanges().sensorDefinitionsDidChange == false) << c.what;
     }
-    const auto saved = reread(stored.at("Tavo 2"));
+    const auto saved = reread(stored.at("TAVO 2"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->sensorGain.read(), 3e6f);
     EXPECT_EQ(saved->artefacts.read().size(), 1u);
@@ -55,7 +55,7 @@ TEST_F(InstrumentDatabase, SavingPostsTheNotificationsOfTheEditedGroups) {
 }
 
 TEST_F(InstrumentDatabase, SavingAnEmptyObservableTableStoresAPresentEmptyList) {
-    const auto m = loaded("Tavo 2");
+    const auto m = loaded("TAVO 2");
     m->save();
     const auto items = m->spectrometer()->orbitObservables.read();
     ASSERT_TRUE(items.has_value());
@@ -63,7 +63,7 @@ TEST_F(InstrumentDatabase, SavingAnEmptyObservableTableStoresAPresentEmptyList) 
 }
 
 TEST_F(InstrumentDatabase, AFailingStorePostsNoDidChangeAndKeepsTheEdits) {
-    const auto m = loaded("Tavo 2");
+    const auto m = loaded("TAVO 2");
     m->needsLabData.set(!m->needsLabData());
     refuseWrites();
     PostedNotifications posted;
@@ -74,11 +74,11 @@ TEST_F(InstrumentDatabase, AFailingStorePostsNoDidChangeAndKeepsTheEdits) {
 
     m->saveInstrument();
     ASSERT_TRUE(m->alert());
-    EXPECT_EQ(m->alert()->title, "Failed to save Spectrometer Tavo 2");
+    EXPECT_EQ(m->alert()->title, "Failed to save Spectrometer TAVO 2");
 }
 
 TEST_F(InstrumentDatabase, SavingWithoutADatabaseIsAFailure) {
-    const auto m = loaded("Tavo 2");
+    const auto m = loaded("TAVO 2");
     m->name.set("Nowhere");
     Instruments::Spectrometer::setReferenceDatabase(nullptr);
     PostedNotifications posted;
@@ -88,7 +88,7 @@ TEST_F(InstrumentDatabase, SavingWithoutADatabaseIsAFailure) {
 }
 
 TEST_F(InstrumentDatabase, ANewVersionIsMadeFromTheEditedInstrument) {
-    const auto m = loaded("Tavo 1");
+    const auto m = loaded("TAVO 1");
     const size_t electrodes = m->electrodeDefinitions().size();
     const auto added = m->addElectrodeDefinition(m->newElectrodeDefinition());
     const auto artefact = std::make_shared<Waveforms::ArtefactDefinition>(Support::UUID(), "ring", 1e-6, 2e-6, 0.0f);
@@ -109,12 +109,12 @@ TEST_F(InstrumentDatabase, ANewVersionIsMadeFromTheEditedInstrument) {
 
     const auto made = reread(m->spectrometerID());
     ASSERT_TRUE(made);
-    EXPECT_NE(made->uuid.read(), stored.at("Tavo 1"));
+    EXPECT_NE(made->uuid.read(), stored.at("TAVO 1"));
     EXPECT_EQ(made->version.read(), 5);
-    EXPECT_EQ(made->family.read(), "Tavo");
+    EXPECT_EQ(made->family.read(), "TAVO");
     const std::vector<Instruments::ElectrodeDefinition> madeElectrodes = made->electrodeDefinitions.read();
     ASSERT_EQ(madeElectrodes.size(), electrodes + 1);
-    const auto original = reread(stored.at("Tavo 1"));
+    const auto original = reread(stored.at("TAVO 1"));
     const std::vector<Instruments::ElectrodeDefinition> originalElectrodes = original->electrodeDefinitions.read();
     for (const auto& electrode : madeElectrodes) {
         EXPECT_NE(electrode.uuid, *added);
@@ -131,23 +131,23 @@ TEST_F(InstrumentDatabase, ANewVersionIsMadeFromTheEditedInstrument) {
 }
 
 TEST_F(InstrumentDatabase, AFailingNewVersionKeepsTheInstrument) {
-    const auto m = loaded("Tavo 1");
+    const auto m = loaded("TAVO 1");
     refuseWrites();
     const auto before = rows();
     m->newVersion();
     ASSERT_TRUE(m->alert());
     EXPECT_EQ(m->alert()->title, "Failed to save new instrument Tavo (sample)");
     EXPECT_EQ(rows(), before);
-    EXPECT_EQ(m->spectrometerID(), stored.at("Tavo 1"));
-    EXPECT_EQ(m->spectrometer()->uuid.read(), stored.at("Tavo 1"));
+    EXPECT_EQ(m->spectrometerID(), stored.at("TAVO 1"));
+    EXPECT_EQ(m->spectrometer()->uuid.read(), stored.at("TAVO 1"));
 }
 
 TEST_F(InstrumentDatabase, NewFamilies) {
-    const auto m = loaded("Tavo 1");
+    const auto m = loaded("TAVO 1");
     const auto before = rows();
-    m->newFamily("Qor");
+    m->newFamily("QOR");
     ASSERT_TRUE(m->alert());
-    EXPECT_EQ(m->alert()->title, "Family Qor already exist in data base!");
+    EXPECT_EQ(m->alert()->title, "Family QOR already exist in data base!");
     EXPECT_FALSE(m->alert()->message);
     EXPECT_EQ(rows(), before);
 
@@ -158,7 +158,7 @@ TEST_F(InstrumentDatabase, NewFamilies) {
     EXPECT_EQ(m->selectedFamily(), "Lab");
     EXPECT_EQ(m->selectedVersion(), 1);
     EXPECT_EQ(m->name(), "Lab");
-    EXPECT_EQ(m->families(), (std::vector<std::string>{"Lab", "Qor", "Ruma", "Tavo"}));
+    EXPECT_EQ(m->families(), (std::vector<std::string>{"Lab", "QOR", "RUMA", "TAVO"}));
     const auto made = reread(m->spectrometerID());
     ASSERT_TRUE(made);
     EXPECT_EQ(made->family.read(), "Lab");
@@ -170,15 +170,15 @@ TEST_F(InstrumentDatabase, DeletingShowsAnotherInstrument) {
         const char* shown;
         const char* next; // the highest version of the first family afterwards
     };
-    // "Qor 2": the first family is the deleted instrument's own.
-    const DeleteCase cases[] = {{"Tavo 4", "Qor 2"}, {"Qor 2", "Qor 1"}};
+    // "QOR 2": the first family is the deleted instrument's own.
+    const DeleteCase cases[] = {{"TAVO 4", "QOR 2"}, {"QOR 2", "QOR 1"}};
     for (const auto& c : cases) {
         const auto m = loaded(c.shown);
         m->deleteItem();
         EXPECT_FALSE(m->presentAlert()) << c.shown;
         EXPECT_FALSE(reread(stored.at(c.shown))) << c.shown;
         EXPECT_EQ(m->spectrometerID(), stored.at(c.next)) << c.shown;
-        EXPECT_EQ(m->selectedFamily(), "Qor") << c.shown;
+        EXPECT_EQ(m->selectedFamily(), "QOR") << c.shown;
         EXPECT_NE(m->name(), c.shown) << c.shown;
     }
 }
