@@ -5,14 +5,19 @@
 namespace Corvale {
 
 void CommandHistory::configure(Tables tables) {
-    auto snapshot = std::make_shared<const Tables>(std::move(tables));
+    auto made = std::make_shared<const Snapshot>(std::move(tables));
     std::lock_guard lock(mutex_);
-    tables_ = std::move(snapshot);
+    snapshot_ = std::move(made);
+}
+
+std::shared_ptr<const CommandHistory::Snapshot> CommandHistory::snapshot() const {
+    std::lock_guard lock(mutex_);
+    return snapshot_;
 }
 
 std::shared_ptr<const CommandHistory::Tables> CommandHistory::tables() const {
-    std::lock_guard lock(mutex_);
-    return tables_;
+    auto held = snapshot();
+    return std::shared_ptr<const Tables>(held, &held->tables);
 }
 
 std::vector<CommandHistoryEntry> CommandHistory::history() const {

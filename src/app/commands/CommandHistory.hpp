@@ -78,8 +78,17 @@ class CommandHistory {
     static void merge(std::vector<CommandHistoryEntry>& entries, const CommandHistoryEntry::Block& block);
 
   private:
+    // The tables with their status frame compiled once.
+    struct Snapshot {
+        explicit Snapshot(Tables t)
+            : tables(std::move(t)), reader(tables.instrument, tables.packets, tables.types, tables.states) {}
+        Tables tables;
+        CommandHistoryEntry::BlockReader reader;
+    };
+    std::shared_ptr<const Snapshot> snapshot() const;
+
     mutable std::mutex mutex_;
-    std::shared_ptr<const Tables> tables_ = std::make_shared<const Tables>();
+    std::shared_ptr<const Snapshot> snapshot_ = std::make_shared<const Snapshot>(Tables{});
     std::vector<CommandHistoryEntry> history_;
 };
 

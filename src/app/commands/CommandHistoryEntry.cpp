@@ -1,5 +1,6 @@
 #include "app/commands/CommandHistoryEntry.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -34,19 +35,33 @@ const PacketDecoder::PacketItems* housekeepingItems(Shardmill::InstrumentType in
     }
 }
 
-// The raw values of a decoded frame, looked up by item name.
-class DecodedFrame {
-  public:
-    explicit DecodedFrame(std::vector<PacketDecoder::DecodedItem> items) : items_(std::move(items)) {}
-    std::optional<int64_t> raw(std::string_view name) const {
-        for (const auto& decoded : items_)
-            if (decoded.item && decoded.item->item->name == name) return decoded.rawValue;
-        return std::nullopt;
-    }
+// The items a block reads, in the order of `Scratch::positions`.
+constexpr std::array<std::string_view, 15> blockItems{
+    "acptCnt", "acptOvrflw", "execCnt", "execOvrflw", "rjctCnt",   "rjctOvrflw", "cmdState1", "cmdSeq1",
+    "cmdOp1",  "cmdState2",  "cmdSeq2", "cmdOp2",     "cmdState3", "cmdSeq3",    "cmdOp3"};
 
-  private:
-    std::vector<PacketDecoder::DecodedItem> items_;
-};
+// The raw value of the first decoded item of that name, found where it was
+// in the previous packet when it is still there.
+std::optional<int64_t> raw(CommandHistoryEntry::BlockReader::Scratch& scratch, size_t index) {
+    const auto name = blockItems[index];
+    auto& position = scratch.positions[index];
+    const auto& decoded = scratch.decoded;
+    if (position >= 0 && size_t(position) < decoded.size() && decoded[size_t(position)].item &&
+        decoded[size_t(position)].item->item->name == name) {
+        // Still the first of that name only if no earlier item has it.
+        bool earlier = false;
+        for (int k = 0; k < position && !earlier; ++k)
+            earlier = decoded[size_t(k)].item && decoded[size_t(k)].item->item->name == name;
+        if (!earlier) return decoded[size_t(position)].rawValue;
+    }
+    for (size_t k = 0; k < decoded.size(); ++k)
+        if (decoded[k].item && decoded[k].item->item->name == name) {
+            position = int(k);
+            return decoded[k].rawValue;
+        }
+    position = -1;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -74,19 +89,42 @@ std::optional<CommandHistoryEntry::Block> CommandHistoryEntry::Block::extract(
     std::optional<Support::Date> instrumentClockEpoch, bool useSpice, std::stop_token stop) {
     if (stop.stop_requested()) throw Support::CancellationError();
     if (!dynamic_cast<const Shardmill::TavoStatusPacket*>(&packet)) return std::nullopt;
+    BlockReader::Scratch scratch;
+    return BlockReader(instrument, packets, types, states)
+        .read(packet, commands, instrumentClockEpoch, useSpice, stop, scratch);
+}
+
+CommandHistoryEntry::BlockReader::BlockReader(Shardmill::InstrumentType instrument,
+                                              const PacketDecoder::ContentDictionary& packets,
+                                              const PacketDecoder::PacketItemTypes& types,
+                                              const PacketDecoder::PacketItemStates& states)
+    : instrument_(instrument) {
+    static const PacketDecoder::PacketItemConverters noConverters;
     const auto* items = housekeepingItems(instrument, packets);
-    if (!items) return std::nullopt;
+    if (!items) return;
+    // Only the counters and command slots are read: the rest of the frame
+    // (the ADC values) is not decoded.
+    PacketDecoder::PacketItems read;
+    for (const auto& item : *items)
+        if (std::find(blockItems.begin(), blockItems.end(), item.name) != blockItems.end()) read.push_back(item);
+    frame_.emplace(read, types, states, noConverters);
+}
+
+std::optional<CommandHistoryEntry::Block> CommandHistoryEntry::BlockReader::read(
+    const Shardmill::Packet& packet, const PacketDecoder::CommandDictionary& commands,
+    std::optional<Support::Date> instrumentClockEpoch, bool useSpice, std::stop_token stop, Scratch& scratch) const {
+    if (stop.stop_requested()) throw Support::CancellationError();
+    if (!dynamic_cast<const Shardmill::TavoStatusPacket*>(&packet)) return std::nullopt;
+    if (!frame_) return std::nullopt;
+    const auto instrument = instrument_;
     // Ruma's clock has no SPICE conversion here: no block rather than a wrong time.
     if (useSpice && instrument == Shardmill::InstrumentType::ruma) return std::nullopt;
 
-    static const PacketDecoder::PacketItemConverters noConverters;
-    std::vector<PacketDecoder::DecodedItem> decoded;
-    PacketDecoder::FrameDecoder(*items, types, states, noConverters).decode(packet.data(), decoded);
-    const DecodedFrame frame(std::move(decoded));
+    frame_->decode(packet.data(), scratch.decoded);
 
-    const auto accepted = frame.raw("acptCnt"), acceptedOverflow = frame.raw("acptOvrflw");
-    const auto executed = frame.raw("execCnt"), executedOverflow = frame.raw("execOvrflw");
-    const auto rejected = frame.raw("rjctCnt"), rejectedOverflow = frame.raw("rjctOvrflw");
+    const auto accepted = raw(scratch, 0), acceptedOverflow = raw(scratch, 1);
+    const auto executed = raw(scratch, 2), executedOverflow = raw(scratch, 3);
+    const auto rejected = raw(scratch, 4), rejectedOverflow = raw(scratch, 5);
     if (!accepted || !acceptedOverflow || !executed || !executedOverflow || !rejected || !rejectedOverflow)
         return std::nullopt;
 
@@ -94,13 +132,14 @@ std::optional<CommandHistoryEntry::Block> CommandHistoryEntry::Block::extract(
         double(packet.packetGenerationTimeSeconds()) + double(packet.packetGenerationTimeSubSeconds()) / 65535.0;
 
     auto entry = [&](int slot) -> std::optional<CommandHistoryEntry> {
-        const auto rawState = frame.raw(fmt::format("cmdState{}", slot));
+        const size_t base = 6 + size_t(slot - 1) * 3;
+        const auto rawState = raw(scratch, base);
         if (!rawState) return std::nullopt;
         const auto commandState = CommandHistoryEntry::stateFrom(*rawState);
         if (!commandState) return std::nullopt;
-        const auto sequence = frame.raw(fmt::format("cmdSeq{}", slot));
+        const auto sequence = raw(scratch, base + 1);
         if (!sequence) return std::nullopt;
-        const auto opCode = frame.raw(fmt::format("cmdOp{}", slot));
+        const auto opCode = raw(scratch, base + 2);
         if (!opCode) return std::nullopt;
 
         CommandHistoryEntry e;
