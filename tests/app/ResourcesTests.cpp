@@ -337,3 +337,28 @@ TEST(ResourcesCaches, CancellationStopsTheLaterExtractions) {
     EXPECT_TRUE(p->commandHistory->history().empty());
     EXPECT_FALSE(log.contains("Extract TAVO HKs..."));
 }
+
+TEST(ResourcesCaches, EachInstrumentsHousekeepingDefinitionReachesTheCaches) {
+    struct Case {
+        const char* family;
+        std::string_view housekeeping;
+        std::string_view other;
+    };
+    const Case cases[] = {{"TAVO", "Health & Status", "Analog HK"}, {"RUMA", "Analog HK", "Health & Status"}};
+    for (const auto& c : cases) {
+        auto p = project(c.family);
+        auto resources = std::make_shared<Resources>();
+        resources->loadPacketDescriptions(p);
+        resources->setUpCaches(p);
+        EXPECT_FALSE(resources->presentAlert.read()) << c.family;
+        const auto hk = p->hk->packetDictionary();
+        ASSERT_TRUE(hk.find(c.housekeeping)) << c.family;
+        EXPECT_EQ(*hk.find(c.housekeeping), *resources->packets.read().find(c.housekeeping));
+        EXPECT_FALSE(hk.find(c.other)) << c.family;
+        const auto history = p->commandHistory->tables();
+        EXPECT_TRUE(history->packets.find(c.housekeeping)) << c.family;
+        EXPECT_EQ(history->packets.entries.size(), 1u) << c.family;
+        EXPECT_FALSE(history->commands.empty()) << c.family;
+        EXPECT_EQ(p->hk->channels().size(), resources->hkChannels.read().size());
+    }
+}
