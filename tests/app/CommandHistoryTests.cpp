@@ -142,6 +142,12 @@ TEST(CommandHistory, FailuresLeaveTheHistoryAsItWas) {
     EXPECT_EQ(std::get<CorvaleError>(cancelled).errorCase(), CorvaleError::Case::cancellationError);
     EXPECT_EQ(sequences(history->history()), (std::vector<int64_t>{3, 4, 5}));
 
+    // Packets without command status notice it too.
+    const auto messages = history->load({ExtractionFixtures::eventMessagePacket({})}, stop.get_token());
+    ASSERT_TRUE(std::holds_alternative<CorvaleError>(messages));
+    EXPECT_EQ(std::get<CorvaleError>(messages).errorCase(), CorvaleError::Case::cancellationError);
+    EXPECT_EQ(sequences(history->history()), (std::vector<int64_t>{3, 4, 5}));
+
     // An empty list does not notice the stop.
     const auto empty = history->load({}, stop.get_token());
     ASSERT_TRUE(std::holds_alternative<int64_t>(empty));

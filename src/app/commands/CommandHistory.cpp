@@ -1,5 +1,8 @@
 #include "app/commands/CommandHistory.hpp"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "Support/core/concurrency/CancellationError.hpp"
 
 namespace Corvale {
@@ -56,12 +59,26 @@ void CommandHistory::merge(std::vector<CommandHistoryEntry>& entries, const Comm
 CommandHistory::LoadResult CommandHistory::load(const std::vector<Shardmill::PacketPointer>& packets,
                                                 std::stop_token stop) {
     std::vector<CommandHistoryEntry> gathered;
+    CommandHistoryEntry::BlockReader::Scratch scratch;
+    // Which packets can carry a block is told beforehand, side by side; the
+    // walk itself stays one packet after another, and a packet that carries
+    // none still notices a stop as its decoding would.
+    std::vector<uint8_t> carries(packets.size(), 0);
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, packets.size(), 4096), [&](const auto& range) {
+        for (size_t i = range.begin(); i < range.end(); ++i)
+            carries[i] = CommandHistoryEntry::BlockReader::mayCarryBlock(*packets[i]);
+    });
     try {
-        for (const auto& packet : packets) {
-            const auto snapshot = tables();
-            const auto& t = *snapshot;
-            const auto block = CommandHistoryEntry::Block::extract(
-                *packet, t.instrument, t.commands, t.packets, t.types, t.states, t.instrumentClockEpoch, false, stop);
+        for (size_t i = 0; i < packets.size(); ++i) {
+            if (!carries[i]) {
+                if (stop.stop_requested()) throw Support::CancellationError();
+                continue;
+            }
+            // The set-up as it is now; a later configure does not reach this packet.
+            const auto current = snapshot();
+            const auto& t = current->tables;
+            const auto block =
+                current->reader.read(*packets[i], t.commands, t.instrumentClockEpoch, false, stop, scratch);
             if (block) merge(gathered, *block);
         }
     } catch (const Support::CancellationError&) {

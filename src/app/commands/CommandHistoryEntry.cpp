@@ -35,35 +35,28 @@ const PacketDecoder::PacketItems* housekeepingItems(Shardmill::InstrumentType in
     }
 }
 
-// The items a block reads, in the order of `Scratch::positions`.
+// The items a block reads, in the order of `BlockReader::positions_`.
 constexpr std::array<std::string_view, 15> blockItems{
     "acptCnt", "acptOvrflw", "execCnt", "execOvrflw", "rjctCnt",   "rjctOvrflw", "cmdState1", "cmdSeq1",
     "cmdOp1",  "cmdState2",  "cmdSeq2", "cmdOp2",     "cmdState3", "cmdSeq3",    "cmdOp3"};
 
-// The raw value of the first decoded item of that name, found where it was
-// in the previous packet when it is still there.
-std::optional<int64_t> raw(CommandHistoryEntry::BlockReader::Scratch& scratch, size_t index) {
-    const auto name = blockItems[index];
-    auto& position = scratch.positions[index];
+} // namespace
+
+// The raw value of the first decoded item of that name: at its place in the
+// frame when the decoding gave every item, otherwise looked up by name.
+std::optional<int64_t> CommandHistoryEntry::BlockReader::raw(const Scratch& scratch, size_t index) const {
     const auto& decoded = scratch.decoded;
-    if (position >= 0 && size_t(position) < decoded.size() && decoded[size_t(position)].item &&
-        decoded[size_t(position)].item->item->name == name) {
-        // Still the first of that name only if no earlier item has it.
-        bool earlier = false;
-        for (int k = 0; k < position && !earlier; ++k)
-            earlier = decoded[size_t(k)].item && decoded[size_t(k)].item->item->name == name;
-        if (!earlier) return decoded[size_t(position)].rawValue;
+    const int position = positions_[index];
+    const auto& compiled = frame_->items();
+    if (decoded.size() == compiled.size()) {
+        if (position < 0) return std::nullopt;
+        if (decoded[size_t(position)].item == &compiled[size_t(position)]) return decoded[size_t(position)].rawValue;
     }
-    for (size_t k = 0; k < decoded.size(); ++k)
-        if (decoded[k].item && decoded[k].item->item->name == name) {
-            position = int(k);
-            return decoded[k].rawValue;
-        }
-    position = -1;
+    const auto name = blockItems[index];
+    for (const auto& item : decoded)
+        if (item.item && item.item->item->name == name) return item.rawValue;
     return std::nullopt;
 }
-
-} // namespace
 
 std::optional<CommandHistoryEntry::CommandHistoryState> CommandHistoryEntry::stateFrom(int64_t rawValue) {
     if (rawValue < 0 || rawValue > 7) return std::nullopt;
@@ -108,6 +101,16 @@ CommandHistoryEntry::BlockReader::BlockReader(Shardmill::InstrumentType instrume
     for (const auto& item : *items)
         if (std::find(blockItems.begin(), blockItems.end(), item.name) != blockItems.end()) read.push_back(item);
     frame_.emplace(read, types, states, noConverters);
+    for (size_t k = 0; k < blockItems.size(); ++k)
+        for (size_t position = 0; position < read.size(); ++position)
+            if (read[position].name == blockItems[k]) {
+                positions_[k] = int(position);
+                break;
+            }
+}
+
+bool CommandHistoryEntry::BlockReader::mayCarryBlock(const Shardmill::Packet& packet) {
+    return dynamic_cast<const Shardmill::TavoStatusPacket*>(&packet) != nullptr;
 }
 
 std::optional<CommandHistoryEntry::Block> CommandHistoryEntry::BlockReader::read(

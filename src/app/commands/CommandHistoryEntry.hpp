@@ -113,11 +113,14 @@ class CommandHistoryEntry::BlockReader {
     // What one caller reuses from packet to packet.
     struct Scratch {
         std::vector<PacketDecoder::DecodedItem> decoded;
-        std::array<int, 15> positions{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     };
 
     BlockReader(Shardmill::InstrumentType instrument, const PacketDecoder::ContentDictionary& packets,
                 const PacketDecoder::PacketItemTypes& types, const PacketDecoder::PacketItemStates& states);
+
+    // Whether the packet is of the kind that carries a block (a Tavo status
+    // packet); `read` gives no block for any other.
+    static bool mayCarryBlock(const Shardmill::Packet& packet);
 
     // As Block::extract with the definitions this reader was made with.
     std::optional<Block> read(const Shardmill::Packet& packet, const PacketDecoder::CommandDictionary& commands,
@@ -125,8 +128,12 @@ class CommandHistoryEntry::BlockReader {
                               Scratch& scratch) const;
 
   private:
+    std::optional<int64_t> raw(const Scratch& scratch, size_t index) const;
+
     Shardmill::InstrumentType instrument_;
     std::optional<PacketDecoder::FrameDecoder> frame_;
+    // Where each item read lies in the frame (-1: not there).
+    std::array<int, 15> positions_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 } // namespace Corvale
