@@ -4,6 +4,10 @@
 // 2 times libplist); the peak memory of a save beside the memory in use
 // before it, to a file as the application saves (aim: at most 1.2); and the spectra of 10,000 events built on
 // all cores beside one core (aim: a speed-up of at least 0.7 times the cores).
+// The cache set-up of a document of 100,000 housekeeping, event-message and
+// other packets (commands, housekeeping channels, command history) on all
+// cores beside one core (aim: a speed-up of at least 0.6 times the cores);
+// --cache-setup-only runs it alone.
 // --events=N and --packets=N choose other sizes: the full size holds some
 // 3 GB of spectra, and a save needs as much again.
 
@@ -25,19 +29,23 @@
 #include <tbb/global_control.h>
 
 #include "BenchReporter.hpp"
-#include "LibplistTree.hpp"
+#include "Extraction/ExtractionFixtures.hpp"
 #include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
 #include "Instruments/spectrometer/Spectrometer.hpp"
+#include "LibplistTree.hpp"
 #include "PacketHandler/import/TelemetryReading.hpp"
 #include "PacketHandler/time/InstrumentIdentity.hpp"
 #include "Shardmill/event/TavoEventContent.hpp"
 #include "Shardmill/extraction/Extractor.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/tavo/TavoRecordKinds.hpp"
+#include "Shardmill/tavo/TavoStatusPacket.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListEncoder.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
+#include "app/commands/CommandHistory.hpp"
 #include "app/project/ProjectFile.hpp"
+#include "app/project/Resources.hpp"
 #include "app/spectra/Spectrum+InstrumentEventContent.hpp"
 
 namespace {
@@ -206,8 +214,76 @@ void reportSaveMemory(bool returnFreeMemory) {
                 uintmax_t(size / 1024));
 }
 
+// A Tavo document of `packetCount` packets: status packets whose command
+// slots move on every eighth packet, executed-command messages and others,
+// with its resources loaded from the sample definitions.
+struct CacheDocument {
+    std::shared_ptr<Corvale::Project> project = std::make_shared<Corvale::Project>();
+    std::shared_ptr<Corvale::Resources> resources;
+
+    CacheDocument() {
+        static const ExtractionFixtures::StatusDefinitions status;
+        Corvale::Resources::Loaders loaders;
+        loaders.types = [](auto, auto) { return status.types; };
+        loaders.states = [](auto, auto) { return ExtractionFixtures::tavo().states; };
+        loaders.converters = [](auto, auto) { return ExtractionFixtures::tavo().converters; };
+        loaders.commands = [](auto, auto) { return ExtractionFixtures::tavo().commands; };
+        loaders.content = [](auto, auto, const auto&) { return status.content; };
+        loaders.cacheCommands = [](auto, auto) { return ExtractionFixtures::tavo().commands; };
+        resources = std::make_shared<Corvale::Resources>(loaders);
+        project->instrumentClockEpoch.write(Support::Date(0.0));
+        std::vector<Shardmill::PacketPointer> list;
+        list.reserve(packetCount);
+        auto other = packets();
+        // The status packets are the ones written above.
+        std::erase_if(other, [](const auto& p) { return dynamic_cast<const Shardmill::TavoStatusPacket*>(p.get()); });
+        for (size_t i = 0; i < packetCount; ++i) {
+            const uint32_t seconds = uint32_t(1'000'000 + i);
+            if (i % 2 == 0) {
+                ExtractionFixtures::Status s;
+                s.seconds = seconds;
+                s.sequenceCount = uint16_t(i % 16384);
+                const auto step = uint16_t(i / 8);
+                s.sequences = {uint16_t(step + 2), uint16_t(step + 1), step};
+                list.push_back(ExtractionFixtures::statusPacket(s));
+            } else if (i % 4 == 1) {
+                ExtractionFixtures::EventMessage m;
+                m.seconds = seconds;
+                list.push_back(ExtractionFixtures::eventMessagePacket(m));
+            } else {
+                list.push_back(other[i % other.size()]);
+            }
+        }
+        auto store = std::make_shared<PacketHandler::PacketData>(Shardmill::InstrumentType::tavo);
+        store->setPackets(std::move(list));
+        project->packetData.write(store);
+        resources->loadPacketDescriptions(project);
+    }
+};
+
+CacheDocument& cacheDocument() {
+    static CacheDocument document;
+    return document;
+}
+
+void BM_CacheSetUp(benchmark::State& state) {
+    auto& document = cacheDocument();
+    tbb::global_control cores(tbb::global_control::max_allowed_parallelism, size_t(state.range(0)));
+    for (auto _ : state) {
+        document.resources->setUpCaches(document.project);
+        benchmark::DoNotOptimize(document.project->commandHistory->history().size());
+    }
+    state.counters["history"] = double(document.project->commandHistory->history().size());
+}
+
 } // namespace
 
+BENCHMARK(BM_CacheSetUp)
+    ->Arg(1)
+    ->Arg(int64_t(std::thread::hardware_concurrency()))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibplistWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -226,9 +302,15 @@ int main(int argc, char** argv) {
         if (argument.rfind("--events=", 0) == 0) eventCount = std::stoul(argument.substr(9));
         if (argument.rfind("--packets=", 0) == 0) packetCount = std::stoul(argument.substr(10));
     }
+    bool cacheSetUpOnly = false;
+    for (int i = 1; i < argc; ++i)
+        cacheSetUpOnly = cacheSetUpOnly || std::string(argv[i]) == "--cache-setup-only";
+    if (cacheSetUpOnly) benchmark::SetBenchmarkFilter("BM_CacheSetUp");
     std::printf("%zu packets, %zu events\n", packetCount, eventCount);
-    reportSaveMemory(false);
-    reportSaveMemory(true);
+    if (!cacheSetUpOnly) {
+        reportSaveMemory(false);
+        reportSaveMemory(true);
+    }
     Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto save = reporter.seconds("BM_ProjectSave"), write = reporter.seconds("BM_LibplistWrite");
@@ -246,6 +328,11 @@ int main(int argc, char** argv) {
     if (one && all)
         std::printf("spectra on %u cores: %.2f times as fast as on one (aim: at least %.1f)\n", cores, *one / *all,
                     0.7 * cores);
+    const auto cachesOne = reporter.seconds("BM_CacheSetUp/1/"),
+               cachesAll = reporter.seconds("BM_CacheSetUp/" + std::to_string(cores) + "/");
+    if (cachesOne && cachesAll)
+        std::printf("cache set-up of %zu packets on %u cores: %.2f times as fast as on one (aim: at least %.1f)\n",
+                    packetCount, cores, *cachesOne / *cachesAll, 0.6 * cores);
     benchmark::Shutdown();
     return 0;
 }

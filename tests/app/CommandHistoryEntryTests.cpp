@@ -13,35 +13,10 @@
 
 using namespace Corvale;
 using ExtractionFixtures::Status;
+using ExtractionFixtures::StatusDefinitions;
 using State = CommandHistoryEntry::CommandHistoryState;
 
 namespace {
-
-// The sample status definitions with the three overflow flags laid over the
-// spare bits (two bits each), as the command history reads them.
-struct StatusDefinitions {
-    PacketDecoder::PacketItemTypes types = ExtractionFixtures::tavo().types;
-    PacketDecoder::ContentDictionary content = ExtractionFixtures::tavo().content;
-
-    explicit StatusDefinitions(bool withoutLastOpcode = false) {
-        types["UINT2"] = PacketDecoder::PacketItemType{"UINT2", 2, std::nullopt, std::nullopt};
-        auto items = *content.find(Shardmill::TavoPacketType::status);
-        const auto spare = *PacketDecoder::PacketItem::first("SPAREBITS", items);
-        const auto base = spare.bitPosition;
-        int64_t offset = 0;
-        for (const char* name : {"acptOvrflw", "execOvrflw", "rjctOvrflw"}) {
-            PacketDecoder::PacketItem item = spare;
-            item.name = name;
-            item.type = "UINT2";
-            item.size = 2;
-            item.bitPosition = base + offset;
-            offset += 2;
-            items.push_back(item);
-        }
-        if (withoutLastOpcode) std::erase_if(items, [](const auto& item) { return item.name == "cmdOp3"; });
-        content.assign(Shardmill::TavoPacketType::status, items);
-    }
-};
 
 std::optional<CommandHistoryEntry::Block> blockOf(const Status& status, const StatusDefinitions& definitions,
                                                   std::optional<Support::Date> epoch = Support::Date(0.0),

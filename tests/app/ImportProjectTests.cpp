@@ -5,6 +5,7 @@
 #include "Instruments/spectrometer/SpectrometerError.hpp"
 #include "PacketHandler/errors/PacketDataError.hpp"
 #include "SampleImport.hpp"
+#include "Shardmill/tavo/science/TavoEventPacketData.hpp"
 #include "TestLog/LogCapture.hpp"
 #include "app/project/Project+PacketHandler.hpp"
 #include "app/project/ProjectFile.hpp"
@@ -73,7 +74,14 @@ TEST_F(ImportProjectTest, TheSampleBecomesAProjectWithOneSpectrumPerEventInOrder
     EXPECT_EQ(project->instrumentStartTime.read(), Support::Date(1000.0 + packets[0]->packetGenerationTime()));
     EXPECT_EQ(project->instrumentLaunchTime.read(), packets[0]->packetGenerationTime());
     EXPECT_FALSE(project->adp.read());
-    EXPECT_FALSE(project->datasetIdentifier.read());
+    // Without an ADP the data set is the one AID of the sample's science packets.
+    std::optional<int64_t> aid;
+    for (const auto& packet : packets)
+        if (const auto* science = dynamic_cast<const Shardmill::TavoEventPacketData*>(packet.get()))
+            aid = science->aid();
+    ASSERT_TRUE(aid);
+    EXPECT_EQ(project->datasetIdentifier.read(), aid);
+    EXPECT_FALSE(project->multipleDataSets.read());
 
     // And the whole project survives its document.
     const auto back = ProjectFile::project(ProjectFile::data(*project));

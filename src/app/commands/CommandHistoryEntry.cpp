@@ -1,5 +1,6 @@
 #include "app/commands/CommandHistoryEntry.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -34,21 +35,28 @@ const PacketDecoder::PacketItems* housekeepingItems(Shardmill::InstrumentType in
     }
 }
 
-// The raw values of a decoded frame, looked up by item name.
-class DecodedFrame {
-  public:
-    explicit DecodedFrame(std::vector<PacketDecoder::DecodedItem> items) : items_(std::move(items)) {}
-    std::optional<int64_t> raw(std::string_view name) const {
-        for (const auto& decoded : items_)
-            if (decoded.item && decoded.item->item->name == name) return decoded.rawValue;
-        return std::nullopt;
-    }
-
-  private:
-    std::vector<PacketDecoder::DecodedItem> items_;
-};
+// The items a block reads, in the order of `BlockReader::positions_`.
+constexpr std::array<std::string_view, 15> blockItems{
+    "acptCnt", "acptOvrflw", "execCnt", "execOvrflw", "rjctCnt",   "rjctOvrflw", "cmdState1", "cmdSeq1",
+    "cmdOp1",  "cmdState2",  "cmdSeq2", "cmdOp2",     "cmdState3", "cmdSeq3",    "cmdOp3"};
 
 } // namespace
+
+// The raw value of the first decoded item of that name: at its place in the
+// frame when the decoding gave every item, otherwise looked up by name.
+std::optional<int64_t> CommandHistoryEntry::BlockReader::raw(const Scratch& scratch, size_t index) const {
+    const auto& decoded = scratch.decoded;
+    const int position = positions_[index];
+    const auto& compiled = frame_->items();
+    if (decoded.size() == compiled.size()) {
+        if (position < 0) return std::nullopt;
+        if (decoded[size_t(position)].item == &compiled[size_t(position)]) return decoded[size_t(position)].rawValue;
+    }
+    const auto name = blockItems[index];
+    for (const auto& item : decoded)
+        if (item.item && item.item->item->name == name) return item.rawValue;
+    return std::nullopt;
+}
 
 std::optional<CommandHistoryEntry::CommandHistoryState> CommandHistoryEntry::stateFrom(int64_t rawValue) {
     if (rawValue < 0 || rawValue > 7) return std::nullopt;
@@ -74,19 +82,52 @@ std::optional<CommandHistoryEntry::Block> CommandHistoryEntry::Block::extract(
     std::optional<Support::Date> instrumentClockEpoch, bool useSpice, std::stop_token stop) {
     if (stop.stop_requested()) throw Support::CancellationError();
     if (!dynamic_cast<const Shardmill::TavoStatusPacket*>(&packet)) return std::nullopt;
+    BlockReader::Scratch scratch;
+    return BlockReader(instrument, packets, types, states)
+        .read(packet, commands, instrumentClockEpoch, useSpice, stop, scratch);
+}
+
+CommandHistoryEntry::BlockReader::BlockReader(Shardmill::InstrumentType instrument,
+                                              const PacketDecoder::ContentDictionary& packets,
+                                              const PacketDecoder::PacketItemTypes& types,
+                                              const PacketDecoder::PacketItemStates& states)
+    : instrument_(instrument) {
+    static const PacketDecoder::PacketItemConverters noConverters;
     const auto* items = housekeepingItems(instrument, packets);
-    if (!items) return std::nullopt;
+    if (!items) return;
+    // Only the counters and command slots are read: the rest of the frame
+    // (the ADC values) is not decoded.
+    PacketDecoder::PacketItems read;
+    for (const auto& item : *items)
+        if (std::find(blockItems.begin(), blockItems.end(), item.name) != blockItems.end()) read.push_back(item);
+    frame_.emplace(read, types, states, noConverters);
+    for (size_t k = 0; k < blockItems.size(); ++k)
+        for (size_t position = 0; position < read.size(); ++position)
+            if (read[position].name == blockItems[k]) {
+                positions_[k] = int(position);
+                break;
+            }
+}
+
+bool CommandHistoryEntry::BlockReader::mayCarryBlock(const Shardmill::Packet& packet) {
+    return dynamic_cast<const Shardmill::TavoStatusPacket*>(&packet) != nullptr;
+}
+
+std::optional<CommandHistoryEntry::Block> CommandHistoryEntry::BlockReader::read(
+    const Shardmill::Packet& packet, const PacketDecoder::CommandDictionary& commands,
+    std::optional<Support::Date> instrumentClockEpoch, bool useSpice, std::stop_token stop, Scratch& scratch) const {
+    if (stop.stop_requested()) throw Support::CancellationError();
+    if (!dynamic_cast<const Shardmill::TavoStatusPacket*>(&packet)) return std::nullopt;
+    if (!frame_) return std::nullopt;
+    const auto instrument = instrument_;
     // Ruma's clock has no SPICE conversion here: no block rather than a wrong time.
     if (useSpice && instrument == Shardmill::InstrumentType::ruma) return std::nullopt;
 
-    static const PacketDecoder::PacketItemConverters noConverters;
-    std::vector<PacketDecoder::DecodedItem> decoded;
-    PacketDecoder::FrameDecoder(*items, types, states, noConverters).decode(packet.data(), decoded);
-    const DecodedFrame frame(std::move(decoded));
+    frame_->decode(packet.data(), scratch.decoded);
 
-    const auto accepted = frame.raw("acptCnt"), acceptedOverflow = frame.raw("acptOvrflw");
-    const auto executed = frame.raw("execCnt"), executedOverflow = frame.raw("execOvrflw");
-    const auto rejected = frame.raw("rjctCnt"), rejectedOverflow = frame.raw("rjctOvrflw");
+    const auto accepted = raw(scratch, 0), acceptedOverflow = raw(scratch, 1);
+    const auto executed = raw(scratch, 2), executedOverflow = raw(scratch, 3);
+    const auto rejected = raw(scratch, 4), rejectedOverflow = raw(scratch, 5);
     if (!accepted || !acceptedOverflow || !executed || !executedOverflow || !rejected || !rejectedOverflow)
         return std::nullopt;
 
@@ -94,13 +135,14 @@ std::optional<CommandHistoryEntry::Block> CommandHistoryEntry::Block::extract(
         double(packet.packetGenerationTimeSeconds()) + double(packet.packetGenerationTimeSubSeconds()) / 65535.0;
 
     auto entry = [&](int slot) -> std::optional<CommandHistoryEntry> {
-        const auto rawState = frame.raw(fmt::format("cmdState{}", slot));
+        const size_t base = 6 + size_t(slot - 1) * 3;
+        const auto rawState = raw(scratch, base);
         if (!rawState) return std::nullopt;
         const auto commandState = CommandHistoryEntry::stateFrom(*rawState);
         if (!commandState) return std::nullopt;
-        const auto sequence = frame.raw(fmt::format("cmdSeq{}", slot));
+        const auto sequence = raw(scratch, base + 1);
         if (!sequence) return std::nullopt;
-        const auto opCode = frame.raw(fmt::format("cmdOp{}", slot));
+        const auto opCode = raw(scratch, base + 2);
         if (!opCode) return std::nullopt;
 
         CommandHistoryEntry e;

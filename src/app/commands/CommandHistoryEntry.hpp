@@ -10,13 +10,16 @@
 // packet's sequence count: its low five bits minus the command's sequence
 // number, plus 31 when that is not positive (equal counts give 31).
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
+#include "PacketDecoder/decoding/FrameDecoder.hpp"
 #include "PacketDecoder/decoding/PacketItemState.hpp"
 #include "PacketDecoder/decoding/PacketItemType.hpp"
 #include "PacketDecoder/definitions/ContentDictionary.hpp"
@@ -75,6 +78,8 @@ struct CommandHistoryEntry {
 
     // The three entries of one status packet.
     struct Block;
+    // Reads the blocks of many packets with one set of definitions.
+    class BlockReader;
 };
 
 // The three entries of one status packet, read from the slots numbered 1 to 3.
@@ -97,6 +102,38 @@ struct CommandHistoryEntry::Block {
             const PacketDecoder::CommandDictionary& commands, const PacketDecoder::ContentDictionary& packets,
             const PacketDecoder::PacketItemTypes& types, const PacketDecoder::PacketItemStates& states,
             std::optional<Support::Date> instrumentClockEpoch, bool useSpice, std::stop_token stop = {});
+};
+
+// The status frame of one set of definitions compiled once, for reading the
+// blocks of many packets as `Block::extract` reads one. Immutable, so threads
+// may share it; each caller brings its own `Scratch`, reused packet after
+// packet, so that a read allocates nothing for the decoding.
+class CommandHistoryEntry::BlockReader {
+  public:
+    // What one caller reuses from packet to packet.
+    struct Scratch {
+        std::vector<PacketDecoder::DecodedItem> decoded;
+    };
+
+    BlockReader(Shardmill::InstrumentType instrument, const PacketDecoder::ContentDictionary& packets,
+                const PacketDecoder::PacketItemTypes& types, const PacketDecoder::PacketItemStates& states);
+
+    // Whether the packet is of the kind that carries a block (a Tavo status
+    // packet); `read` gives no block for any other.
+    static bool mayCarryBlock(const Shardmill::Packet& packet);
+
+    // As Block::extract with the definitions this reader was made with.
+    std::optional<Block> read(const Shardmill::Packet& packet, const PacketDecoder::CommandDictionary& commands,
+                              std::optional<Support::Date> instrumentClockEpoch, bool useSpice, std::stop_token stop,
+                              Scratch& scratch) const;
+
+  private:
+    std::optional<int64_t> raw(const Scratch& scratch, size_t index) const;
+
+    Shardmill::InstrumentType instrument_;
+    std::optional<PacketDecoder::FrameDecoder> frame_;
+    // Where each item read lies in the frame (-1: not there).
+    std::array<int, 15> positions_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 } // namespace Corvale

@@ -2,6 +2,10 @@
 
 #include "Instruments/spectrometer/Spectrometer+ReferenceDatabase.hpp"
 #include "Instruments/spectrometer/Spectrometer.hpp"
+#include "app/commands/CommandCache.hpp"
+#include "app/commands/CommandHistory.hpp"
+#include "app/housekeeping/HkCache.hpp"
+#include "app/project/Resources.hpp"
 
 namespace Corvale {
 
@@ -11,7 +15,9 @@ Project::Project()
       newSpectrum(std::make_shared<Support::Subject<SpectrumPointer>>()),
       status(std::make_shared<Support::Subject<Status>>()),
       currentPacketItem(std::make_shared<Support::CurrentValueSubject<PacketItemPointer>>(nullptr)),
-      reload(std::make_shared<Support::Subject<std::monostate>>()), dataLoadTask(std::make_shared<LoadTask>()) {
+      reload(std::make_shared<Support::Subject<std::monostate>>()), dataLoadTask(std::make_shared<LoadTask>()),
+      commands(std::make_shared<CommandCache>()), commandHistory(std::make_shared<CommandHistory>()),
+      hk(std::make_shared<HkCache>()) {
     const auto now = Support::Date::now();
     projectGenerated.write(now);
     projectLastChanged.write(now);
@@ -124,12 +130,6 @@ std::optional<std::pair<Support::Date, double>> Project::instrumentStartFromPack
     }
     const double first = packets[0]->packetGenerationTime();
     return std::pair{epoch->addingTimeInterval(first), first};
-}
-
-void Project::assignDatasetIdentifier() {
-    // The packets carry no data-set identifier of their own: one data set, none named.
-    datasetIdentifier.write(std::nullopt);
-    multipleDataSets.write(false);
 }
 
 } // namespace Corvale

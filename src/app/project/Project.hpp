@@ -19,6 +19,7 @@
 //   project->projectName.write("Run_2031_045_12_30_05");
 //   auto watch = project->status->sink([](const Corvale::ProjectStatus& s) { ... });
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -46,6 +47,9 @@
 #include "app/time/DateFormat.hpp"
 #include "app/time/InstrumentTimezone.hpp"
 #include "app/time/MissionPhase.hpp"
+#include "Shardmill/qor/QorFSW.hpp"
+#include "Shardmill/ruma/RumaFSW.hpp"
+#include "Shardmill/tavo/TavoFSW.hpp"
 #include "spice/setup/SpiceSetup.hpp"
 
 namespace Events {
@@ -59,6 +63,12 @@ struct PacketItem;
 }
 
 namespace Corvale {
+
+class CommandCache;
+class CommandHistory;
+class HkCache;
+class Resources;
+class SpiceDirectorySettings;
 
 class Project {
   public:
@@ -124,6 +134,13 @@ class Project {
     Locked<bool> isProcessing{false};
     const std::shared_ptr<LoadTask> dataLoadTask;
     Locked<std::vector<Support::Cancellable>> subscriptions;
+    // The document's instrument resources, once its packet descriptions are loaded.
+    Locked<std::shared_ptr<Resources>> resources;
+    // The caches the resources' set-up fills from the packets; made with the
+    // project, never stored, never replaced.
+    const std::shared_ptr<CommandCache> commands;
+    const std::shared_ptr<CommandHistory> commandHistory;
+    const std::shared_ptr<HkCache> hk;
 
     // A new project holding this one's content (update(from:) with a new id
     // taken from this one).
@@ -156,6 +173,69 @@ class Project {
     // The data-set identifier of the packets: none and one data set when the
     // packets carry none.
     void assignDatasetIdentifier();
+
+    // ---- Set-up of a loaded or imported project (Project+Setup.cpp) ----
+
+    // The SPICE meta kernel of each instrument.
+    using MetaKernels = std::map<Shardmill::InstrumentType, std::filesystem::path>;
+    // The flight-software version type of the project's instrument.
+    using FlightSoftware = std::variant<Shardmill::TavoFSW, Shardmill::QorFSW, Shardmill::RumaFSW>;
+
+    // Readies the project for viewing, in order: the spectrometer definition
+    // from the reference database, the SPICE kernels (flight data of a
+    // spectrometer that needs them), the upgrade of older documents, the data
+    // time range and the links of catalog events to spectra. The first step
+    // that fails ends it with its ProjectError. Needs no display; with
+    // `spiceDirectory` the kernel directory is opened from its settings first.
+    void setUp(const MetaKernels& metaKernels, SpiceDirectorySettings* spiceDirectory = nullptr);
+    // Loads the definition of `spectrometerFamily`:`spectrometerVersion` into
+    // `spectrometer` and takes its uuid; `spectrometerDoesNotExist` without one.
+    void setUpSpectrometer();
+    // For flight data whose spectrometer needs SPICE: a default set-up for
+    // Tavo, Qor and Ruma when there is none, then its kernels loaded between
+    // spiceDataWillChange and spiceDataDidChange; `spiceError` when they fail.
+    void setUpSpice(const MetaKernels& metaKernels, SpiceDirectorySettings* spiceDirectory = nullptr);
+    // The range of the generation times of the non-science packets; the
+    // empty range (largest double, 0) without such packets.
+    void updateDataTimeRange();
+    // Links each spectrum to the first processed event of each catalog with
+    // its event number: the event takes the spectrum's time and uuid.
+    void updateProcessedEvents();
+
+    // The instrument start the packets give (as instrumentStartFromPackets).
+    std::optional<std::pair<Support::Date, double>> estimatedInstrumentStart() const;
+    // The data time range as dates; none for an empty range, without a clock
+    // epoch, or when a conversion fails (logged).
+    std::optional<std::array<Support::Date, 2>> dataTimeRangeDates() const;
+    // An instrument time as a date: through SPICE when its set-up is loaded,
+    // else by the instrument clock; none without a time or a clock epoch.
+    // Throws SpiceError.
+    std::optional<Support::Date> date(std::optional<double> instrumentTime) const;
+    // Through a loaded SPICE set-up only. Throws SpiceError.
+    std::optional<double> ephemerisTime(std::optional<double> instrumentTime) const;
+    // Tavo: the version of `fswVersion` (version 9 when absent or unknown);
+    // Qor: likewise, version 10.0 by default; Ruma: version 9. Hek and
+    // unknown instruments have none (`unsupportedInstrumentText` says why).
+    std::optional<FlightSoftware> flightSoftware() const;
+    // "Instrument HEK not supported".
+    static std::string unsupportedInstrumentText(Shardmill::InstrumentType instrument);
+    // No spectra and no packets.
+    bool isEmpty() const;
+
+    // ---- Upgrade of older documents (Project+Migration.cpp) ----
+
+    // `projectBuild` as a decimal integer; 0 when it is none.
+    int64_t buildNumber() const;
+    // Builds 1 to 8: packets sorted by generation time and counted, spectra
+    // counted; builds 1 to 16: the data-set identifier. Never fails.
+    void updateToCurrentVersion();
+
+    // ---- The project set-up dialog's values (Project+Reinit.cpp) ----
+
+    // Copies the edited values of `other` into this project, announcing the
+    // change on `status`, and loads SPICE again when the mission phase or the
+    // SPICE set-up changed (`spiceError` when that fails).
+    void reinit(const Project& other, const MetaKernels& metaKernels, SpiceDirectorySettings* spiceDirectory = nullptr);
 
     // The document record (Project+Coding.cpp).
     void encode(Support::Encoder& encoder) const;

@@ -102,6 +102,14 @@ class SpiceSetup {
     // True only after the last load of this record succeeded in full.
     bool isLoaded() const { return isLoaded_; }
 
+    // Makes the spacecraft the process's clock spacecraft, then loads the
+    // meta kernel (when `useMetaKernel`) or the individual kernels (clock,
+    // leap seconds, binary then text PCKs, SPKs, CKs), then the articulation
+    // kernel when used; loaded only when every step succeeded. Throws the
+    // first SpiceError (metaKernelNotFound without a meta kernel to use);
+    // kernels loaded before it stay loaded.
+    void load();
+
     // "uses metakernel <path or nil>", or "uses individual kernel
     // definitions: <n> PCK, <n> SPK, <n>" (the CK count last).
     std::string description() const;
