@@ -108,7 +108,7 @@ std::shared_ptr<Project> TelemetryFileImport::run(const std::filesystem::path& f
         throw TelemetryFileImportError("Failed to import CCSDS data!", std::string(error.what()));
     }
     applyFlightSpiceSetup(*project, result.setup);
-    setUpWithoutDisplay(*project);
+    setUpWithoutDisplay(*project, result.setup);
     return project;
 }
 
@@ -144,9 +144,14 @@ std::vector<PacketHandler::CatalogData> assembleCatalogs(const std::vector<Shard
     return catalogs;
 }
 
-void setUpWithoutDisplay(Project& project) {
-    // The project's display-free set-up (spectrometer, SPICE, upgrade, data range, catalog links) runs here.
-    (void)project;
+void setUpWithoutDisplay(Project& project, const PacketHandler::PacketImportSetup& setup) {
+    Project::MetaKernels metaKernels;
+    if (setup.metaKernel) metaKernels[setup.instrument] = *setup.metaKernel;
+    try {
+        project.setUp(metaKernels);
+    } catch (const std::exception& error) {
+        throw TelemetryFileImportError("Failed to set up the project", std::string(error.what()));
+    }
 }
 
 } // namespace Corvale

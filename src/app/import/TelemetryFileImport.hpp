@@ -63,8 +63,9 @@ std::vector<PacketHandler::CatalogData> assembleCatalogs(const std::vector<Shard
                                                          Shardmill::InstrumentType instrument, int64_t fsw,
                                                          std::vector<std::string>& issues);
 
-// The part of a document's set-up that needs no display, for a project made
-// or read without a window.
-void setUpWithoutDisplay(Project& project);
+// The part of a document's set-up that needs no display (spectrometer, SPICE
+// with the set-up's meta kernel, upgrade, data range, catalog links), for a
+// project made without a window. Its failure is a TelemetryFileImportError.
+void setUpWithoutDisplay(Project& project, const PacketHandler::PacketImportSetup& setup);
 
 } // namespace Corvale
