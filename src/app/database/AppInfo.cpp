@@ -13,17 +13,6 @@ namespace fs = std::filesystem;
 namespace Corvale::AppInfo {
 namespace {
 
-struct Locations {
-    std::optional<fs::path> reference;
-    std::optional<fs::path> database;
-    std::optional<fs::path> installationFile;
-};
-
-Support::Synchronized<Locations>& locations() {
-    static Support::Synchronized<Locations> value;
-    return value;
-}
-
 const std::shared_ptr<spdlog::logger>& log() {
     static const auto logger = Support::logger("AppInfo");
     return logger;
@@ -68,6 +57,36 @@ std::string_view appGroupIdentifier() { return "group.Corvale"; }
 
 fs::path appGroupContainer() { return Support::Paths::applicationSupportDirectory(); }
 
+Location<fs::path>& containerLocation() {
+    static Location<fs::path> location;
+    return location;
+}
+
+Location<fs::path>& referenceLocation() {
+    static Location<fs::path> location;
+    return location;
+}
+
+Location<fs::path>& databaseLocation() {
+    static Location<fs::path> location;
+    return location;
+}
+
+Location<fs::path>& earlierDatabaseLocation() {
+    static Location<fs::path> location;
+    return location;
+}
+
+Location<fs::path>& installationFileLocation() {
+    static Location<fs::path> location;
+    return location;
+}
+
+Location<Support::UUID>& installationIDLocation() {
+    static Location<Support::UUID> location;
+    return location;
+}
+
 void setUp() {
     log()->debug("start setup....");
     const fs::path support = Support::Paths::applicationSupportDirectory();
@@ -80,29 +99,29 @@ void setUp() {
         fs::create_directories(reference);
         log()->info(" Created reference in group directory for SQL data bases");
     }
+    const fs::path database = reference / "reference.sqlite";
     const fs::path installationFile = support / "installationID";
-    locations().write({reference, reference / "reference.sqlite", installationFile});
-    if (!readIdentifier(installationFile)) {
+    auto identifier = readIdentifier(installationFile);
+    if (!identifier) {
+        identifier = Support::UUID();
         std::ofstream out(installationFile, std::ios::trunc);
-        out << Support::UUID().uuidString() << '\n';
+        out << identifier->uuidString() << '\n';
         if (!out.flush())
             throw fs::filesystem_error("cannot write the installation identifier", installationFile,
                                        std::make_error_code(std::errc::io_error));
     }
+    containerLocation().write(support);
+    referenceLocation().write(reference);
+    databaseLocation().write(database);
+    earlierDatabaseLocation().write(fs::exists(database) ? std::optional(database) : std::nullopt);
+    installationFileLocation().write(installationFile);
+    installationIDLocation().write(identifier);
 }
 
-std::optional<fs::path> databaseURL() {
-    return locations().withLock([](const Locations& l) { return l.database; });
-}
+std::optional<fs::path> databaseURL() { return databaseLocation().read(); }
 
-std::optional<fs::path> referenceURL() {
-    return locations().withLock([](const Locations& l) { return l.reference; });
-}
+std::optional<fs::path> referenceURL() { return referenceLocation().read(); }
 
-std::optional<Support::UUID> installationID() {
-    const auto file = locations().withLock([](const Locations& l) { return l.installationFile; });
-    if (!file) return std::nullopt;
-    return readIdentifier(*file);
-}
+std::optional<Support::UUID> installationID() { return installationIDLocation().read(); }
 
 } // namespace Corvale::AppInfo

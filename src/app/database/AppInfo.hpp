@@ -1,16 +1,19 @@
 #pragma once
 // Facts about the running application: its version and build texts (given
-// by the build), its build number, and where it keeps its own files: the
-// Application Support directory (Support::Paths, which also serves as the
-// application group's container), its "Reference" directory and the user's
-// reference database "reference.sqlite" in it, recorded by setUp() at launch
-// and readable from any thread; and the identifier of this installation.
+// by the build), its build number, and where it keeps its own files. The
+// Application Support directory (Support::Paths) also serves as the
+// application group's container. Six process-wide locations, empty until the
+// start-up's setUp() records them and readable from any thread: that
+// container, its "Reference" directory, the user's reference database
+// "reference.sqlite" in it, the database found there from an earlier launch,
+// the file that keeps the installation's identifier, and that identifier.
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
+#include "Support/core/concurrency/Synchronized.hpp"
 #include "Support/core/values/UUID.hpp"
 
 namespace Corvale::AppInfo {
@@ -29,9 +32,24 @@ std::string_view appGroupIdentifier();
 std::filesystem::path appGroupContainer();
 
 // Creates the Application Support directory and its "Reference" directory when
-// missing, records both locations and gives the installation its identifier
-// when it has none. A file-system failure is thrown (std::filesystem_error).
+// missing, gives the installation its identifier when it has none and records
+// the six locations. A file-system failure is thrown (std::filesystem_error).
 void setUp();
+
+// The six locations, each a box that serialises its reads and writes.
+template <typename T> using Location = Support::Synchronized<std::optional<T>>;
+// The application group's container (the Application Support directory).
+Location<std::filesystem::path>& containerLocation();
+// Its "Reference" directory.
+Location<std::filesystem::path>& referenceLocation();
+// The user's reference database file "reference.sqlite" in that directory.
+Location<std::filesystem::path>& databaseLocation();
+// That file when it was already there at set-up, left by an earlier launch.
+Location<std::filesystem::path>& earlierDatabaseLocation();
+// The file "installationID" of the container.
+Location<std::filesystem::path>& installationFileLocation();
+// The identifier of this installation.
+Location<Support::UUID>& installationIDLocation();
 
 // The user's reference database file; none before setUp().
 std::optional<std::filesystem::path> databaseURL();

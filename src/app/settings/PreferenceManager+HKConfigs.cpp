@@ -43,13 +43,15 @@ Support::Data jsonData(const HKChannelConfig& config) { return Support::Data(std
 HKChannelConfigs PreferenceManager::hkChannelConfigs(InstrumentType instrument) const {
     const auto setting = rawConfigsSetting(instrument);
     if (!setting) return {};
+    uint64_t writeCount = 0;
     {
         std::lock_guard lock(cacheMutex_);
         if (auto found = configCache_.find(setting->key); found != configCache_.end()) return *found->second;
+        writeCount = writeCount_;
     }
     auto configs = decode(get(*setting));
     std::lock_guard lock(cacheMutex_);
-    configCache_.insert_or_assign(setting->key, configs);
+    if (writeCount == writeCount_) configCache_.insert_or_assign(setting->key, configs);
     return *configs;
 }
 

@@ -91,6 +91,7 @@ void PreferenceManager::remove(std::string_view key) {
 void PreferenceManager::changed(std::string_view key) {
     {
         std::lock_guard lock(cacheMutex_);
+        ++writeCount_;
         configCache_.erase(key);
         if (key == Preferences::spiceMetaKernelRaw.key) metaKernelCache_.reset();
     }
@@ -133,9 +134,11 @@ void PreferenceManager::setSpiceDirectoryBookmark(std::optional<std::vector<uint
 }
 
 SpiceMetaKernels PreferenceManager::spiceMetaKernels() const {
+    uint64_t writeCount = 0;
     {
         std::lock_guard lock(cacheMutex_);
         if (metaKernelCache_) return *metaKernelCache_;
+        writeCount = writeCount_;
     }
     auto kernels = std::make_shared<SpiceMetaKernels>();
     for (const auto& [name, text] : get(Preferences::spiceMetaKernelRaw)) {
@@ -145,7 +148,7 @@ SpiceMetaKernels PreferenceManager::spiceMetaKernels() const {
             kernels->insert_or_assign(*instrument, std::move(*path));
     }
     std::lock_guard lock(cacheMutex_);
-    metaKernelCache_ = kernels;
+    if (writeCount == writeCount_) metaKernelCache_ = kernels;
     return *kernels;
 }
 

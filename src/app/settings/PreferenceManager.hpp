@@ -208,8 +208,11 @@ class PreferenceManager final : public HKTrendsPreferences,
     Support::Subject<std::string_view> changes_;
 
     // Decoded forms of the housekeeping keys and the meta kernels, dropped
-    // when their key is written.
+    // when their key is written. A decoded form is kept only when no write
+    // came between the read it was decoded from and its keeping (the count of
+    // writes is the same).
     mutable std::mutex cacheMutex_;
+    uint64_t writeCount_ = 0;
     mutable std::unordered_map<std::string_view, std::shared_ptr<const HKChannelConfigs>> configCache_;
     mutable std::shared_ptr<const SpiceMetaKernels> metaKernelCache_;
 };

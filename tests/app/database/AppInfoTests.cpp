@@ -70,6 +70,26 @@ TEST_F(ApplicationSupport, AFailedCopyIsAFileOperationErrorAndLeavesNothing) {
     EXPECT_TRUE(fs::is_empty(reference()));
 }
 
+TEST_F(ApplicationSupport, SetUpRecordsTheSixLocations) {
+    const fs::path support = root / "Support";
+    AppInfo::setUp();
+    EXPECT_EQ(AppInfo::containerLocation().read(), support);
+    EXPECT_EQ(AppInfo::containerLocation().read(), AppInfo::appGroupContainer());
+    EXPECT_EQ(AppInfo::referenceLocation().read(), reference());
+    EXPECT_EQ(AppInfo::databaseLocation().read(), userFile());
+    EXPECT_FALSE(AppInfo::earlierDatabaseLocation().read()); // no database yet
+    EXPECT_EQ(AppInfo::installationFileLocation().read(), support / "installationID");
+    const auto identifier = AppInfo::installationIDLocation().read();
+    ASSERT_TRUE(identifier);
+    EXPECT_EQ(AppInfo::installationID(), identifier);
+
+    // A later launch finds the database and keeps the identifier.
+    std::ofstream(userFile()) << "database";
+    AppInfo::setUp();
+    EXPECT_EQ(AppInfo::earlierDatabaseLocation().read(), userFile());
+    EXPECT_EQ(AppInfo::installationIDLocation().read(), identifier);
+}
+
 } // namespace
 
 TEST(AppInfo, BuildNumberReadsOnlyWholeDecimalNumbers) {

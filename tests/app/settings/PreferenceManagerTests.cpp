@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <set>
 #include <thread>
 
@@ -313,6 +314,73 @@ TEST(PreferenceManager, ReadsFromManyThreads) {
         });
     for (auto& thread : threads)
         thread.join();
+}
+
+namespace {
+
+// A memory store whose next read of one key waits, once it has read the
+// value, until the test lets it go on.
+class HeldReadStore final : public SettingsStore {
+  public:
+    explicit HeldReadStore(std::string key) : key_(std::move(key)) {}
+    std::optional<Support::CodingValue> value(std::string_view key) const override {
+        auto value = values_.value(key);
+        if (key == key_ && !held_.exchange(true)) {
+            reading_.count_down();
+            goOn_.wait();
+        }
+        return value;
+    }
+    void setValue(std::string_view key, Support::CodingValue value) override { values_.setValue(key, value); }
+    void removeValue(std::string_view key) override { values_.removeValue(key); }
+
+    std::string key_;
+    MemorySettingsStore values_;
+    mutable std::atomic<bool> held_{true};
+    mutable std::latch reading_{1};
+    mutable std::latch goOn_{1};
+};
+
+} // namespace
+
+TEST(PreferenceManager, AWriteDuringADecodingReadIsSeenByTheNextRead) {
+    // A reader that decoded the value from before a write must not keep it
+    // for later reads.
+    struct Case {
+        std::string key;
+        std::function<void(PreferenceManager&, int)> write;
+        std::function<int(const PreferenceManager&)> read;
+    };
+    const Case cases[] = {
+        {"rumaHkChannelConfigs",
+         [](PreferenceManager& m, int n) {
+             HKChannelConfigs configs;
+             for (int i = 0; i < n; ++i)
+                 configs.emplace(std::to_string(i), HKChannelConfig::makeDefault(std::to_string(i), "x"));
+             m.setHKChannelConfigs(InstrumentType::ruma, configs);
+         },
+         [](const PreferenceManager& m) { return int(m.hkChannelConfigs(InstrumentType::ruma).size()); }},
+        {"spiceMetaKernel",
+         [](PreferenceManager& m, int n) {
+             SpiceMetaKernels kernels;
+             for (int i = 0; i < n; ++i)
+                 kernels.emplace(InstrumentType(i), Path("/k/" + std::to_string(i) + ".tm"));
+             m.setSpiceMetaKernels(kernels);
+         },
+         [](const PreferenceManager& m) { return int(m.spiceMetaKernels().size()); }},
+    };
+    for (const auto& c : cases) {
+        auto store = std::make_shared<HeldReadStore>(c.key);
+        PreferenceManager manager{store, launch};
+        c.write(manager, 1);
+        store->held_ = false;
+        std::thread reader([&] { EXPECT_EQ(c.read(manager), 1) << c.key; });
+        store->reading_.wait();
+        c.write(manager, 2);
+        store->goOn_.count_down();
+        reader.join();
+        EXPECT_EQ(c.read(manager), 2) << c.key;
+    }
 }
 
 TEST(PreferenceManager, ClockEpochDefaultIsNoonOfNewYear2010) {
