@@ -124,7 +124,12 @@ std::shared_ptr<Corvale::Project> readTelemetry(const ImportOptions& reading, co
     }
     try {
         prepareReferenceDatabase();
-        return import->run(reading.file);
+        auto project = import->run(reading.file);
+        // A launch time given on the command line holds over the one the
+        // packets suggest.
+        if (project && reading.projectSetup.launchTime)
+            project->instrumentLaunchTime.write(*reading.projectSetup.launchTime);
+        return project;
     } catch (const std::exception& error) {
         failure(Corvale::CorvaleError::message(error));
         return nullptr;
@@ -232,7 +237,7 @@ void ProjectSetupOptions::addTo(CLI::App& command) {
     command.add_option("--clock-epoch", clockEpoch,
                        "The date at which the instrument clock reads zero, ISO 8601 (default "
                        "2010-01-01T12:00:00Z)");
-    command.add_option("--launch-time", launchTime, "Instrument launch time in clock seconds (default 0)");
+    command.add_option("--launch-time", launchTime, "Instrument launch time in clock seconds (default: where the packets show the clock start)");
     command.add_option("--time-zone", timeZone, "Time zone of the instrument clock: utc, mt or met (default utc)")
         ->transform(CLI::IsMember({"utc", "mt", "met"}, CLI::ignore_case));
     command.add_option("--name", name, "Project name (default: the file's name without its extension)");

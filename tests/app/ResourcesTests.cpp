@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <stop_token>
 #include <vector>
 
 #include "Extraction/ExtractionFixtures.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
+#include "SampleImport.hpp"
 #include "StorePackets.hpp"
 #include "TestLog/LogCapture.hpp"
 #include "app/commands/CommandCache.hpp"
@@ -360,5 +363,39 @@ TEST(ResourcesCaches, EachInstrumentsHousekeepingDefinitionReachesTheCaches) {
         EXPECT_EQ(history->packets.entries.size(), 1u) << c.family;
         EXPECT_FALSE(history->commands.empty()) << c.family;
         EXPECT_EQ(p->hk->channels().size(), resources->hkChannels.read().size());
+    }
+}
+
+// The shipped Tavo definitions read the command counters of the sample's
+// status packets: every command the sample executes reaches the history with
+// its sequence count and opcode, and no counter has wrapped.
+TEST(ResourcesCaches, TheShippedSampleHasACommandHistory) {
+    static const SampleImport::Run run;
+    auto p = project("TAVO", 9);
+    p->instrumentClockEpoch.write(Support::Date(0.0));
+    setPackets(*p, run.result.packets);
+    auto resources = std::make_shared<Resources>();
+    resources->loadPacketDescriptions(p);
+    resources->setUpCaches(p);
+    EXPECT_FALSE(resources->presentAlert.read());
+
+    auto executed = p->commands->commandEvents();
+    std::ranges::sort(executed, {}, &CommandEvent::instrumentTime);
+    ASSERT_GT(executed.size(), 100u);
+    const auto history = p->commandHistory->history();
+    ASSERT_FALSE(history.empty());
+    // The newest slot of a report holds the command just executed.
+    std::map<int64_t, int64_t> opcodes;
+    for (const auto& e : history) {
+        EXPECT_FALSE(e.acceptedCountOverflow || e.executedCountOverflow || e.rejectedCountOverflow);
+        EXPECT_EQ(e.acceptedCount, e.executedCount);
+        EXPECT_EQ(e.rejectedCount, 0);
+        if (e.sequenceCount == e.executedCount) opcodes[e.sequenceCount] = e.opCode;
+    }
+    ASSERT_EQ(opcodes.size(), executed.size());
+    int64_t sequence = 1;
+    for (const auto& command : executed) {
+        ASSERT_TRUE(command.command);
+        EXPECT_EQ(opcodes[sequence++], command.command->opCode);
     }
 }

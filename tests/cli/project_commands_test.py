@@ -5,6 +5,7 @@ the document as it was."""
 
 import json
 import os
+import plistlib
 import re
 import shutil
 import subprocess
@@ -35,6 +36,14 @@ def packets_of(text):
 def date_text(epoch, seconds):
     """The date `seconds` after `epoch`, as the summary writes it."""
     return (epoch + timedelta(seconds=seconds)).strftime("%Y-%m-%dT%H:%M:%S.%f")[:-3] + "Z"
+
+
+def stored_properties(document):
+    """The project's property list inside a document's keyed archive."""
+    with open(document, "rb") as f:
+        archive = plistlib.load(f)
+    inner = [o for o in archive["$objects"] if isinstance(o, bytes) and o.startswith(b"bplist")]
+    return plistlib.loads(inner[0])
 
 
 def packet_key(packet):
@@ -119,8 +128,9 @@ class ProjectCommands(unittest.TestCase):
         document = self.path("chosen.corvale")
         run = self.run_corvale("import", SAMPLE, "--project", document, "--name", "Run_2031_045_12_30_05",
                                "--mission-phase", "simulation", "--time-zone", "met", "--clock-epoch",
-                               "2020-01-01T00:00:00Z")
+                               "2020-01-01T00:00:00Z", "--launch-time", "123.5")
         self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(stored_properties(document)["instrumentLaunchTime"], 123.5)
         info = self.info(document)
         self.assertEqual(self.field(info, "Project"), "Run_2031_045_12_30_05")
         self.assertEqual(self.field(info, "Mission phase"), "Simulation")
@@ -135,7 +145,7 @@ class ProjectCommands(unittest.TestCase):
     def test_a_merge_keeps_the_documents_identifier(self):
         document = self.copy_of_sample("merged.corvale")
         identifier = self.field(self.info(document), "Identifier")
-        for arguments, name in [(["--name", "Merged"], "Merged"), (["--catalogs"], "Merged")]:
+        for arguments, name in [(["--name", "Merged", "--launch-time", "42"], "Merged"), (["--catalogs"], "Merged")]:
             run = self.run_corvale("project", "import", document, SAMPLE, *arguments)
             self.assertEqual(run.returncode, 0, run.stderr)
             info = self.info(document)
@@ -143,6 +153,7 @@ class ProjectCommands(unittest.TestCase):
             self.assertEqual(self.field(info, "Project"), name, arguments)
             self.assertEqual(self.field(info, "Spectra"), "57", arguments)
             self.assertEqual(self.field(info, "Catalogs"), "1", arguments)
+        self.assertEqual(stored_properties(document)["instrumentLaunchTime"], 42.0)
         os.remove(document)
 
     def test_failures_leave_the_document_as_it_was(self):

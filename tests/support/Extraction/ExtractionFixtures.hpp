@@ -41,28 +41,16 @@ inline const TavoDefinitions& tavo() {
     return definitions;
 }
 
-// The sample status definitions with the three overflow flags laid over the
-// spare bits (two bits each), as the command history reads them.
+// The shipped status definitions (with the three counter-overflow flags the
+// command history reads), optionally without the last command's opcode.
 struct StatusDefinitions {
     PacketDecoder::PacketItemTypes types = tavo().types;
     PacketDecoder::ContentDictionary content = tavo().content;
 
     explicit StatusDefinitions(bool withoutLastOpcode = false) {
-        types["UINT2"] = PacketDecoder::PacketItemType{"UINT2", 2, std::nullopt, std::nullopt};
+        if (!withoutLastOpcode) return;
         auto items = *content.find(Shardmill::TavoPacketType::status);
-        const auto spare = *PacketDecoder::PacketItem::first("SPAREBITS", items);
-        const auto base = spare.bitPosition;
-        int64_t offset = 0;
-        for (const char* name : {"acptOvrflw", "execOvrflw", "rjctOvrflw"}) {
-            PacketDecoder::PacketItem item = spare;
-            item.name = name;
-            item.type = "UINT2";
-            item.size = 2;
-            item.bitPosition = base + offset;
-            offset += 2;
-            items.push_back(item);
-        }
-        if (withoutLastOpcode) std::erase_if(items, [](const auto& item) { return item.name == "cmdOp3"; });
+        std::erase_if(items, [](const auto& item) { return item.name == "cmdOp3"; });
         content.assign(Shardmill::TavoPacketType::status, items);
     }
 };
@@ -86,7 +74,7 @@ struct Status {
     std::array<uint8_t, 3> states{1, 1, 1};
     std::array<uint16_t, 3> sequences{5, 4, 3};
     std::array<uint16_t, 3> opcodes{64, 64, 64};
-    // Two bits each in the spare bits: accepted, executed, rejected overflow.
+    // Two bits each after the heater bit: accepted, executed, rejected overflow.
     std::array<uint8_t, 3> overflows{0, 0, 0};
     std::array<uint16_t, 40> adc{};
     bool withoutData = false;

@@ -29,7 +29,7 @@ std::vector<uint8_t> statusPayload(uint32_t second, uint16_t accepted, uint16_t 
         put(p, uint16_t(executed > n ? executed - n : 0), 2);
         put(p, n == 0 ? lastOpcode : 0x0100, 2);
     }
-    put(p, 0x80, 1);  // HVENABLED, HEATERON, spare bits
+    put(p, 0x80, 1);  // HVENABLED, HEATERON, no counter overflow
     // Forty housekeeping ADC counts with a slow drift.
     const double drift = std::sin(second / 900.0);
     for (int channel = 0; channel < 40; ++channel) {
