@@ -127,7 +127,7 @@ bool CommandCache::request(const Shardmill::PacketPointer& packet, std::stop_tok
     auto& part = shard(key);
 
     uint64_t run = 0;
-    std::shared_ptr<std::stop_source> entryStop;
+    const std::stop_source* entryStop = nullptr;
     // The definitions current when the entry is made: a reset or a new
     // configuration since the caller took `given` empties this shard only
     // after the new definitions are in place.
@@ -153,7 +153,7 @@ bool CommandCache::request(const Shardmill::PacketPointer& packet, std::stop_tok
             return has;
         }
         run = ++part.runs;
-        entryStop = part.stop;
+        entryStop = part.stop.get();
         ++part.extractions;
         if (generation_.load() != given.generation) current = definitions();
     }
@@ -163,15 +163,17 @@ bool CommandCache::request(const Shardmill::PacketPointer& packet, std::stop_tok
     std::optional<CommandEvent> result;
     std::exception_ptr failure;
     try {
+        // What a stop token given to the extraction would tell at its start.
+        if (entryStop->stop_requested()) throw Support::CancellationError();
         if (definitions.frame && keeper)
             result = CommandEvent::make(*packet, definitions.instrument, definitions.commands, *definitions.frame,
-                                        *keeper, entryStop->get_token());
+                                        *keeper);
         else if (definitions.frame)
             result = CommandEvent::make(*packet, definitions.instrument, definitions.commands, *definitions.frame,
-                                        entryStop->get_token());
+                                        std::stop_token());
         else
             result = CommandEvent::make(*packet, definitions.instrument, definitions.commands, definitions.packets,
-                                        definitions.types, definitions.states, {}, entryStop->get_token());
+                                        definitions.types, definitions.states, {});
     } catch (...) {
         failure = std::current_exception();
     }
@@ -218,6 +220,7 @@ void CommandCache::cancelInProgress() {
         });
         if (!running) continue;
         shard.stop->request_stop();
+        shard.stopped.push_back(std::move(shard.stop));
         shard.stop = std::make_shared<std::stop_source>();
     }
     throw Support::CancellationError();

@@ -132,6 +132,9 @@ class CommandCache {
         std::mutex mutex;
         std::unordered_map<Support::UUID, State> entries;
         std::shared_ptr<std::stop_source> stop = std::make_shared<std::stop_source>();
+        // The sources stopped before, kept while the cache lives: an extraction
+        // refers to its source without counting references on it.
+        std::vector<std::shared_ptr<std::stop_source>> stopped;
         int64_t extractions = 0;
         uint64_t runs = 0;
     };
