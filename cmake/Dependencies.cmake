@@ -7,6 +7,16 @@ pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 find_package(SQLiteCpp REQUIRED)
 find_package(ICU 72 REQUIRED COMPONENTS uc i18n)
 find_package(TBB REQUIRED)
+# The programs that build spectra, extract housekeeping and save documents on
+# every core allocate through oneTBB's scalable allocator: glibc's arenas
+# serialise those threads on heap growth and hand large blocks back to the
+# system between runs. The sanitizers bring their own allocator, so their
+# builds keep it.
+function(corvale_use_scalable_allocator target)
+  if(NOT CORVALE_SANITIZE AND NOT CORVALE_SANITIZE_THREAD)
+    target_link_libraries(${target} PRIVATE -Wl,--no-as-needed TBB::tbbmalloc_proxy -Wl,--as-needed)
+  endif()
+endfunction()
 find_package(fmt REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(CLI11 REQUIRED)

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "SampleImport.hpp"
 #include "StorePackets.hpp"
+#include "Support/documents/BinaryPropertyListWriter.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListEncoder.hpp"
@@ -14,6 +16,8 @@
 #include "TestFiles/FileSizeLimit.hpp"
 #include "app/project/ProjectError.hpp"
 #include "app/project/ProjectFile.hpp"
+#include "app/spectra/Spectrum+InstrumentEventContent.hpp"
+#include "events/spectrum/Spectrum.hpp"
 
 using namespace Corvale;
 using ErrorType = ProjectError::ErrorType;
@@ -165,6 +169,29 @@ TEST(ProjectFile, EveryStoredPropertySurvivesAWriteAndARead) {
     EXPECT_EQ(back->trendsViewerFilterEndTime.read(), Support::Date(20.0));
     // What is read is what was written, byte for byte, packets included.
     EXPECT_EQ(ProjectFile::data(*back), contents(file));
+}
+
+// A save encodes the packets and each spectrum while it writes them, one at
+// a time; the document is still the list of the whole record, byte for byte,
+// with strings and numbers shared across spectra, packets and the rest.
+TEST(ProjectFile, SavesTheListOfTheWholeRecord) {
+    const SampleImport::Run run;
+    auto project = fullProject();
+    project->spectra.write(makeSpectra(run.result.events, *SampleImport::tavoSpectrometer(), Support::Date(0.0)));
+    ASSERT_GE(project->spectra.read().size(), 2u);
+    const TelemetryWriter::TemporaryDirectory directory;
+    const auto file = directory / "spectra.corvale";
+    for (const bool withPackets : {true, false}) {
+        SCOPED_TRACE(withPackets);
+        if (!withPackets) project->packetData.write(nullptr);
+        const Support::PropertyListEncoder encoder;
+        const auto record = Support::encodeToValue(*project, encoder.codingOptions());
+        const auto expected = Support::KeyedArchiver::archivedData(Support::BinaryPropertyListWriter(record));
+        EXPECT_TRUE(ProjectFile::data(*project) == expected);
+        ProjectFile::write(*project, file);
+        EXPECT_TRUE(contents(file) == expected);
+        EXPECT_EQ(ProjectFile::read(file)->spectra.read().size(), project->spectra.read().size());
+    }
 }
 
 TEST(ProjectFile, IsAKeyedArchiveOfTheRecordThatPythonReads) {

@@ -112,6 +112,7 @@ public:
             flush();
             if (count >= buffer_.size() / 4) {
                 sink_.write({static_cast<const uint8_t*>(bytes), count});
+                flushed_ += count;
                 return;
             }
         }
@@ -145,12 +146,17 @@ public:
     }
     void flush() {
         if (used_ > 0) sink_.write({buffer_.data(), used_});
+        flushed_ += used_;
         used_ = 0;
     }
     ByteSink& sink() { return sink_; }
+    // The bytes put out so far; bytes written past the buffer count through `wrote`.
+    uint64_t position() const { return flushed_ + used_; }
+    void wrote(uint64_t count) { flushed_ += count; }
 
 private:
     ByteSink& sink_;
+    uint64_t flushed_ = 0;
     std::array<uint8_t, 64 * 1024> buffer_;
     size_t used_ = 0;
 };
@@ -301,6 +307,10 @@ uint64_t BinaryPropertyListWriter::objectSize(const Object& object) const {
         return stringSize(*static_cast<const std::string*>(object.source));
     case Form::deferred:
         return markerSize(deferred_.size) + deferred_.size;
+    case Form::madeArray:
+        return markerSize(*static_cast<const MadePart*>(object.source)->count);
+    case Form::madeValues:
+        return 0;
     case Form::value:
         break;
     }
@@ -332,7 +342,8 @@ uint64_t BinaryPropertyListWriter::objectSize(const Object& object) const {
     return 0;
 }
 
-void BinaryPropertyListWriter::writeObject(const Object& object, Output& out) const {
+void BinaryPropertyListWriter::writeObject(const Object& object, const std::vector<uint32_t>& refs,
+                                           Output& out) const {
     switch (object.form) {
     case Form::nullMarker:
         return out.string(nullMarker);
@@ -346,8 +357,18 @@ void BinaryPropertyListWriter::writeObject(const Object& object, Output& out) co
         if (counted.count != deferred_.size)
             throw std::logic_error("deferred property-list data of " + std::to_string(counted.count) +
                                    " bytes instead of " + std::to_string(deferred_.size));
+        out.wrote(counted.count);
         return;
     }
+    case Form::madeArray: {
+        const size_t count = *static_cast<const MadePart*>(object.source)->count;
+        out.marker(0xA0, count);
+        for (size_t i = 0; i < count; ++i)
+            out.bigEndian(refs[object.firstRef + i], refSize_);
+        return;
+    }
+    case Form::madeValues:
+        return;
     case Form::value:
         break;
     }
@@ -396,22 +417,23 @@ void BinaryPropertyListWriter::writeObject(const Object& object, Output& out) co
     case CodingValue::Kind::array:
         out.marker(0xA0, value.array().size());
         for (size_t i = 0; i < value.array().size(); ++i)
-            out.bigEndian(refs_[object.firstRef + i], refSize_);
+            out.bigEndian(refs[object.firstRef + i], refSize_);
         break;
     case CodingValue::Kind::dictionary:
         out.marker(0xD0, value.dictionary().size());
         for (size_t i = 0; i < 2 * value.dictionary().size(); ++i)
-            out.bigEndian(refs_[object.firstRef + i], refSize_);
+            out.bigEndian(refs[object.firstRef + i], refSize_);
         break;
     }
 }
 
 void BinaryPropertyListWriter::write(ByteSink& sink) const {
+    if (!made_.empty()) return writeMade(sink);
     Output out(sink);
     static constexpr uint8_t header[] = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
     out.append(header, sizeof header);
     for (const Object& object : objects_)
-        writeObject(object, out);
+        writeObject(object, refs_, out);
     for (const uint64_t offset : offsets_)
         out.bigEndian(offset, offsetSize_);
     static constexpr uint8_t padding[6] = {};
@@ -430,6 +452,341 @@ std::vector<uint8_t> BinaryPropertyListWriter::data() const {
     VectorSink sink(bytes);
     write(sink);
     return bytes;
+}
+
+// The strings and numbers of a list with made parts, each with the object
+// it first was: open-addressed, the texts copied into blocks of their own.
+class BinaryPropertyListWriter::SharedIndex {
+public:
+    static constexpr uint32_t none = UINT32_MAX;
+
+    // The object of `text`; `next` (and true) when it is new.
+    std::pair<uint32_t, bool> string(std::string_view text, uint32_t next) {
+        if (2 * (stringsUsed_ + 1) > strings_.size()) grow(strings_);
+        const uint64_t hash = std::hash<std::string_view>{}(text);
+        StringSlot& slot = stringSlot(strings_, text, hash);
+        if (slot.index != 0) return {slot.index - 1, false};
+        slot = {copy(text), uint32_t(text.size()), uint32_t(hash), next + 1};
+        ++stringsUsed_;
+        return {next, true};
+    }
+    std::pair<uint32_t, bool> scalar(ScalarKind kind, uint64_t bits, uint32_t next) {
+        if (2 * (scalarsUsed_ + 1) > scalars_.size()) grow(scalars_);
+        ScalarSlot& slot = scalarSlot(scalars_, kind, bits);
+        if (slot.index != 0) return {slot.index - 1, false};
+        slot = {bits, next + 1, kind};
+        ++scalarsUsed_;
+        return {next, true};
+    }
+    uint32_t findString(std::string_view text) const {
+        if (strings_.empty()) return none;
+        const auto& slot = stringSlot(strings_, text, std::hash<std::string_view>{}(text));
+        return slot.index == 0 ? none : slot.index - 1;
+    }
+    uint32_t findScalar(ScalarKind kind, uint64_t bits) const {
+        if (scalars_.empty()) return none;
+        const auto& slot = scalarSlot(scalars_, kind, bits);
+        return slot.index == 0 ? none : slot.index - 1;
+    }
+
+private:
+    struct StringSlot {
+        const char* text = nullptr;
+        uint32_t length = 0;
+        uint32_t hash = 0;
+        uint32_t index = 0; // object + 1; 0 when empty
+        size_t at() const { return size_t(mixed(hash)); }
+    };
+    struct ScalarSlot {
+        uint64_t bits = 0;
+        uint32_t index = 0; // object + 1; 0 when empty
+        ScalarKind kind = ScalarKind::boolean;
+        size_t at() const { return size_t(mixed(bits ^ (uint64_t(kind) * 0x9E3779B97F4A7C15ull))); }
+    };
+
+    template <typename Slot> static void grow(std::vector<Slot>& table) {
+        std::vector<Slot> grown(std::max<size_t>(1024, 2 * table.size()));
+        const size_t mask = grown.size() - 1;
+        for (const Slot& slot : table) {
+            if (slot.index == 0) continue;
+            size_t at = slot.at() & mask;
+            while (grown[at].index != 0)
+                at = (at + 1) & mask;
+            grown[at] = slot;
+        }
+        table = std::move(grown);
+    }
+    template <typename Table>
+    static auto stringSlot(Table& table, std::string_view text, uint64_t hash) -> decltype(table[0]) {
+        const size_t mask = table.size() - 1;
+        for (size_t at = size_t(mixed(uint32_t(hash))) & mask;; at = (at + 1) & mask) {
+            auto& slot = table[at];
+            if (slot.index == 0 || (slot.hash == uint32_t(hash) && std::string_view(slot.text, slot.length) == text))
+                return slot;
+        }
+    }
+    template <typename Table>
+    static auto scalarSlot(Table& table, ScalarKind kind, uint64_t bits) -> decltype(table[0]) {
+        const size_t mask = table.size() - 1;
+        for (size_t at = ScalarSlot{bits, 0, kind}.at() & mask;; at = (at + 1) & mask) {
+            auto& slot = table[at];
+            if (slot.index == 0 || (slot.kind == kind && slot.bits == bits)) return slot;
+        }
+    }
+    const char* copy(std::string_view text) {
+        constexpr size_t blockSize = 1 << 20;
+        if (text.size() > blockSize / 4) {
+            auto& block = large_.emplace_back(std::make_unique<char[]>(text.size()));
+            std::memcpy(block.get(), text.data(), text.size());
+            return block.get();
+        }
+        if (blocks_.empty() || blockSize - used_ < text.size()) {
+            blocks_.push_back(std::make_unique<char[]>(blockSize));
+            used_ = 0;
+        }
+        char* at = blocks_.back().get() + used_;
+        if (!text.empty()) std::memcpy(at, text.data(), text.size());
+        used_ += text.size();
+        return at;
+    }
+
+    std::vector<StringSlot> strings_;
+    std::vector<ScalarSlot> scalars_;
+    size_t stringsUsed_ = 0, scalarsUsed_ = 0;
+    std::vector<std::unique_ptr<char[]>> blocks_, large_;
+    size_t used_ = 0;
+};
+
+BinaryPropertyListWriter::BinaryPropertyListWriter(const CodingValue& root, std::vector<MadePart> made)
+    : made_(std::move(made)), madePlans_(made_.size()), shared_(std::make_shared<SharedIndex>()) {
+    for (const auto& part : made_)
+        if (!part.placeholder || !part.make) throw std::invalid_argument("a made property-list part without its value");
+    uint64_t fixed = 0, refs = 0;
+    plan(root, 0, true, fixed, refs);
+    refSize_ = objectCount_ < 0x100 ? 1 : objectCount_ < 0x10000 ? 2 : 4;
+    tableOffset_ = 8 + fixed + refs * uint64_t(refSize_);
+    offsetSize_ = byteCount(tableOffset_);
+    size_ = tableOffset_ + objectCount_ * uint64_t(offsetSize_) + 32;
+    // The tree outside the made parts, each made part marked where its values go.
+    Flattening outline{objects_, refs_, 0};
+    flattenMade(root, true, outline);
+}
+
+std::optional<size_t> BinaryPropertyListWriter::madePartAt(const CodingValue& value) const {
+    for (size_t p = 0; p < made_.size(); ++p)
+        if (made_[p].placeholder == &value) return p;
+    return std::nullopt;
+}
+
+uint32_t BinaryPropertyListWriter::planString(std::string_view text, uint64_t& fixed) {
+    const auto [index, added] = shared_->string(text, uint32_t(objectCount_));
+    if (added) {
+        fixed += stringSize(text);
+        ++objectCount_;
+    }
+    return index;
+}
+
+// Counts the objects as flatten() numbers them, and their bytes apart from
+// their references: fixed bytes plus `refs` references of a size the count decides.
+uint32_t BinaryPropertyListWriter::plan(const CodingValue& value, size_t depth, bool outline, uint64_t& fixed,
+                                        uint64_t& refs) {
+    if (depth > PropertyListSerialization::maximumDepth)
+        throw EncodingError::invalidValue("CodingValue", {{}, "Too many nested arrays or dictionaries."});
+    if (objectCount_ >= SharedIndex::none - 1)
+        throw EncodingError::invalidValue("CodingValue", {{}, "Too many objects for one property list."});
+    if (const auto p = outline ? madePartAt(value) : std::nullopt) {
+        const MadePart& part = made_[*p];
+        MadePlan& planned = madePlans_[*p];
+        uint32_t index = 0;
+        const uint64_t before = objectCount_;
+        if (part.count) {
+            index = uint32_t(objectCount_++);
+            fixed += markerSize(*part.count);
+            refs += *part.count;
+            planned.roots.reserve(*part.count);
+            for (size_t i = 0; i < *part.count; ++i)
+                planned.roots.push_back(plan(part.make(i), depth + 1, false, fixed, refs));
+        } else {
+            index = plan(part.make(0), depth, false, fixed, refs);
+            planned.roots = {index};
+        }
+        planned.objects = uint32_t(objectCount_ - before - (part.count ? 1 : 0));
+        return index;
+    }
+    switch (value.kind()) {
+    case CodingValue::Kind::null:
+        return planString(nullMarker, fixed);
+    case CodingValue::Kind::string:
+        return planString(value.string(), fixed);
+    case CodingValue::Kind::boolean:
+    case CodingValue::Kind::integer:
+    case CodingValue::Kind::real:
+    case CodingValue::Kind::date: {
+        const ScalarKind kind = scalarKind(value);
+        const auto [index, added] = shared_->scalar(kind, scalarBits(value, kind), uint32_t(objectCount_));
+        if (added) {
+            fixed += objectSize({&value, 0, Form::value});
+            ++objectCount_;
+        }
+        return index;
+    }
+    case CodingValue::Kind::data:
+    case CodingValue::Kind::unsignedInteger:
+    case CodingValue::Kind::uid:
+        fixed += objectSize({&value, 0, Form::value});
+        return uint32_t(objectCount_++);
+    case CodingValue::Kind::array: {
+        const auto index = uint32_t(objectCount_++);
+        fixed += markerSize(value.array().size());
+        refs += value.array().size();
+        for (const auto& element : value.array())
+            plan(element, depth + 1, outline, fixed, refs);
+        return index;
+    }
+    case CodingValue::Kind::dictionary: {
+        const auto index = uint32_t(objectCount_++);
+        fixed += markerSize(value.dictionary().size());
+        refs += 2 * value.dictionary().size();
+        for (const auto& entry : value.dictionary()) {
+            if (!isValidUTF8(entry.first)) throw EncodingError::invalidValue("String", {{}, "Key is not valid UTF-8."});
+            planString(entry.first, fixed);
+            plan(entry.second, depth + 1, outline, fixed, refs);
+        }
+        return index;
+    }
+    }
+    return 0;
+}
+
+namespace {
+
+[[noreturn]] void madePartChanged() {
+    throw std::logic_error("a made part of the property list gave other values when it was written");
+}
+
+} // namespace
+
+// flatten() over a planned tree: the objects new at this point of the order
+// are added; shared ones are referenced where they first were.
+uint32_t BinaryPropertyListWriter::flattenMade(const CodingValue& value, bool outline, Flattening& into) const {
+    const auto shared = [&](uint32_t index, const void* source, Form form) {
+        if (index == SharedIndex::none || index > into.next) madePartChanged();
+        if (index == into.next) {
+            into.objects.push_back({source, 0, form});
+            ++into.next;
+        }
+        return index;
+    };
+    const auto added = [&](const void* source, Form form, uint32_t firstRef) {
+        into.objects.push_back({source, firstRef, form});
+        return into.next++;
+    };
+    if (const auto p = outline ? madePartAt(value) : std::nullopt) {
+        const MadePart& part = made_[*p];
+        const MadePlan& planned = madePlans_[*p];
+        uint32_t index = 0;
+        if (part.count) {
+            index = added(&part, Form::madeArray, uint32_t(into.refs.size()));
+            into.refs.insert(into.refs.end(), planned.roots.begin(), planned.roots.end());
+        } else {
+            index = planned.roots.front();
+        }
+        into.objects.push_back({&part, uint32_t(*p), Form::madeValues});
+        into.next += planned.objects;
+        return index;
+    }
+    switch (value.kind()) {
+    case CodingValue::Kind::null:
+        return shared(shared_->findString(nullMarker), nullptr, Form::nullMarker);
+    case CodingValue::Kind::string:
+        return shared(shared_->findString(value.string()), &value, Form::value);
+    case CodingValue::Kind::boolean:
+    case CodingValue::Kind::integer:
+    case CodingValue::Kind::real:
+    case CodingValue::Kind::date: {
+        const ScalarKind kind = scalarKind(value);
+        return shared(shared_->findScalar(kind, scalarBits(value, kind)), &value, Form::value);
+    }
+    case CodingValue::Kind::data:
+    case CodingValue::Kind::unsignedInteger:
+    case CodingValue::Kind::uid:
+        return added(&value, Form::value, 0);
+    case CodingValue::Kind::array: {
+        const auto& array = value.array();
+        const size_t first = into.refs.size();
+        const uint32_t index = added(&value, Form::value, uint32_t(first));
+        into.refs.resize(first + array.size());
+        for (size_t i = 0; i < array.size(); ++i) {
+            const uint32_t ref = flattenMade(array[i], outline, into);
+            into.refs[first + i] = ref;
+        }
+        return index;
+    }
+    case CodingValue::Kind::dictionary: {
+        const auto& dictionary = value.dictionary();
+        const size_t first = into.refs.size(), count = dictionary.size();
+        const uint32_t index = added(&value, Form::value, uint32_t(first));
+        into.refs.resize(first + 2 * count);
+        size_t i = 0;
+        for (const auto& entry : dictionary) {
+            const uint32_t keyRef = shared(shared_->findString(entry.first), &entry.first, Form::key);
+            into.refs[first + i] = keyRef;
+            const uint32_t valueRef = flattenMade(entry.second, outline, into);
+            into.refs[first + count + i] = valueRef;
+            ++i;
+        }
+        return index;
+    }
+    }
+    return 0;
+}
+
+void BinaryPropertyListWriter::writeMade(ByteSink& sink) const {
+    Output out(sink);
+    static constexpr uint8_t header[] = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    out.append(header, sizeof header);
+    std::vector<uint8_t> offsets(objectCount_ * uint64_t(offsetSize_));
+    uint64_t next = 0;
+    const auto emit = [&](const Object& object, const std::vector<uint32_t>& refs) {
+        if (next >= objectCount_) madePartChanged();
+        const uint64_t offset = out.position();
+        for (int b = 0; b < offsetSize_; ++b)
+            offsets[next * uint64_t(offsetSize_) + uint64_t(b)] = uint8_t(offset >> (8 * (offsetSize_ - 1 - b)));
+        ++next;
+        writeObject(object, refs, out);
+    };
+    std::vector<Object> objects;
+    std::vector<uint32_t> refs;
+    for (const Object& object : objects_) {
+        if (object.form != Form::madeValues) {
+            emit(object, refs_);
+            continue;
+        }
+        const MadePart& part = made_[object.firstRef];
+        const MadePlan& planned = madePlans_[object.firstRef];
+        const uint64_t end = next + planned.objects;
+        for (size_t i = 0; i < planned.roots.size(); ++i) {
+            const CodingValue value = part.make(i);
+            objects.clear();
+            refs.clear();
+            Flattening into{objects, refs, uint32_t(next)};
+            if (flattenMade(value, false, into) != planned.roots[i]) madePartChanged();
+            for (const Object& made : objects)
+                emit(made, refs);
+        }
+        if (next != end) madePartChanged();
+    }
+    if (next != objectCount_ || out.position() != tableOffset_) madePartChanged();
+    out.append(offsets.data(), offsets.size());
+    static constexpr uint8_t padding[6] = {};
+    out.append(padding, sizeof padding);
+    out.put(uint8_t(offsetSize_));
+    out.put(uint8_t(refSize_));
+    out.bigEndian(objectCount_, 8);
+    out.bigEndian(0, 8);
+    out.bigEndian(tableOffset_, 8);
+    out.flush();
 }
 
 } // namespace Support

@@ -18,7 +18,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "Support/core/coding/CodingValue.hpp"
@@ -37,11 +39,28 @@ public:
         std::function<void(ByteSink&)> write;
     };
 
+    // A part of the tree made when it is needed, twice: once while the list
+    // is planned and once while it is written, so that no more than one made
+    // value is held at a time (a document's spectra, one after another).
+    // `placeholder` (a node of the tree) stands for `make(0)`; with a `count`
+    // it is an array of the values `make(0)` ... `make(count - 1)`. Both
+    // makings must give the same values: writing fails with std::logic_error
+    // when they do not. Made values hold no made parts of their own.
+    struct MadePart {
+        const CodingValue* placeholder = nullptr;
+        std::optional<size_t> count;
+        std::function<CodingValue(size_t)> make;
+    };
+
     // EncodingError for text that is not UTF-8 or containers nested deeper than
     // PropertyListSerialization::maximumDepth. The tree is referenced, not
     // copied: it must stay unchanged and outlive the writer.
     explicit BinaryPropertyListWriter(const CodingValue& root, std::optional<DeferredData> deferred = std::nullopt);
     BinaryPropertyListWriter(CodingValue&&, std::optional<DeferredData> = std::nullopt) = delete;
+    // The list of `root` with the parts `made` filled in; what the parts'
+    // makers throw is passed on. The same bytes as the whole tree would give.
+    BinaryPropertyListWriter(const CodingValue& root, std::vector<MadePart> made);
+    BinaryPropertyListWriter(CodingValue&&, std::vector<MadePart>) = delete;
 
     // The length of the list in bytes.
     uint64_t size() const { return size_; }
@@ -51,7 +70,9 @@ public:
     std::vector<uint8_t> data() const;
 
 private:
-    enum class Form : uint8_t { value, key, nullMarker, deferred };
+    // madeArray: a made array (source: its MadePart); madeValues: where a
+    // made part's values go (firstRef: the part's number).
+    enum class Form : uint8_t { value, key, nullMarker, deferred, madeArray, madeValues };
     struct Object {
         const void* source; // the CodingValue, or the std::string of a dictionary key
         uint32_t firstRef;  // containers: their references in refs_
@@ -64,7 +85,27 @@ private:
     uint32_t addScalar(const CodingValue& value);
     uint32_t addObject(const void* source, Form form, uint32_t firstRef = 0);
     uint64_t objectSize(const Object& object) const;
-    void writeObject(const Object& object, Output& out) const;
+    void writeObject(const Object& object, const std::vector<uint32_t>& refs, Output& out) const;
+
+    // Lists with made parts: the shared strings and numbers indexed with
+    // copies of their own, every object counted once in order while planning;
+    // then the tree outside the made parts flattened, and the made values
+    // flattened one at a time while they are written.
+    class SharedIndex;
+    struct MadePlan {
+        std::vector<uint32_t> roots; // the object of each made value
+        uint32_t objects = 0;        // the objects the values add
+    };
+    struct Flattening {
+        std::vector<Object>& objects;
+        std::vector<uint32_t>& refs;
+        uint32_t next;
+    };
+    std::optional<size_t> madePartAt(const CodingValue& value) const;
+    uint32_t plan(const CodingValue& value, size_t depth, bool outline, uint64_t& fixed, uint64_t& refs);
+    uint32_t planString(std::string_view text, uint64_t& fixed);
+    uint32_t flattenMade(const CodingValue& value, bool outline, Flattening& into) const;
+    void writeMade(ByteSink& sink) const;
 
     // Open-addressed index of the shared objects: slot = object index + 1, 0 when empty.
     struct Slot {
@@ -76,6 +117,10 @@ private:
                        Form form);
 
     const DeferredData deferred_;
+    const std::vector<MadePart> made_;
+    std::vector<MadePlan> madePlans_;
+    std::shared_ptr<SharedIndex> shared_;
+    uint64_t objectCount_ = 0;
     std::vector<Object> objects_;
     std::vector<uint32_t> refs_;
     std::vector<uint64_t> offsets_;

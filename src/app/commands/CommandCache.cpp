@@ -115,63 +115,89 @@ std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPo
 
 std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPointer& packet, std::stop_token stop,
                                                        const Definitions& given) {
+    std::optional<CommandEvent> event;
+    request(packet, std::move(stop), given, nullptr, &event);
+    return event;
+}
+
+bool CommandCache::request(const Shardmill::PacketPointer& packet, std::stop_token stop, const Definitions& given,
+                           const std::shared_ptr<const void>* keeper, std::optional<CommandEvent>* event) {
     if (stop.stop_requested()) cancelInProgress();
     const auto key = packet->uuid();
     auto& part = shard(key);
 
-    auto pending = std::make_shared<Pending>();
-    std::shared_ptr<std::stop_source> entryStop;
+    uint64_t run = 0;
+    const std::stop_source* entryStop = nullptr;
     // The definitions current when the entry is made: a reset or a new
     // configuration since the caller took `given` empties this shard only
     // after the new definitions are in place.
     std::shared_ptr<const Definitions> current;
     {
         std::unique_lock lock(part.mutex);
-        const auto [found, inserted] = part.entries.try_emplace(key, InProgress{pending});
+        const auto [found, inserted] = part.entries.try_emplace(key, InProgress{part.runs + 1, nullptr});
         if (!inserted) {
-            const auto& state = found->second;
-            if (const auto* event = std::get_if<CommandEvent>(&state)) return *event;
-            if (std::holds_alternative<NoCommand>(state)) return std::nullopt;
+            auto& state = found->second;
+            if (const auto* known = std::get_if<CommandEvent>(&state)) {
+                if (event) *event = *known;
+                return true;
+            }
+            if (std::holds_alternative<NoCommand>(state)) return false;
             if (std::holds_alternative<Failed>(state)) throw CorvaleError(CorvaleError::Case::commandExtractionFailed);
-            auto task = std::get<InProgress>(state).task;
+            auto& running = std::get<InProgress>(state);
+            if (!running.task) running.task = std::make_shared<Pending>();
+            const auto task = running.task;
             lock.unlock();
-            return task->get();
+            auto outcome = task->get();
+            const bool has = outcome.has_value();
+            if (event) *event = std::move(outcome);
+            return has;
         }
-        entryStop = part.stop;
+        run = ++part.runs;
+        entryStop = part.stop.get();
         ++part.extractions;
         if (generation_.load() != given.generation) current = definitions();
     }
     const Definitions& definitions = current ? *current : given;
 
-    // This request runs the extraction; concurrent requests wait for its future.
+    // This request runs the extraction; concurrent requests wait for its outcome.
     std::optional<CommandEvent> result;
     std::exception_ptr failure;
     try {
-        if (definitions.frame)
+        // What a stop token given to the extraction would tell at its start.
+        if (entryStop->stop_requested()) throw Support::CancellationError();
+        if (definitions.frame && keeper)
             result = CommandEvent::make(*packet, definitions.instrument, definitions.commands, *definitions.frame,
-                                        entryStop->get_token());
+                                        *keeper);
+        else if (definitions.frame)
+            result = CommandEvent::make(*packet, definitions.instrument, definitions.commands, *definitions.frame,
+                                        std::stop_token());
         else
             result = CommandEvent::make(*packet, definitions.instrument, definitions.commands, definitions.packets,
-                                        definitions.types, definitions.states, {}, entryStop->get_token());
+                                        definitions.types, definitions.states, {});
     } catch (...) {
         failure = std::current_exception();
     }
+    const bool has = result.has_value();
+    std::shared_ptr<Pending> waiting;
     {
         std::lock_guard lock(part.mutex);
         // A reset in between emptied the table (and a later request may have
         // made a new entry): the outcome is not kept.
         const auto found = part.entries.find(key);
-        const auto* own = found != part.entries.end() ? std::get_if<InProgress>(&found->second) : nullptr;
-        if (own && own->task == pending) {
+        auto* own = found != part.entries.end() ? std::get_if<InProgress>(&found->second) : nullptr;
+        if (own && own->run == run) {
+            waiting = std::move(own->task);
             if (failure)
                 found->second = Failed{};
-            else if (result)
+            else if (!result)
+                found->second = NoCommand{};
+            else if (waiting || event)
                 found->second = *result;
             else
-                found->second = NoCommand{};
+                found->second = std::move(*result);
         }
     }
-    pending->set(result, failure);
+    if (waiting) waiting->set(result, failure);
     if (failure) {
         if (isCancellation(failure)) throw CorvaleError(CorvaleError::Case::cancellationError);
         try {
@@ -182,7 +208,8 @@ std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPo
             throw CorvaleError(CorvaleError::Case::commandExtractionFailed);
         }
     }
-    return result;
+    if (event) *event = std::move(result);
+    return has;
 }
 
 void CommandCache::cancelInProgress() {
@@ -193,6 +220,7 @@ void CommandCache::cancelInProgress() {
         });
         if (!running) continue;
         shard.stop->request_stop();
+        shard.stopped.push_back(std::move(shard.stop));
         shard.stop = std::make_shared<std::stop_source>();
     }
     throw Support::CancellationError();
@@ -213,11 +241,11 @@ CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketP
     std::exception_ptr failure;
     size_t failureIndex = std::numeric_limits<size_t>::max();
 
-    auto run = [&](size_t index) {
+    auto run = [&](size_t index, const std::shared_ptr<const void>& keeper, int64_t& events) {
         if (ended.load(std::memory_order_relaxed)) return;
         try {
             if (stop.stop_requested()) throw Support::CancellationError();
-            if (commandEvent(packets[index], stop, *definitions)) ++count.local();
+            if (request(packets[index], stop, *definitions, &keeper, nullptr)) ++events;
         } catch (...) {
             std::lock_guard lock(failureMutex);
             // A stop outranks any other failure; otherwise the earliest packet's.
@@ -233,8 +261,14 @@ CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketP
     const size_t grain = std::max<size_t>(64, packets.size() / 512 + 1);
     tbb::parallel_for(tbb::blocked_range<size_t>(0, packets.size(), grain),
                       [&](const tbb::blocked_range<size_t>& range) {
+                          // The events of this range hold their commands through a keeper of
+                          // their own, so that ranges on other threads count elsewhere.
+                          const std::shared_ptr<const void> keeper =
+                              std::make_shared<std::shared_ptr<const Definitions>>(definitions);
+                          int64_t events = 0;
                           for (size_t index = range.begin(); index != range.end(); ++index)
-                              run(index);
+                              run(index, keeper, events);
+                          count.local() += events;
                       });
     if (!failure && stop.stop_requested()) failure = std::make_exception_ptr(Support::CancellationError());
     if (failure) {

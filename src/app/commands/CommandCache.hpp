@@ -54,7 +54,11 @@ class CommandCache {
         std::optional<CommandEvent> value_;
         std::exception_ptr failure_;
     };
+    // An extraction at work: `run` tells it from a later one of the same
+    // packet; its outcome is shared through `task`, made by the first request
+    // that has to wait for it (none while no request waits).
     struct InProgress {
+        uint64_t run = 0;
         std::shared_ptr<Pending> task;
     };
     struct NoCommand {};
@@ -124,17 +128,26 @@ class CommandCache {
 
     // One part of the entry table. Extractions started in a shard share its
     // stop source; stopping them gives the shard a new one for later starts.
-    struct Shard {
+    struct alignas(64) Shard {
         std::mutex mutex;
         std::unordered_map<Support::UUID, State> entries;
         std::shared_ptr<std::stop_source> stop = std::make_shared<std::stop_source>();
+        // The sources stopped before, kept while the cache lives: an extraction
+        // refers to its source without counting references on it.
+        std::vector<std::shared_ptr<std::stop_source>> stopped;
         int64_t extractions = 0;
+        uint64_t runs = 0;
     };
-    static constexpr size_t shardCount = 256;
+    static constexpr size_t shardCount = 4096;
     Shard& shard(const Support::UUID& key) { return shards_[std::hash<Support::UUID>{}(key) % shardCount]; }
     std::shared_ptr<const Definitions> definitions() const;
     std::optional<CommandEvent> commandEvent(const Shardmill::PacketPointer& packet, std::stop_token stop,
                                              const Definitions& definitions);
+    // One request: whether the packet has a command event, which is copied
+    // into `event` when given. A new event's command is held through
+    // `keeper` when given (see CommandEvent::make).
+    bool request(const Shardmill::PacketPointer& packet, std::stop_token stop, const Definitions& given,
+                 const std::shared_ptr<const void>* keeper, std::optional<CommandEvent>* event);
 
     mutable std::mutex definitionsMutex_;
     std::shared_ptr<const Definitions> definitions_ = std::make_shared<Definitions>();

@@ -45,10 +45,19 @@ CommandEvent::make(const Shardmill::Packet& packet, Shardmill::InstrumentType in
     return make(packet, instrument, commands, PacketDecoder::FrameDecoder(*items, types, states, converters));
 }
 
-std::optional<CommandEvent> CommandEvent::make(const Shardmill::Packet& packet, Shardmill::InstrumentType instrument,
-                                               const PacketDecoder::CommandDictionary& commands,
-                                               const PacketDecoder::FrameDecoder& eventMessageFrame,
-                                               std::stop_token stop) {
+namespace {
+
+// An executed command's report read through the frame: its time, first
+// parameter and dictionary entry; none for anything else.
+struct Report {
+    double instrumentTime;
+    int64_t apid;
+    const std::shared_ptr<const PacketDecoder::InstrumentCommand>* command;
+};
+
+std::optional<Report> report(const Shardmill::Packet& packet, Shardmill::InstrumentType instrument,
+                             const PacketDecoder::CommandDictionary& commands,
+                             const PacketDecoder::FrameDecoder& eventMessageFrame, const std::stop_token& stop) {
     if (stop.stop_requested()) throw Support::CancellationError();
     if (!isEventMessage(packet, instrument)) return std::nullopt;
     thread_local std::vector<PacketDecoder::DecodedItem> decoded;
@@ -68,8 +77,28 @@ std::optional<CommandEvent> CommandEvent::make(const Shardmill::Packet& packet, 
     const int64_t opCode = (parameter3->rawValue << 8) | parameter4->rawValue;
     const auto command = commands.find(opCode);
     if (command == commands.end()) return std::nullopt;
-    return CommandEvent{packet.uuid(), double(seconds->rawValue) + double(ticks->rawValue) * 2e-5, parameter1->rawValue,
-                        command->second};
+    return Report{double(seconds->rawValue) + double(ticks->rawValue) * 2e-5, parameter1->rawValue, &command->second};
+}
+
+} // namespace
+
+std::optional<CommandEvent> CommandEvent::make(const Shardmill::Packet& packet, Shardmill::InstrumentType instrument,
+                                               const PacketDecoder::CommandDictionary& commands,
+                                               const PacketDecoder::FrameDecoder& eventMessageFrame,
+                                               std::stop_token stop) {
+    const auto found = report(packet, instrument, commands, eventMessageFrame, stop);
+    if (!found) return std::nullopt;
+    return CommandEvent{packet.uuid(), found->instrumentTime, found->apid, *found->command};
+}
+
+std::optional<CommandEvent> CommandEvent::make(const Shardmill::Packet& packet, Shardmill::InstrumentType instrument,
+                                               const PacketDecoder::CommandDictionary& commands,
+                                               const PacketDecoder::FrameDecoder& eventMessageFrame,
+                                               const std::shared_ptr<const void>& keeper, std::stop_token stop) {
+    const auto found = report(packet, instrument, commands, eventMessageFrame, stop);
+    if (!found) return std::nullopt;
+    return CommandEvent{packet.uuid(), found->instrumentTime, found->apid,
+                        std::shared_ptr<const PacketDecoder::InstrumentCommand>(keeper, found->command->get())};
 }
 
 std::optional<Support::Date> CommandEvent::date(const TimeSetup* timeSetup) const {

@@ -49,6 +49,14 @@ struct CommandEvent {
                                             const PacketDecoder::CommandDictionary& commands,
                                             const PacketDecoder::FrameDecoder& eventMessageFrame,
                                             std::stop_token stop = {});
+    // The same, the event's command held through `keeper` (which keeps the
+    // dictionary's commands alive) instead of the dictionary's own pointer:
+    // threads that make many events at once then do not all count
+    // references on the same few commands.
+    static std::optional<CommandEvent> make(const Shardmill::Packet& packet, Shardmill::InstrumentType instrument,
+                                            const PacketDecoder::CommandDictionary& commands,
+                                            const PacketDecoder::FrameDecoder& eventMessageFrame,
+                                            const std::shared_ptr<const void>& keeper, std::stop_token stop = {});
 
     // The date of the instrument time as the time set-up gives it; none
     // without a time set-up. Throws `SpiceError`.

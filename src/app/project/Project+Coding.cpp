@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 
+#include "app/project/Project+Coding.hpp"
 #include "app/project/Project+Spectra.hpp"
 #include "app/project/Project.hpp"
 #include "app/project/ProjectCodingKeys.hpp"
@@ -43,52 +44,61 @@ std::optional<std::filesystem::path> legacyKernel(const Support::KeyedDecodingCo
     return c.withDecoder(name(key), [](const Support::Decoder& d) { return Spice::decodeFileURL(d); });
 }
 
-} // namespace
-
-void Project::encode(Support::Encoder& encoder) const {
+// The record; with `outline`, the spectra as an empty array and the packet
+// store as null (see encodeRecordOutline).
+void encodeRecord(const Project& project, Support::Encoder& encoder, bool outline) {
     auto c = encoder.keyedContainer();
     c.reserve(31);
-    put(c, K::id, id.read());
-    put(c, K::projectName, projectName.read());
-    put(c, K::projectVersion, projectVersion.read());
-    put(c, K::projectBuild, projectBuild.read());
-    put(c, K::projectGenerated, projectGenerated.read());
-    put(c, K::projectLastChanged, projectLastChanged.read());
-    put(c, K::projectTimeZone, projectTimeZone.read());
-    put(c, K::projectDateFormat, projectDateFormat.read());
-    put(c, K::projectExperimenter, projectExperimenter.read());
-    put(c, K::projectProducer, projectProducer.read());
-    put(c, K::projectDescription, projectDescription.read());
-    put(c, K::datasetIdentifier, datasetIdentifier.read());
-    put(c, K::missionPhase, missionPhase.read());
-    put(c, K::multipleDataSets, multipleDataSets.read());
-    put(c, K::dataSetID, dataSetID.read());
-    put(c, K::instrumentStartTime, instrumentStartTime.read());
-    put(c, K::instrumentLaunchTime, instrumentLaunchTime.read());
-    put(c, K::instrumentClockEpoch, instrumentClockEpoch.read());
-    put(c, K::instrumentClockTimezone, instrumentClockTimezone.read());
-    put(c, K::spiceSetup, spiceSetup->value());
-    put(c, K::spectrometerUUID, spectrometerUUID.read());
-    put(c, K::spectrometerFamily, spectrometerFamily.read());
-    put(c, K::spectrometerVersion, spectrometerVersion.read());
-    if (const auto store = packetData.read())
+    put(c, K::id, project.id.read());
+    put(c, K::projectName, project.projectName.read());
+    put(c, K::projectVersion, project.projectVersion.read());
+    put(c, K::projectBuild, project.projectBuild.read());
+    put(c, K::projectGenerated, project.projectGenerated.read());
+    put(c, K::projectLastChanged, project.projectLastChanged.read());
+    put(c, K::projectTimeZone, project.projectTimeZone.read());
+    put(c, K::projectDateFormat, project.projectDateFormat.read());
+    put(c, K::projectExperimenter, project.projectExperimenter.read());
+    put(c, K::projectProducer, project.projectProducer.read());
+    put(c, K::projectDescription, project.projectDescription.read());
+    put(c, K::datasetIdentifier, project.datasetIdentifier.read());
+    put(c, K::missionPhase, project.missionPhase.read());
+    put(c, K::multipleDataSets, project.multipleDataSets.read());
+    put(c, K::dataSetID, project.dataSetID.read());
+    put(c, K::instrumentStartTime, project.instrumentStartTime.read());
+    put(c, K::instrumentLaunchTime, project.instrumentLaunchTime.read());
+    put(c, K::instrumentClockEpoch, project.instrumentClockEpoch.read());
+    put(c, K::instrumentClockTimezone, project.instrumentClockTimezone.read());
+    put(c, K::spiceSetup, project.spiceSetup->value());
+    put(c, K::spectrometerUUID, project.spectrometerUUID.read());
+    put(c, K::spectrometerFamily, project.spectrometerFamily.read());
+    put(c, K::spectrometerVersion, project.spectrometerVersion.read());
+    if (const auto store = outline ? nullptr : project.packetData.read())
         c.withEncoder(name(K::packetData), [&](Support::Encoder& e) { store->encode(e); });
     else
         c.encodeNil(name(K::packetData));
-    put(c, K::fswVersion, fswVersion.read());
-    c.withEncoder(name(K::spectra), [&](Support::Encoder& e) { encodeSpectra(e, spectra.read()); });
+    put(c, K::fswVersion, project.fswVersion.read());
+    if (outline)
+        c.nestedUnkeyedContainer(name(K::spectra));
+    else
+        c.withEncoder(name(K::spectra), [&](Support::Encoder& e) { encodeSpectra(e, project.spectra.read()); });
     {
-        const auto list = catalogs.read();
+        const auto list = project.catalogs.read();
         auto array = c.nestedUnkeyedContainer(name(K::catalogs));
         array.reserve(list.size());
         for (const auto& catalog : list)
             array.encode(*catalog);
     }
-    put(c, K::adp, adp.read());
-    put(c, K::trendsViewerFilterStartTime, trendsViewerFilterStartTime.read());
-    put(c, K::trendsViewerFilterEndTime, trendsViewerFilterEndTime.read());
-    put(c, K::source, source.read());
+    put(c, K::adp, project.adp.read());
+    put(c, K::trendsViewerFilterStartTime, project.trendsViewerFilterStartTime.read());
+    put(c, K::trendsViewerFilterEndTime, project.trendsViewerFilterEndTime.read());
+    put(c, K::source, project.source.read());
 }
+
+} // namespace
+
+void Project::encode(Support::Encoder& encoder) const { encodeRecord(*this, encoder, false); }
+
+void encodeRecordOutline(const Project& project, Support::Encoder& encoder) { encodeRecord(project, encoder, true); }
 
 std::shared_ptr<Project> Project::decode(const Support::Decoder& decoder) {
     auto c = decoder.keyedContainer();

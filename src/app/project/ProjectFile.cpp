@@ -11,7 +11,10 @@
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
 #include "Support/documents/PropertyListEncoder.hpp"
+#include "app/project/Project+Coding.hpp"
+#include "app/project/ProjectCodingKeys.hpp"
 #include "app/project/ProjectError.hpp"
+#include "events/spectrum/Spectrum.hpp"
 
 namespace Corvale::ProjectFile {
 
@@ -19,20 +22,48 @@ using ErrorType = ProjectError::ErrorType;
 
 namespace {
 
-// Calls `body` with the project's property list, planned but not yet written:
-// the record's tree is held while the bytes are streamed, never the bytes
-// themselves. ProjectError archiveError when the project cannot be encoded.
+// Calls `body` with the project's property list, planned but not yet
+// written. Only the record's outline is held as a tree; the packet store and
+// each spectrum are encoded when the list is planned and again when it is
+// written, one at a time, so that a save holds about one spectrum's tree
+// beside the shared strings and numbers. ProjectError archiveError when the
+// project cannot be encoded.
 template <typename Body> auto withPropertyList(const Project& project, Body&& body) {
+    const Support::PropertyListEncoder encoder;
+    const auto options = encoder.codingOptions();
+    const auto store = project.packetData.read();
+    const auto spectra = project.spectra.read();
     Support::CodingValue root;
     std::optional<Support::BinaryPropertyListWriter> plist;
     try {
-        const Support::PropertyListEncoder encoder;
-        root = Support::encodeToValue(project, encoder.codingOptions());
-        plist.emplace(root);
+        Support::Encoder outline(root, options);
+        encodeRecordOutline(project, outline);
+        std::vector<Support::BinaryPropertyListWriter::MadePart> made;
+        if (store)
+            made.push_back({root.find(name(ProjectCodingKeys::packetData)), std::nullopt, [&](size_t) {
+                                Support::CodingValue value;
+                                Support::Encoder e(value, options);
+                                store->encode(e);
+                                return value;
+                            }});
+        made.push_back({root.find(name(ProjectCodingKeys::spectra)), spectra.size(), [&](size_t i) {
+                            Support::CodingValue value;
+                            Support::Encoder e(value, options);
+                            Support::Coding<Events::Spectrum>::encode(e, *spectra[i]);
+                            return value;
+                        }});
+        plist.emplace(root, std::move(made));
     } catch (const std::exception& error) {
         throw ProjectError(ErrorType::archiveError, error.what(), "ProjectFile::data", std::current_exception());
     }
-    return body(*plist);
+    try {
+        return body(*plist);
+    } catch (const ProjectError&) {
+        throw;
+    } catch (const std::exception& error) {
+        // A part that encoded otherwise the second time, or a maker's own failure.
+        throw ProjectError(ErrorType::archiveError, error.what(), "ProjectFile::data", std::current_exception());
+    }
 }
 
 } // namespace

@@ -177,3 +177,94 @@ TEST(BinaryPropertyListWriter, WritesEmptyDataAndTexts) {
     const auto bytes = BinaryPropertyListWriter(tree).data();
     EXPECT_EQ(Support::PropertyListSerialization::valueFromBinary(bytes), tree);
 }
+
+namespace {
+
+// The tree with the values under `arrays` made element by element and those
+// under `values` made whole: the outline holds an empty array or null there.
+struct MadeTree {
+    CodingValue outline;
+    std::vector<BinaryPropertyListWriter::MadePart> parts;
+};
+
+MadeTree madeFrom(const CodingValue& whole, const std::vector<std::string>& arrays,
+                  const std::vector<std::string>& values) {
+    MadeTree made{whole, {}};
+    for (const auto& key : arrays) {
+        CodingValue* slot = made.outline.dictionary().find(key);
+        *slot = CodingValue(CodingValue::Array{});
+        const CodingValue* source = whole.find(key);
+        made.parts.push_back({slot, source->array().size(), [source](size_t i) { return source->array()[i]; }});
+    }
+    for (const auto& key : values) {
+        CodingValue* slot = made.outline.dictionary().find(key);
+        *slot = CodingValue();
+        const CodingValue* source = whole.find(key);
+        made.parts.push_back({slot, std::nullopt, [source](size_t) { return *source; }});
+    }
+    return made;
+}
+
+} // namespace
+
+// Parts made while the list is written give the bytes of the whole tree:
+// strings and numbers shared across parts and with the outline, a part of no
+// elements, and references of one, two and four bytes.
+TEST(BinaryPropertyListWriter, MadePartsGiveTheBytesOfTheWholeTree) {
+    struct Case {
+        const char* name;
+        CodingValue whole;
+        std::vector<std::string> arrays, values;
+    };
+    CodingValue small = smallTree();
+    small.dictionary().append("none", CodingValue::Array{});
+    small.dictionary().append("after", CodingValue::Array{CodingValue("name"), CodingValue(1.5), CodingValue(1)});
+    const Case cases[] = {
+        {"small", small, {"a long key of more than fifteen", "none"}, {"name"}},
+        {"small, values only", small, {}, {"after", "flag"}},
+        {"wide", wideTree(300), {"strings"}, {"blob", "numbers"}},
+        {"wider", wideTree(70'000), {"numbers", "strings"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto expected = BinaryPropertyListWriter(c.whole).data();
+        const auto made = madeFrom(c.whole, c.arrays, c.values);
+        const BinaryPropertyListWriter writer(made.outline, made.parts);
+        EXPECT_EQ(writer.size(), expected.size());
+        PieceSink sink;
+        writer.write(sink);
+        ASSERT_EQ(sink.received.size(), expected.size());
+        EXPECT_TRUE(sink.received == expected);
+        // A document's list inside its archive, as a project is saved.
+        EXPECT_TRUE(Support::KeyedArchiver::archivedData(writer) ==
+                    Support::KeyedArchiver::archivedData(BinaryPropertyListWriter(c.whole)));
+    }
+}
+
+// A part that gives other values the second time (an edit during a save)
+// fails the write instead of writing a list whose references are wrong.
+TEST(BinaryPropertyListWriter, MadePartThatChangesFailsTheWrite) {
+    struct Change {
+        const char* name;
+        CodingValue planned, written;
+    };
+    const Change changes[] = {
+        {"other text", CodingValue("alpha"), CodingValue("omega")},
+        {"other number", CodingValue(1.5), CodingValue(2.5)},
+        {"more elements", CodingValue(CodingValue::Array{CodingValue(1)}),
+         CodingValue(CodingValue::Array{CodingValue(1), CodingValue(true)})},
+        {"longer data", CodingValue(Support::Data(4, 1)), CodingValue(Support::Data(5, 1))},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        CodingValue outline(CodingValue::Array{CodingValue("alpha"), CodingValue(), CodingValue(1.5)});
+        int makings = 0;
+        const BinaryPropertyListWriter writer(
+            outline, {{&outline.array()[1], std::nullopt, [&](size_t) {
+                           return ++makings == 1 ? change.planned : change.written;
+                       }}});
+        PieceSink sink;
+        EXPECT_THROW(writer.write(sink), std::logic_error);
+        EXPECT_EQ(makings, 2);
+    }
+}
