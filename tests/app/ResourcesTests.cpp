@@ -370,6 +370,12 @@ TEST(ResourcesCaches, EachInstrumentsHousekeepingDefinitionReachesTheCaches) {
 // status packets: every command the sample executes reaches the history with
 // its sequence count and opcode, and no counter has wrapped.
 TEST(ResourcesCaches, TheShippedSampleHasACommandHistory) {
+#if defined(__SANITIZE_THREAD__)
+    // The housekeeping pass over the whole sample writes its values from the
+    // workers of the uninstrumented TBB library, so the thread checker would
+    // weigh (and suppress) a report for every value: minutes, no finding.
+    GTEST_SKIP() << "too slow under the thread checker";
+#endif
     static const SampleImport::Run run;
     auto p = project("TAVO", 9);
     p->instrumentClockEpoch.write(Support::Date(0.0));
