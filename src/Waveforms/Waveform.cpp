@@ -73,7 +73,7 @@ Waveform::Waveform() = default;
 // Nobody can have subscribed to a waveform not yet made, so a copy's
 // published values are stored without being announced.
 Waveform::Waveform(CopyToken, const Waveform& source, bool keepUuid)
-    : state_(source.copiedValues(keepUuid)), t0_(source.t0()), dt_(source.dt()),
+    : state_(std::in_place, [&] { return source.copiedValues(keepUuid); }), t0_(source.t0()), dt_(source.dt()),
       method_(source.rawDataConversionMethod()) {}
 
 const std::shared_ptr<Support::Progress>& Waveform::progress() const {

@@ -142,10 +142,13 @@ void Projectile::copyFrom(const Projectile& other) {
     deltaImpactLocation_ = other.deltaImpactLocation_;
 }
 
+// Built at once from this projectile's values: a new projectile has no
+// subscriber to announce them to.
 std::shared_ptr<Projectile> Projectile::copy() const {
-    auto copied = std::make_shared<Projectile>();
-    copied->copyFrom(*this);
-    return copied;
+    return std::make_shared<Projectile>(
+        mass(), deltaMass_, massMethod(), bulkMass_, deltaBulkMass_, speed(), deltaSpeed_, speedMethod(), radius(),
+        deltaRadius_, radiusMethod(), bulkRadius_, deltaBulkRadius_, charge(), deltaCharge_, chargeMethod(), density_,
+        impactCharge(), deltaImpactCharge_, impactLocation(), deltaImpactLocation_, origin_);
 }
 
 void Projectile::resetInvalidValues() {

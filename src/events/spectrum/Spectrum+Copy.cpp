@@ -96,9 +96,7 @@ void Spectrum::copy(const Spectrum& source) {
         setAuxiliary(nullptr);
     }
     setElectrodeVoltage(source.electrodeVoltage());
-    auto grain = std::make_shared<Projectile>();
-    if (source.projectile_) grain->copyFrom(*source.projectile_);
-    projectile_ = std::move(grain);
+    projectile_ = source.projectile_ ? source.projectile_->copy() : std::make_shared<Projectile>();
     setMetaDataSource(source.metaDataSource());
     setTargetMaterial(source.targetMaterial());
     setCompositionTypeUUID(source.compositionTypeUUID());

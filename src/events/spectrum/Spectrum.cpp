@@ -59,6 +59,7 @@ void Spectrum::updateCalibrationOption(CalibrationState option, bool on) {
 
 void Spectrum::setupSubscriptions() {
     const std::weak_ptr<Spectrum> weak = weak_from_this();
+    subscriptions_.reserve(subscriptions_.size() + 3);
     subscriptions_.push_back(stretchParameterFitPublisher().sink([weak](const std::vector<double>& fit) {
         if (auto self = weak.lock()) self->updateCalibrationOption(CalibrationState::stretchFitted, fitIsSet(fit));
     }));

@@ -106,6 +106,80 @@ TEST(Subject, ConcurrentSendersCancellersAndCompletion) {
     EXPECT_EQ(received.load(), before);
 }
 
+TEST(Subject, CompletionBeforeAnySubscriberIsKept) {
+    // Nobody had subscribed yet: the completion still ends the subject, and a
+    // subscriber that comes later hears it at once.
+    for (const bool failed : {false, true}) {
+        Subject<int> subject;
+        EXPECT_FALSE(subject.isCompleted());
+        subject.send(1);
+        subject.send(failed ? Completion::failure(std::runtime_error("lost link")) : Completion::finished());
+        EXPECT_TRUE(subject.isCompleted());
+        int values = 0, completions = 0;
+        bool failure = false;
+        auto late = subject.sink([&](const int&) { ++values; }, [&](const Completion& c) {
+            ++completions;
+            failure = c.isFailure();
+        });
+        subject.send(2);
+        EXPECT_EQ(values, 0);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(failure, failed);
+        EXPECT_EQ(subject.subscriberCount(), 0u);
+    }
+}
+
+TEST(Subject, ThreadsMeetingAFreshSubjectShareOneSubscriberList) {
+    // Threads subscribe to, send on and complete subjects nobody used before,
+    // all at once: every subscriber lands in the same list, so the values
+    // sent after all subscriptions returned reach each of them.
+    constexpr int rounds = 200, subscribers = 4;
+    for (int round = 0; round < rounds; ++round) {
+        Subject<int> subject;
+        std::atomic<int> heard{0};
+        std::vector<Cancellable> subscriptions(subscribers);
+        {
+            std::latch start(subscribers + 1);
+            std::vector<std::jthread> threads;
+            for (int t = 0; t < subscribers; ++t)
+                threads.emplace_back([&, t] {
+                    start.arrive_and_wait();
+                    subscriptions[size_t(t)] = subject.sink([&](const int& v) {
+                        if (v == -1) heard.fetch_add(1);
+                    });
+                });
+            threads.emplace_back([&] {
+                start.arrive_and_wait();
+                subject.send(0);
+                (void)subject.subscriberCount();
+            });
+        }
+        ASSERT_EQ(subject.subscriberCount(), size_t(subscribers));
+        subject.send(-1);
+        EXPECT_EQ(heard.load(), subscribers);
+        // A completion that races the first subscriptions of another fresh
+        // subject reaches each of them once, or they arrive after it and hear
+        // it at once.
+        Subject<int> ending;
+        std::atomic<int> ends{0};
+        std::vector<Cancellable> waiting(subscribers);
+        {
+            std::latch start(subscribers + 1);
+            std::vector<std::jthread> threads;
+            for (int t = 0; t < subscribers; ++t)
+                threads.emplace_back([&, t] {
+                    start.arrive_and_wait();
+                    waiting[size_t(t)] = ending.sink([](const int&) {}, [&](const Completion&) { ends.fetch_add(1); });
+                });
+            threads.emplace_back([&] {
+                start.arrive_and_wait();
+                ending.send(Completion::finished());
+            });
+        }
+        EXPECT_EQ(ends.load(), subscribers);
+    }
+}
+
 TEST(CurrentValueSubject, NewSubscribersStartFromTheCurrentValue) {
     CurrentValueSubject<std::string> state("idle");
     std::vector<std::string> seen;

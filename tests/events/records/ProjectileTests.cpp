@@ -137,7 +137,15 @@ TEST(Projectile, UncertaintiesOfEnergyAndDensity) {
 }
 
 TEST(Projectile, CopiesEveryValue) {
+    // Every value distinct from its neighbours, so that none can land in another's place.
     const auto source = filled();
+    source->setBulkMass(kilograms(3e-15));
+    source->setBulkRadius(meters(4e-6));
+    source->setDeltaBulkRadius(meters(5e-7));
+    source->setDeltaImpactCharge(coulombs(6e-16));
+    source->setDeltaImpactLocation(meters(0.01));
+    source->setDeltaSpeed(kilometersPerSecond(0.2));
+    source->setChargeMethod(Method::acceleratorQD);
     const auto copied = source->copy();
     EXPECT_EQ(Support::JSONEncoder().encode(*copied), Support::JSONEncoder().encode(*source));
     EXPECT_NE(copied.get(), source.get());

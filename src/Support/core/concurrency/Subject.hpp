@@ -20,9 +20,12 @@
 //   counts.send(3);
 //   counts.send(Support::Completion::finished());
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,43 +55,82 @@ private:
 
 template <typename T>
 class Subject {
+    struct State;
+
 public:
     using ValueHandler = std::function<void(const T&)>;
     using CompletionHandler = std::function<void(const Completion&)>;
 
-    Subject() : state_(std::make_shared<State>()) {}
+    // What one subscription delivers to. sink() makes one from two handlers;
+    // a subscriber object of its own (CurrentValueSubject's) derives from it.
+    // receive() and complete() take the receiver's own lock and call the
+    // hooks only while the subscription is active: complete() ends it, and so
+    // does the subscription's cancellation, which waits for a hook running on
+    // another thread (from inside a hook it returns at once).
+    class Receiver {
+    public:
+        virtual ~Receiver() = default;
+
+        void receive(const T& value) {
+            std::lock_guard lock(mutex_);
+            if (active_) receiveValue(value);
+        }
+        void complete(const Completion& completion) {
+            std::lock_guard lock(mutex_);
+            if (!active_) return;
+            active_ = false;
+            receiveCompletion(completion);
+        }
+        // Ends the subscription, then leaves the subject's list unless the
+        // subject is gone.
+        void cancel() {
+            {
+                std::lock_guard lock(mutex_);
+                active_ = false;
+            }
+            if (const auto state = state_.lock()) state->remove(this);
+        }
+
+    protected:
+        virtual void receiveValue(const T& value) = 0;
+        virtual void receiveCompletion(const Completion& completion) = 0;
+
+    private:
+        friend class Subject;
+        std::weak_ptr<State> state_;
+        // Recursive, so that a hook may cancel its own subscription.
+        std::recursive_mutex mutex_;
+        bool active_ = true;
+    };
+
+    Subject() = default;
     Subject(const Subject&) = delete;
     Subject& operator=(const Subject&) = delete;
 
     Cancellable sink(ValueHandler receiveValue, CompletionHandler receiveCompletion = {}) {
-        auto entry = std::make_shared<Entry>(std::move(receiveValue), std::move(receiveCompletion));
+        return sink(std::make_shared<Handlers>(std::move(receiveValue), std::move(receiveCompletion)));
+    }
+    // Subscribes `receiver` (not subscribed before); after completion it
+    // receives the completion at once.
+    Cancellable sink(const std::shared_ptr<Receiver>& receiver) {
+        const auto state = madeState();
+        receiver->state_ = state->weak_from_this();
         std::optional<Completion> ended;
         {
-            std::lock_guard lock(state_->mutex);
-            if (state_->completion) {
-                ended = state_->completion;
+            std::lock_guard lock(state->mutex);
+            if (state->completion) {
+                ended = state->completion;
             } else {
-                auto entries =
-                    state_->entries ? std::make_shared<Entries>(*state_->entries) : std::make_shared<Entries>();
-                entries->push_back(entry);
-                state_->entries = std::move(entries);
+                const auto& current = state->entries;
+                auto entries = std::make_shared<Entries>();
+                entries->reserve((current ? current->size() : 0) + 1);
+                if (current) entries->assign(current->begin(), current->end());
+                entries->push_back(receiver);
+                state->entries = std::move(entries);
             }
         }
-        if (ended) entry->complete(*ended);
-        std::weak_ptr<State> weakState = state_;
-        std::weak_ptr<Entry> weakEntry = entry;
-        return Cancellable([weakState, weakEntry] {
-            auto entry = weakEntry.lock();
-            if (!entry) return;
-            entry->cancel();
-            if (auto state = weakState.lock()) {
-                std::lock_guard lock(state->mutex);
-                if (!state->entries) return;
-                auto entries = std::make_shared<Entries>(*state->entries);
-                std::erase(*entries, entry);
-                state->entries = entries->empty() ? nullptr : std::move(entries);
-            }
-        });
+        if (ended) receiver->complete(*ended);
+        return Cancellable(std::weak_ptr<Receiver>(receiver));
     }
 
     void send(const T& value) const {
@@ -100,12 +142,13 @@ public:
 
     // The first completion counts; later ones and values after it are dropped.
     void send(const Completion& completion) const {
+        const auto state = madeState();
         std::shared_ptr<const Entries> entries;
         {
-            std::lock_guard lock(state_->mutex);
-            if (state_->completion) return;
-            state_->completion = completion;
-            entries.swap(state_->entries);
+            std::lock_guard lock(state->mutex);
+            if (state->completion) return;
+            state->completion = completion;
+            entries.swap(state->entries);
         }
         if (!entries) return;
         for (const auto& entry : *entries)
@@ -113,61 +156,95 @@ public:
     }
 
     bool isCompleted() const {
-        std::lock_guard lock(state_->mutex);
-        return state_->completion.has_value();
+        const auto state = existingState();
+        if (!state) return false;
+        std::lock_guard lock(state->mutex);
+        return state->completion.has_value();
     }
     size_t subscriberCount() const {
-        std::lock_guard lock(state_->mutex);
-        return state_->entries ? state_->entries->size() : 0;
+        const auto state = existingState();
+        if (!state) return 0;
+        std::lock_guard lock(state->mutex);
+        return state->entries ? state->entries->size() : 0;
     }
 
 private:
-    class Entry {
+    // The receiver of sink()'s two handlers.
+    class Handlers final : public Receiver {
     public:
-        Entry(ValueHandler value, CompletionHandler completion)
+        Handlers(ValueHandler value, CompletionHandler completion)
             : value_(std::move(value)), completion_(std::move(completion)) {}
 
-        void receive(const T& value) {
-            std::lock_guard lock(mutex_);
-            if (active_ && value_) value_(value);
+    private:
+        void receiveValue(const T& value) override {
+            if (value_) value_(value);
         }
-        void complete(const Completion& completion) {
-            std::lock_guard lock(mutex_);
-            if (!active_) return;
-            active_ = false;
+        void receiveCompletion(const Completion& completion) override {
             if (completion_) completion_(completion);
         }
-        void cancel() {
-            std::lock_guard lock(mutex_);
-            active_ = false;
-        }
-
-    private:
-        // Recursive, so that a callback may cancel its own subscription.
-        std::recursive_mutex mutex_;
-        bool active_ = true;
         ValueHandler value_;
         CompletionHandler completion_;
     };
 
-    using Entries = std::vector<std::shared_ptr<Entry>>;
+    using Entries = std::vector<std::shared_ptr<Receiver>>;
 
     // The subscriber list is replaced, never changed in place, when a
     // subscriber comes or goes: a send takes the current list under the lock
     // by one pointer copy and walks it outside the lock. None while there is
     // no subscriber.
-    struct State {
+    struct State : std::enable_shared_from_this<State> {
         std::mutex mutex;
         std::shared_ptr<const Entries> entries;
         std::optional<Completion> completion;
+
+        void remove(const Receiver* receiver) {
+            std::lock_guard lock(mutex);
+            if (!entries) return;
+            const auto found = std::find_if(entries->begin(), entries->end(),
+                                            [receiver](const auto& entry) { return entry.get() == receiver; });
+            if (found == entries->end()) return;
+            if (entries->size() == 1) {
+                entries = nullptr;
+                return;
+            }
+            auto rest = std::make_shared<Entries>();
+            rest->reserve(entries->size() - 1);
+            rest->insert(rest->end(), entries->begin(), found);
+            rest->insert(rest->end(), std::next(found), entries->end());
+            entries = std::move(rest);
+        }
     };
 
     std::shared_ptr<const Entries> snapshot() const {
-        std::lock_guard lock(state_->mutex);
-        return state_->entries;
+        const auto state = existingState();
+        if (!state) return nullptr;
+        std::lock_guard lock(state->mutex);
+        return state->entries;
     }
 
-    std::shared_ptr<State> state_;
+    // Most subjects (the published values of every record) are never
+    // subscribed, so the shared state is made by the first subscription or
+    // completion, on whichever thread comes first: threads that race make one
+    // each and all but the first to publish it drop theirs, so nobody waits.
+    // Until then a value sent reaches nobody, as it would anyway. The state
+    // then stays until the subject goes; subscriptions hold it weakly and may
+    // outlive the subject.
+    State* madeState() const {
+        if (const auto state = existingState()) return state;
+        auto made = std::make_shared<State>();
+        State* first = nullptr;
+        if (!existing_.compare_exchange_strong(first, made.get(), std::memory_order_acq_rel,
+                                               std::memory_order_acquire))
+            return first;
+        // Only the subject's destructor reads the owner; everyone else
+        // reaches the state through existing_.
+        owner_ = std::move(made);
+        return owner_.get();
+    }
+    State* existingState() const { return existing_.load(std::memory_order_acquire); }
+
+    mutable std::shared_ptr<State> owner_;
+    mutable std::atomic<State*> existing_{nullptr};
 };
 
 // A subject that holds a current value (Combine's CurrentValueSubject): a new
@@ -190,20 +267,12 @@ public:
 
     Cancellable sink(typename Subject<T>::ValueHandler receiveValue,
                      typename Subject<T>::CompletionHandler receiveCompletion = {}) {
-        auto receiver = std::make_shared<Receiver>(std::move(receiveValue));
-        auto inner = std::make_shared<Cancellable>(subject_.sink(
-            [receiver](const Stamped& stamped) { receiver->receive(stamped); },
-            [receiver, completion = std::move(receiveCompletion)](const Completion& end) {
-                receiver->end();
-                if (completion) completion(end);
-            }));
+        auto receiver = std::make_shared<Receiver>(std::move(receiveValue), std::move(receiveCompletion));
+        auto subscription = subject_.sink(receiver);
         // Subscribed first, then the current value: a send in between is
         // either in this snapshot or delivered after it.
         receiver->receive(current());
-        return Cancellable([receiver, inner] {
-            receiver->end();
-            inner->cancel();
-        });
+        return subscription;
     }
 
     void send(const T& value) {
@@ -231,28 +300,27 @@ private:
         T value;
     };
 
-    class Receiver {
+    // Delivers each version newer than the last it delivered.
+    class Receiver final : public Subject<Stamped>::Receiver {
     public:
-        explicit Receiver(typename Subject<T>::ValueHandler handler) : handler_(std::move(handler)) {}
-        void receive(const Stamped& stamped) {
-            std::lock_guard lock(mutex_);
-            if (!active_ || (received_ && stamped.version <= version_)) return;
-            received_ = true;
-            version_ = stamped.version;
-            if (handler_) handler_(stamped.value);
-        }
-        // Waits for a callback running on another thread; from inside one, returns at once.
-        void end() {
-            std::lock_guard lock(mutex_);
-            active_ = false;
-        }
+        Receiver(typename Subject<T>::ValueHandler value, typename Subject<T>::CompletionHandler completion)
+            : value_(std::move(value)), completion_(std::move(completion)) {}
 
     private:
-        std::recursive_mutex mutex_;
-        bool active_ = true;
+        void receiveValue(const Stamped& stamped) override {
+            if (received_ && stamped.version <= version_) return;
+            received_ = true;
+            version_ = stamped.version;
+            if (value_) value_(stamped.value);
+        }
+        void receiveCompletion(const Completion& completion) override {
+            if (completion_) completion_(completion);
+        }
+
         bool received_ = false;
         uint64_t version_ = 0;
-        typename Subject<T>::ValueHandler handler_;
+        typename Subject<T>::ValueHandler value_;
+        typename Subject<T>::CompletionHandler completion_;
     };
 
     Stamped current() const {

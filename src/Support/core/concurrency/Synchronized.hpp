@@ -35,6 +35,10 @@ class Synchronized {
 public:
     Synchronized() = default;
     explicit Synchronized(T value) : value_(std::move(value)) {}
+    // The value `make()` returns, built in place: for a value that is costly
+    // to move (a record of many members).
+    template <typename Make>
+    Synchronized(std::in_place_t, Make&& make) : value_(std::forward<Make>(make)()) {}
     Synchronized(const Synchronized&) = delete;
     Synchronized& operator=(const Synchronized&) = delete;
 
