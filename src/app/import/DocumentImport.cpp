@@ -14,15 +14,6 @@ const std::shared_ptr<spdlog::logger>& log() {
     return logger;
 }
 
-std::string messageOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return CorvaleError::message(e);
-    } catch (...) {
-        return "Unknown error";
-    }
-}
 
 template <typename F, typename... A> void call(const F& f, A&&... arguments) {
     if (f) f(std::forward<A>(arguments)...);
@@ -54,7 +45,7 @@ std::optional<DocumentImport::Alert> DocumentImport::merge(const std::shared_ptr
 
 std::optional<DocumentImport::Alert> DocumentImport::importCompleted(const Result& result) {
     if (const auto* error = std::get_if<std::exception_ptr>(&result))
-        return Alert{"Failed to import CCSDS data!", messageOf(*error), true};
+        return Alert{"Failed to import CCSDS data!", CorvaleError::message(*error), true};
     const auto& imported = std::get<std::shared_ptr<Project>>(result);
     if (!imported) {
         log()->error("CCSDS file does not contain data!");
@@ -66,7 +57,7 @@ std::optional<DocumentImport::Alert> DocumentImport::importCompleted(const Resul
 
 std::optional<DocumentImport::Alert> DocumentImport::catalogImportCompleted(const Result& result) {
     if (const auto* error = std::get_if<std::exception_ptr>(&result))
-        return Alert{"Failed to import Catalog data!", messageOf(*error), false};
+        return Alert{"Failed to import Catalog data!", CorvaleError::message(*error), false};
     const auto& imported = std::get<std::shared_ptr<Project>>(result);
     if (!imported) {
         log()->error("CCSDS file does not contain data!");
@@ -83,7 +74,7 @@ std::optional<DocumentImport::Alert> DocumentImport::catalogImportCompleted(cons
 
 std::optional<DocumentImport::Alert> DocumentImport::queryCompleted(const Result& result) {
     if (const auto* error = std::get_if<std::exception_ptr>(&result))
-        return Alert{"Failed to import Catalog data!", messageOf(*error), false};
+        return Alert{"Failed to import Catalog data!", CorvaleError::message(*error), false};
     const auto& imported = std::get<std::shared_ptr<Project>>(result);
     if (!imported) {
         log()->error("Query did not return data!");

@@ -45,4 +45,14 @@ CorvaleError CorvaleError::from(const std::exception_ptr& error) {
 
 std::string CorvaleError::message(const std::exception& error) { return error.what(); }
 
+std::string CorvaleError::message(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return message(e);
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
 } // namespace Corvale

@@ -29,8 +29,10 @@ class CorvaleError : public Support::Error {
     // A CorvaleError as it is; any other error `unknown` with its description.
     static CorvaleError from(const std::exception& error);
     static CorvaleError from(const std::exception_ptr& error);
-    // The text of a cause: the error's own description.
+    // The text of a cause: the error's own description ("Unknown error" for
+    // a thrown value that is no std::exception).
     static std::string message(const std::exception& error);
+    static std::string message(const std::exception_ptr& error);
 
     friend bool operator==(const CorvaleError& a, const CorvaleError& b) {
         return a.case_ == b.case_ && a.text_ == b.text_;

@@ -15,15 +15,6 @@ const std::shared_ptr<spdlog::logger>& log() {
     return logger;
 }
 
-std::string textOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return CorvaleError::message(e);
-    } catch (...) {
-        return "Unknown error";
-    }
-}
 
 } // namespace
 
@@ -76,7 +67,7 @@ void CorvaleLoadingModel::setState(LoadingState state) {
 }
 
 void CorvaleLoadingModel::fail(std::exception_ptr error) {
-    LoadingState failed{LoadingState::Case::failure, nullptr, error, textOf(error)};
+    LoadingState failed{LoadingState::Case::failure, nullptr, error, CorvaleError::message(error)};
     setState(failed);
     alert.send(failed.errorDescription);
 }
@@ -115,7 +106,7 @@ void CorvaleLoadingModel::load(const Document& document, AppModel& appModel) {
             if (!self || load != self->load_) return;
             if (error) {
                 self->fail(error);
-                log()->error("Failed to extract Spectrum project from data: {}", textOf(error));
+                log()->error("Failed to extract Spectrum project from data: {}", CorvaleError::message(error));
                 return;
             }
             const auto store = project->packetData.read();
