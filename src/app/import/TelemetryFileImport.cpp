@@ -129,7 +129,8 @@ std::vector<PacketHandler::CatalogData> assembleCatalogs(const std::vector<Shard
         const auto dictionary = PacketStore::contentDictionary(instrument, *version, types);
         const auto* frame = dictionary.find(Shardmill::TavoPacketType::sciCatalog);
         if (!frame) {
-            issues.push_back("Catalogs not assembled: the flight software defines no catalog header frame");
+            issues.push_back("Catalogs not assembled: " + std::string(Support::text(*version)) +
+                             " defines no catalog header frame");
             return catalogs;
         }
         CatalogExtractor extractor(instrument);
