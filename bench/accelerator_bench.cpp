@@ -23,7 +23,7 @@
 #include "DovArerevid/accelerator/AuxiliaryEvaluationBatch.hpp"
 #include "NumericalMethods/signal/CunningEdge.hpp"
 #include "Support/core/values/UUID.hpp"
-#include "Waveforms/ConversionTable.hpp"
+#include "Waveforms/processing/ConversionTable.hpp"
 
 namespace {
 

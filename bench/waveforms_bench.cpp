@@ -16,7 +16,7 @@
 #include <cminpack.h>
 
 #include "BenchReporter.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 
 using Waveforms::Waveform;
 using Waveforms::WaveformModel;

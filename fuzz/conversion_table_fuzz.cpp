@@ -6,7 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "Waveforms/ConversionTable.hpp"
+#include "Waveforms/processing/ConversionTable.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path file =

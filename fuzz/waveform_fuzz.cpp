@@ -9,7 +9,7 @@
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 
 namespace {
 void exercise(const Waveforms::Waveform& w) {

@@ -20,7 +20,7 @@
 #include "DovArerevid/lines/Line.hpp"
 #include "NumericalMethods/signal/Background.hpp"
 #include "Support/core/values/UUID.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 #include "events/records/CalibrationState.hpp"
 #include "events/records/Evaluation.hpp"
 #include "events/records/Locked.hpp"

@@ -8,7 +8,7 @@
 #include "NumericalMethods/fitting/ParameterInfo+Coding.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 #include "Support/core/coding/DecodingError.hpp"
-#include "Waveforms/WaveformRemoteRecord.hpp"
+#include "Waveforms/waveform/WaveformRemoteRecord.hpp"
 #include "remote-model/PayloadCodec.hpp"
 
 using namespace Instruments;

@@ -14,7 +14,7 @@
 #include "Support/documents/PropertyListSerialization.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 #include "TestFiles/FileSizeLimit.hpp"
-#include "Waveforms/ConversionTable.hpp"
+#include "Waveforms/processing/ConversionTable.hpp"
 
 using namespace Waveforms;
 namespace fs = std::filesystem;

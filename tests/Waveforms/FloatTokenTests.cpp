@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "Waveforms/FloatToken.hpp"
+#include "Waveforms/processing/FloatToken.hpp"
 
 using Waveforms::parseFloatToken;
 

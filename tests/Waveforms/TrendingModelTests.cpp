@@ -8,8 +8,8 @@
 #include "Support/core/coding/DecodingError.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
-#include "Waveforms/TrendingModel.hpp"
-#include "Waveforms/WaveformIssues.hpp"
+#include "Waveforms/models/TrendingModel.hpp"
+#include "Waveforms/waveform/WaveformIssues.hpp"
 
 using namespace Waveforms;
 

@@ -6,9 +6,9 @@
 
 #include "NumericalMethods/signal/Background.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"
-#include "Waveforms/DataProcessingError.hpp"
-#include "Waveforms/Denoising.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/processing/DataProcessingError.hpp"
+#include "Waveforms/processing/Denoising.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 
 using namespace Waveforms;
 using C = WaveformModel::Case;
@@ -262,7 +262,7 @@ TEST(WaveformType, NamesGainsAndNoise) {
 
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "remote-model/PayloadCodec.hpp"
-#include "Waveforms/WaveformRemoteRecord.hpp"
+#include "Waveforms/waveform/WaveformRemoteRecord.hpp"
 
 TEST(WaveformRemoteRecord, FieldsFollowTheWaveform) {
     auto w = Waveform::make();

@@ -12,7 +12,7 @@
 #include "Support/core/coding/JSONEncoder.hpp"
 #include "Support/core/concurrency/Progress.hpp"
 #include "Support/core/errors/Logging.hpp"
-#include "Waveforms/WaveformModel.hpp"
+#include "Waveforms/models/WaveformModel.hpp"
 
 using namespace Waveforms;
 using C = WaveformModel::Case;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Waveforms/DataProcessingError.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/processing/DataProcessingError.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 
 using namespace Waveforms;
 

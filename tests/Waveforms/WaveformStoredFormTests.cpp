@@ -11,7 +11,7 @@
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
 #include "Support/documents/PropertyListEncoder.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 
 using namespace Waveforms;
 

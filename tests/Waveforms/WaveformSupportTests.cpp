@@ -9,12 +9,12 @@
 #include "Support/core/coding/JSONEncoder.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
 #include "Support/documents/PropertyListEncoder.hpp"
-#include "Waveforms/ArtefactDefinition.hpp"
-#include "Waveforms/DataProcessingError.hpp"
-#include "Waveforms/Feature.hpp"
-#include "Waveforms/RawDataConversionMethod.hpp"
-#include "Waveforms/RegionOfInterest.hpp"
-#include "Waveforms/WaveformIssues.hpp"
+#include "Waveforms/waveform/ArtefactDefinition.hpp"
+#include "Waveforms/processing/DataProcessingError.hpp"
+#include "Waveforms/models/Feature.hpp"
+#include "Waveforms/waveform/RawDataConversionMethod.hpp"
+#include "Waveforms/waveform/RegionOfInterest.hpp"
+#include "Waveforms/waveform/WaveformIssues.hpp"
 
 using namespace Waveforms;
 

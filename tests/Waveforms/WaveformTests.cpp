@@ -11,8 +11,8 @@
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
 #include "Support/documents/PropertyListEncoder.hpp"
-#include "Waveforms/DataProcessingError.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/processing/DataProcessingError.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 
 using namespace Waveforms;
 using WF = Waveform::WaveformFeature;

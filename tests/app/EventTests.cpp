@@ -7,7 +7,7 @@
 #include "Instruments/spectrometer/Spectrometer.hpp"
 #include "PacketHandler/store/PacketData.hpp"
 #include "SampleImport.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 #include "app/events/ByteCountFormatter.hpp"
 #include "app/events/Event.hpp"
 #include "app/project/Project.hpp"

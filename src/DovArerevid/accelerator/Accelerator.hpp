@@ -54,7 +54,7 @@
 #include "Support/core/concurrency/Subject.hpp"
 #include "Support/core/concurrency/Synchronized.hpp"
 #include "Support/core/values/UUID.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 
 namespace Chemistry {
 class Material;

@@ -19,7 +19,7 @@
 #include "NumericalMethods/DoubleDescription.hpp"
 #include "NumericalMethods/Numerics.hpp"
 #include "Support/core/concurrency/Synchronized.hpp"
-#include "Waveforms/ConversionTable.hpp"
+#include "Waveforms/processing/ConversionTable.hpp"
 
 namespace DovArerevid {
 

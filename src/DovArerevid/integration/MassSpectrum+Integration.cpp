@@ -7,7 +7,7 @@
 #include "NumericalMethods/Numerics.hpp"
 #include "Support/core/errors/Logging.hpp"
 #include "Support/core/values/Enumeration.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 
 namespace DovArerevid {
 

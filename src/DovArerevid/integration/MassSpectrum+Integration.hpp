@@ -13,9 +13,9 @@
 #include "DovArerevid/lines/MassSpectrum.hpp"
 #include "NumericalMethods/signal/NoiseFilter.hpp"
 #include "NumericalMethods/signal/PeaksFinder.hpp"
-#include "Waveforms/ArtefactDefinition.hpp"
-#include "Waveforms/ConversionTable.hpp"
-#include "Waveforms/Denoising.hpp"
+#include "Waveforms/waveform/ArtefactDefinition.hpp"
+#include "Waveforms/processing/ConversionTable.hpp"
+#include "Waveforms/processing/Denoising.hpp"
 
 namespace DovArerevid {
 

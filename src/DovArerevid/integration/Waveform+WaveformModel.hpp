@@ -6,7 +6,7 @@
 
 #include "Instruments/definitions/GridSensorDefinition.hpp"
 #include "Instruments/definitions/WaveformDefinition.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 
 namespace DovArerevid {
 

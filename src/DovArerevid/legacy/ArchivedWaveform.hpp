@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "DovArerevid/legacy/LegacyUnarchiver.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 
 namespace DovArerevid {
 

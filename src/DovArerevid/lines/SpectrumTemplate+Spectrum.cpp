@@ -6,7 +6,7 @@
 #include "DovArerevid/lines/MassSpectrum+Lines.hpp"
 #include "DovArerevid/lines/MassSpectrum.hpp"
 #include "DovArerevid/shapes/LineShape.hpp"
-#include "Waveforms/ArtefactDefinition.hpp"
+#include "Waveforms/waveform/ArtefactDefinition.hpp"
 
 namespace DovArerevid {
 

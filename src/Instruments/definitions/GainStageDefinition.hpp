@@ -13,7 +13,7 @@
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/values/UUID.hpp"
 #include "Support/storage/ReferenceDatabaseItem.hpp"
-#include "Waveforms/WaveformType.hpp"
+#include "Waveforms/waveform/WaveformType.hpp"
 
 namespace Instruments {
 

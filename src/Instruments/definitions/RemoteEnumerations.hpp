@@ -6,10 +6,10 @@
 
 #include "Instruments/definitions/AuxiliaryChannel.hpp"
 #include "Instruments/definitions/DefinitionEnumerations.hpp"
-#include "Waveforms/RawDataConversionMethod.hpp"
-#include "Waveforms/TrendingModel.hpp"
-#include "Waveforms/WaveformModel.hpp"
-#include "Waveforms/WaveformType.hpp"
+#include "Waveforms/waveform/RawDataConversionMethod.hpp"
+#include "Waveforms/models/TrendingModel.hpp"
+#include "Waveforms/models/WaveformModel.hpp"
+#include "Waveforms/waveform/WaveformType.hpp"
 #include "remote-model/InstrumentEnumerations.hpp"
 #include "remote-model/ModelEnumerations.hpp"
 

@@ -8,7 +8,7 @@
 #include "Instruments/definitions/RemoteEnumerations.hpp"
 #include "NumericalMethods/fitting/ParameterInfo+Coding.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
-#include "Waveforms/ChangedGainContainer.hpp"
+#include "Waveforms/waveform/ChangedGainContainer.hpp"
 #include "remote-model/PayloadCodec.hpp"
 
 namespace Instruments {

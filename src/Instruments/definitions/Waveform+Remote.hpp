@@ -20,7 +20,7 @@
 #include "Instruments/definitions/InstrumentError.hpp"
 #include "Instruments/definitions/WaveformDefinition.hpp"
 #include "Support/core/coding/CodingValue.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 #include "remote-model/HaldenWaveformDTO.hpp"
 
 namespace Instruments {

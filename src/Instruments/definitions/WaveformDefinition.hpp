@@ -19,10 +19,10 @@
 #include "Instruments/definitions/DefinitionEnumerations.hpp"
 #include "Instruments/definitions/GridSensorDefinition.hpp"
 #include "NumericalMethods/fitting/ParameterInfo.hpp"
-#include "Waveforms/RawDataConversionMethod.hpp"
-#include "Waveforms/TrendingModel.hpp"
-#include "Waveforms/WaveformModel.hpp"
-#include "Waveforms/WaveformType.hpp"
+#include "Waveforms/waveform/RawDataConversionMethod.hpp"
+#include "Waveforms/models/TrendingModel.hpp"
+#include "Waveforms/models/WaveformModel.hpp"
+#include "Waveforms/waveform/WaveformType.hpp"
 
 namespace Instruments {
 

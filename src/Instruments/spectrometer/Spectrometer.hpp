@@ -28,8 +28,8 @@
 #include "Support/core/values/Polarity.hpp"
 #include "Support/core/concurrency/Synchronized.hpp"
 #include "Support/storage/ReferenceDatabaseItem.hpp"
-#include "Waveforms/ArtefactDefinition.hpp"
-#include "Waveforms/ConversionTable.hpp"
+#include "Waveforms/waveform/ArtefactDefinition.hpp"
+#include "Waveforms/processing/ConversionTable.hpp"
 #include "spice/SpiceItem.hpp"
 #include "spice/SpiceObject.hpp"
 

@@ -25,7 +25,7 @@
 #include "Instruments/tables/TableRows.hpp"
 #include "NumericalMethods/fitting/ParameterInfo.hpp"
 #include "Support/storage/ReferenceDatabaseTable.hpp"
-#include "Waveforms/ArtefactDefinition.hpp"
+#include "Waveforms/waveform/ArtefactDefinition.hpp"
 #include "spice/SpiceItem.hpp"
 
 namespace Instruments {

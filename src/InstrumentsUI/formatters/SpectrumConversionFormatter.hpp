@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "Support/formatting/NumberFormatter.hpp"
-#include "Waveforms/RawDataConversionMethod.hpp"
+#include "Waveforms/waveform/RawDataConversionMethod.hpp"
 
 namespace InstrumentsUI {
 

@@ -16,7 +16,7 @@
 #include "Instruments/definitions/GainStageDefinition.hpp"
 #include "Instruments/definitions/WaveformDefinition.hpp"
 #include "InstrumentsUI/rows/TableRow.hpp"
-#include "Waveforms/ArtefactDefinition.hpp"
+#include "Waveforms/waveform/ArtefactDefinition.hpp"
 #include "spice/SpiceItem.hpp"
 
 namespace InstrumentsUI {

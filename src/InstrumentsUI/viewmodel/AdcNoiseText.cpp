@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "Waveforms/FloatToken.hpp"
+#include "Waveforms/processing/FloatToken.hpp"
 
 namespace InstrumentsUI {
 

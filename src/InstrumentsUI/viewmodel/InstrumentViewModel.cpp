@@ -11,7 +11,7 @@
 #include "InstrumentsUI/viewmodel/AdcNoiseText.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModelLog.hpp"
 #include "InstrumentsUI/viewmodel/SpectrometerStore.hpp"
-#include "Waveforms/ConversionTable.hpp"
+#include "Waveforms/processing/ConversionTable.hpp"
 
 namespace InstrumentsUI {
 

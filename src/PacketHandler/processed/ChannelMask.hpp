@@ -9,7 +9,7 @@
 #include <set>
 
 #include "Shardmill/tavo/science/TavoSciDataType.hpp"
-#include "Waveforms/WaveformType.hpp"
+#include "Waveforms/waveform/WaveformType.hpp"
 
 namespace PacketHandler {
 

@@ -14,7 +14,7 @@
 
 #include "Shardmill/processed/TavoProcessedEventContent.hpp"
 #include "Shardmill/processed/TavoProcessedEventParameter.hpp"
-#include "Waveforms/WaveformType.hpp"
+#include "Waveforms/waveform/WaveformType.hpp"
 #include "events/records/ProcessedEvent.hpp"
 #include "events/records/ProcessedEventParameter.hpp"
 #include "events/records/ProcessedEventValue.hpp"

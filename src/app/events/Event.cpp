@@ -14,7 +14,7 @@
 #include "PacketHandler/store/PacketData.hpp"
 #include "Shardmill/packet/SciDataType+Packets.hpp"
 #include "Support/core/errors/Logging.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 #include "app/project/Project.hpp"
 #include "app/spectra/GainStageDefinitions.hpp"
 #include "events/spectrum/Spectrum.hpp"

@@ -26,7 +26,7 @@
 #include "Shardmill/packet/SciDataType.hpp"
 #include "Support/core/values/Date.hpp"
 #include "Support/core/values/UUID.hpp"
-#include "Waveforms/WaveformType.hpp"
+#include "Waveforms/waveform/WaveformType.hpp"
 #include "app/events/ByteCountFormatter.hpp"
 #include "spice/SpiceItem.hpp"
 

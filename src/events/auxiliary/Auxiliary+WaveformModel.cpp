@@ -5,7 +5,7 @@
 
 #include "CustomUnits/units/Measurement+Constructors.hpp"
 #include "DovArerevid/accelerator/Accelerator.hpp"
-#include "Waveforms/ConversionTable.hpp"
+#include "Waveforms/processing/ConversionTable.hpp"
 #include "events/EventsLog.hpp"
 #include "events/SpectrumFields.hpp"
 #include "events/auxiliary/Auxiliary+Spectrometer.hpp"

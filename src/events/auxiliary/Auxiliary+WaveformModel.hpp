@@ -25,7 +25,7 @@
 #include "DovArerevid/accelerator/Auxiliary.hpp"
 #include "Instruments/spectrometer/Spectrometer.hpp"
 #include "Support/core/concurrency/AsyncStream.hpp"
-#include "Waveforms/WaveformModel.hpp"
+#include "Waveforms/models/WaveformModel.hpp"
 #include "events/auxiliary/Auxiliary+GridSensor.hpp"
 
 namespace Events {

@@ -6,7 +6,7 @@
 #include "DovArerevid/accelerator/AuxiliaryProcessingError.hpp"
 #include "Instruments/definitions/GridFeatureFit.hpp"
 #include "Instruments/definitions/GridFeatureType.hpp"
-#include "Waveforms/TrendingModel.hpp"
+#include "Waveforms/models/TrendingModel.hpp"
 #include "events/EventsLog.hpp"
 #include "events/auxiliary/AuxiliaryErrors.hpp"
 

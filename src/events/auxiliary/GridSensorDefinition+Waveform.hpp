@@ -16,7 +16,7 @@
 #include "CustomUnits/units/UnitElectricCharge.hpp"
 #include "CustomUnits/units/UnitSpeed.hpp"
 #include "Instruments/definitions/GridSensorDefinition.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 
 namespace Events {
 

@@ -25,7 +25,7 @@
 
 #include "Support/core/coding/Coding.hpp"
 #include "Support/core/values/UUID.hpp"
-#include "Waveforms/WaveformType.hpp"
+#include "Waveforms/waveform/WaveformType.hpp"
 #include "events/records/ProcessedEventParameter.hpp"
 #include "events/records/ProcessedEventValue.hpp"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Support/core/values/UUID.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 
 namespace AcceleratorTest {
 

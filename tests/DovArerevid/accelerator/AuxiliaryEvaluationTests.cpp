@@ -6,7 +6,7 @@
 #include "DovArerevid/accelerator/Auxiliary.hpp"
 #include "DovArerevid/accelerator/AuxiliaryEvaluationBatch.hpp"
 #include "TestLog/LogCapture.hpp"
-#include "Waveforms/ConversionTable.hpp"
+#include "Waveforms/processing/ConversionTable.hpp"
 
 using namespace DovArerevid;
 using Instruments::AuxiliaryChannel;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "DovArerevid/TestSpectrum.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 
 namespace DovArerevid::Testing {
 

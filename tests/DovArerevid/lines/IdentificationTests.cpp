@@ -15,7 +15,7 @@
 #include "DovArerevid/lines/TimeOfFlight.hpp"
 #include "DovArerevid/shapes/LineShape.hpp"
 #include "LineSupport.hpp"
-#include "Waveforms/ArtefactDefinition.hpp"
+#include "Waveforms/waveform/ArtefactDefinition.hpp"
 
 using namespace DovArerevid;
 using Testing::lineAt;

@@ -9,7 +9,7 @@
 #include "DovArerevid/accelerator/Auxiliary.hpp"
 #include "Instruments/definitions/GridSensorDefinition.hpp"
 #include "Instruments/spectrometer/Spectrometer.hpp"
-#include "Waveforms/Waveform.hpp"
+#include "Waveforms/waveform/Waveform.hpp"
 
 namespace AuxiliaryFixture {
 

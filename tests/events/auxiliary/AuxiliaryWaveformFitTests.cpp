@@ -14,7 +14,7 @@
 #include "SpectrumFields/TestSpectrum.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 #include "TestLog/LogCapture.hpp"
-#include "Waveforms/ConversionTable.hpp"
+#include "Waveforms/processing/ConversionTable.hpp"
 #include "events/auxiliary/Auxiliary+WaveformModel.hpp"
 
 namespace {

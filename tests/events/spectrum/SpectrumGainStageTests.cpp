@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SpectrumOperationsSupport.hpp"
-#include "Waveforms/DataProcessingError.hpp"
+#include "Waveforms/processing/DataProcessingError.hpp"
 
 using Events::Spectrum;
 using Events::Testing::lineAt;

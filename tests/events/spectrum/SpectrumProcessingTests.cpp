@@ -8,7 +8,7 @@
 
 #include "Support/core/concurrency/NotificationCenter.hpp"
 #include "TestLog/LogCapture.hpp"
-#include "Waveforms/DataProcessingError.hpp"
+#include "Waveforms/processing/DataProcessingError.hpp"
 #include "events/spectrum/Spectrum.hpp"
 
 using Events::Spectrum;

@@ -6,7 +6,7 @@
 
 #include "CustomUnits/units/Measurement+Constructors.hpp"
 #include "TestLog/LogCapture.hpp"
-#include "Waveforms/ConversionTable.hpp"
+#include "Waveforms/processing/ConversionTable.hpp"
 #include "events/spectrum/Spectrum.hpp"
 
 using Events::Spectrum;
