@@ -8,7 +8,7 @@
 #include "Shardmill/qor/QORPacket.hpp"
 #include "Shardmill/ruma/RumaPacket.hpp"
 #include "Shardmill/tavo/TAVOPacket.hpp"
-#include "remote-model/PayloadCodec.hpp"
+#include "app/halden/CompressionAlgorithm+Compression.hpp"
 
 namespace Corvale {
 
@@ -32,7 +32,7 @@ HaldenModels::HaldenPacketDTO haldenPacketDTO(const Shardmill::Packet& packet, S
     }
     HaldenModels::HaldenPacketDTO record;
     // The bytes the packet is rebuilt from: a science record's metadata block comes before its data.
-    record.data = HaldenModels::compress(compression, packet.payload());
+    record.data = compress(compression, packet.payload());
     record.id = packet.uuid();
     record.dataSetID = dataSetID;
     record.datasetIdentifier = datasetIdentifier;
@@ -55,7 +55,7 @@ HaldenModels::HaldenPacketDTO haldenPacketDTO(const Shardmill::Packet& packet, S
 
 Shardmill::PacketPointer packet(const HaldenModels::HaldenPacketDTO& record, Shardmill::InstrumentType instrument) {
     if (!record.id) return nullptr;
-    auto bytes = HaldenModels::decompress(record.compression, record.data);
+    auto bytes = decompress(record.compression, record.data);
     if (!bytes || bytes->empty()) {
         Support::logger("Project+Halden")->error("Packet data field is empty");
         return nullptr;

@@ -17,7 +17,7 @@ namespace Corvale {
 
 // PacketDataError incorrectSpectrometer ("Instrument ID undefined for <name>")
 // for an instrument without a fixed instrument identifier; the compression's
-// error passes through.
+// PacketDataError compressionFailed passes through.
 HaldenModels::HaldenPacketDTO haldenPacketDTO(const Shardmill::Packet& packet, Support::Date utcTime,
                                               std::optional<Support::UUID> dataSetID,
                                               std::optional<int64_t> datasetIdentifier,
@@ -26,7 +26,7 @@ HaldenModels::HaldenPacketDTO haldenPacketDTO(const Shardmill::Packet& packet, S
 // The typed packet of a downloaded record for the project's instrument (Tavo,
 // Qor or Ruma; the kind the APID names): none for a record without `id`, for
 // a record without bytes (logged) and for other instruments. A damaged
-// payload throws the codec's error, fields the builder rejects its
+// payload throws PacketDataError uncompressionFailed, fields the builder rejects its
 // ShardmillError.
 Shardmill::PacketPointer packet(const HaldenModels::HaldenPacketDTO& record, Shardmill::InstrumentType instrument);
 

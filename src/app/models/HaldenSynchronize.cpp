@@ -15,6 +15,20 @@ std::shared_ptr<HaldenSynchronize> HaldenSynchronize::make(std::optional<Support
     return object;
 }
 
+std::shared_ptr<HaldenSynchronize>
+HaldenSynchronize::make(std::optional<Support::UUID> account,
+                        const Support::Publisher<std::optional<Support::UUID>>& currentAccount,
+                        std::shared_ptr<DatabaseAccessCheck> halden) {
+    auto object = std::make_shared<HaldenSynchronize>(account, std::move(halden));
+    object->observeChanges(currentAccount);
+    return object;
+}
+
+void HaldenSynchronize::observeChanges(const Support::Publisher<std::optional<Support::UUID>>& currentAccount) {
+    subscriptions_.push_back(currentAccount(
+        {[self = shared_from_this()](const std::optional<Support::UUID>&) { self->check(); }, {}}));
+}
+
 void HaldenSynchronize::observeChanges(AccountSetting& currentAccount) {
     subscriptions_.push_back(
         currentAccount.sink([self = shared_from_this()](const std::optional<Support::UUID>&) { self->check(); }));

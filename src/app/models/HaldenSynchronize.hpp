@@ -38,6 +38,13 @@ class HaldenSynchronize : public std::enable_shared_from_this<HaldenSynchronize>
     static std::shared_ptr<HaldenSynchronize> make(std::optional<Support::UUID> account,
                                                    const std::shared_ptr<AccountSetting>& currentAccount,
                                                    std::shared_ptr<DatabaseAccessCheck> halden);
+    // The same over a publisher of the setting that gives its value at once.
+    static std::shared_ptr<HaldenSynchronize> make(std::optional<Support::UUID> account,
+                                                   const Support::Publisher<std::optional<Support::UUID>>& currentAccount,
+                                                   std::shared_ptr<DatabaseAccessCheck> halden);
+    // The application's one flag (the main menu's): made on first use over the
+    // "currentAccount" setting and the remote-database hub (thread-safe).
+    static const std::shared_ptr<HaldenSynchronize>& shared();
 
     bool canSynchronize() const { return canSynchronize_->value(); }
     // Ends the subscription and with it the hold it has on the object (at shut-down).
@@ -48,6 +55,7 @@ class HaldenSynchronize : public std::enable_shared_from_this<HaldenSynchronize>
 
   private:
     void observeChanges(AccountSetting& currentAccount);
+    void observeChanges(const Support::Publisher<std::optional<Support::UUID>>& currentAccount);
     void check();
 
     std::shared_ptr<Support::CurrentValueSubject<bool>> canSynchronize_ =

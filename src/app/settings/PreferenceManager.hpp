@@ -41,7 +41,7 @@
 #include "app/settings/SettingsStore.hpp"
 #include "app/settings/StoredForm.hpp"
 #include "app/spice/SpiceDirectorySettings.hpp"
-#include "remote-client/ui/AccountsProvider.hpp"
+#include "remote-client/query/AccountsProvider.hpp"
 
 namespace Corvale {
 
@@ -49,7 +49,7 @@ class PreferenceManager final : public HKTrendsPreferences,
                                 public PreferencesViewPreferences,
                                 public HaldenQueryPreferences,
                                 public AnalyzerViewPreferences,
-                                public HaldenUI::AccountsProvider,
+                                public HaldenQuery::AccountsProvider,
                                 public SpiceDirectorySettings {
   public:
     // The two dates of the time-interval default are read from the clock now,

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "Support/core/errors/Logging.hpp"
-#include "remote-client/ui/AccountData+Keychain.hpp"
+#include "remote-client/keychain/AccountData+Keychain.hpp"
 
 namespace HaldenUI {
 
@@ -22,8 +22,8 @@ QColor failureColor() { return QColor(Qt::red); }
 
 } // namespace
 
-AccountViewModel::AccountViewModel(std::shared_ptr<AccountsProvider> accountsProvider,
-                                   std::shared_ptr<TokenProvider> tokenProvider, QObject* parent)
+AccountViewModel::AccountViewModel(std::shared_ptr<HaldenQuery::AccountsProvider> accountsProvider,
+                                   std::shared_ptr<HaldenQuery::TokenProvider> tokenProvider, QObject* parent)
     : QObject(parent), accountsProvider_(std::move(accountsProvider)), tokenProvider_(std::move(tokenProvider)),
       accounts_(accountsProvider_->accounts()), statusColor_(failureColor()) {}
 

@@ -24,7 +24,8 @@
 #include "Support/core/values/UUID.hpp"
 #include "remote-client/query/AccountData.hpp"
 #include "remote-client/query/HaldenQueryError.hpp"
-#include "remote-client/ui/AccountsProvider.hpp"
+#include "remote-client/query/AccountsProvider.hpp"
+#include "remote-client/query/TokenProvider.hpp"
 
 namespace HaldenUI {
 
@@ -41,7 +42,7 @@ class AccountViewModel : public QObject {
   public:
     using Account = std::shared_ptr<HaldenQuery::AccountData>;
 
-    AccountViewModel(std::shared_ptr<AccountsProvider> accountsProvider, std::shared_ptr<TokenProvider> tokenProvider,
+    AccountViewModel(std::shared_ptr<HaldenQuery::AccountsProvider> accountsProvider, std::shared_ptr<HaldenQuery::TokenProvider> tokenProvider,
                      QObject* parent = nullptr);
 
     const std::optional<Support::UUID>& selectedAccountID() const { return selectedAccountID_; }
@@ -106,8 +107,8 @@ class AccountViewModel : public QObject {
     void requestToken(const Account& account, std::function<void(std::exception_ptr)> done);
     void log(const std::string& message, const char* function, long line) const;
 
-    std::shared_ptr<AccountsProvider> accountsProvider_;
-    std::shared_ptr<TokenProvider> tokenProvider_;
+    std::shared_ptr<HaldenQuery::AccountsProvider> accountsProvider_;
+    std::shared_ptr<HaldenQuery::TokenProvider> tokenProvider_;
     std::optional<Support::UUID> selectedAccountID_;
     Account selectedAccount_;
     std::vector<Account> accounts_;

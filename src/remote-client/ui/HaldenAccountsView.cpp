@@ -32,8 +32,8 @@ QFrame* divider(QFrame::Shape shape) {
 
 } // namespace
 
-HaldenAccountsView::HaldenAccountsView(std::shared_ptr<AccountsProvider> accountsProvider,
-                                       std::shared_ptr<TokenProvider> tokenProvider, QWidget* parent)
+HaldenAccountsView::HaldenAccountsView(std::shared_ptr<HaldenQuery::AccountsProvider> accountsProvider,
+                                       std::shared_ptr<HaldenQuery::TokenProvider> tokenProvider, QWidget* parent)
     : QWidget(parent), accountsProvider_(accountsProvider),
       model_(new AccountViewModel(std::move(accountsProvider), std::move(tokenProvider), this)) {
     auto* layout = new QVBoxLayout(this);

@@ -27,7 +27,7 @@ class HaldenAccountsView : public QWidget {
     Q_OBJECT
 
   public:
-    HaldenAccountsView(std::shared_ptr<AccountsProvider> accountsProvider, std::shared_ptr<TokenProvider> tokenProvider,
+    HaldenAccountsView(std::shared_ptr<HaldenQuery::AccountsProvider> accountsProvider, std::shared_ptr<HaldenQuery::TokenProvider> tokenProvider,
                        QWidget* parent = nullptr);
 
     AccountViewModel& model() { return *model_; }
@@ -58,7 +58,7 @@ class HaldenAccountsView : public QWidget {
     void presentPasswordDialog(const AccountViewModel::Account& account);
     std::optional<Support::UUID> rowID(int row) const;
 
-    std::shared_ptr<AccountsProvider> accountsProvider_;
+    std::shared_ptr<HaldenQuery::AccountsProvider> accountsProvider_;
     AccountViewModel* model_;
     std::optional<Support::UUID> selectedAccountID_;
     bool reloading_ = false;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Support/core/coding/CodingBase64.hpp"
+#include "remote-model/HaldenRoute.hpp"
 
 namespace HaldenQueryTests {
 
@@ -76,6 +77,8 @@ TestServer::TestServer(const ServerCertificate* certificate) {
             return !stopping_ && sink.write("x", 1);
         });
     });
+    server_->Get(HaldenModels::path(HaldenModels::HaldenRoute::getDataSets),
+                 [this](const auto& q, auto& r) { handleDataSets(q, r); });
     server_->Get(R"(/api/.*)", [this](const auto& q, auto& r) { echo(q, r); });
     server_->Post(R"(/api/.*)", [this](const auto& q, auto& r) { echo(q, r); });
     port_ = server_->bind_to_any_port("127.0.0.1");
@@ -120,6 +123,41 @@ void TestServer::releaseAnswers() {
 void TestServer::waitForTokenRequests(int count) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return tokenRequests_.load() >= count; });
+}
+
+void TestServer::waitForDataSetRequests(int count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return dataSetRequests_.load() >= count; });
+}
+
+void TestServer::setDataSets(int status, std::string body) {
+    std::lock_guard lock(mutex_);
+    answersDataSets_ = true;
+    dataSetsStatus_ = status;
+    dataSetsBody_ = std::move(body);
+}
+
+void TestServer::handleDataSets(const httplib::Request& request, httplib::Response& response) {
+    {
+        std::unique_lock lock(mutex_);
+        if (!answersDataSets_) {
+            lock.unlock();
+            echo(request, response);
+            return;
+        }
+        ++dataSetRequests_;
+    }
+    ++requests_;
+    changed_.notify_all();
+    waitWhileHeld();
+    if (request.get_header_value("authorization") != "Bearer " + tokenText) {
+        response.status = 401;
+        response.set_content(R"({"reason":"Unauthorized"})", "application/json");
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    response.status = dataSetsStatus_;
+    response.set_content(dataSetsBody_, "application/json");
 }
 
 void TestServer::waitWhileHeld() {

@@ -5,8 +5,11 @@
 // checked), echoing every data request as JSON, answering /status/<code> with
 // a chosen body, /bytes/<count> with that many bytes (?chunked=1: without a
 // length), /trickle/<ms> with one byte after another until that many
-// milliseconds have passed, and counting requests. While the test holds the
-// answers, the token route and /hold wait until it releases them.
+// milliseconds have passed, answering the data-set list route (once the test
+// set its answer; Bearer token checked) with the test's status and body, and
+// counting requests. While the
+// test holds the answers, the token route, the data-set route and /hold wait
+// until it releases them.
 
 #include <atomic>
 #include <chrono>
@@ -38,6 +41,7 @@ class TestServer {
     int port() const { return port_; }
     int tokenRequests() const { return tokenRequests_.load(); }
     int requests() const { return requests_.load(); }
+    int dataSetRequests() const { return dataSetRequests_.load(); }
     std::string lastAuthorization() const;
 
     // Answers of the token route and /hold that arrive from now on wait
@@ -46,6 +50,11 @@ class TestServer {
     void releaseAnswers();
     // Returns once the token route has been asked `count` times in all.
     void waitForTokenRequests(int count);
+    // Returns once the data-set route has been asked `count` times in all.
+    void waitForDataSetRequests(int count);
+    // The data-set route's answer from now on: a status and a JSON body
+    // (until then the route is echoed like every other data request).
+    void setDataSets(int status, std::string body);
 
     std::string user = "ada";
     std::string password = "p\u00e4ss:w+rd";
@@ -55,6 +64,7 @@ class TestServer {
   private:
     void handleToken(const httplib::Request& request, httplib::Response& response);
     void echo(const httplib::Request& request, httplib::Response& response);
+    void handleDataSets(const httplib::Request& request, httplib::Response& response);
     void waitWhileHeld();
 
     std::unique_ptr<httplib::Server> server_;
@@ -62,6 +72,10 @@ class TestServer {
     int port_ = 0;
     std::atomic<int> tokenRequests_{0};
     std::atomic<int> requests_{0};
+    std::atomic<int> dataSetRequests_{0};
+    bool answersDataSets_ = false;
+    int dataSetsStatus_ = 200;
+    std::string dataSetsBody_ = "[]";
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::string lastAuthorization_;

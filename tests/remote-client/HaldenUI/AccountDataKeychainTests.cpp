@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "PrivateKeyring.hpp"
-#include "remote-client/ui/AccountData+Keychain.hpp"
+#include "remote-client/keychain/AccountData+Keychain.hpp"
 
 using namespace HaldenUI;
 using HaldenQuery::AccountData;

@@ -10,12 +10,13 @@
 #include "TestDefaults.hpp"
 #include "remote-client/query/AccessToken.hpp"
 #include "remote-client/query/HaldenQueryError.hpp"
-#include "remote-client/ui/AccountData+Keychain.hpp"
-#include "remote-client/ui/AccountsProvider.hpp"
+#include "remote-client/keychain/AccountData+Keychain.hpp"
+#include "remote-client/query/AccountsProvider.hpp"
+#include "remote-client/query/TokenProvider.hpp"
 
 namespace HaldenUITests {
 
-class MemoryAccountsProvider : public HaldenUI::AccountsProvider {
+class MemoryAccountsProvider : public HaldenQuery::AccountsProvider {
   public:
     std::vector<std::shared_ptr<HaldenQuery::AccountData>> stored;
     std::optional<Support::UUID> current;
@@ -38,7 +39,7 @@ class MemoryAccountsProvider : public HaldenUI::AccountsProvider {
 
 // As the application does it: the password from the keychain, the token from
 // the cache, failures as HaldenQueryError.
-class KeychainTokenProvider : public HaldenUI::TokenProvider {
+class KeychainTokenProvider : public HaldenQuery::TokenProvider {
   public:
     explicit KeychainTokenProvider(const HaldenQuery::HaldenHTTPClient& client = HaldenQuery::HaldenHTTPClient::shared())
         : cache(std::make_shared<HaldenQueryTests::TestDefaults>(), client) {}
@@ -58,7 +59,7 @@ class KeychainTokenProvider : public HaldenUI::TokenProvider {
 };
 
 // A token provider that fails with an error of another kind.
-class FailingTokenProvider : public HaldenUI::TokenProvider {
+class FailingTokenProvider : public HaldenQuery::TokenProvider {
   public:
     std::atomic<int> requests{0};
     HaldenQuery::AccessToken accessToken(std::shared_ptr<HaldenQuery::AccountData>) override {

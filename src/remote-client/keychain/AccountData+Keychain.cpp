@@ -1,6 +1,6 @@
 // Account passwords through libsecret. This file includes no Qt header: GLib's
 // headers and Qt's keyword macros do not mix.
-#include "remote-client/ui/AccountData+Keychain.hpp"
+#include "remote-client/keychain/AccountData+Keychain.hpp"
 
 #include <libsecret/secret.h>
 
