@@ -2,8 +2,7 @@
 
 #include <limits>
 
-#include "Support/core/coding/JSONDecoder.hpp"
-#include "Support/core/coding/JSONEncoder.hpp"
+#include "app/halden/AccountData+Stored.hpp"
 
 namespace Corvale {
 
@@ -134,17 +133,15 @@ StoredForm<PacketHandler::SocketDefinition>::read(const Support::CodingValue& va
 
 Support::CodingValue
 StoredForm<std::shared_ptr<HaldenQuery::AccountData>>::store(const std::shared_ptr<HaldenQuery::AccountData>& value) {
-    return Support::JSONEncoder().encode(value);
+    return storedValue(*value);
 }
 
 std::optional<std::shared_ptr<HaldenQuery::AccountData>>
 StoredForm<std::shared_ptr<HaldenQuery::AccountData>>::read(const Support::CodingValue& value) {
     if (value.kind() != Kind::string) return std::nullopt;
-    try {
-        return Support::JSONDecoder().decode<std::shared_ptr<HaldenQuery::AccountData>>(value.string());
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    auto account = accountData(value.string());
+    if (!account) return std::nullopt;
+    return account;
 }
 
 } // namespace Corvale

@@ -195,7 +195,12 @@ TEST_F(Hub, ReadersOffTheGuiThreadSeeWholeAccounts) {
                 if (text != "ada@first.example.org" && text != "bob@second.example.org" && text != "none") ++torn;
             }
         });
-    for (int i = 0; i < 20000; ++i) hub->setCurrentAccount(i % 3 == 2 ? std::nullopt : std::optional((i % 3 ? second : first)->id()));
+    // As the account views do it: a new list of new account objects, then the
+    // selection; the replaced objects go away while the readers work.
+    for (int i = 0; i < 3000; ++i) {
+        hub->setAccounts({first->copy(), second->copy()});
+        hub->setCurrentAccount(i % 3 == 2 ? std::nullopt : std::optional((i % 3 ? second : first)->id()));
+    }
     done = true;
     for (auto& reader : readers) reader.join();
     EXPECT_EQ(torn.load(), 0);

@@ -37,11 +37,10 @@ class CountedCheck : public Corvale::DatabaseAccessCheck {
 
 class Synchronize : public HubTest {
   protected:
-    std::shared_ptr<Corvale::HaldenSynchronize> follow(const std::shared_ptr<Corvale::AppHalden>& hub,
-                                                       const std::shared_ptr<CountedCheck>& check) {
+    // A flag over the "currentAccount" setting and the hub's counted check.
+    std::shared_ptr<Corvale::HaldenSynchronize> follow(const std::shared_ptr<CountedCheck>& check) {
         auto flag = Corvale::HaldenSynchronize::make(std::nullopt, settings->currentAccountPublisher(), check);
         flags_.push_back(flag);
-        (void)hub;
         return flag;
     }
     void TearDown() override {
@@ -60,7 +59,7 @@ TEST_F(Synchronize, FollowsTheCurrentAccount) {
     const auto withPassword = serverAccount(server.password);
     const auto hub = hubWith({withoutPassword, withPassword}, withoutPassword->id());
     const auto check = std::make_shared<CountedCheck>(hub);
-    const auto flag = follow(hub, check);
+    const auto flag = follow(check);
     check->waitForAnswers(1); // the setting's value on subscription
     EXPECT_FALSE(flag->canSynchronize());
     EXPECT_EQ(server.requests(), 0);
@@ -79,7 +78,7 @@ TEST_F(Synchronize, TheLaterOfTwoQuickChangesStands) {
     const auto withPassword = serverAccount(server.password);
     const auto hub = hubWith({withoutPassword, withPassword}, withoutPassword->id());
     const auto check = std::make_shared<CountedCheck>(hub);
-    const auto flag = follow(hub, check);
+    const auto flag = follow(check);
     check->waitForAnswers(1);
 
     // The first change's check waits at the server while the second one answers.
