@@ -13,10 +13,8 @@ namespace Corvale {
 AppHalden::AppHalden(PreferenceManager& preferences, const HaldenQuery::HaldenHTTPClient& urlSession)
     : preferences_(preferences),
       access_(std::make_unique<HaldenQuery::AccessTokenCache>(HaldenDatabase::standard(), urlSession)),
-      dataSets_(*this, urlSession),
-      spectrometers_(urlSession),
-      currentAccount_(preferences.get(Preferences::currentAccount)),
-      accounts_(preferences.get(Preferences::accounts)) {
+      dataSets_(*this, urlSession), spectrometers_(urlSession),
+      currentAccount_(preferences.get(Preferences::currentAccount)), accounts_(preferences.get(Preferences::accounts)) {
     resolveAccount();
 }
 
@@ -45,8 +43,7 @@ void AppHalden::setCurrentAccount(std::optional<Support::UUID> account) {
 
 std::shared_ptr<HaldenQuery::AccountData> AppHalden::defaultAccount() const {
     return HaldenQuery::AccountData::make(Support::UUID(), preferences_.get(Preferences::databaseUser),
-                                          preferences_.get(Preferences::databaseHost),
-                                          HaldenQuery::defaultAccountPort);
+                                          preferences_.get(Preferences::databaseHost), HaldenQuery::defaultAccountPort);
 }
 
 void AppHalden::reloadAccounts() {

@@ -15,8 +15,8 @@ namespace {
 std::string sizeText(size_t bytes) { return std::to_string(bytes) + " bytes"; }
 
 std::string failureText(CompressionAlgorithm algorithm, size_t bytes, const std::exception& error) {
-    return std::string(description(algorithm)) + " applied to Data(" + sizeText(bytes) + ") caused error: " +
-           error.what();
+    return std::string(description(algorithm)) + " applied to Data(" + sizeText(bytes) +
+           ") caused error: " + error.what();
 }
 
 } // namespace

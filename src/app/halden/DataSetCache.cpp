@@ -44,7 +44,8 @@ void DataSetCache::fetchDataSets() {
         std::lock_guard lock(fetchMutex_);
         if (generation == generation_) {
             cache_.modify([&](Table& table) {
-                for (const auto& dataSet : dataSets) table.insert_or_assign(dataSet->id.read(), Completed{dataSet});
+                for (const auto& dataSet : dataSets)
+                    table.insert_or_assign(dataSet->id.read(), Completed{dataSet});
             });
             fetch_.reset();
         }
@@ -63,7 +64,8 @@ std::vector<std::shared_ptr<DataSets::DataSet>> DataSetCache::download() const {
         std::span<const uint8_t>(body.data(), body.size()));
     std::vector<std::shared_ptr<DataSets::DataSet>> dataSets;
     dataSets.reserve(records.size());
-    for (const auto& record : records) dataSets.push_back(DataSets::DataSet::fromDTO(record));
+    for (const auto& record : records)
+        dataSets.push_back(DataSets::DataSet::fromDTO(record));
     return dataSets;
 }
 

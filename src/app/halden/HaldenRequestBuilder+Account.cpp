@@ -10,8 +10,8 @@ HaldenQuery::HaldenRequestBuilder requestBuilder(const std::shared_ptr<HaldenQue
         throw HaldenQuery::HaldenQueryError(HaldenQuery::HaldenQueryError::Case::somethingWentWrong,
                                             "Undefined account data");
     static const auto spice = std::make_shared<const HaldenRequestBuilderSpice>();
-    return HaldenQuery::HaldenRequestBuilder(account->databaseType(), account->host(), account->port(),
-                                             account->user(), HaldenDatabase::standard(), spice);
+    return HaldenQuery::HaldenRequestBuilder(account->databaseType(), account->host(), account->port(), account->user(),
+                                             HaldenDatabase::standard(), spice);
 }
 
 } // namespace Corvale

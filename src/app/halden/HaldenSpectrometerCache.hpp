@@ -13,7 +13,8 @@ namespace Corvale {
 
 class HaldenSpectrometerCache : public RecordStateCache<std::shared_ptr<Instruments::Spectrometer>> {
   public:
-    explicit HaldenSpectrometerCache(const HaldenQuery::HaldenHTTPClient& urlSession = HaldenQuery::HaldenHTTPClient::shared())
+    explicit HaldenSpectrometerCache(
+        const HaldenQuery::HaldenHTTPClient& urlSession = HaldenQuery::HaldenHTTPClient::shared())
         : urlSession(urlSession) {}
 
     // The client its downloads would go through.

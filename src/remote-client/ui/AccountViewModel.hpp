@@ -42,8 +42,8 @@ class AccountViewModel : public QObject {
   public:
     using Account = std::shared_ptr<HaldenQuery::AccountData>;
 
-    AccountViewModel(std::shared_ptr<HaldenQuery::AccountsProvider> accountsProvider, std::shared_ptr<HaldenQuery::TokenProvider> tokenProvider,
-                     QObject* parent = nullptr);
+    AccountViewModel(std::shared_ptr<HaldenQuery::AccountsProvider> accountsProvider,
+                     std::shared_ptr<HaldenQuery::TokenProvider> tokenProvider, QObject* parent = nullptr);
 
     const std::optional<Support::UUID>& selectedAccountID() const { return selectedAccountID_; }
     const Account& selectedAccount() const { return selectedAccount_; }

@@ -27,8 +27,8 @@ class HaldenAccountsView : public QWidget {
     Q_OBJECT
 
   public:
-    HaldenAccountsView(std::shared_ptr<HaldenQuery::AccountsProvider> accountsProvider, std::shared_ptr<HaldenQuery::TokenProvider> tokenProvider,
-                       QWidget* parent = nullptr);
+    HaldenAccountsView(std::shared_ptr<HaldenQuery::AccountsProvider> accountsProvider,
+                       std::shared_ptr<HaldenQuery::TokenProvider> tokenProvider, QWidget* parent = nullptr);
 
     AccountViewModel& model() { return *model_; }
     const std::optional<Support::UUID>& selectedAccountID() const { return selectedAccountID_; }

@@ -21,7 +21,8 @@ class Hub : public HubTest {};
 } // namespace
 
 TEST_F(Hub, KeepsAccountsAndTheCurrentOneWithTheSettings) {
-    auto makeHub = [this](const std::vector<std::shared_ptr<AccountData>>& accounts, std::optional<Support::UUID> current) {
+    auto makeHub = [this](const std::vector<std::shared_ptr<AccountData>>& accounts,
+                          std::optional<Support::UUID> current) {
         resetSettings();
         return hubWith(accounts, current);
     };
@@ -138,7 +139,9 @@ TEST(HaldenRequestBuilderAccount, NeedsAnAccountAndConvertsNoClockTime) {
         EXPECT_NE(std::string(error.what()).find("Undefined account data"), std::string::npos);
     }
     const auto account = AccountData::make(Support::UUID(), "ada", "halden.example.org", 8443);
-    const auto request = Corvale::requestBuilder(account).token("t").queryItems(std::vector<HaldenQuery::URLQueryItem>{})
+    const auto request = Corvale::requestBuilder(account)
+                             .token("t")
+                             .queryItems(std::vector<HaldenQuery::URLQueryItem>{})
                              .request(HaldenQuery::QueryRoute::getDataSets);
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.url, "https://halden.example.org/api/halden/datasets/getDataSets");
@@ -202,6 +205,7 @@ TEST_F(Hub, ReadersOffTheGuiThreadSeeWholeAccounts) {
         hub->setCurrentAccount(i % 3 == 2 ? std::nullopt : std::optional((i % 3 ? second : first)->id()));
     }
     done = true;
-    for (auto& reader : readers) reader.join();
+    for (auto& reader : readers)
+        reader.join();
     EXPECT_EQ(torn.load(), 0);
 }

@@ -126,7 +126,8 @@ TEST_F(DataSets, CallersAtOnceShareOneRequest) {
     started.wait();
     server.waitForDataSetRequests(1);
     server.releaseAnswers();
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(server.dataSetRequests(), 1);
     EXPECT_EQ(hub->dataSets().count(), 1u);

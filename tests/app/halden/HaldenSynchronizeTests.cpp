@@ -44,7 +44,8 @@ class Synchronize : public HubTest {
         return flag;
     }
     void TearDown() override {
-        for (const auto& flag : flags_) flag->stopObserving();
+        for (const auto& flag : flags_)
+            flag->stopObserving();
         HubTest::TearDown();
     }
 

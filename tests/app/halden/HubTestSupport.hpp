@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "PrivateKeyring.hpp"
-#include "TestServer.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 #include "Support/core/values/UUID.hpp"
+#include "TestServer.hpp"
 #include "app/halden/AppHalden.hpp"
 #include "app/settings/MemorySettingsStore.hpp"
 #include "app/settings/PreferenceManager.hpp"
@@ -25,7 +25,9 @@ using HaldenQuery::AccountData;
 
 class HubTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_FALSE(HaldenUITests::privateKeyringHome().empty()) << HaldenUITests::noPrivateKeyring; }
+    void SetUp() override {
+        ASSERT_FALSE(HaldenUITests::privateKeyringHome().empty()) << HaldenUITests::noPrivateKeyring;
+    }
     void TearDown() override {
         for (const auto& account : stored_) {
             try {

@@ -11,8 +11,10 @@ TEST(RecordCaches, StartEmptyAndForgetEverythingOnReset) {
     EXPECT_TRUE(spectrometers.isEmpty());
     EXPECT_EQ(&spectrometers.urlSession, &HaldenQuery::HaldenHTTPClient::shared());
     const Support::UUID known, failed;
-    spectrometers.setState(known, Corvale::HaldenSpectrometerCache::Completed{std::make_shared<Instruments::Spectrometer>()});
-    spectrometers.setState(failed, Corvale::HaldenSpectrometerCache::Failed{std::make_exception_ptr(std::runtime_error("x"))});
+    spectrometers.setState(known,
+                           Corvale::HaldenSpectrometerCache::Completed{std::make_shared<Instruments::Spectrometer>()});
+    spectrometers.setState(failed,
+                           Corvale::HaldenSpectrometerCache::Failed{std::make_exception_ptr(std::runtime_error("x"))});
     EXPECT_EQ(spectrometers.count(), 2u);
     EXPECT_TRUE(std::holds_alternative<Corvale::HaldenSpectrometerCache::Failed>(*spectrometers.state(failed)));
     EXPECT_FALSE(spectrometers.state(Support::UUID()));

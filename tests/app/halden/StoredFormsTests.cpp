@@ -15,8 +15,8 @@
 #include "app/settings/PreferenceManager.hpp"
 #include "remote-model/AccessTokenDTO.hpp"
 
-using HaldenQuery::AccountData;
 using Corvale::CompressionAlgorithm;
+using HaldenQuery::AccountData;
 using PacketHandler::PacketDataError;
 
 TEST(StoredAccount, HoldsExactlyFourKeysAndReadsBackAsAHaldenAccount) {
@@ -24,7 +24,8 @@ TEST(StoredAccount, HoldsExactlyFourKeysAndReadsBackAsAHaldenAccount) {
     const std::string text = Corvale::storedValue(*account);
     const auto json = nlohmann::json::parse(text);
     std::vector<std::string> keys;
-    for (const auto& [key, value] : json.items()) keys.push_back(key);
+    for (const auto& [key, value] : json.items())
+        keys.push_back(key);
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"host", "id", "port", "user"}));
     EXPECT_EQ(json["id"], account->id().uuidString());
@@ -46,8 +47,8 @@ TEST(StoredAccount, HoldsExactlyFourKeysAndReadsBackAsAHaldenAccount) {
     EXPECT_EQ(Corvale::accountData("{\"user\":\"ada\"}"), nullptr);
     EXPECT_EQ(Corvale::accountData("not json"), nullptr);
     Corvale::PreferenceManager settings(std::make_shared<Corvale::MemorySettingsStore>());
-    settings.store()->setValue("accounts", Support::CodingValue(Support::CodingValue::Array{Support::CodingValue(text),
-                                                                        Support::CodingValue(std::string("{}"))}));
+    settings.store()->setValue("accounts", Support::CodingValue(Support::CodingValue::Array{
+                                               Support::CodingValue(text), Support::CodingValue(std::string("{}"))}));
     const auto list = settings.get(Corvale::Preferences::accounts);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]->id(), account->id());
@@ -89,10 +90,12 @@ namespace {
 Support::Data bytes(std::initializer_list<uint8_t> list) { return Support::Data(std::vector<uint8_t>(list)); }
 Support::Data fromHex(std::string_view hex) {
     std::vector<uint8_t> out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(uint8_t(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(uint8_t(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
     return Support::Data(std::move(out));
 }
-const std::string referenceText = std::string("Corvale packet bytes ") + std::string("\0\1\2\3", 4) + " Corvale packet bytes";
+const std::string referenceText =
+    std::string("Corvale packet bytes ") + std::string("\0\1\2\3", 4) + " Corvale packet bytes";
 const Support::Data reference(std::vector<uint8_t>(referenceText.begin(), referenceText.end()));
 
 template <typename F> std::optional<PacketDataError> packetDataError(F&& f) {
@@ -108,7 +111,8 @@ template <typename F> std::optional<PacketDataError> packetDataError(F&& f) {
 
 TEST(CompressionAlgorithm, RoundTripsEveryAlgorithmAndReadsOtherTools) {
     std::vector<uint8_t> block;
-    for (int i = 0; i < 5000; ++i) block.push_back(uint8_t((i * 7) % 251 ^ (i / 100)));
+    for (int i = 0; i < 5000; ++i)
+        block.push_back(uint8_t((i * 7) % 251 ^ (i / 100)));
     for (const auto algorithm : {CompressionAlgorithm::zlib, CompressionAlgorithm::lz4, CompressionAlgorithm::lzma}) {
         SCOPED_TRACE(std::string(Corvale::description(algorithm)));
         const auto packed = Corvale::compress(algorithm, block);
@@ -143,7 +147,8 @@ TEST(CompressionAlgorithm, WrapsFailuresWithTheLabelAndTheInputSize) {
         const auto error = packetDataError([&] { Corvale::decompress(algorithm, garbage); });
         ASSERT_TRUE(error);
         EXPECT_EQ(error->errorCase(), PacketDataError::Case::uncompressionFailed);
-        EXPECT_TRUE(error->payload().starts_with(label + " applied to Data(7 bytes) caused error: ")) << error->payload();
+        EXPECT_TRUE(error->payload().starts_with(label + " applied to Data(7 bytes) caused error: "))
+            << error->payload();
         EXPECT_EQ(std::string(error->what()), "Packet data uncompression failed: " + error->payload());
     }
     const auto error = packetDataError([&] { Corvale::compress(CompressionAlgorithm::lzfse, reference); });
