@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "PacketHandler/errors/PacketDataError.hpp"
 #include "PacketHandler/time/InstrumentIdentity.hpp"
 #include "SampleImport.hpp"
 #include "Support/storage/ReferenceDatabaseError.hpp"
@@ -154,7 +155,20 @@ TEST_F(RemotePacketsTest, RecordsWithoutIdentityOrBytesAreSkippedAndDamagedOnesF
 
     records = recordsAt({100, 200, 300});
     records[2].data = Support::Data(std::vector<uint8_t>{0x78, 0x9C, 1, 2, 3});
-    EXPECT_ANY_THROW(makeProject(records, settings));
+    try {
+        makeProject(records, settings);
+        ADD_FAILURE() << "a damaged record";
+    } catch (const PacketHandler::PacketDataError& error) {
+        EXPECT_EQ(error.errorCase(), PacketHandler::PacketDataError::Case::uncompressionFailed);
+        EXPECT_TRUE(error.payload().starts_with("ZLIB applied to Data(5 bytes) caused error: ")) << error.payload();
+    }
+    // Bytes that cannot be compressed for the upload fail the same way.
+    try {
+        record(0, Support::Date(0), std::nullopt, CompressionAlgorithm::lzfse);
+        ADD_FAILURE() << "an LZFSE record";
+    } catch (const PacketHandler::PacketDataError& error) {
+        EXPECT_EQ(error.errorCase(), PacketHandler::PacketDataError::Case::compressionFailed);
+    }
 
     records = recordsAt({100});
     records[0].instrumentID = Support::UUID();
