@@ -47,9 +47,17 @@ std::shared_ptr<HaldenQuery::AccountData> AppHalden::defaultAccount() const {
 }
 
 void AppHalden::reloadAccounts() {
-    setCurrentAccount(preferences_.get(Preferences::currentAccount));
-    setAccounts(preferences_.get(Preferences::accounts));
+    // Both values are in place before either setting is written: an observer
+    // of "currentAccount" (the synchronisation flag's check, on its own
+    // thread) must find the reloaded list's account, not none from the old list.
+    const auto current = preferences_.get(Preferences::currentAccount);
+    auto accounts = preferences_.get(Preferences::accounts);
+    currentAccount_.write(current);
+    accounts_.write(accounts);
     resolveAccount();
+    preferences_.set(Preferences::currentAccount, current);
+    preferences_.set(Preferences::accounts, accounts);
+    currentAccountChanges_.send(current);
 }
 
 void AppHalden::resolveAccount() {

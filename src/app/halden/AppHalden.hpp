@@ -80,8 +80,9 @@ class AppHalden final : public HaldenQuery::AccountsProvider,
 
     // The selected account (a snapshot); none without a matching current account.
     std::shared_ptr<HaldenQuery::AccountData> account() const { return account_.read(); }
-    // At start-up: `currentAccount` from its setting (resolved against the
-    // old list), `accounts` from theirs, then `account` against the new list.
+    // At start-up: `currentAccount` and `accounts` from their settings,
+    // `account` resolved against the new list, then both settings written
+    // back (so their observers already find that account).
     void reloadAccounts();
 
     // TokenProvider: the keychain password, then the token cache; every

@@ -65,10 +65,15 @@ TEST_F(Hub, KeepsAccountsAndTheCurrentOneWithTheSettings) {
              const auto hub = makeHub({first}, first->id());
              settings->set(Preferences::accounts, std::vector{first, second});
              settings->set(Preferences::currentAccount, std::optional(second->id()));
+             // What the synchronisation flag's check finds when the setting is written.
+             std::vector<std::string> seen;
+             const auto watch = settings->observe("currentAccount", [&] { seen.push_back(hub->description()); });
+             seen.clear(); // the observation's first call
              hub->reloadAccounts();
              ASSERT_TRUE(hub->account());
              EXPECT_EQ(hub->account()->id(), second->id());
              EXPECT_EQ(hub->accounts().size(), 2u);
+             EXPECT_EQ(seen, std::vector<std::string>{"bob@second.example.org"});
          }},
         {"assigning the same current account writes the setting again",
          [&] {
@@ -84,19 +89,25 @@ TEST_F(Hub, KeepsAccountsAndTheCurrentOneWithTheSettings) {
              EXPECT_FALSE(store->value("currentAccount"));
              EXPECT_EQ(hub->account(), nullptr);
          }},
-        {"the default account is new every time and joins no list",
+        {"the default account is new every time and joins no list, from either provider",
          [&] {
              const auto hub = makeHub({first}, first->id());
              settings->set(Preferences::databaseHost, std::string("db.example.org"));
              const size_t stored = store->count();
-             const auto a = hub->defaultAccount();
-             const auto b = hub->defaultAccount();
-             EXPECT_NE(a->id(), b->id());
-             EXPECT_EQ(a->user(), "haldenuser");
-             EXPECT_EQ(a->host(), "db.example.org");
-             EXPECT_EQ(a->port(), 8080);
+             const HaldenQuery::AccountsProvider* providers[] = {hub.get(), settings.get()};
+             for (const auto* provider : providers) {
+                 const auto a = provider->defaultAccount();
+                 const auto b = provider->defaultAccount();
+                 EXPECT_NE(a->id(), b->id());
+                 EXPECT_EQ(a->user(), "haldenuser");
+                 EXPECT_EQ(a->host(), "db.example.org");
+                 EXPECT_EQ(a->port(), 8080);
+             }
+             settings->set(Preferences::databaseUser, std::string("zoe"));
+             for (const auto* provider : providers)
+                 EXPECT_EQ(provider->defaultAccount()->description(), "zoe@db.example.org");
              EXPECT_EQ(hub->accounts().size(), 1u);
-             EXPECT_EQ(store->count(), stored);
+             EXPECT_EQ(store->count(), stored + 1);
          }},
     };
     for (const auto& c : cases) {
