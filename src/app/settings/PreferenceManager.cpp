@@ -170,7 +170,7 @@ Support::Publisher<std::optional<Support::UUID>> PreferenceManager::currentAccou
 
 std::shared_ptr<HaldenQuery::AccountData> PreferenceManager::defaultAccount() const {
     return HaldenQuery::AccountData::make(Support::UUID(), get(Preferences::databaseUser),
-                                          std::string(defaultDatabaseHost), HaldenQuery::defaultAccountPort);
+                                          get(Preferences::databaseHost), HaldenQuery::defaultAccountPort);
 }
 
 } // namespace Corvale

@@ -184,7 +184,7 @@ class PreferenceManager final : public HKTrendsPreferences,
     void setCorvaleRawContentPanelIsShown(bool v) override { set(Preferences::corvaleRawContentPanelIsShown, v); }
 
     // AccountsProvider: the default account has a fresh identifier, the
-    // "databaseUser" setting, the default database host and port 8080.
+    // "databaseUser" and "databaseHost" settings and port 8080.
     std::vector<std::shared_ptr<HaldenQuery::AccountData>> accounts() const override {
         return get(Preferences::accounts);
     }
