@@ -129,6 +129,18 @@ TEST(CompressionAlgorithm, RoundTripsEveryAlgorithmAndReadsOtherTools) {
         "0ddf27d16dfe2ee16900000000000ae2de5fab5dde6b200013e2e99a395bd1fb6f37d010000000004595a");
     EXPECT_EQ(Corvale::decompress(CompressionAlgorithm::zlib, deflated), reference);
     EXPECT_EQ(Corvale::decompress(CompressionAlgorithm::lzma, xz), reference);
+    // The two blocks the lz4 tool made (-9, linked 64 KiB blocks) of 70000 bytes of
+    // repeated text, each in the block frame; the second one copies from the first.
+    std::string repeated;
+    while (repeated.size() < 70000)
+        repeated += "Corvale packet bytes ";
+    repeated.resize(70000);
+    const auto lz4Blocks = fromHex("627634310000010020010000"
+                                   "ff06436f7276616c65207061636b6574206279746573201500" +
+                                   std::string(2 * 256, 'f') + "d3506b65742062" + "62763431701100001b000000" +
+                                   "0f1500" + std::string(2 * 17, 'f') + "69507276616c65" + "62763424");
+    EXPECT_EQ(Corvale::decompress(CompressionAlgorithm::lz4, lz4Blocks),
+              Support::Data(std::vector<uint8_t>(repeated.begin(), repeated.end())));
 
     // `none` passes every input through, the empty one too.
     for (const auto& input : {reference, Support::Data()}) {
