@@ -147,7 +147,9 @@ TEST(CompressionAlgorithm, RoundTripsEveryAlgorithmAndReadsOtherTools) {
         EXPECT_EQ(Corvale::compress(CompressionAlgorithm::none, input), input);
         EXPECT_EQ(Corvale::decompress(CompressionAlgorithm::none, input), input);
     }
-    EXPECT_EQ(Corvale::decompress(CompressionAlgorithm::none, std::nullopt), std::nullopt);
+    // No bytes stay no bytes, also for the algorithm this platform lacks.
+    for (const auto algorithm : {CompressionAlgorithm::none, CompressionAlgorithm::lzfse})
+        EXPECT_EQ(Corvale::decompress(algorithm, std::nullopt), std::nullopt);
 }
 
 TEST(CompressionAlgorithm, WrapsFailuresWithTheLabelAndTheInputSize) {
