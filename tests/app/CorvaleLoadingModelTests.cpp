@@ -60,7 +60,8 @@ TEST_F(LoadingModelTest, AStoredDocumentIsDecodedOffTheOwnersThread) {
     project->projectName.write("Stored");
     auto store = std::make_shared<PacketHandler::PacketData>(Shardmill::InstrumentType::tavo);
     project->packetData.write(store);
-    const CorvaleLoadingModel::Document document{false, ProjectFile::data(*project), nullptr};
+    const CorvaleLoadingModel::Document document{
+        false, std::make_shared<const std::vector<uint8_t>>(ProjectFile::data(*project)), nullptr};
     EXPECT_EQ(model->loadingState().description(), "empty");
     model->load(document, app);
     // The call came back before the decoding's result reached the owner.
