@@ -21,7 +21,7 @@
 #include "app/database/AppInfo.hpp"
 #include "app/document/CorvaleDocument.hpp"
 #include "app/document/DocumentType.hpp"
-#include "app/project/CorvaleError.hpp"
+#include "app/project/ProjectError.hpp"
 #include "app/ui/CorvaleAppModel.hpp"
 #include "app/ui/DocumentWindow.hpp"
 #include "app/ui/FetchResourcesView.hpp"
@@ -38,6 +38,14 @@ constexpr int recentLimit = 10;
 const std::shared_ptr<spdlog::logger>& log() {
     static const auto logger = Support::logger("DocumentController");
     return logger;
+}
+
+// What a failed open or save tells: the error and, for a project's error, its details.
+QString errorText(const std::exception& error) {
+    QString text = QString::fromStdString(error.what());
+    if (const auto* project = dynamic_cast<const ProjectError*>(&error); project && !project->details().empty())
+        text += ": " + QString::fromStdString(project->details());
+    return text;
 }
 
 QString projectFilter() { return QString::fromStdString(DocumentType::project().filter()); }
@@ -67,7 +75,8 @@ QWidget* releaseNotesContent() {
     auto* layout = new QVBoxLayout(content);
     auto* browser = new QTextBrowser(content);
     const auto page = Support::Paths::resourcesDirectory() / "release-notes.html";
-    browser->setSource(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+    std::error_code missing;
+    if (std::filesystem::exists(page, missing)) browser->setSource(QUrl::fromLocalFile(QString::fromStdString(page.string())));
     auto* done = new QPushButton("Continue", content);
     layout->addWidget(browser);
     layout->addWidget(done);
@@ -180,7 +189,7 @@ DocumentWindow* DocumentController::openDocument(const QString& file) {
         if (dialogs_.showError)
             dialogs_.showError(QApplication::activeWindow(),
                                QString("The document “%1” could not be opened.").arg(QFileInfo(file).fileName()),
-                               QString::fromStdString(error.what()));
+                               errorText(error));
         return nullptr;
     }
     addRecentDocument(absolute);
@@ -201,7 +210,7 @@ bool DocumentController::save(DocumentWindow& window) {
         log()->error("Failed to save {}: {}", file->string(), error.what());
         if (dialogs_.showError)
             dialogs_.showError(&window, QString("The document “%1” could not be saved.").arg(window.displayName()),
-                               QString::fromStdString(error.what()));
+                               errorText(error));
         return false;
     }
     window.markSaved();
@@ -219,7 +228,7 @@ bool DocumentController::saveAs(DocumentWindow& window) {
         log()->error("Failed to save {}: {}", file, error.what());
         if (dialogs_.showError)
             dialogs_.showError(&window, QString("The document “%1” could not be saved.").arg(QFileInfo(chosen).fileName()),
-                               QString::fromStdString(error.what()));
+                               errorText(error));
         return false;
     }
     window.markSaved();
