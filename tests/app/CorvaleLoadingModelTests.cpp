@@ -6,6 +6,7 @@
 #include "TestLog/LogCapture.hpp"
 #include "app/project/CorvaleLoadingModel.hpp"
 #include "app/project/Project.hpp"
+#include "Support/documents/KeyedUnarchiver.hpp"
 #include "app/project/ProjectFile.hpp"
 
 using namespace Corvale;
@@ -61,7 +62,8 @@ TEST_F(LoadingModelTest, AStoredDocumentIsDecodedOffTheOwnersThread) {
     auto store = std::make_shared<PacketHandler::PacketData>(Shardmill::InstrumentType::tavo);
     project->packetData.write(store);
     const CorvaleLoadingModel::Document document{
-        false, std::make_shared<const std::vector<uint8_t>>(ProjectFile::data(*project)), nullptr};
+        false, std::make_shared<const std::vector<uint8_t>>(
+                   Support::KeyedUnarchiver::unarchivedData(ProjectFile::data(*project))), nullptr};
     EXPECT_EQ(model->loadingState().description(), "empty");
     model->load(document, app);
     // The call came back before the decoding's result reached the owner.

@@ -5,6 +5,7 @@
 
 #include "Support/core/errors/Logging.hpp"
 #include "Support/core/streams/FileReplacement.hpp"
+#include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "app/project/Project.hpp"
 #include "app/project/ProjectError.hpp"
@@ -35,16 +36,19 @@ std::shared_ptr<CorvaleDocument> CorvaleDocument::read(std::span<const uint8_t> 
 
 std::shared_ptr<CorvaleDocument> CorvaleDocument::read(std::vector<uint8_t>&& bytes) {
     log()->debug("Extract existing document...");
+    Support::Data plist;
     try {
         // The envelope only: the project itself is decoded once, by the loading.
-        (void)Support::KeyedUnarchiver::unarchivedData(bytes);
+        plist = Support::KeyedUnarchiver::unarchivedData(bytes);
+        // The file's bytes go before the project is decoded.
+        std::vector<uint8_t>().swap(bytes);
     } catch (const std::exception& error) {
         log()->error("{}", error.what());
         throw ProjectError(ErrorType::unarchiveError, error.what(), "CorvaleDocument::read",
                            std::current_exception());
     }
     auto document = std::shared_ptr<CorvaleDocument>(new CorvaleDocument());
-    document->data_ = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    document->data_ = std::make_shared<const std::vector<uint8_t>>(std::move(plist));
     document->isNew_ = false;
     return document;
 }
@@ -101,7 +105,7 @@ void CorvaleDocument::save(const std::filesystem::path& file) {
         // Never decoded (still loading, or its project did not decode): the
         // file keeps the content it was opened with.
         try {
-            Support::replaceFile(file, *held);
+            Support::replaceFile(file, Support::KeyedArchiver::archivedData(Support::Data(std::vector<uint8_t>(*held))));
         } catch (const std::system_error& error) {
             throw ProjectError(ErrorType::fileOperationError, error.what(), "CorvaleDocument::save",
                                std::current_exception());

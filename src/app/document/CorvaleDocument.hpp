@@ -2,8 +2,9 @@
 // One open project document: the project a window shows and saves, with an
 // identity of its own per opened document object (never stored). A new
 // document holds a fresh project. Opening a file checks only its envelope
-// (a keyed archive whose root is a data object) and keeps the file's bytes;
-// the window's loading model decodes the project once, on a worker, and
+// (a keyed archive whose root is a data object) and keeps the project's
+// property list from it; the window's loading model decodes that once, on a
+// worker, and
 // hands the project back through assignExtractedProject(), which drops the
 // bytes. A file whose project does not decode therefore opens, and its window
 // shows the failure.
@@ -12,7 +13,7 @@
 // included) as the project's binary property list wrapped as the root data
 // object of a keyed archive, through a temporary file renamed over the
 // target: a failed save leaves the old file as it was. A document whose
-// project was never extracted saves the bytes it was opened with.
+// project was never extracted saves the property list it was opened with.
 //
 // Any thread may use a document; its fields are guarded.
 //
@@ -52,7 +53,7 @@ class CorvaleDocument {
 
     const Support::UUID& id() const { return id_; }
     bool isNew() const;
-    // The file's bytes while the project waits to be decoded; none after
+    // The project's property list while it waits to be decoded; none after
     // assignExtractedProject() and for a new document.
     Bytes data() const;
     std::shared_ptr<Project> project() const;

@@ -95,7 +95,7 @@ void CorvaleLoadingModel::load(const Document& document, AppModel& appModel) {
         std::shared_ptr<Project> project;
         std::exception_ptr error;
         try {
-            project = ProjectFile::project(*data);
+            project = ProjectFile::projectFromPropertyList(*data);
             log()->debug("Finished decoding");
         } catch (...) {
             error = std::current_exception();

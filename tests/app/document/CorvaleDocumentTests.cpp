@@ -72,7 +72,7 @@ TEST(CorvaleDocument, SavedFileIsAKeyedArchiveOfTheProjectAndOpensAgain) {
     EXPECT_NE(reopened->id(), document->id());
     EXPECT_FALSE(*reopened == *CorvaleDocument::open(file)) << "each reading is a document of its own";
     ASSERT_TRUE(reopened->data());
-    const auto decoded = ProjectFile::project(*reopened->data());
+    const auto decoded = ProjectFile::projectFromPropertyList(*reopened->data());
     EXPECT_EQ(decoded->id.read(), projectID);
     EXPECT_EQ(decoded->projectName.read(), "Run_2031_045");
     EXPECT_EQ(decoded->packetData.read()->numberOfPackets(),
@@ -130,7 +130,7 @@ TEST(CorvaleDocument, AProjectThatDoesNotDecodeOpensAndSavesUnchanged) {
     write(file, bytes);
     const auto document = CorvaleDocument::open(file);
     ASSERT_TRUE(document->data());
-    EXPECT_THROW(ProjectFile::project(*document->data()), ProjectError);
+    EXPECT_THROW(ProjectFile::projectFromPropertyList(*document->data()), ProjectError);
     const auto copy = directory / "Copy.pack";
     document->save(copy);
     EXPECT_EQ(contents(copy), bytes);
