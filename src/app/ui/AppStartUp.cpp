@@ -20,6 +20,7 @@ AppStartUp::AppStartUp(CorvaleAppModel& appModel, PreferenceManager& preferences
         box.setInformativeText(message);
         box.exec();
     };
+    quit_ = [] { QCoreApplication::quit(); };
     task_.needsToFetchResources = [this] {
         QMetaObject::invokeMethod(
             &appModel_, [model = &appModel_] { model->setNeedsToFetchResources(true); }, Qt::QueuedConnection);
@@ -43,7 +44,7 @@ AppStartUp::~AppStartUp() { waitForFinished(); }
 void AppStartUp::reportOnGuiThread(const QString& title, const QString& message) {
     if (quitting_) return;
     if (showFailure_) showFailure_(title, message);
-    QCoreApplication::quit();
+    if (quit_) quit_();
 }
 
 void AppStartUp::applicationWillTerminate() {

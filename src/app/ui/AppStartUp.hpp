@@ -35,6 +35,8 @@ class AppStartUp : public QObject {
     StartUp& task() { return task_; }
     // The modal message box by default.
     void setShowFailure(ShowFailure show) { showFailure_ = std::move(show); }
+    // What ends the application after a failure: QCoreApplication::quit by default.
+    void setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
 
     void start();
     // Runs the GUI thread's events until the task has ended.
@@ -52,6 +54,7 @@ class AppStartUp : public QObject {
     PreferenceManager& preferences_;
     StartUp task_;
     ShowFailure showFailure_;
+    std::function<void()> quit_;
     QFuture<void> future_;
     std::atomic<bool> quitting_{false};
     StartUp::Outcome outcome_ = StartUp::Outcome::failed;

@@ -187,3 +187,21 @@ TEST_F(ControllerTest, WindowAddressesOpenTheirSingleWindowOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControllerTest, TheCurrentDocumentIsTheActiveWindowsAndNoMenuChecksForUpdates) {
+    auto controller = makeController();
+    QPointer<DocumentWindow> first = controller->newDocument();
+    QPointer<DocumentWindow> second = controller->newDocument();
+    for (DocumentWindow* window : {first.data(), second.data(), first.data()}) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.currentDocument() == window->document(); }));
+    }
+    for (auto* menuAction : first->menuBar()->actions())
+        if (auto* menu = menuAction->menu())
+            for (auto* item : menu->actions()) EXPECT_FALSE(item->text().contains("Check for Updates"));
+}
+
+} // namespace
