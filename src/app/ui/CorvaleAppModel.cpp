@@ -84,6 +84,11 @@ void CorvaleAppModel::setPresentAlert(bool present) {
     emit presentAlertChanged(present);
 }
 
+QString CorvaleAppModel::currentDocumentID() const {
+    const auto& current = registry_.current();
+    return current ? QString::fromStdString(current->id().uuidString()) : QString();
+}
+
 void CorvaleAppModel::setCurrentDocument(DocumentPointer document) {
     if (document) log()->debug("set current document {} {}", document->id().uuidString(), nameOf(*document));
     registry_.setCurrent(std::move(document));

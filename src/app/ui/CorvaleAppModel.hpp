@@ -44,6 +44,7 @@ class CorvaleAppModel : public QObject {
     Q_PROPERTY(bool needsToFetchResources READ needsToFetchResources WRITE setNeedsToFetchResources NOTIFY
                    needsToFetchResourcesChanged)
     Q_PROPERTY(bool presentAlert READ presentAlert WRITE setPresentAlert NOTIFY presentAlertChanged)
+    Q_PROPERTY(QString currentDocumentID READ currentDocumentID NOTIFY currentDocumentChanged)
   public:
     using DocumentPointer = std::shared_ptr<CorvaleDocument>;
     // Makes a new, empty document and its window; the document made for
@@ -69,6 +70,8 @@ class CorvaleAppModel : public QObject {
 
     const DocumentRegistry& registry() const { return registry_; }
     const DocumentPointer& currentDocument() const { return registry_.current(); }
+    // The current document's identifier; empty without one.
+    QString currentDocumentID() const;
     // Logs "set current document <id> <name>" for a document.
     void setCurrentDocument(DocumentPointer document);
     // Nothing when the document is registered; else registers it, sends it

@@ -47,6 +47,7 @@ TEST_F(AppModelTest, ASecondAddOfTheSameDocumentChangesNothing) {
     model.addDocument(first);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(model.currentDocument(), second);
+    EXPECT_EQ(model.property("currentDocumentID").toString().toStdString(), second->id().uuidString());
     EXPECT_EQ(replayed, (std::vector<std::shared_ptr<CorvaleDocument>>{nullptr, first, second}));
     EXPECT_EQ(model.registry().documents().size(), 2u);
 
