@@ -10,8 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -122,7 +122,8 @@ std::shared_ptr<Corvale::Project> openDocument() {
     Corvale::CorvaleLoadingModel::AppModel appModel;
     loading->load({document->isNew(), document->data(), document->project()}, appModel);
     loading->join();
-    for (auto& work : queue) work();
+    for (auto& work : queue)
+        work();
     const auto state = loading->loadingState();
     if (state.state != Corvale::CorvaleLoadingModel::LoadingState::Case::success) return nullptr;
     document->assignExtractedProject(state.project);

@@ -26,8 +26,8 @@ namespace {
 // whatever its own working directory; window addresses as they are.
 QStringList absoluteArguments(const QStringList& arguments) {
     QStringList absolute;
-    const auto scheme = QString::fromUtf8(Corvale::AppWindows::scheme.data(),
-                                          qsizetype(Corvale::AppWindows::scheme.size())) + ":";
+    const auto scheme =
+        QString::fromUtf8(Corvale::AppWindows::scheme.data(), qsizetype(Corvale::AppWindows::scheme.size())) + ":";
     for (const auto& argument : arguments)
         absolute.append(argument.startsWith(scheme) ? argument : QFileInfo(argument).absoluteFilePath());
     return absolute;
@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
     startUp.start();
 
     // Without a document to open the application starts with a new one.
-    const auto scheme = QString::fromUtf8(Corvale::AppWindows::scheme.data(),
-                                          qsizetype(Corvale::AppWindows::scheme.size())) + ":";
+    const auto scheme =
+        QString::fromUtf8(Corvale::AppWindows::scheme.data(), qsizetype(Corvale::AppWindows::scheme.size())) + ":";
     if (std::all_of(arguments.begin(), arguments.end(), [&](const QString& a) { return a.startsWith(scheme); }))
         documents.newDocument();
     documents.handleArguments(arguments);

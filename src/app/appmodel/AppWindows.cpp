@@ -33,7 +33,8 @@ constexpr std::string_view separator = "://";
 const std::array<AppWindow, 14>& allCases() {
     static const auto cases = [] {
         std::array<AppWindow, 14> all{};
-        for (size_t i = 0; i < table.size(); ++i) all[i] = table[i].first;
+        for (size_t i = 0; i < table.size(); ++i)
+            all[i] = table[i].first;
         return all;
     }();
     return cases;
@@ -51,9 +52,7 @@ std::optional<AppWindow> fromRaw(std::string_view text) {
     return std::nullopt;
 }
 
-std::string url(AppWindow window) {
-    return std::string(scheme).append(separator).append(rawValue(window));
-}
+std::string url(AppWindow window) { return std::string(scheme).append(separator).append(rawValue(window)); }
 
 std::optional<AppWindow> fromURL(std::string_view address) {
     if (!address.starts_with(scheme)) return std::nullopt;

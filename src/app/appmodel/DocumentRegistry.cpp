@@ -31,7 +31,8 @@ DocumentRegistry::DocumentPointer DocumentRegistry::documentForProject(const Sup
 
 std::vector<std::shared_ptr<Project>> DocumentRegistry::projects() const {
     std::vector<std::shared_ptr<Project>> projects;
-    for (const auto& document : documents_) projects.push_back(document->project());
+    for (const auto& document : documents_)
+        projects.push_back(document->project());
     return projects;
 }
 

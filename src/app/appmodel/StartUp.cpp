@@ -19,7 +19,8 @@ constexpr int64_t defaultAccountPort = 8080;
 } // namespace
 
 StartUp::StartUp(PreferenceManager& preferences)
-    : setUpAppInfo([] { AppInfo::setUp(); }), updateHKConfigs([&preferences] { preferences.updateHKConfigsIfNeeded(); }),
+    : setUpAppInfo([] { AppInfo::setUp(); }),
+      updateHKConfigs([&preferences] { preferences.updateHKConfigsIfNeeded(); }),
       databaseExists([] { return AppDatabase::exists(); }), setUpDatabase([] { AppDatabase::setUp(); }),
       connectAndMigrate([] {
           AppDatabase::shared()->connect();
@@ -66,7 +67,8 @@ StartUp::Outcome StartUp::run() {
         return Outcome::failed;
     }
 
-    if (preferences_.get(Preferences::lastVersion) < buildNumber || preferences_.get(Preferences::pendingRessourceUpdate)) {
+    if (preferences_.get(Preferences::lastVersion) < buildNumber ||
+        preferences_.get(Preferences::pendingRessourceUpdate)) {
         preferences_.set(Preferences::pendingRessourceUpdate, true);
         return needResources("The database needs to be updated after an app update.");
     }
@@ -74,9 +76,8 @@ StartUp::Outcome StartUp::run() {
     log()->debug("Initialize halden data base access...");
     auto accounts = preferences_.get(Preferences::accounts);
     if (accounts.empty()) {
-        accounts.push_back(HaldenQuery::AccountData::make(Support::UUID(), "User",
-                                                          preferences_.get(Preferences::databaseHost),
-                                                          defaultAccountPort));
+        accounts.push_back(HaldenQuery::AccountData::make(
+            Support::UUID(), "User", preferences_.get(Preferences::databaseHost), defaultAccountPort));
         preferences_.set(Preferences::accounts, accounts);
     }
     if (!preferences_.get(Preferences::currentAccount))

@@ -44,8 +44,7 @@ std::shared_ptr<CorvaleDocument> CorvaleDocument::read(std::vector<uint8_t>&& by
         std::vector<uint8_t>().swap(bytes);
     } catch (const std::exception& error) {
         log()->error("{}", error.what());
-        throw ProjectError(ErrorType::unarchiveError, error.what(), "CorvaleDocument::read",
-                           std::current_exception());
+        throw ProjectError(ErrorType::unarchiveError, error.what(), "CorvaleDocument::read", std::current_exception());
     }
     auto document = std::shared_ptr<CorvaleDocument>(new CorvaleDocument());
     document->data_ = std::make_shared<const std::vector<uint8_t>>(std::move(plist));
@@ -105,7 +104,8 @@ void CorvaleDocument::save(const std::filesystem::path& file) {
         // Never decoded (still loading, or its project did not decode): the
         // file keeps the content it was opened with.
         try {
-            Support::replaceFile(file, Support::KeyedArchiver::archivedData(Support::Data(std::vector<uint8_t>(*held))));
+            Support::replaceFile(file,
+                                 Support::KeyedArchiver::archivedData(Support::Data(std::vector<uint8_t>(*held))));
         } catch (const std::system_error& error) {
             throw ProjectError(ErrorType::fileOperationError, error.what(), "CorvaleDocument::save",
                                std::current_exception());

@@ -23,7 +23,8 @@ const DocumentType& DocumentType::json() {
 
 std::string DocumentType::filter() const {
     std::string text = description + " (";
-    for (size_t i = 0; i < extensions.size(); ++i) text += (i ? " *." : "*.") + extensions[i];
+    for (size_t i = 0; i < extensions.size(); ++i)
+        text += (i ? " *." : "*.") + extensions[i];
     return text + ")";
 }
 

@@ -55,7 +55,8 @@ void AppStartUp::applicationWillTerminate() {
 void AppStartUp::start() {
     future_ = QtConcurrent::run([this] {
         outcome_ = task_.run();
-        QMetaObject::invokeMethod(this, [this] { emit finished(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit finished(); }, Qt::QueuedConnection);
     });
 }
 

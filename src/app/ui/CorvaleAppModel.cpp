@@ -45,12 +45,12 @@ CorvaleAppModel::CorvaleAppModel(Support::NotificationCenter& center, QObject* p
     : QObject(parent), relay_(std::make_shared<Relay>()) {
     relay_->model = this;
     namespace N = Instruments::SpectrometerNotification;
-    for (const auto name : {N::willChange, N::didChange, N::labDefinitionsWillChange, N::labDefinitionsDidChange,
-                            N::auxDefinitionsWillChange, N::auxDefinitionsDidChange, N::sensorDefinitionsWillChange,
-                            N::sensorDefinitionsDidChange, N::spiceDefinitionsWillChange,
-                            N::spiceDefinitionsDidChange}) {
-        observers_.push_back(center.addObserver(
-            std::string(name), nullptr, [relay = relay_](const Support::Notification& notification) {
+    for (const auto name :
+         {N::willChange, N::didChange, N::labDefinitionsWillChange, N::labDefinitionsDidChange,
+          N::auxDefinitionsWillChange, N::auxDefinitionsDidChange, N::sensorDefinitionsWillChange,
+          N::sensorDefinitionsDidChange, N::spiceDefinitionsWillChange, N::spiceDefinitionsDidChange}) {
+        observers_.push_back(
+            center.addObserver(std::string(name), nullptr, [relay = relay_](const Support::Notification& notification) {
                 const auto status =
                     ReferenceStatus::fromNotification(notification.name, N::notificationUUID(notification));
                 if (status) relay->post(*status);
@@ -119,8 +119,8 @@ void CorvaleAppModel::registerNewDocument(const DocumentPointer& document) {
     documentRegistered(document);
 }
 
-QMetaObject::Connection CorvaleAppModel::subscribeLastAddedDocument(
-    QObject* context, std::function<void(const DocumentPointer&)> receive) {
+QMetaObject::Connection
+CorvaleAppModel::subscribeLastAddedDocument(QObject* context, std::function<void(const DocumentPointer&)> receive) {
     receive(lastAddedDocument_);
     return connect(this, &CorvaleAppModel::lastAddedDocumentChanged, context,
                    [this, receive = std::move(receive)] { receive(lastAddedDocument_); });
@@ -144,7 +144,9 @@ void CorvaleAppModel::setPendingEmptyDocumentLoading(LoadingAction action) {
         log()->debug("No empty document has been created or some other error occurred.");
         finishPendingWait(std::nullopt);
         break;
-    case LoadingAction::Case::created: log()->debug("Creation of empty document has started."); break;
+    case LoadingAction::Case::created:
+        log()->debug("Creation of empty document has started.");
+        break;
     }
 }
 
@@ -198,7 +200,8 @@ void CorvaleAppModel::documentRegistered(const DocumentPointer& document) {
 }
 
 void CorvaleAppModel::referenceStatusChanged(const ReferenceStatus& status) {
-    for (auto& alert : DocumentRegistry::forward(status, registry_.projects())) setAlert(std::move(alert));
+    for (auto& alert : DocumentRegistry::forward(status, registry_.projects()))
+        setAlert(std::move(alert));
 }
 
 } // namespace Corvale

@@ -54,8 +54,8 @@ QString projectFilter() { return QString::fromStdString(DocumentType::project().
 QDialog* makeSingleWindow(AppWindow window, const QString& title, QWidget* content) {
     auto* dialog = new QDialog(nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setObjectName(QString::fromUtf8(AppWindows::rawValue(window).data(),
-                                            qsizetype(AppWindows::rawValue(window).size())));
+    dialog->setObjectName(
+        QString::fromUtf8(AppWindows::rawValue(window).data(), qsizetype(AppWindows::rawValue(window).size())));
     dialog->setWindowTitle(title);
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(content);
@@ -63,9 +63,10 @@ QDialog* makeSingleWindow(AppWindow window, const QString& title, QWidget* conte
 }
 
 QWidget* aboutContent() {
-    auto* label = new QLabel(QString("Corvale\nVersion %1 (%2)")
-                                 .arg(QString::fromUtf8(AppInfo::version().data(), qsizetype(AppInfo::version().size())))
-                                 .arg(QString::fromUtf8(AppInfo::build().data(), qsizetype(AppInfo::build().size()))));
+    auto* label =
+        new QLabel(QString("Corvale\nVersion %1 (%2)")
+                       .arg(QString::fromUtf8(AppInfo::version().data(), qsizetype(AppInfo::version().size())))
+                       .arg(QString::fromUtf8(AppInfo::build().data(), qsizetype(AppInfo::build().size()))));
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -76,7 +77,8 @@ QWidget* releaseNotesContent() {
     auto* browser = new QTextBrowser(content);
     const auto page = Support::Paths::resourcesDirectory() / "release-notes.html";
     std::error_code missing;
-    if (std::filesystem::exists(page, missing)) browser->setSource(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+    if (std::filesystem::exists(page, missing))
+        browser->setSource(QUrl::fromLocalFile(QString::fromStdString(page.string())));
     auto* done = new QPushButton("Continue", content);
     layout->addWidget(browser);
     layout->addWidget(done);
@@ -93,7 +95,8 @@ DocumentController::Dialogs DocumentController::standardDialogs() {
     };
     dialogs.saveFile = [](QWidget* parent, const QString& suggested) {
         const auto file = QFileDialog::getSaveFileName(parent, "Save As", suggested, projectFilter());
-        return file.isEmpty() ? file : QString::fromStdString(DocumentType::project().withExtension(file.toStdString()));
+        return file.isEmpty() ? file
+                              : QString::fromStdString(DocumentType::project().withExtension(file.toStdString()));
     };
     dialogs.askToSave = [](QWidget* parent, const QString& name) {
         return QMessageBox::question(parent, "Corvale",
@@ -120,12 +123,11 @@ DocumentController::DocumentController(CorvaleAppModel& appModel, QString recent
         return window ? window->document() : nullptr;
     });
     auto& registry = WindowRegistry::shared();
-    for (const auto window : {AppWindow::aboutView, AppWindow::settingsView, AppWindow::releaseNotesView,
-                              AppWindow::fetchRessources})
+    for (const auto window :
+         {AppWindow::aboutView, AppWindow::settingsView, AppWindow::releaseNotesView, AppWindow::fetchRessources})
         registry.add(window, [this, window] { openSingleWindow(window); });
     // Whenever the resources come to be needed, not only at the first activation.
-    connect(&appModel_, &CorvaleAppModel::needsToFetchResourcesChanged, this,
-            [this] { showFetchWindowIfNeeded(); });
+    connect(&appModel_, &CorvaleAppModel::needsToFetchResourcesChanged, this, [this] { showFetchWindowIfNeeded(); });
     connect(&appModel_, &CorvaleAppModel::presentAlertChanged, this, [this](bool present) {
         if (!present || !appModel_.alert()) return;
         const auto alert = *appModel_.alert();
@@ -142,8 +144,8 @@ DocumentController::DocumentController(CorvaleAppModel& appModel, QString recent
 DocumentController::~DocumentController() {
     appModel_.setNewDocumentHandler(nullptr);
     auto& registry = WindowRegistry::shared();
-    for (const auto window : {AppWindow::aboutView, AppWindow::settingsView, AppWindow::releaseNotesView,
-                              AppWindow::fetchRessources})
+    for (const auto window :
+         {AppWindow::aboutView, AppWindow::settingsView, AppWindow::releaseNotesView, AppWindow::fetchRessources})
         registry.remove(window);
     for (auto& window : windows_)
         if (window) delete window.data();
@@ -227,7 +229,8 @@ bool DocumentController::saveAs(DocumentWindow& window) {
     } catch (const std::exception& error) {
         log()->error("Failed to save {}: {}", file, error.what());
         if (dialogs_.showError)
-            dialogs_.showError(&window, QString("The document “%1” could not be saved.").arg(QFileInfo(chosen).fileName()),
+            dialogs_.showError(&window,
+                               QString("The document “%1” could not be saved.").arg(QFileInfo(chosen).fileName()),
                                errorText(error));
         return false;
     }
@@ -274,7 +277,8 @@ void DocumentController::addRecentDocument(const QString& file) {
     auto files = settings.value(recentKey).toStringList();
     files.removeAll(file);
     files.prepend(file);
-    while (files.size() > recentLimit) files.removeLast();
+    while (files.size() > recentLimit)
+        files.removeLast();
     settings.setValue(recentKey, files);
 }
 
@@ -287,7 +291,9 @@ QWidget* DocumentController::openSingleWindow(AppWindow window) {
     QWidget* shown = singleWindow(window);
     if (!shown) {
         switch (window) {
-        case AppWindow::aboutView: shown = makeSingleWindow(window, "About Corvale", aboutContent()); break;
+        case AppWindow::aboutView:
+            shown = makeSingleWindow(window, "About Corvale", aboutContent());
+            break;
         case AppWindow::settingsView:
             shown = makeSingleWindow(window, "Settings", new QLabel("Settings"));
             shown->setFixedWidth(715);
@@ -304,7 +310,8 @@ QWidget* DocumentController::openSingleWindow(AppWindow window) {
             shown = fetch;
             break;
         }
-        default: return nullptr; // the viewer windows enter their own openers
+        default:
+            return nullptr; // the viewer windows enter their own openers
         }
         singleWindows_[window] = shown;
     }
@@ -316,7 +323,8 @@ QWidget* DocumentController::openSingleWindow(AppWindow window) {
 
 void DocumentController::handleArguments(const QStringList& arguments) {
     for (const auto& argument : arguments) {
-        if (argument.startsWith(QString::fromUtf8(AppWindows::scheme.data(), qsizetype(AppWindows::scheme.size())) + ":")) {
+        if (argument.startsWith(QString::fromUtf8(AppWindows::scheme.data(), qsizetype(AppWindows::scheme.size())) +
+                                ":")) {
             if (const auto window = AppWindows::fromURL(argument.toStdString()))
                 AppWindows::open(*window);
             else
@@ -351,8 +359,7 @@ void DocumentController::buildMenus(QMenuBar& bar, DocumentWindow* window) {
         if (target) saveAs(*target);
     });
     file->addSeparator();
-    file->addAction("Settings...", QKeySequence::Preferences, this,
-                    [] { AppWindows::open(AppWindow::settingsView); });
+    file->addAction("Settings...", QKeySequence::Preferences, this, [] { AppWindows::open(AppWindow::settingsView); });
     file->addSeparator();
     file->addAction("&Quit", QKeySequence::Quit, this, [this] { quit(); });
     if (window) {

@@ -91,7 +91,9 @@ void MainView::apply(const CorvaleLoadingModel::LoadingState& state) {
     using Case = CorvaleLoadingModel::LoadingState::Case;
     switch (state.state) {
     case Case::empty:
-    case Case::inProgress: pages_->setCurrentIndex(loadingPage); break;
+    case Case::inProgress:
+        pages_->setCurrentIndex(loadingPage);
+        break;
     case Case::success: {
         if (!document_->isNew()) document_->assignExtractedProject(state.project);
         const auto& project = *state.project;

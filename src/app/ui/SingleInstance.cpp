@@ -50,8 +50,8 @@ bool SingleInstance::listen() {
         // Left behind by an instance that ended without closing it.
         QLocalServer::removeServer(name_);
         if (!server_->listen(name_)) {
-            Support::logger("CorvaleApp")->error("Cannot listen for later starts: {}",
-                                                  server_->errorString().toStdString());
+            Support::logger("CorvaleApp")
+                ->error("Cannot listen for later starts: {}", server_->errorString().toStdString());
             return false;
         }
     }

@@ -9,10 +9,10 @@ using namespace Corvale;
 namespace {
 
 TEST(AppWindows, RawValuesAreExactAndInOrder) {
-    const char* raw[] = {"MainView",      "packetListView",  "CommandHistoryView", "InstrumentEventsView",
-                         "HKkTrendsView", "WaveformsView",   "CatalogView",        "ImportView",
-                         "InstrumentsView", "HaldenUpload",  "ReleaseNotesView",   "AboutView",
-                         "SettingsView",  "fetchRessources"};
+    const char* raw[] = {"MainView",        "packetListView", "CommandHistoryView", "InstrumentEventsView",
+                         "HKkTrendsView",   "WaveformsView",  "CatalogView",        "ImportView",
+                         "InstrumentsView", "HaldenUpload",   "ReleaseNotesView",   "AboutView",
+                         "SettingsView",    "fetchRessources"};
     const auto& all = AppWindows::allCases();
     ASSERT_EQ(all.size(), std::size(raw));
     EXPECT_EQ(all.front(), AppWindow::mainView);
@@ -41,7 +41,8 @@ TEST(AppWindows, AddressesNameTheirWindow) {
         {"viewCorvaleWindow://", std::nullopt},
         {"/home/ana/Run.pack", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(AppWindows::fromURL(c.address), c.window) << c.address;
+    for (const auto& c : cases)
+        EXPECT_EQ(AppWindows::fromURL(c.address), c.window) << c.address;
 }
 
 TEST(AppWindows, OpeningGoesToTheRegisteredOpenerAndIsLogged) {

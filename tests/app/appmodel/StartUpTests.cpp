@@ -75,8 +75,8 @@ constexpr int64_t build = 5;
 const StartCase cases[] = {
     {"no database", Database::none, build, false, Accounts::none, false, Outcome::needsResources, true, "", false},
     {"lastVersion equal", Database::shipped, build, false, Accounts::none, false, Outcome::finished, false, "", true},
-    {"lastVersion lower", Database::shipped, build - 1, false, Accounts::none, false, Outcome::needsResources, true,
-     "", false},
+    {"lastVersion lower", Database::shipped, build - 1, false, Accounts::none, false, Outcome::needsResources, true, "",
+     false},
     {"lastVersion higher", Database::shipped, build + 1, false, Accounts::none, false, Outcome::finished, false, "",
      true},
     {"pending update", Database::shipped, build, true, Accounts::none, false, Outcome::needsResources, true, "", false},
@@ -103,8 +103,7 @@ TEST(StartUp, RunsItsStepsInOrderAndStopsWhereTheStateSays) {
         const fs::path reference = home.path() / "Reference" / "reference.sqlite";
         if (c.database != Database::none) fs::create_directories(reference.parent_path());
         if (c.database == Database::shipped) fs::copy_file(AppDatabase::shippedDatabaseURL(), reference);
-        if (c.database == Database::notADatabase)
-            std::ofstream(reference) << std::string(4096, 'x');
+        if (c.database == Database::notADatabase) std::ofstream(reference) << std::string(4096, 'x');
 
         PreferenceManager preferences(std::make_shared<MemorySettingsStore>());
         preferences.set(Preferences::lastVersion, c.lastVersion);
@@ -139,8 +138,8 @@ TEST(StartUp, RunsItsStepsInOrderAndStopsWhereTheStateSays) {
         TestLog::LogCapture log("CorvaleApp+Extensions", spdlog::level::err);
         EXPECT_EQ(startUp.run(), c.outcome);
         EXPECT_EQ(flag, c.needsResources);
-        EXPECT_EQ(reports, std::string(c.reported).empty() ? std::vector<std::string>{}
-                                                           : std::vector<std::string>{c.reported});
+        EXPECT_EQ(reports,
+                  std::string(c.reported).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.reported});
         EXPECT_EQ(accountsSetUp, c.remoteSteps ? 1 : 0);
         EXPECT_EQ(fetches, c.remoteSteps ? 1 : 0);
         // A pending update once asked for stays until the resources are installed.
@@ -181,8 +180,9 @@ TEST(StartUp, TheEndOfARunRecordsTheBuildUnlessItIsLowerOrNoNumber) {
         int64_t expected;
     };
     const Case cases[] = {
-        {"12", 7, 12}, {"7", 7, 7}, {"3", 7, 7}, {"+9", 0, 9}, {"0", 0, 0},
-        {"", 7, 7},    {"1.2", 7, 7}, {"12a", 7, 7}, {"99999999999999999999", 7, 7},
+        {"12", 7, 12}, {"7", 7, 7},   {"3", 7, 7},
+        {"+9", 0, 9},  {"0", 0, 0},   {"", 7, 7},
+        {"1.2", 7, 7}, {"12a", 7, 7}, {"99999999999999999999", 7, 7},
     };
     for (const auto& c : cases) {
         PreferenceManager preferences(std::make_shared<MemorySettingsStore>());

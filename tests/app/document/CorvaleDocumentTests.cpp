@@ -27,7 +27,8 @@ std::vector<uint8_t> contents(const std::filesystem::path& file) {
 }
 
 void write(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 std::shared_ptr<Project> storedProject() {
@@ -50,17 +51,16 @@ TEST(CorvaleDocument, SavedFileIsAKeyedArchiveOfTheProjectAndOpensAgain) {
     EXPECT_EQ(document->fileURL(), file);
 
     // Python's plistlib reads the archive and the project's property list in it.
-    const std::string script =
-        "import plistlib,sys\n"
-        "a=plistlib.load(open(sys.argv[1],'rb'))\n"
-        "assert a['$archiver']=='NSKeyedArchiver' and a['$version']==100000\n"
-        "root=a['$objects'][a['$top']['root'].data]\n"
-        "assert isinstance(root, bytes)\n"
-        "assert root.startswith(b'bplist00')\n"
-        "r=plistlib.loads(root)\n"
-        "assert r['projectName']=='Run_2031_045', r['projectName']\n"
-        "assert r['id']==sys.argv[2], (r['id'], sys.argv[2])\n"
-        "assert len(r['packetData'])>0\n";
+    const std::string script = "import plistlib,sys\n"
+                               "a=plistlib.load(open(sys.argv[1],'rb'))\n"
+                               "assert a['$archiver']=='NSKeyedArchiver' and a['$version']==100000\n"
+                               "root=a['$objects'][a['$top']['root'].data]\n"
+                               "assert isinstance(root, bytes)\n"
+                               "assert root.startswith(b'bplist00')\n"
+                               "r=plistlib.loads(root)\n"
+                               "assert r['projectName']=='Run_2031_045', r['projectName']\n"
+                               "assert r['id']==sys.argv[2], (r['id'], sys.argv[2])\n"
+                               "assert len(r['packetData'])>0\n";
     const auto scriptFile = directory / "check.py";
     std::ofstream(scriptFile) << script;
     const std::string command =
@@ -75,8 +75,7 @@ TEST(CorvaleDocument, SavedFileIsAKeyedArchiveOfTheProjectAndOpensAgain) {
     const auto decoded = ProjectFile::projectFromPropertyList(*reopened->data());
     EXPECT_EQ(decoded->id.read(), projectID);
     EXPECT_EQ(decoded->projectName.read(), "Run_2031_045");
-    EXPECT_EQ(decoded->packetData.read()->numberOfPackets(),
-              document->project()->packetData.read()->numberOfPackets());
+    EXPECT_EQ(decoded->packetData.read()->numberOfPackets(), document->project()->packetData.read()->numberOfPackets());
 
     reopened->assignExtractedProject(decoded);
     EXPECT_FALSE(reopened->data());

@@ -54,7 +54,8 @@ TEST_F(StartUpRun, AFailureIsLoggedShownOnTheGuiThreadAndEndsTheApplication) {
     EXPECT_EQ(shown, (std::vector<QString>{"Failed to migrate the database to the latest version|disk I/O error"}));
     EXPECT_EQ(shownOn, QThread::currentThread());
     EXPECT_EQ(quits, 1);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Failed to migrate the database to the latest version: disk I/O error"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"Failed to migrate the database to the latest version: disk I/O error"}));
     EXPECT_EQ(fetches, 0);
     EXPECT_FALSE(model.needsToFetchResources());
 }
@@ -62,8 +63,9 @@ TEST_F(StartUpRun, AFailureIsLoggedShownOnTheGuiThreadAndEndsTheApplication) {
 TEST_F(StartUpRun, TheRequestForResourcesReachesTheModelOnTheGuiThread) {
     startUp.task().databaseExists = [] { return false; };
     QThread* changedOn = nullptr;
-    QObject::connect(&model, &CorvaleAppModel::needsToFetchResourcesChanged, &model,
-                     [&] { changedOn = QThread::currentThread(); }, Qt::DirectConnection);
+    QObject::connect(
+        &model, &CorvaleAppModel::needsToFetchResourcesChanged, &model, [&] { changedOn = QThread::currentThread(); },
+        Qt::DirectConnection);
     QSignalSpy needs(&model, &CorvaleAppModel::needsToFetchResourcesChanged);
     run();
     EXPECT_EQ(startUp.outcome(), StartUp::Outcome::needsResources);

@@ -129,13 +129,15 @@ TEST_F(AppModelTest, SpectrometerNotificationsFromAWorkerReachTheProjectsOnTheGu
     ASSERT_TRUE(spectrometer);
     model.addDocument(document);
     QThread* alertThread = nullptr;
-    QObject::connect(&model, &CorvaleAppModel::alertChanged, &model,
-                     [&] { alertThread = QThread::currentThread(); }, Qt::DirectConnection);
+    QObject::connect(
+        &model, &CorvaleAppModel::alertChanged, &model, [&] { alertThread = QThread::currentThread(); },
+        Qt::DirectConnection);
 
     namespace N = Instruments::SpectrometerNotification;
     std::thread worker([&] {
         // The identifier as text is no identifier: dropped.
-        center->post({std::string(N::didChange), nullptr, {{std::string(N::uuidKey), spectrometer->uuid.read().uuidString()}}});
+        center->post(
+            {std::string(N::didChange), nullptr, {{std::string(N::uuidKey), spectrometer->uuid.read().uuidString()}}});
         center->post({std::string(N::didChange), nullptr, {{std::string(N::uuidKey), spectrometer->uuid.read()}}});
     });
     worker.join();

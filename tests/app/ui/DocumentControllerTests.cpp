@@ -115,8 +115,8 @@ TEST_F(ControllerTest, ANewUserMakesSavesClosesAndReopensADocument) {
         EXPECT_FALSE(model.registry().contains(document->id()));
     }
     const auto lines = log.lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& l) { return l.starts_with("remove document: ("); }),
-              1)
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [](const auto& l) { return l.starts_with("remove document: ("); }), 1)
         << log.text();
 
     // The next start: a new window, and the document from Open Recent.
@@ -139,7 +139,8 @@ TEST_F(ControllerTest, ANewUserMakesSavesClosesAndReopensADocument) {
 TEST_F(ControllerTest, AFileWhoseProjectDoesNotDecodeOpensOnTheFailureView) {
     const auto file = directory.filePath("Damaged.pack").toStdString();
     const auto bytes = Support::KeyedArchiver::archivedData(Support::Data(std::string_view("not a record")));
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     std::ofstream(directory.filePath("Text.pack").toStdString()) << "text";
     auto controller = makeController();
     EXPECT_FALSE(controller->openDocument(directory.filePath("Text.pack")));
@@ -201,7 +202,8 @@ TEST_F(ControllerTest, TheCurrentDocumentIsTheActiveWindowsAndNoMenuChecksForUpd
     }
     for (auto* menuAction : first->menuBar()->actions())
         if (auto* menu = menuAction->menu())
-            for (auto* item : menu->actions()) EXPECT_FALSE(item->text().contains("Check for Updates"));
+            for (auto* item : menu->actions())
+                EXPECT_FALSE(item->text().contains("Check for Updates"));
 }
 
 } // namespace
