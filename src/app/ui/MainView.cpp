@@ -74,6 +74,8 @@ MainView::~MainView() {
     loading_->join();
 }
 
+bool MainView::isLoaded() const { return pages_->currentIndex() == loadedPage; }
+
 QString MainView::shownText() const {
     return pages_->currentIndex() == failurePage ? failureLabel_->text() : loadedLabel_->text();
 }
@@ -84,6 +86,11 @@ void MainView::showEvent(QShowEvent* event) {
     appModel_.addDocument(document_);
     if (started_) return;
     started_ = true;
+    if (!document_->isNew() && !document_->data()) {
+        // Decoded already, in an earlier view of this window.
+        apply({CorvaleLoadingModel::LoadingState::Case::success, document_->project(), nullptr, {}});
+        return;
+    }
     loading_->load({document_->isNew(), document_->data(), document_->project()}, loadingHooks_);
 }
 
@@ -95,7 +102,7 @@ void MainView::apply(const CorvaleLoadingModel::LoadingState& state) {
         pages_->setCurrentIndex(loadingPage);
         break;
     case Case::success: {
-        if (!document_->isNew()) document_->assignExtractedProject(state.project);
+        if (document_->data()) document_->assignExtractedProject(state.project);
         const auto& project = *state.project;
         const auto store = project.packetData.read();
         loadedLabel_->setText(QString("%1\n%2 packets, %3 spectra")

@@ -30,6 +30,8 @@ class MainView : public QWidget {
     const CorvaleLoadingModel& loadingModel() const { return *loading_; }
     // Whether the document has been unregistered.
     bool isClosed() const { return isClosed_; }
+    // Whether the project is shown.
+    bool isLoaded() const;
     // The text the loaded or failed view shows.
     QString shownText() const;
 

@@ -155,6 +155,10 @@ TEST_F(ControllerTest, TheFetchWindowOpensWheneverTheResourcesAreNeeded) {
     auto controller = makeController();
     QPointer<DocumentWindow> window = controller->newDocument();
     ASSERT_TRUE(window->mainView());
+    const auto file = directory.filePath("Stored.pack");
+    CorvaleDocument::makeNew()->save(file.toStdString());
+    QPointer<DocumentWindow> stored = controller->openDocument(file);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(stored); }));
     for (int round = 0; round < 2; ++round) {
         model.setNeedsToFetchResources(true);
         auto* fetch = controller->singleWindow(AppWindow::fetchRessources);
@@ -167,6 +171,9 @@ TEST_F(ControllerTest, TheFetchWindowOpensWheneverTheResourcesAreNeeded) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }));
         model.setNeedsToFetchResources(false);
         ASSERT_TRUE(window->mainView()) << round;
+        // The document decoded before shows again, without decoding anew.
+        ASSERT_TRUE(stored->mainView());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return stored->mainView()->isLoaded(); })) << round;
     }
 }
 
