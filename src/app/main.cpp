@@ -1,16 +1,39 @@
-// corvale-app: the desktop application. Until the document and viewer
-// windows arrive it opens one empty main window.
+// corvale-app: the desktop application. One instance runs per user and
+// CORVALE_HOME; a later start hands its arguments (document files and
+// "viewCorvaleWindow://<identifier>" addresses) to it and ends.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QMainWindow>
+#include <QDir>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string_view>
 
 #include "Support/core/errors/Logging.hpp"
+#include "app/appmodel/AppWindows.hpp"
 #include "app/settings/PreferenceManager.hpp"
+#include "app/ui/AppStartUp.hpp"
+#include "app/ui/CorvaleAppModel.hpp"
+#include "app/ui/DocumentController.hpp"
 #include "app/ui/QSettingsStore.hpp"
+#include "app/ui/SingleInstance.hpp"
+
+namespace {
+
+// Document files as absolute paths, so that the running instance finds them
+// whatever its own working directory; window addresses as they are.
+QStringList absoluteArguments(const QStringList& arguments) {
+    QStringList absolute;
+    const auto scheme =
+        QString::fromUtf8(Corvale::AppWindows::scheme.data(), qsizetype(Corvale::AppWindows::scheme.size())) + ":";
+    for (const auto& argument : arguments)
+        absolute.append(argument.startsWith(scheme) ? argument : QFileInfo(argument).absoluteFilePath());
+    return absolute;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -27,19 +50,35 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription("Examine the telemetry of cosmic-dust analysers.");
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addPositionalArgument("files", "Project documents (.pack) or viewCorvaleWindow://<window> addresses.");
     parser.process(application);
+    const auto arguments = absoluteArguments(parser.positionalArguments());
+
+    Corvale::SingleInstance instance;
+    if (instance.forward(arguments)) return 0;
+    instance.listen();
+    Support::logger("CorvaleApp")->info("listening as {}", instance.name().toStdString());
 
     // The user's settings live in the application's INI file from here on.
     Corvale::PreferenceManager::setSharedStore(std::make_shared<Corvale::QSettingsStore>());
-    try {
-        Corvale::PreferenceManager::shared().updateHKConfigsIfNeeded();
-    } catch (const std::exception& error) {
-        Support::logger("CorvaleApp")->critical("Failed to initialize the Preference Manager: {}", error.what());
-    }
+    auto& appModel = Corvale::CorvaleAppModel::shared();
+    Corvale::DocumentController documents(appModel);
+    QObject::connect(&instance, &Corvale::SingleInstance::argumentsReceived, &documents,
+                     [&documents](const QStringList& forwarded) { documents.handleArguments(forwarded); });
 
-    QMainWindow window;
-    window.setWindowTitle("Corvale");
-    window.resize(1024, 700);
-    window.show();
-    return application.exec();
+    Corvale::AppStartUp startUp(appModel, Corvale::PreferenceManager::shared());
+    // The remote-database hub takes its accounts and fetches the data sets
+    // through startUp.task().setUpAccounts and startUp.task().fetchDataSets.
+    startUp.start();
+
+    // Without a document to open the application starts with a new one.
+    const auto scheme =
+        QString::fromUtf8(Corvale::AppWindows::scheme.data(), qsizetype(Corvale::AppWindows::scheme.size())) + ":";
+    if (std::all_of(arguments.begin(), arguments.end(), [&](const QString& a) { return a.startsWith(scheme); }))
+        documents.newDocument();
+    documents.handleArguments(arguments);
+
+    const int status = application.exec();
+    startUp.waitForFinished();
+    return status;
 }

@@ -6,6 +6,7 @@
 #include "TestLog/LogCapture.hpp"
 #include "app/project/CorvaleLoadingModel.hpp"
 #include "app/project/Project.hpp"
+#include "Support/documents/KeyedUnarchiver.hpp"
 #include "app/project/ProjectFile.hpp"
 
 using namespace Corvale;
@@ -60,7 +61,9 @@ TEST_F(LoadingModelTest, AStoredDocumentIsDecodedOffTheOwnersThread) {
     project->projectName.write("Stored");
     auto store = std::make_shared<PacketHandler::PacketData>(Shardmill::InstrumentType::tavo);
     project->packetData.write(store);
-    const CorvaleLoadingModel::Document document{false, ProjectFile::data(*project), nullptr};
+    const CorvaleLoadingModel::Document document{
+        false, std::make_shared<const std::vector<uint8_t>>(
+                   Support::KeyedUnarchiver::unarchivedData(ProjectFile::data(*project))), nullptr};
     EXPECT_EQ(model->loadingState().description(), "empty");
     model->load(document, app);
     // The call came back before the decoding's result reached the owner.
@@ -78,7 +81,7 @@ TEST_F(LoadingModelTest, AStoredDocumentIsDecodedOffTheOwnersThread) {
 
 TEST_F(LoadingModelTest, ANewDocumentSucceedsAtOnce) {
     auto project = std::make_shared<Project>();
-    model->load({true, std::nullopt, project}, app);
+    model->load({true, nullptr, project}, app);
     finish();
     EXPECT_EQ(states, (std::vector{State::Case::success}));
     EXPECT_EQ(calls, (std::vector<std::string>{"register", "loaded " + project->id.read().uuidString()}));
@@ -87,10 +90,11 @@ TEST_F(LoadingModelTest, ANewDocumentSucceedsAtOnce) {
 
 TEST_F(LoadingModelTest, EveryFailureIsAnAlert) {
     TestLog::LogCapture log("CorvaleLoadingModel", spdlog::level::err);
-    model->load({false, std::nullopt, nullptr}, app);
+    model->load({false, nullptr, nullptr}, app);
     EXPECT_EQ(model->loadingState().state, State::Case::failure);
     EXPECT_TRUE(calls.empty()) << "a document without data is not registered";
-    const std::vector<uint8_t> damaged{'b', 'p', 'l', 'i', 's', 't', '0', '0', 1, 2, 3};
+    const auto damaged = std::make_shared<const std::vector<uint8_t>>(
+        std::vector<uint8_t>{'b', 'p', 'l', 'i', 's', 't', '0', '0', 1, 2, 3});
     model->load({false, damaged, nullptr}, app);
     finish();
     model->load({false, damaged, nullptr}, app);

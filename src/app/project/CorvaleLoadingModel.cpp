@@ -90,12 +90,12 @@ void CorvaleLoadingModel::load(const Document& document, AppModel& appModel) {
     }
     if (appModel.addDocument) appModel.addDocument(document);
     setState({LoadingState::Case::inProgress, nullptr, nullptr, {}});
-    workers_.emplace_back([weak = weak_from_this(), dispatch = dispatch_, data = *document.data, load] {
+    workers_.emplace_back([weak = weak_from_this(), dispatch = dispatch_, data = document.data, load] {
         log()->info("Decode project");
         std::shared_ptr<Project> project;
         std::exception_ptr error;
         try {
-            project = ProjectFile::project(data);
+            project = ProjectFile::projectFromPropertyList(*data);
             log()->debug("Finished decoding");
         } catch (...) {
             error = std::current_exception();

@@ -51,7 +51,9 @@ class CorvaleLoadingModel : public std::enable_shared_from_this<CorvaleLoadingMo
     // The document as the loading reads it.
     struct Document {
         bool isNew = false;
-        std::optional<std::vector<uint8_t>> data;
+        // The project's property list from the document's archive, shared
+        // with the document (never copied).
+        std::shared_ptr<const std::vector<uint8_t>> data;
         std::shared_ptr<Project> project;
     };
 

@@ -75,8 +75,17 @@ std::vector<uint8_t> data(const Project& project) {
 }
 
 std::shared_ptr<Project> project(std::span<const uint8_t> bytes) {
+    Support::Data plist;
     try {
-        const Support::Data plist = Support::KeyedUnarchiver::unarchivedData(bytes);
+        plist = Support::KeyedUnarchiver::unarchivedData(bytes);
+    } catch (const std::exception& error) {
+        throw ProjectError(ErrorType::unarchiveError, error.what(), "ProjectFile::project", std::current_exception());
+    }
+    return projectFromPropertyList(plist);
+}
+
+std::shared_ptr<Project> projectFromPropertyList(std::span<const uint8_t> plist) {
+    try {
         const Support::PropertyListDecoder decoder;
         const Support::CodingValue root = Support::PropertyListSerialization::value(plist);
         return Support::decodeFromValue<std::shared_ptr<Project>>(root, decoder.codingOptions());

@@ -23,6 +23,9 @@ namespace Corvale::ProjectFile {
 std::vector<uint8_t> data(const Project& project);
 // The project the bytes hold; ProjectError unarchiveError otherwise.
 std::shared_ptr<Project> project(std::span<const uint8_t> bytes);
+// The project of the property list inside a document's archive (what a
+// document keeps after checking the archive); ProjectError unarchiveError.
+std::shared_ptr<Project> projectFromPropertyList(std::span<const uint8_t> plist);
 
 // Replaces `target` with the project's document; ProjectError archiveError
 // (encoding) or fileOperationError (the file system's error as details).
