@@ -13,6 +13,7 @@
 
 #include "Support/core/errors/Logging.hpp"
 #include "app/appmodel/AppWindows.hpp"
+#include "app/halden/AppHalden.hpp"
 #include "app/settings/PreferenceManager.hpp"
 #include "app/ui/AppStartUp.hpp"
 #include "app/ui/CorvaleAppModel.hpp"
@@ -67,8 +68,11 @@ int main(int argc, char** argv) {
                      [&documents](const QStringList& forwarded) { documents.handleArguments(forwarded); });
 
     Corvale::AppStartUp startUp(appModel, Corvale::PreferenceManager::shared());
-    // The remote-database hub takes its accounts and fetches the data sets
-    // through startUp.task().setUpAccounts and startUp.task().fetchDataSets.
+    // The remote-database hub takes the accounts the start-up settled on and
+    // fetches the data sets on the start-up's thread.
+    auto& halden = Corvale::AppHalden::shared();
+    startUp.task().setUpAccounts = [&halden] { halden.reloadAccounts(); };
+    startUp.task().fetchDataSets = [&halden] { halden.dataSets().fetchDataSets(); };
     startUp.start();
 
     // Without a document to open the application starts with a new one.
