@@ -3,7 +3,8 @@
 // with plain, UMS and SFDU framing, with one pipeline worker and with as many
 // as the machine has, beside the time to only read the same file with large
 // reads. Prints each framing's rates as fractions of the plain read and the
-// peak memory, which must not grow with the file.
+// peak memory, which must not grow with the file; beside them, what the
+// framing and the typed packets alone cost.
 
 #include <benchmark/benchmark.h>
 
@@ -252,6 +253,10 @@ int main(int argc, char** argv) {
             std::printf("      extraction, all workers: %6.0f MB/s, %.3f of the read\n", all / 1e6, all / read);
         if (framed > 0)
             std::printf("      framing alone:           %6.0f MB/s, %.3f of the read\n", framed / 1e6, framed / read);
+        const double records = reporter.counter("BM_RecordsOnly", "packets/s");
+        if (framing == plain && records > 0)
+            std::printf("      typed packets alone:     %6.2f M packets/s, %.0f ns a packet on one thread\n",
+                        records / 1e6, 1e9 / records);
     }
     std::printf("peak memory of the whole run: %.0f MB (the fixtures' write buffers included)\n", peakMemoryMB());
     benchmark::Shutdown();
