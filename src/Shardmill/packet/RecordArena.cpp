@@ -2,13 +2,36 @@
 
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define CORVALE_ARENA_POISON 1
+#endif
+
 namespace Shardmill {
 
+namespace {
+
+// Under AddressSanitizer the bytes of a slab no record holds are poisoned,
+// and every block is followed by a poisoned gap: a record that writes past
+// its block, or is used after its slab was let go, is reported as on the heap.
+#ifdef CORVALE_ARENA_POISON
+constexpr std::size_t redZone = 16;
+void poison(const void* bytes, std::size_t size) noexcept { ASAN_POISON_MEMORY_REGION(bytes, size); }
+void unpoison(const void* bytes, std::size_t size) noexcept { ASAN_UNPOISON_MEMORY_REGION(bytes, size); }
+#else
+constexpr std::size_t redZone = 0;
+void poison(const void*, std::size_t) noexcept {}
+void unpoison(const void*, std::size_t) noexcept {}
+#endif
+
+} // namespace
+
 void* RecordArena::Slab::take(std::size_t size) noexcept {
-    const std::size_t rounded = (size + alignment - 1) / alignment * alignment;
+    const std::size_t rounded = (size + redZone + alignment - 1) / alignment * alignment;
     if (rounded > left()) return nullptr;
     void* block = begin() + used_;
     used_ += rounded;
+    unpoison(block, size);
     // Only the arena's thread counts new users, and the arena is one of the
     // users while it carves, so the count cannot reach zero meanwhile.
     users_.fetch_add(1, std::memory_order_relaxed);
@@ -38,6 +61,7 @@ struct RecordArena::Spares {
         slab->nextSpare_ = first;
         first = slab;
         ++count;
+        poison(slab->begin(), Slab::capacity);
     }
     Slab* take() noexcept {
         Slab* slab = first;
@@ -46,7 +70,10 @@ struct RecordArena::Spares {
         slab->~Slab();
         return slab;
     }
-    static void free(void* memory) noexcept { ::operator delete (memory, slabSize, std::align_val_t{Slab::alignment}); }
+    static void free(void* memory) noexcept {
+        unpoison(memory, slabSize);
+        ::operator delete(memory, slabSize, std::align_val_t{Slab::alignment});
+    }
 };
 
 RecordArena::Spares& RecordArena::spares() noexcept {
@@ -79,6 +106,7 @@ RecordArena::Slab* RecordArena::newSlab() noexcept {
         static_assert(Slab::alignment == 16 && sizeof(Slab) <= Slab::header);
         memory = ::operator new (slabSize, std::align_val_t{Slab::alignment}, std::nothrow);
         if (!memory) return nullptr;
+        poison(static_cast<uint8_t*>(memory) + Slab::header, Slab::capacity);
     }
     return ::new (memory) Slab();
 }

@@ -121,3 +121,23 @@ TEST(RecordArena, LargeRecordsFailedRecordsAndRecordsWithoutAnArena) {
     std::thread([&] { elsewhere = recordOf(hwSpec(40, 6)); }).join();
     EXPECT_TRUE(std::ranges::equal(elsewhere->data(), hwSpec(40, 6).body));
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitized run watches slabs as it watches heap blocks.
+TEST(RecordArenaDeathTest, AWritePastARecordOrIntoALetGoSlabIsReported) {
+    RecordArena arena;
+    const RecordArena::InUse use(arena);
+    const auto record = recordOf(hwSpec(40, 1));
+    auto* past = const_cast<uint8_t*>(record->data().data()) + record->data().size() + 40;
+    EXPECT_DEATH(*past = 1, "use-after-poison");
+
+    // A slab of its own, let go with its only record: kept as a spare, poisoned.
+    arena.restart();
+    auto dropped = recordOf(hwSpec(40, 2));
+    const volatile uint8_t* inside = dropped->data().data();
+    EXPECT_EQ(*inside, 2);
+    dropped.reset();
+    arena.restart();
+    EXPECT_DEATH((void)*inside, "use-after-poison");
+}
+#endif
