@@ -258,7 +258,9 @@ int main(int argc, char** argv) {
             std::printf("      typed packets alone:     %6.2f M packets/s, %.0f ns a packet on one thread\n",
                         records / 1e6, 1e9 / records);
     }
-    std::printf("peak memory of the whole run: %.0f MB (the fixtures' write buffers included)\n", peakMemoryMB());
+    std::printf("peak memory of the whole run: %.0f MB (the fixtures' write buffers and the 32 MB the typed packets "
+                "are made from included)\n",
+                peakMemoryMB());
     benchmark::Shutdown();
     return 0;
 }

@@ -30,8 +30,8 @@ class RecordArena {
     // hands out; larger records take a heap block of their own.
     static constexpr std::size_t slabSize = 64 * 1024;
     static constexpr std::size_t largestBlock = slabSize / 4;
-    // Slabs a thread keeps for reuse: two chunks' worth of small records.
-    static constexpr int spareSlabs = 16;
+    // Slabs a thread keeps for reuse: about a chunk's worth of small records.
+    static constexpr int spareSlabs = 8;
 
     // The slabs a thread has let go and keeps for its next records.
     struct Spares;
