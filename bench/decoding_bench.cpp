@@ -3,13 +3,19 @@
 // viewers take them) and a status frame of 60 UINT16 items (the shipped
 // UINT16 type) over 200,000 packets, compiled once and decoded into a reused
 // buffer, beside a hand-written loop that reads the same packets' bytes,
-// checks their CRC and byte-swaps the same items. Prints the ratio.
+// checks their CRC and byte-swaps the same items. Prints the ratios of the
+// compiled frame's reused buffer and of its full elements to that loop, from
+// the medians of repetitions run interleaved (see main).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "BenchReporter.hpp"
 #include "PacketDecoder/decoding/DecoderPacket.hpp"
@@ -159,6 +165,25 @@ void DecodeUInt16Frame(benchmark::State& state) {
 }
 BENCHMARK(DecodeUInt16Frame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The same through the frame's decoding of a sequence of packets, which asks
+// for the data of later packets while it decodes one.
+void DecodeUInt16FrameEach(benchmark::State& state) {
+    const auto& d = definitions();
+    const FrameDecoder frame(d.uint16Frame, d.types, d.states, d.converters);
+    std::vector<DecodedItem> decoded;
+    size_t items = 0;
+    int64_t sum = 0;
+    for (auto _ : state) {
+        frame.decodeEach(d.uint16Packets, decoded, [&](const auto&, const std::vector<DecodedItem>& values) {
+            items += values.size();
+            sum += values.back().rawValue;
+        });
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["items/s"] = benchmark::Counter(double(items), benchmark::Counter::kIsRate);
+}
+BENCHMARK(DecodeUInt16FrameEach)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 // The 60 UINT16 items of the same packets decoded to full elements through
 // the compiled frame, as callers take them.
 void DecodeUInt16FrameElements(benchmark::State& state) {
@@ -222,7 +247,18 @@ BENCHMARK(CopyPacketData)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Unless told otherwise, every benchmark is repeated five times and the
+    // repetitions of all of them run interleaved in random order, so that each
+    // ratio compares medians measured side by side on a busy machine.
+    std::vector<char*> args(argv, argv + argc);
+    const auto given = [&](std::string_view flag) {
+        return std::any_of(args.begin() + 1, args.end(), [&](const char* arg) { return std::string_view(arg).starts_with(flag); });
+    };
+    std::string repetitions = "--benchmark_repetitions=5", interleaving = "--benchmark_enable_random_interleaving=true";
+    if (!given("--benchmark_repetitions")) args.push_back(repetitions.data());
+    if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleaving.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     definitions();
     Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -232,7 +268,14 @@ int main(int argc, char** argv) {
         std::printf("60 UINT16 items of %zu status packets decode at %.3f of the hand-written loop "
                     "(%.3g vs %.3g items/s)\n",
                     statusPackets, compiled / handWritten, compiled, handWritten);
+    const double each = reporter.counter("DecodeUInt16FrameEach", "items/s");
+    if (each > 0 && handWritten > 0)
+        std::printf("the same packets as a sequence through the compiled frame decode at %.3f of the hand-written loop "
+                    "(%.3g vs %.3g items/s)\n",
+                    each / handWritten, each, handWritten);
     const double full = reporter.counter("DecodeUInt16FrameElements", "items/s");
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3) std::printf("load average: %.2f, %.2f, %.2f\n", load[0], load[1], load[2]);
     if (full > 0 && handWritten > 0)
         std::printf("the same as full elements through DecoderPacket::decode decode at %.3f of the hand-written loop "
                     "(%.3g vs %.3g items/s)\n",

@@ -50,8 +50,8 @@ void reportRatio(const Bench::BenchReporter& reporter) {
     const double eventRate = reporter.counter("BM_RiceCodedEvents", "events/s");
     if (riceRate > 0 && copyRate > 0)
         std::printf("Rice decoding runs at %.4f of the plain copy rate (%.3g vs %.3g samples/s); "
-                    "%.2f of the goal of 300 M samples/s on one core\n",
-                    riceRate / copyRate, riceRate, copyRate, riceRate / 300e6);
+                    "%.2f of the goal of 450 M samples/s on one core\n",
+                    riceRate / copyRate, riceRate, copyRate, riceRate / 450e6);
     if (eventSampleRate > 0 && copyRate > 0)
         std::printf("Rice-coded Tavo events: %.4g events/s, %.3g samples/s, %.4f of the plain copy rate\n", eventRate,
                     eventSampleRate, eventSampleRate / copyRate);

@@ -18,7 +18,19 @@
 #include <thread>
 #include <vector>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include "BenchReporter.hpp"
+#include "Instruments/spectrometer/Spectrometer.hpp"
+#include "Instruments/tables/SpectrometerTables.hpp"
+#include "PacketHandler/import/PacketImportViewModel.hpp"
+#include "Shardmill/extraction/Extractor.hpp"
+#include "Support/storage/MockAppDataBase.hpp"
 #include "Shardmill/base/ShardmillLogger.hpp"
 #include "Shardmill/extraction/PacketStreamExtractor.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
@@ -209,6 +221,89 @@ void BM_RecordsOnly(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(packets), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The extractor front end alone, keeping packets and events as an import does.
+void BM_ExtractorFrontEnd(benchmark::State& state) {
+    const auto& path = fixtures().paths[plain];
+    int64_t packets = 0;
+    for (auto _ : state) {
+        auto extractor = std::make_unique<Extractor>(InstrumentType::ruma);
+        auto future = extractor->extract(path, 0, {}, false, false, false, [](const std::string&) {});
+        auto result = future.get();
+        packets = static_cast<int64_t>(result.packets.size());
+        extractor->join();
+        // Letting the packets go is no part of the read.
+        state.PauseTiming();
+        result = {};
+        extractor.reset();
+        state.ResumeTiming();
+    }
+    if (packets != fixtures().packets[plain]) state.SkipWithError("not every packet was extracted");
+    state.SetBytesProcessed(state.iterations() * fileSize(path));
+    state.counters["peakMB"] = peakMemoryMB();
+}
+
+// The import run on the same file: the set-up checked against a stored
+// definition, the extractor started by the view model, its report lines and
+// progress and the result handed to the owner's thread (here, this thread).
+void BM_ImportRun(benchmark::State& state) {
+    const auto& path = fixtures().paths[plain];
+    auto database = std::make_shared<Support::MockAppDataBase>();
+    database->databaseValue = std::make_shared<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    Instruments::createSpectrometerTables(*database);
+    auto definition = Instruments::Spectrometer::make();
+    definition->family.write("RUMA");
+    definition->version.write(1);
+    definition->dynodesDefinition.write(std::vector<Instruments::GainStageDefinition>(3));
+    definition->auxiliaryDefinitions.write(std::vector<Instruments::WaveformDefinition>(3));
+    Instruments::upsertSpectrometer(*database, definition);
+    Instruments::Spectrometer::setReferenceDatabase(database);
+
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<std::function<void()>> tasks;
+    auto dispatch = [&](std::function<void()> task) {
+        {
+            std::scoped_lock lock(mutex);
+            tasks.push_back(std::move(task));
+        }
+        ready.notify_one();
+    };
+    int64_t packets = 0;
+    for (auto _ : state) {
+        PacketHandler::PacketImportSetup setup;
+        setup.instrument = InstrumentType::ruma;
+        auto model = PacketHandler::PacketImportViewModel::make(setup, {}, {}, {}, {}, dispatch);
+        model->setSourceFile(path);
+        bool done = false;
+        model->startImport([&](const PacketHandler::PacketImportViewModel::Result& result) {
+            packets = static_cast<int64_t>(result.packets.size());
+            done = true;
+        });
+        while (!done) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(mutex);
+                ready.wait(lock, [&] { return !tasks.empty(); });
+                task = std::move(tasks.front());
+                tasks.pop_front();
+            }
+            task();
+        }
+        model->join();
+        state.PauseTiming();
+        model.reset();
+        {
+            std::scoped_lock lock(mutex);
+            tasks.clear();
+        }
+        state.ResumeTiming();
+    }
+    Instruments::Spectrometer::setReferenceDatabase(nullptr);
+    if (packets != fixtures().packets[plain]) state.SkipWithError("not every packet was imported");
+    state.SetBytesProcessed(state.iterations() * fileSize(path));
+    state.counters["peakMB"] = peakMemoryMB();
+}
+
 } // namespace
 
 // Every measurement is repeated, and the repetitions of all of them run in a
@@ -224,6 +319,8 @@ BENCHMARK(BM_Extract)
     ->Iterations(2)
     ->Repetitions(5)
     ->UseRealTime();
+BENCHMARK(BM_ExtractorFrontEnd)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_ImportRun)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->UseRealTime();
 
 int main(int argc, char** argv) {
     ShardmillLogger::logger()->set_level(spdlog::level::warn);
@@ -261,6 +358,11 @@ int main(int argc, char** argv) {
     std::printf("peak memory of the whole run: %.0f MB (the fixtures' write buffers and the 32 MB the typed packets "
                 "are made from included)\n",
                 peakMemoryMB());
+    const double bare = reporter.counter("BM_ExtractorFrontEnd", "bytes_per_second");
+    const double run = reporter.counter("BM_ImportRun", "bytes_per_second");
+    if (bare > 0 && run > 0)
+        std::printf("import run: %.0f MB/s, %.3f of the bare extractor front end (%.0f MB/s; goal 0.95)\n", run / 1e6,
+                    run / bare, bare / 1e6);
     benchmark::Shutdown();
     return 0;
 }

@@ -4,18 +4,27 @@
 // - one line fitted under each noise model (Gaussian line with noise, 400
 //   samples), beside MINPACK's lmdif on the same Gaussian problem;
 // - line types found by identifier in the process-wide cache from 8 threads,
-//   beside the same look-ups in a bare hash map under a shared lock.
+//   beside the same look-ups in a bare hash map under a shared lock;
+// - one EMG line of 200 samples through the line shape's fit and measures,
+//   beside MINPACK's lmdif on the same model and samples;
+// - a cluster of five Gaussian lines through its joint fit and measures,
+//   beside lmdif on the summed model;
+// - the fits and measures of the 100 lines of a synthetic spectrum on one
+//   core and on all cores.
 // Prints each ratio.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <random>
 #include <shared_mutex>
+#include <span>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +35,11 @@
 #include "Chemistry/lines/LineShapeNoiseModel.hpp"
 #include "NumericalMethods/fitting/ParameterInfo.hpp"
 #include "Chemistry/lines/LineType.hpp"
+#include "Chemistry/lines/ShapeInfo.hpp"
+#include "DovArerevid/TestSpectrum.hpp"
+#include "DovArerevid/lines/Line.hpp"
+#include "DovArerevid/shapes/LineShape.hpp"
+#include "DovArerevid/shapes/LineShapeCluster.hpp"
 
 namespace {
 
@@ -181,6 +195,222 @@ void bareMapLookUps(benchmark::State& state) {
         benchmark::Counter(double(state.iterations() * lookUpsPerIteration), benchmark::Counter::kIsRate);
 }
 
+
+// ---- line shapes within a spectrum ----
+
+using DovArerevid::LineShape;
+using DovArerevid::LineShapeCluster;
+constexpr double spectrumNoise = 0.002;
+
+LineShape::ParameterInfos startInfos(const std::vector<double>& values) {
+    LineShape::ParameterInfos infos;
+    for (const double v : values) {
+        auto info = std::make_shared<Chemistry::ShapeInfo>();
+        info->setValue(v);
+        infos.push_back(info);
+    }
+    return infos;
+}
+
+// Samples of `model` with the given parameter blocks from t0 in steps of dt,
+// with fixed-seed Gaussian noise; times are relative (the shift is 0).
+std::vector<float> noisySamples(const LineShapeModel& model, const std::vector<double>& p, double lines,
+                                const std::vector<double>& t) {
+    std::mt19937 engine(7);
+    std::normal_distribution<double> noise(0, spectrumNoise);
+    const std::vector<double> count{lines};
+    const auto clean = model.profile(t, p, count);
+    std::vector<float> y(t.size());
+    for (size_t i = 0; i < t.size(); ++i) y[i] = float(clean[i] + noise(engine));
+    return y;
+}
+
+std::vector<double> grid(double first, double step, size_t count) {
+    std::vector<double> t(count);
+    for (size_t i = 0; i < count; ++i) t[i] = first + double(i) * step;
+    return t;
+}
+
+const std::vector<double> emgTruth{10.0e-6, 1.2e-8, 3.0e-8, 0.06}, emgStart{10.004e-6, 1.0e-8, 2.5e-8, 0.05};
+
+struct EmgScene {
+    EmgScene() : spectrum(0, 1e-6), line(DovArerevid::Line::make()) {
+        times = grid(9.92e-6, 1.4e-9, 200);
+        amplitudes = noisySamples(LineShapeModel(Kind::emg), emgTruth, 1, times);
+        spectrum.setSamples(times.front(), times[1] - times[0], amplitudes);
+        spectrum.setRmsNoise(spectrumNoise);
+        line->setTimeAtPeakValue(emgStart[0]);
+        spectrum.setLines({line});
+    }
+    DovArerevid::Testing::TestSpectrum spectrum;
+    std::shared_ptr<DovArerevid::Line> line;
+    std::vector<double> times;
+    std::vector<float> amplitudes;
+};
+
+// Every iteration starts the shape from the same descriptions and window.
+void resetShape(LineShape& shape, const LineShapeModel& model, const std::vector<double>& start, double tof,
+                std::vector<double> window) {
+    shape.setShapeModelValue(model);
+    shape.setTimeOfFlightAtPeakValue(tof);
+    shape.setTauRangeValue(std::move(window));
+    shape.setShapeFitParameterInfo(startInfos(start));
+}
+
+void shapeFitAndMeasure(benchmark::State& state) {
+    EmgScene scene;
+    auto shape = scene.line->lineShape();
+    const double tof = emgStart[0];
+    for (auto _ : state) {
+        resetShape(*shape, LineShapeModel(Kind::emg), emgStart, tof,
+                   {scene.times.front() / tof, scene.times.back() / tof});
+        shape->fitAndMeasure(*scene.line, &scene.spectrum, LineShapeNoiseModel::gaussian, {5, 5}, false, 1, 0);
+        benchmark::DoNotOptimize(shape->lineIntegral());
+    }
+    state.counters["fits/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+struct ModelSamples {
+    LineShapeModel model;
+    std::vector<double> t, y, count;
+};
+
+int modelResiduals(void* p, int m, int n, const double* b, double* fvec, int) {
+    const auto& data = *static_cast<const ModelSamples*>(p);
+    const auto values = data.model.profile(data.t, std::span<const double>(b, size_t(n)), data.count);
+    for (int i = 0; i < m; ++i) fvec[i] = (data.y[i] - values[i]) / spectrumNoise;
+    return 0;
+}
+
+void lmdifOn(benchmark::State& state, const ModelSamples& data, const std::vector<double>& start) {
+    const int m = int(data.t.size()), n = int(start.size());
+    std::vector<double> b, fvec(m), diag(n), fjac(m * n), qtf(n), wa1(n), wa2(n), wa3(n), wa4(m);
+    std::vector<int> ipvt(n);
+    for (auto _ : state) {
+        b = start;
+        int nfev = 0;
+        const int info = lmdif(modelResiduals, const_cast<ModelSamples*>(&data), m, n, b.data(), fvec.data(), 1e-10,
+                               1e-10, 1e-10, 200 * (n + 1), 0, diag.data(), 1, 100, 0, &nfev, fjac.data(), m,
+                               ipvt.data(), qtf.data(), wa1.data(), wa2.data(), wa3.data(), wa4.data());
+        benchmark::DoNotOptimize(info);
+        benchmark::DoNotOptimize(b.data());
+    }
+    state.counters["fits/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void minpackEmg(benchmark::State& state) {
+    EmgScene scene;
+    const ModelSamples data{LineShapeModel(Kind::emg), scene.times, {scene.amplitudes.begin(), scene.amplitudes.end()},
+                            {1}};
+    lmdifOn(state, data, emgStart);
+}
+
+// Five overlapping Gaussian lines 30 ns apart.
+struct ClusterScene {
+    ClusterScene() : spectrum(0, 1e-6) {
+        for (int i = 0; i < 5; ++i) {
+            const double mu = 10.0e-6 + i * 3e-8;
+            truth.insert(truth.end(), {mu, 1.2e-8, 0.05 - 0.005 * i});
+            start.insert(start.end(), {mu + 2e-9, 1.0e-8, 0.045 - 0.005 * i});
+        }
+        times = grid(9.94e-6, 1e-9, 240);
+        amplitudes = noisySamples(LineShapeModel(Kind::gs), truth, 5, times);
+        spectrum.setSamples(times.front(), times[1] - times[0], amplitudes);
+        spectrum.setRmsNoise(spectrumNoise);
+        DovArerevid::LineList lines;
+        for (int i = 0; i < 5; ++i) {
+            auto line = DovArerevid::Line::make();
+            line->setTimeAtPeakValue(start[3 * i]);
+            lines.push_back(line);
+        }
+        spectrum.setLines(lines);
+        cluster = LineShapeCluster::make();
+        cluster->setShapeModelValue(LineShapeModel(Kind::gs));
+        std::vector<Support::UUID> ids;
+        for (const auto& line : lines) ids.push_back(line->id());
+        cluster->setLinesUUID(ids);
+        const double lo = times.front() / 1e-6, hi = times.back() / 1e-6;
+        cluster->setMassRange({lo * lo, hi * hi});
+    }
+    void reset() {
+        const auto lines = spectrum.lines();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const double tof = start[3 * i];
+            resetShape(*lines[i]->lineShape(), LineShapeModel(Kind::gs), {start.begin() + 3 * i, start.begin() + 3 * i + 3},
+                       tof, {0.995, 1.005});
+        }
+    }
+    DovArerevid::Testing::TestSpectrum spectrum;
+    std::shared_ptr<LineShapeCluster> cluster;
+    std::vector<double> truth, start, times;
+    std::vector<float> amplitudes;
+};
+
+void clusterFitAndMeasure(benchmark::State& state) {
+    ClusterScene scene;
+    for (auto _ : state) {
+        scene.reset();
+        scene.cluster->fitAndMeasure(LineShapeNoiseModel::gaussian, &scene.spectrum, 1, 0);
+        benchmark::DoNotOptimize(scene.cluster->clusterFitChi2());
+    }
+    state.counters["fits/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void minpackCluster(benchmark::State& state) {
+    ClusterScene scene;
+    const ModelSamples data{LineShapeModel(Kind::gs), scene.times, {scene.amplitudes.begin(), scene.amplitudes.end()},
+                            {5}};
+    lmdifOn(state, data, scene.start);
+}
+
+// 100 Gaussian lines at 10, 20, … 1000 u (stretch 1 µs, shift 0), 1 ns samples.
+struct SpectrumScene {
+    SpectrumScene() : spectrum(0, 1e-6) {
+        std::vector<double> truth;
+        for (int i = 1; i <= 100; ++i) {
+            const double tof = 1e-6 * std::sqrt(10.0 * i);
+            truth.insert(truth.end(), {tof, 1.2e-8, 0.05});
+        }
+        const auto t = grid(1e-6 * std::sqrt(5.0), 1e-9, size_t((1e-6 * std::sqrt(1005.0) - 1e-6 * std::sqrt(5.0)) / 1e-9));
+        spectrum.setSamples(t.front(), 1e-9, noisySamples(LineShapeModel(Kind::gs), truth, 100, t));
+        spectrum.setRmsNoise(spectrumNoise);
+        DovArerevid::LineList lines;
+        for (int i = 0; i < 100; ++i) {
+            auto line = DovArerevid::Line::make();
+            line->setTimeAtPeakValue(truth[3 * i] + 1e-9);
+            lines.push_back(line);
+        }
+        spectrum.setLines(lines);
+        starts = truth;
+        for (size_t i = 0; i < starts.size(); i += 3) starts[i] += 1e-9;
+    }
+    void fitLine(size_t i) {
+        const auto line = spectrum.lines()[i];
+        const double tof = starts[3 * i];
+        const std::vector<double> start{starts[3 * i], 1.0e-8, 0.045};
+        resetShape(*line->lineShape(), LineShapeModel(Kind::gs), start, tof, {1 - 5e-8 / tof, 1 + 5e-8 / tof});
+        line->lineShape()->fitAndMeasure(*line, &spectrum, LineShapeNoiseModel::gaussian, {5, 5}, false, 1, 0);
+    }
+    DovArerevid::Testing::TestSpectrum spectrum;
+    std::vector<double> starts;
+};
+
+void spectrumLines(benchmark::State& state, bool allCores) {
+    SpectrumScene scene;
+    const size_t workers = allCores ? std::max(1u, std::thread::hardware_concurrency()) : 1;
+    for (auto _ : state) {
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            for (size_t i = next++; i < 100; i = next++) scene.fitLine(i);
+        };
+        std::vector<std::thread> threads;
+        for (size_t w = 1; w < workers; ++w) threads.emplace_back(work);
+        work();
+        for (auto& thread : threads) thread.join();
+    }
+    state.counters["lines/s"] = benchmark::Counter(double(state.iterations() * 100), benchmark::Counter::kIsRate);
+}
+
 std::string profileName(Kind kind) { return "LineShapeModel.profile/" + std::string(LineShapeModel::keyText(kind)) + "/10000"; }
 
 } // namespace
@@ -199,6 +429,17 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("LineShapeModel.fit/poisson", fit, LineShapeNoiseModel::poisson)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MinpackLmdif/gaussian", minpackFit)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LineShape.fitAndMeasure/emg/200", shapeFitAndMeasure)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MinpackLmdif/emg/200", minpackEmg)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LineShapeCluster.fitAndMeasure/gs/5", clusterFitAndMeasure)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MinpackLmdif/gs/5", minpackCluster)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SpectrumLines.fitAndMeasure/100/oneCore", spectrumLines, false)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("SpectrumLines.fitAndMeasure/100/allCores", spectrumLines, true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     fillCache();
     benchmark::RegisterBenchmark("LineType.lineType/cached", cacheLookUps)->Threads(8)->UseRealTime();
     benchmark::RegisterBenchmark("BareSharedMap/cached", bareMapLookUps)->Threads(8)->UseRealTime();
@@ -213,6 +454,9 @@ int main(int argc, char** argv) {
     ratio("LineShapeModel.fit/gaussian", "MinpackLmdif/gaussian");
     ratio("LineShapeModel.fit/poisson", "MinpackLmdif/gaussian");
     ratio("LineType.lineType/cached", "BareSharedMap/cached");
+    ratio("LineShape.fitAndMeasure/emg/200", "MinpackLmdif/emg/200");
+    ratio("LineShapeCluster.fitAndMeasure/gs/5", "MinpackLmdif/gs/5");
+    ratio("SpectrumLines.fitAndMeasure/100/oneCore", "SpectrumLines.fitAndMeasure/100/allCores");
     benchmark::Shutdown();
     return 0;
 }

@@ -21,13 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             kernel.kind = "SPK";
             indexSpk(kernel);
             auto& s = state();
-            s.kernels.push_back(kernel);
+            {
+                const KernelChange change;
+                s.kernels.push_back(kernel);
+            }
             for (const auto& seg : kernel.spk) {
                 try {
                     spkGeometric(seg.target, 0.5 * (seg.begin + seg.end), 1, seg.center);
                 } catch (const Failure&) {
                 }
             }
+            const KernelChange change;
             s.kernels.clear();
         } else if (kernel.daf->ni == 5) {
             indexPck(kernel);

@@ -1,6 +1,7 @@
 #include "Waveforms/ConversionTable.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -50,6 +51,11 @@ Support::Synchronized<std::optional<std::filesystem::path>>& directoryStore() {
     return store;
 }
 
+std::atomic<uint64_t>& revisionCounter() {
+    static std::atomic<uint64_t> counter{0};
+    return counter;
+}
+
 std::shared_ptr<spdlog::logger> log() { return moduleLog(); }
 
 constexpr size_t rowLength = 256;
@@ -97,7 +103,10 @@ int64_t ConversionTable::nRange() const {
 std::optional<std::filesystem::path> ConversionTable::tablesDirectory() { return directoryStore().read(); }
 void ConversionTable::setTablesDirectory(std::optional<std::filesystem::path> directory) {
     directoryStore().write(std::move(directory));
+    ++revisionCounter();
 }
+
+uint64_t ConversionTable::revision() { return revisionCounter().load(); }
 
 std::optional<std::vector<std::string>> ConversionTable::tableNames() {
     const auto directory = tablesDirectory();
@@ -194,24 +203,28 @@ void ConversionTable::save() const {
     } catch (const std::system_error&) {
         throw ConversionTableError::archivingFailed();
     }
+    ++revisionCounter();
     log()->info("Saved conversion table {}", s.name);
 }
 
-ConversionTable::Row ConversionTable::row(int64_t range) const {
+// `body` with row `range` in place, under the table's (shared) read lock, so
+// that a conversion copies no row and conversions through one table run side
+// by side.
+template <typename F>
+decltype(auto) ConversionTable::withRow(int64_t range, F&& body) const {
     return state_.withLock([&](const State& s) {
         if (range < 0 || range >= int64_t(s.dn2v.size()) || s.dn2v[size_t(range)].size() != rowLength)
             throw ConversionTableError::invalidRange();
-        return s.dn2v[size_t(range)];
+        return body(s.dn2v[size_t(range)]);
     });
 }
 
 float ConversionTable::voltage(float dn, int64_t range) const {
-    return Interpolation::quadratic(row(range), dnRamp(), dn);
+    return withRow(range, [&](const Row& r) { return Interpolation::quadratic(r, dnRamp(), dn); });
 }
 double ConversionTable::voltage(double dn, int64_t range) const { return voltage(float(dn), range); }
 std::vector<float> ConversionTable::voltage(const std::vector<float>& dn, int64_t range) const {
-    const Row r = row(range);
-    return Interpolation::quadratic(r, dnRamp(), dn);
+    return withRow(range, [&](const Row& r) { return Interpolation::quadratic(r, dnRamp(), dn); });
 }
 std::vector<float> ConversionTable::voltage(const std::vector<uint16_t>& dn, int64_t range) const {
     return voltage(std::vector<float>(dn.begin(), dn.end()), range);
@@ -222,20 +235,22 @@ std::vector<double> ConversionTable::voltage(const std::vector<double>& dn) cons
 }
 
 float ConversionTable::dn(float voltage, int64_t range) const {
-    const Row r = row(range);
-    if (!(r.front() <= voltage && voltage <= r.back())) throw ConversionTableError::outOfBounds();
-    return Interpolation::quadratic(dnRamp(), r, voltage);
+    return withRow(range, [&](const Row& r) {
+        if (!(r.front() <= voltage && voltage <= r.back())) throw ConversionTableError::outOfBounds();
+        return Interpolation::quadratic(dnRamp(), r, voltage);
+    });
 }
 double ConversionTable::dn(double voltage, int64_t range) const { return dn(float(voltage), range); }
 float ConversionTable::dn(uint16_t voltage, int64_t range) const { return dn(float(voltage), range); }
 
 std::vector<float> ConversionTable::dn(const std::vector<float>& voltages, int64_t range) const {
     if (voltages.empty()) return {};
-    const Row r = row(range);
-    const auto [low, high] = std::minmax_element(voltages.begin(), voltages.end());
-    const bool anyNaN = std::any_of(voltages.begin(), voltages.end(), [](float v) { return std::isnan(v); });
-    if (anyNaN || !(r.front() <= *low && *high <= r.back())) throw ConversionTableError::outOfBounds();
-    return Interpolation::quadratic(dnRamp(), r, voltages);
+    return withRow(range, [&](const Row& r) {
+        const auto [low, high] = std::minmax_element(voltages.begin(), voltages.end());
+        const bool anyNaN = std::any_of(voltages.begin(), voltages.end(), [](float v) { return std::isnan(v); });
+        if (anyNaN || !(r.front() <= *low && *high <= r.back())) throw ConversionTableError::outOfBounds();
+        return Interpolation::quadratic(dnRamp(), r, voltages);
+    });
 }
 std::vector<double> ConversionTable::dn(const std::vector<double>& voltages, int64_t range) const {
     const auto d = dn(std::vector<float>(voltages.begin(), voltages.end()), range);

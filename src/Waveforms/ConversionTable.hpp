@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ public:
     // The process-wide directory of archived tables (unset at start).
     static std::optional<std::filesystem::path> tablesDirectory();
     static void setTablesDirectory(std::optional<std::filesystem::path> directory);
+    // Grows with every change this process makes to the tables on disk (a
+    // table saved, the directory set), so that readers who keep tables in
+    // memory know when to look at the files again.
+    static uint64_t revision();
     // Entries of the tables directory as the file system lists them; none when
     // the directory is unset or cannot be read.
     static std::optional<std::vector<std::string>> tableNames();
@@ -144,10 +149,11 @@ private:
         std::vector<Row> dn2v;
         std::vector<int64_t> baseLine;
     };
-    Row row(int64_t range) const;
+    template <typename F>
+    decltype(auto) withRow(int64_t range, F&& body) const;
     static std::filesystem::path fileFor(const std::string& name);
 
-    Support::Synchronized<State> state_;
+    Support::Synchronized<State, std::shared_mutex> state_;
     std::filesystem::path url_;
 };
 

@@ -106,7 +106,7 @@ void Waveform::fit(std::optional<WaveformModel> model, std::optional<Interval> r
         throw DataProcessingError::invalidFitParameters("No fit parameters have been provided.");
     }
 
-    progress_->setTotalUnitCount(10);
+    progress()->setTotalUnitCount(10);
     bool scaled = false;
     // Runs on every exit from here: the progress completes and a scaled fit
     // returns to the waveform's physical units.
@@ -116,7 +116,7 @@ void Waveform::fit(std::optional<WaveformModel> model, std::optional<Interval> r
         ParameterList& parameters;
         bool& scaled;
         ~CleanUp() {
-            waveform.progress_->setCompletedUnitCount(waveform.progress_->totalUnitCount());
+            waveform.progress()->setCompletedUnitCount(waveform.progress()->totalUnitCount());
             if (!scaled) return;
             try {
                 model.scaleAmplitudeParameters(parameters, 1e-15);
@@ -167,7 +167,7 @@ void Waveform::fit(std::optional<WaveformModel> model, std::optional<Interval> r
 
     NumericalMethods::MPFitResult result;
     try {
-        result = fitted.fit(*times, amplitudes, *parameters, verbose, progress_, sigma);
+        result = fitted.fit(*times, amplitudes, *parameters, verbose, progress(), sigma);
     } catch (const NumericalMethods::MPFitError& error) {
         throw DataProcessingError::failedFit("The fit failed with error: " + fitErrorText(error.errorCase()));
     } catch (const std::exception&) {

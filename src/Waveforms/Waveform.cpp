@@ -68,7 +68,18 @@ URL URL::decode(const Support::Decoder& decoder) {
     return URL{decoder.decodeString()};
 }
 
-Waveform::Waveform() : progress_(Support::Progress::make()) {}
+Waveform::Waveform() = default;
+
+// Nobody can have subscribed to a waveform not yet made, so a copy's
+// published values are stored without being announced.
+Waveform::Waveform(CopyToken, const Waveform& source, bool keepUuid)
+    : state_(source.copiedValues(keepUuid)), t0_(source.t0()), dt_(source.dt()),
+      method_(source.rawDataConversionMethod()) {}
+
+const std::shared_ptr<Support::Progress>& Waveform::progress() const {
+    std::call_once(progressMade_, [this] { progress_ = Support::Progress::make(); });
+    return progress_;
+}
 
 std::shared_ptr<Waveform> Waveform::make(Contents contents) {
     auto waveform = make();
@@ -159,11 +170,17 @@ std::shared_ptr<Waveform> Waveform::make(std::vector<float> amplitudes, std::opt
     return waveform;
 }
 
-void Waveform::copyFrom(const Waveform& other) {
-    if (&other == this) return;
-    Values values = other.values();
+Waveform::Values Waveform::copiedValues(bool keepUuid) const {
+    Values values = state_.read();
     for (auto& artefact : values.artifacts)
         if (artefact) artefact = artefact->copy();
+    if (!keepUuid) values.uuid = Support::UUID();
+    return values;
+}
+
+void Waveform::copyFrom(const Waveform& other) {
+    if (&other == this) return;
+    Values values = other.copiedValues(true);
     const auto t0 = other.t0(), dt = other.dt();
     const auto method = other.rawDataConversionMethod();
     state_.withLock([&](Values& mine) {
@@ -175,10 +192,10 @@ void Waveform::copyFrom(const Waveform& other) {
     setRawDataConversionMethod(method);
 }
 
-std::shared_ptr<Waveform> Waveform::copy() const {
-    auto waveform = make();
-    waveform->copyFrom(*this);
-    return waveform;
+std::shared_ptr<Waveform> Waveform::copy() const { return std::make_shared<Waveform>(CopyToken{}, *this, false); }
+
+std::shared_ptr<Waveform> Waveform::copyKeepingUuid() const {
+    return std::make_shared<Waveform>(CopyToken{}, *this, true);
 }
 
 std::pair<std::vector<double>, std::vector<double>> Waveform::timeSegments(const std::vector<double>& x) {

@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -62,6 +63,9 @@ struct URL {
 };
 
 class Waveform : public std::enable_shared_from_this<Waveform> {
+    // A copy built from a snapshot of another waveform's values.
+    struct CopyToken {};
+
 public:
     // The keys of the summary values of the physical amplitudes.
     enum class Parameter { baseline = 0, rmsNoise = 1, maximumAmplitude = 2 };
@@ -155,6 +159,9 @@ public:
     Waveform(const Waveform&) = delete;
     Waveform& operator=(const Waveform&) = delete;
     static std::shared_ptr<Waveform> make() { return std::make_shared<Waveform>(); }
+    // The copies' constructor (copy(), copyKeepingUuid()): every value of
+    // `source` taken over at once, nothing announced.
+    Waveform(CopyToken, const Waveform& source, bool keepUuid);
     // The designated initialiser: stores every value as given (a missing uuid
     // gives a random one) and adds the clipped issue for `saturated`.
     static std::shared_ptr<Waveform> make(Contents contents);
@@ -180,7 +187,11 @@ public:
     // Takes over every value of the other waveform except its uuid and
     // progress; artefacts are copied deeply, fit parameter descriptions shared.
     void copyFrom(const Waveform& other);
+    // A new waveform with every value of this one as copyFrom() takes them
+    // over, and a new uuid.
     std::shared_ptr<Waveform> copy() const;
+    // The same with this waveform's uuid: the duplicate a spectrum's copy holds.
+    std::shared_ptr<Waveform> copyKeepingUuid() const;
 
     // Segments of sample times (at least two): a new segment starts where the
     // gap divided by the current step no longer rounds to 1.
@@ -266,7 +277,8 @@ public:
     // chi-square, isFitted) in the same step; the parameter descriptions stay.
     void setFitModel(WaveformModel model);
 
-    const std::shared_ptr<Support::Progress>& progress() const { return progress_; }
+    // Made on first use: most waveforms are never fitted.
+    const std::shared_ptr<Support::Progress>& progress() const;
 
     // Published values.
     std::vector<double> t0() const { return t0_.value(); }
@@ -519,8 +531,12 @@ private:
     void scaleFit(double factor, bool amplitudesRole);
     // The samples of equidistant segment i below the last, never negative.
     static int64_t segmentCount(const std::vector<double>& t0, const std::vector<double>& dt, size_t i);
+    // The values to copy, read in one step, with their artefacts copied
+    // deeply and, unless kept, a new uuid.
+    Values copiedValues(bool keepUuid) const;
 
-    std::shared_ptr<Support::Progress> progress_;
+    mutable std::once_flag progressMade_;
+    mutable std::shared_ptr<Support::Progress> progress_;
     Support::Synchronized<Values> state_;
     Support::CurrentValueSubject<std::vector<double>> t0_{std::vector<double>{}};
     Support::CurrentValueSubject<std::vector<double>> dt_{std::vector<double>{}};

@@ -19,8 +19,10 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "PacketHandler/PacketExport.hpp"
-#include "PacketHandler/ScienceEventsWriter.hpp"
+#include "PacketHandler/exports/PacketExport.hpp"
+#include "PacketHandler/exports/ScienceEventsWriter.hpp"
+#include "PacketHandler/import/PacketImportSetup.hpp"
+#include "PacketHandler/import/TelemetryReading.hpp"
 #include "Shardmill/base/ShardmillError.hpp"
 #include "Shardmill/event/RumaEventContent.hpp"
 #include "Shardmill/event/TavoEventContent.hpp"
@@ -111,13 +113,33 @@ void collectIssues(const Shardmill::InstrumentEventContent& content, ImportResul
         add(ruma->eventCount, true, ruma->issues);
 }
 
-// Reads the file through the extractor front end: packets and events are
-// counted as they pass and written to the exports (when given) as they
-// arrive, so that the import of a file of any size runs in bounded memory.
+// The import set-up the options describe.
+PacketHandler::PacketImportSetup importSetup(const ImportOptions& options, InstrumentType instrument) {
+    PacketHandler::PacketImportSetup setup;
+    setup.source = PacketHandler::PacketImportSetup::Source::file;
+    setup.instrument = instrument;
+    setup.isSFDUWrapped = options.sfdu;
+    setup.hasUmsHeader = options.ums;
+    setup.isBDSEmulator = options.bdsEmulator;
+    setup.isADP = options.adp;
+    setup.dataSource = fs::path(options.file);
+    return setup;
+}
+
+// Reads the file as the import does, through the extractor front end:
+// packets and events are counted as they pass and written to the exports
+// (when given) as they arrive, so that the import of a file of any size runs
+// in bounded memory. The metadata block of a product has been read already:
+// `skipBytes` passes over it.
 ImportResult extract(const ImportOptions& options, InstrumentType instrument, int64_t skipBytes,
                      std::ostream* packetsOut,
                      const std::function<void(const Shardmill::InstrumentEventContent&)>& exportEvent) {
     ImportResult result;
+    auto setup = importSetup(options, instrument);
+    setup.isADP = false;
+    auto reading = PacketHandler::TelemetryReading::prepare(setup, fs::path(options.file));
+    reading.numberOfBytesToSkip = skipBytes;
+    if (options.adp) reading.hasUMS = false;
     std::mutex mutex;
     Shardmill::Extractor extractor(instrument);
     extractor.keepsPackets = false;
@@ -155,8 +177,9 @@ ImportResult extract(const ImportOptions& options, InstrumentType instrument, in
 
     Shardmill::ExtractionResult extracted;
     try {
-        auto future = extractor.extract(fs::path(options.file), skipBytes, {}, options.sfdu, options.ums,
-                                        options.bdsEmulator);
+        // No first-packet types: the read starts at the first of the
+        // instrument's start words, and a failed search names none.
+        auto future = reading.start(extractor, setup, fs::path(options.file), {}, nullptr);
         ProgressBar bar(!options.quiet);
         while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) bar.update(fraction);
         bar.finish();
@@ -405,14 +428,13 @@ int runImport(const ImportOptions& options) {
 
     int64_t skipBytes = options.skipBytes;
     std::optional<Shardmill::AccountabilityDataProduct> product;
-    if (options.adp) {
-        try {
-            skipBytes += Shardmill::AccountabilityDataProduct::metadataLength(fs::path(options.file)) + 1;
-            product = Shardmill::AccountabilityDataProduct::read(fs::path(options.file));
-        } catch (...) {
-            std::cerr << "corvale: " << Shardmill::ShardmillError::from(std::current_exception()).what() << "\n";
-            return 1;
-        }
+    try {
+        const auto reading = PacketHandler::TelemetryReading::prepare(importSetup(options, instrument), options.file);
+        skipBytes += reading.numberOfBytesToSkip;
+        product = reading.adp;
+    } catch (...) {
+        std::cerr << "corvale: " << Shardmill::ShardmillError::from(std::current_exception()).what() << "\n";
+        return 1;
     }
 
     // The packet export is written while the file is read.

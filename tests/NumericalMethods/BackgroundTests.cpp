@@ -15,7 +15,7 @@
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 #include "Support/documents/KeyedArchiver.hpp"
-#include "LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 
 using namespace NumericalMethods;
 using Model = Background::BackgroundModel;
@@ -134,7 +134,7 @@ TEST(Background, ConstrainedSplinesFitTheBaseline) {
     }
     Background b;
     b.setTolvarModelKnots(std::vector<float>{0.25f, 0.75f});
-    NumericalMethodsTests::LogCapture log("NumericalMethods", spdlog::level::debug);
+    TestLog::LogCapture log("NumericalMethods", spdlog::level::debug);
     b.fitConstrainedSplines(data, WlWaveletType::symlet, 8, WlThresholding::mad, 5, 1, 0.05f, 0.5f);
     const std::string printed = log.text();
     EXPECT_EQ(b.model(), Model::constrainedSplines);

@@ -4,7 +4,7 @@
 
 #include "NumericalMethods/NumericsError.hpp"
 #include "Reference.hpp"
-#include "LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 
 using namespace NumericalMethods;
 using namespace NumericalMethodsTests;
@@ -53,7 +53,7 @@ TEST(FFT, ConvolutionMatchesNumpyAndDeconvolutionUndoesIt) {
 TEST(FFT, DeconvolutionAtResponseZeroGivesNoResult) {
     const std::vector<double> data{1, 2, 3, 4};
     const std::vector<double> response{1, 0.5, 0.5}; // zero at the highest frequency
-    NumericalMethodsTests::LogCapture log("NumericalMethods");
+    TestLog::LogCapture log("NumericalMethods", spdlog::level::info);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(FFT::convol(data, response, false));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

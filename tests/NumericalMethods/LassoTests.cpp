@@ -7,7 +7,7 @@
 
 #include "NumericalMethods/fitting/Lasso.hpp"
 #include "NumericalMethods/NumericsError.hpp"
-#include "LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 
 using namespace NumericalMethods;
 
@@ -63,7 +63,7 @@ TEST(Lasso, ReachesTheLinearProgrammingOptimum) {
     ASSERT_EQ(r.cases.size(), 4u);
     for (const auto& c : r.cases) {
         SCOPED_TRACE(c.tau);
-        NumericalMethodsTests::LogCapture log("NumericalMethods", spdlog::level::debug);
+        TestLog::LogCapture log("NumericalMethods", spdlog::level::debug);
         testing::internal::CaptureStdout();
         const auto fit = lasso(r.x, r.y, c.tau, c.lambda, 0.9994999766349792, 1e-6);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -89,7 +89,7 @@ TEST(Lasso, FailuresAndDegenerateDesigns) {
     EXPECT_THROW(lasso({{1, 2}}, {1, 2}, 0.5, 0, 0.9995, 1e-6), NumericsError);
     EXPECT_THROW(lasso({}, {}, 0.5, 0, 0.9995, 1e-6), NumericsError);
     // Linearly dependent columns: no coefficients, residuals equal the observations.
-    NumericalMethodsTests::LogCapture log("NumericalMethods", spdlog::level::debug);
+    TestLog::LogCapture log("NumericalMethods", spdlog::level::debug);
     const auto fit = lasso({{1, 1}, {1, 1}, {1, 1}, {1, 1}}, {1, 2, 3, 4}, 0.5, 0, 0.9995, 1e-6);
     const std::string printed = log.text();
     EXPECT_TRUE(fit.coefficients.empty());
@@ -100,7 +100,7 @@ TEST(Lasso, FailuresAndDegenerateDesigns) {
 // A fit through every observation has no degrees of freedom left: no GACV is
 // printed as a number, and an exact one has no Schwarz criterion.
 TEST(Lasso, DegenerateFitsHaveNoCriteria) {
-    NumericalMethodsTests::LogCapture log("NumericalMethods", spdlog::level::debug);
+    TestLog::LogCapture log("NumericalMethods", spdlog::level::debug);
     const auto fit = lasso({{1, 0}, {1, 1}}, {2, 5}, 0.5, 0, 0.9995, 1e-9);
     const std::string printed = log.text();
     ASSERT_EQ(fit.coefficients.size(), 2u);
@@ -116,7 +116,7 @@ TEST(Lasso, DegenerateFitsHaveNoCriteria) {
 // A fit with zero fidelity whose zero observations leave degrees of freedom:
 // its GACV is 0 and its Schwarz criterion −∞, so it beats every other fit.
 TEST(Lasso, AnExactFitScoresMinusInfinity) {
-    NumericalMethodsTests::LogCapture log("NumericalMethods", spdlog::level::debug);
+    TestLog::LogCapture log("NumericalMethods", spdlog::level::debug);
     const auto fit = lasso({{1}, {1}, {1}}, {0, 0, 0}, 0.5, 0, 0.9995, 1e-6);
     const std::string printed = log.text();
     ASSERT_EQ(fit.coefficients.size(), 1u);
@@ -131,7 +131,7 @@ TEST(Lasso, AnExactFitScoresMinusInfinity) {
 // The solver on its own: a starting gap within tolerance runs no iteration,
 // and the third counter is the number of rows.
 TEST(Lasso, FrischNewtonSolvesTheBoundedProgram) {
-    NumericalMethodsTests::LogCapture log("NumericalMethods", spdlog::level::debug);
+    TestLog::LogCapture log("NumericalMethods", spdlog::level::debug);
     // min −y·x subject to Σx = 1.5, 0 ≤ x ≤ 1: the two largest y take the weight.
     const auto solved = frischNewton({{1}, {1}, {1}}, {-1, -3, -2}, {1.5}, {1, 1, 1}, {0.5, 0.5, 0.5}, 75, 0.9995,
                                      1e-9);

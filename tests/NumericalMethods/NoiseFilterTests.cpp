@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "NumericalMethods/signal/DenoisingFilter.hpp"
-#include "LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "Reference.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
@@ -182,11 +182,11 @@ TEST(NoiseFilter, LeeWarningsNameTheirFilter) {
     const std::string warning =
         "error|Filter width 2n+1 must be > 2 and smaller than array dimensions. Will use n = 2\n";
     {
-        LogCapture log("NumericalMethods.NoiseFilter");
+        TestLog::LogCapture log("NumericalMethods.NoiseFilter", spdlog::level::info);
         run(NoiseFilter::lee, ramp, 30);
         EXPECT_EQ(log.text(), warning);
     }
-    LogCapture log("NumericalMethods.DenoisingFilter");
+    TestLog::LogCapture log("NumericalMethods.DenoisingFilter", spdlog::level::info);
     EXPECT_EQ(DenoisingFilter::lee(30).applied(ramp, std::nullopt, true, 1, WlThresholding::mad, 1),
               run(NoiseFilter::lee, ramp, 2));
     EXPECT_EQ(log.text(), warning);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 
 using namespace NumericalMethods;
 
@@ -17,7 +17,7 @@ TEST(Numerics, Moments) {
     EXPECT_EQ((*five)[2], 2.5f);
     EXPECT_EQ((*five)[3], 0.0f);
     EXPECT_EQ(*Numerics::moment(std::vector<float>{4, 4, 4}), (std::vector<float>{4, 0, 0, 0, 0}));
-    NumericalMethodsTests::LogCapture log("NumericalMethods");
+    TestLog::LogCapture log("NumericalMethods", spdlog::level::info);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(Numerics::moment(std::vector<float>{1}));
     EXPECT_FALSE(Numerics::moment(std::vector<double>{}));

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
@@ -61,7 +61,7 @@ TEST(PeaksFinder, WaveletRidgesFindPeaks) {
     WaveletPeaksFinder finder{{4e-9, 60e-9}, 20, 2, 6, 100e-9, 3};
     std::optional<std::vector<double>> peaks;
     {
-        NumericalMethodsTests::LogCapture log("NumericalMethods.WaveletPeakfiinder");
+        TestLog::LogCapture log("NumericalMethods.WaveletPeakfiinder", spdlog::level::info);
         peaks = finder.findPeaks(s.x, s.y, 1e-9);
         EXPECT_NE(log.text().find("info|identified "), std::string::npos) << log.text();
     }

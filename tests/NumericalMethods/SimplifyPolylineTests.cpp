@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 
 #include "NumericalMethods/NumericsError.hpp"
 
@@ -27,7 +27,7 @@ TEST(SimplifyPolyline, SetUp) {
     EXPECT_EQ(plain.method(), Method::nthPoint);
     EXPECT_FALSE(plain.canApply());
     {
-        NumericalMethodsTests::LogCapture log("NumericalMethods.SimplifyPolylines");
+        TestLog::LogCapture log("NumericalMethods.SimplifyPolylines", spdlog::level::info);
         EXPECT_EQ(plain.apply({1, 2, 3}), (std::vector<float>{1, 2, 3}));
         EXPECT_EQ(log.text(), "error|You need to simplify the polyline first!\n");
     }

@@ -8,7 +8,7 @@
 #include "NumericalMethods/profiles/ErrorFunctions.hpp"
 #include "NumericalMethods/profiles/Fadeeva.hpp"
 #include "NumericalMethods/profiles/SpecialFunctions.hpp"
-#include "LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 
 using NumericalMethods::ErrorFunctions;
 using NumericalMethods::SpecialFunctions;
@@ -60,7 +60,7 @@ TEST(SpecialFunctions, IncompleteGammaPathsAndFailures) {
     EXPECT_EQ(SpecialFunctions::gammaQ(2, 3), SpecialFunctions::gammaContinuedFraction(2, 3, gln));
     EXPECT_NEAR(gln, 0, 1e-7);
 
-    NumericalMethodsTests::LogCapture log("NumericalMethods");
+    TestLog::LogCapture log("NumericalMethods", spdlog::level::info);
     testing::internal::CaptureStdout();
     EXPECT_EQ(SpecialFunctions::gammaQ(0.5f, 0), 0);
     EXPECT_EQ(SpecialFunctions::gammaQ(-1, 2), 0);
@@ -110,4 +110,17 @@ TEST(SpecialFunctions, GaussianKernel) {
     EXPECT_FLOAT_EQ(normalized[6], 1 / (10 * 2.5066283f / 2.35482f));
     EXPECT_TRUE(SpecialFunctions::gaussianKernel(-3, false, false).empty());
     EXPECT_TRUE(SpecialFunctions::gaussianKernel(NAN, false, false).empty());
+}
+
+TEST(SpecialFunctions, GaussianKernelCutToAReach) {
+    // The cut kernel holds the middle of the full one, normalised alike.
+    const auto full = SpecialFunctions::gaussianKernel(100, true, false);
+    ASSERT_EQ(full.size(), 127u);
+    const auto cut = SpecialFunctions::gaussianKernel(100, true, false, 10);
+    EXPECT_EQ(cut, std::vector<float>(full.begin() + 53, full.begin() + 74));
+    EXPECT_EQ(SpecialFunctions::gaussianKernel(100, true, false, 1000), full);
+    EXPECT_EQ(SpecialFunctions::gaussianKernel(100, true, false, 0).size(), 1u);
+    EXPECT_TRUE(SpecialFunctions::gaussianKernel(100, true, false, -1).empty());
+    // A width far beyond any signal costs only the reach.
+    EXPECT_EQ(SpecialFunctions::gaussianKernel(1e15f, true, false, 4).size(), 9u);
 }

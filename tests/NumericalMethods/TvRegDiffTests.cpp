@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "NumericalMethods/NumericsError.hpp"
-#include "LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 
 using namespace NumericalMethods;
 
@@ -45,7 +45,7 @@ TEST(TvRegDiff, DifferentiatesANoisyParabola) {
 TEST(TvRegDiff, DiagnosticsStartsAndRefusals) {
     // The lines asked for go to the library's log at info level, not to standard output.
     TvRegDiff tv(1, 0.1, 1e-6, true);
-    NumericalMethodsTests::LogCapture log("NumericalMethods");
+    TestLog::LogCapture log("NumericalMethods", spdlog::level::info);
     testing::internal::CaptureStdout();
     const auto one = tv.differentiate({5}, {}, TvRegDiff::Scale::small, 1.0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

@@ -9,7 +9,7 @@
 #include "Support/core/coding/DecodingError.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
-#include "LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "Reference.hpp"
 
 using namespace NumericalMethods;
@@ -135,7 +135,7 @@ TEST(WaveLab, FiltersMatchThePublishedTables) {
 }
 
 TEST(WaveLab, InvalidParametersAreLoggedUnderWavelab) {
-    NumericalMethodsTests::LogCapture log("NumericalMethods.Wavelab");
+    TestLog::LogCapture log("NumericalMethods.Wavelab", spdlog::level::info);
     EXPECT_EQ(WaveLab::makeONFilter(5, WlWaveletType::daubechies).size(), 8u);
     EXPECT_EQ(WaveLab::makeONFilter(11, WlWaveletType::symlet).size(), 16u);
     WaveLab::makeONFilter(3, WlWaveletType::haar);

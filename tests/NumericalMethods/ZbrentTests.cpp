@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Reference.hpp"
-#include "LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 
 using namespace NumericalMethods;
 using namespace NumericalMethodsTests;
@@ -42,7 +42,7 @@ TEST(Zbrent, EdgeCases) {
     EXPECT_NEAR(*zbrent(params, std::vector<double>{2.5}, 0, 10, 1e-12), 2.5, 1e-12);
 
     // The failure is a warning of the library's log; standard output stays the program's.
-    NumericalMethodsTests::LogCapture log("NumericalMethods");
+    TestLog::LogCapture log("NumericalMethods", spdlog::level::info);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(zbrent([](const RootParameters&, double x) { return x * x + 1; }, std::nullopt, -1, 1, 1e-9));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

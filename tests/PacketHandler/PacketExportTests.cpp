@@ -5,8 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "PacketHandler/PacketExport.hpp"
-#include "PacketHandler/ScienceEventsWriter.hpp"
+#include "PacketHandler/exports/PacketExport.hpp"
+#include "PacketHandler/exports/ScienceEventsWriter.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/extraction/Extractor.hpp"
 #include "Shardmill/tavo/TAVOPacket.hpp"

@@ -175,6 +175,38 @@ TEST(Waveform, CopiesAreIndependent) {
     EXPECT_EQ(source->artifacts()[0], artefact);
 }
 
+// The copy a spectrum's copy holds: the source's stored form, uuid included,
+// and publishers of its own that start from the source's published values.
+TEST(Waveform, CopyKeepingUuidStoresWhatItsSourceStores) {
+    const auto source = equidistant({1, 2, 3, 4}, {0, 2e-9}, {1e-9, 2e-9});
+    source->setName("QT");
+    source->setRawDataConversionMethod(RawDataConversionMethod::factor);
+    source->setConversionFactor(2);
+    source->setArtifacts({std::make_shared<ArtefactDefinition>(Support::UUID(), "a", 1, 2, 0.5f)});
+    int sourceSends = 0;
+    auto watchSource = source->t0Publisher().sink([&](const std::vector<double>&) { ++sourceSends; });
+
+    const auto copy = source->copyKeepingUuid();
+    ASSERT_NE(copy, source);
+    EXPECT_EQ(copy->uuid(), source->uuid());
+    EXPECT_EQ(Support::PropertyListEncoder().encode(copy), Support::PropertyListEncoder().encode(source));
+    EXPECT_EQ(copy->t0(), source->t0());
+    EXPECT_EQ(copy->dt(), source->dt());
+    EXPECT_EQ(copy->rawDataConversionMethod(), RawDataConversionMethod::factor);
+    EXPECT_EQ(copy->samplingPoints(), 4);
+    EXPECT_NE(copy->artifacts()[0], source->artifacts()[0]);
+
+    std::vector<std::vector<double>> seen;
+    auto watchCopy = copy->t0Publisher().sink([&](const std::vector<double>& t0) { seen.push_back(t0); });
+    copy->setT0({5});
+    EXPECT_EQ(seen, (std::vector<std::vector<double>>{{0, 2e-9}, {5}}));
+    EXPECT_EQ(sourceSends, 1); // the current value when it subscribed, nothing of the copy's
+    EXPECT_EQ(source->t0(), (std::vector<double>{0, 2e-9}));
+    EXPECT_NE(copy->progress(), source->progress());
+    EXPECT_EQ(copy->progress(), copy->progress());
+    EXPECT_NE(source->copy()->uuid(), source->uuid());
+}
+
 TEST(Waveform, FeaturesInTheirShapes) {
     const auto w = Waveform::make();
     w->setPhysicalMaximumAmplitude(std::vector<double>{1.5, 2.0, 9.0});

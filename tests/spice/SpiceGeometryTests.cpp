@@ -6,7 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "SpiceTestSky.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "spice/SensitiveAreaTable.hpp"
@@ -206,7 +206,7 @@ TEST_F(SpiceGeometry, SensitiveAreaTables) {
     // Without a table directory, saving and loading log and do nothing.
     SensitiveAreaTable::setDirectory(std::nullopt);
     {
-        SpiceTestSupport::LogCapture log("Spice.SensitiveAreaTable");
+        TestLog::LogCapture log("Spice.SensitiveAreaTable");
         EXPECT_NO_THROW(t.save());
         SensitiveAreaTable kept = t;
         EXPECT_NO_THROW(kept.load("other"));
@@ -216,7 +216,7 @@ TEST_F(SpiceGeometry, SensitiveAreaTables) {
         EXPECT_FALSE(SensitiveAreaTable::tableNames());
         EXPECT_TRUE(log.contains("Project's sensitive area table directory does not exist!"));
         EXPECT_TRUE(log.contains("Project's sensitive area tables directory does not exist!"));
-        EXPECT_EQ(log.messages().size(), 4u);
+        EXPECT_EQ(log.lines().size(), 4u);
     }
     SensitiveAreaTable::setDirectory(dir);
     EXPECT_TRUE(SensitiveAreaTable::tableNames()->empty());

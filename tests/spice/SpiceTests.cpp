@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "DecimalCommaLocale.hpp"
-#include "LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "SpiceTestSky.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
@@ -378,15 +378,15 @@ TEST_F(SpiceWrapper, EventTimesConvertAndStore) {
 
 // Each part of the wrapper logs under its own category of the Spice logs.
 TEST_F(SpiceWrapper, KernelPoolAndEventTimesLogUnderTheirOwnCategories) {
-    SpiceTestSupport::LogCapture pool("Spice.SpiceKernelPool"), times("Spice.EventTime");
+    TestLog::LogCapture pool("Spice.SpiceKernelPool"), times("Spice.EventTime");
     SpiceKernelPool::loadSpk(fixture("de430sub.bsp"));
     SpiceKernelPool::unloadSpk(fixture("de430sub.bsp"));
     EXPECT_THROW(EventTime(2455198.0, EventTime::Reference::date).getEt(), SpiceError);
     EXPECT_TRUE(pool.contains("Loaded SPK de430sub.bsp"));
     EXPECT_TRUE(pool.contains("Unloaded SPK de430sub.bsp"));
     EXPECT_TRUE(times.contains("Spice data not loaded!"));
-    EXPECT_EQ(pool.messages().size(), 2u);
-    EXPECT_EQ(times.messages().size(), 1u);
+    EXPECT_EQ(pool.lines().size(), 2u);
+    EXPECT_EQ(times.lines().size(), 1u);
 }
 
 // Dates from calendar fields are exact to the nanosecond the fields carry;

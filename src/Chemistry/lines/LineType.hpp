@@ -12,6 +12,7 @@
 // fewer than three values to [0, 0, 0].
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -223,6 +224,13 @@ public:
     // database, whose find is cached under the identifier asked for. Without
     // a database's line-type table only cached line types are found.
     static std::optional<LineType> lineType(const Support::UUID& uuid);
+    // The same look-up without a copy: the cached line type itself, which
+    // never changes (saving a line type again caches a new one); none when
+    // neither the cache nor the database knows the identifier.
+    static std::shared_ptr<const LineType> sharedLineType(const Support::UUID& uuid);
+    // Changes whenever the cache of line types by identifier changes, so
+    // that what was derived from cached line types can tell it is current.
+    static uint64_t cachedLineTypesRevision();
     static std::optional<LineType> databaseLineType(const std::optional<Support::UUID>& uuid);
     // Among the cached line types: the first whose molecule, else one of whose
     // alternatives, has the molecule's sum formula.

@@ -68,8 +68,13 @@ public:
     // cluster catalog is not carried over.
     static std::shared_ptr<LineTypeLibrary> copying(const LineTypeLibrary& other, bool keepingUUID);
 
-    std::vector<LineType> catalogItems() const { return catalogItems_.read(); }
-    void setCatalogItems(std::vector<LineType> value) { catalogItems_.write(std::move(value)); }
+    std::vector<LineType> catalogItems() const { return *catalogItems_.read(); }
+    void setCatalogItems(std::vector<LineType> value) {
+        catalogItems_.write(std::make_shared<const std::vector<LineType>>(std::move(value)));
+    }
+    // The items without copying them: a list that never changes (setting
+    // new items replaces it), so one pointer stands for one set of items.
+    std::shared_ptr<const std::vector<LineType>> sharedCatalogItems() const { return catalogItems_.read(); }
     bool catalogIsotopes() const { return catalogIsotopes_.read(); }
     void setCatalogIsotopes(bool value) { catalogIsotopes_.write(value); }
     std::optional<Support::UUID> clusterCatalogUUID() const { return clusterCatalogUUID_.read(); }
@@ -174,7 +179,7 @@ public:
     std::vector<LineType> existingIsotopeLineTypes(const Element& element) const;
 
 private:
-    Synchronized<std::vector<LineType>> catalogItems_;
+    Synchronized<std::shared_ptr<const std::vector<LineType>>> catalogItems_{std::make_shared<const std::vector<LineType>>()};
     Synchronized<bool> catalogIsotopes_{true};
     Synchronized<std::optional<Support::UUID>> clusterCatalogUUID_;
     Synchronized<std::string> clusterCatalogName_{std::string(ChemistryInfo::defaultCatalogName)};

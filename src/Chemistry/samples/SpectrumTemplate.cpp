@@ -123,6 +123,11 @@ const std::vector<std::string_view>& SpectrumTemplate::defaultFormulas(const std
     return formulas(kind);
 }
 
+// GCC 12 takes the empty optional handed to setNameIDL for an uninitialised string.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 void SpectrumTemplate::setUpDefault(const std::string& kind) {
     for (const auto formula : formulas(kind)) {
         TemplateType item;
@@ -136,5 +141,8 @@ void SpectrumTemplate::setUpDefault(const std::string& kind) {
     setIdentifier(CatalogFiles::newIdentifier());
     setVersion(formatVersion);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace Chemistry

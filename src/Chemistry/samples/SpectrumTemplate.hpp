@@ -71,8 +71,13 @@ public:
     // An independent copy (source dataBase); a new UUID unless kept.
     static std::shared_ptr<SpectrumTemplate> copying(const SpectrumTemplate& other, bool keepUUID);
 
-    std::vector<TemplateType> catalogItems() const { return catalogItems_.read(); }
-    void setCatalogItems(std::vector<TemplateType> value) { catalogItems_.write(std::move(value)); }
+    std::vector<TemplateType> catalogItems() const { return *catalogItems_.read(); }
+    void setCatalogItems(std::vector<TemplateType> value) {
+        catalogItems_.write(std::make_shared<const std::vector<TemplateType>>(std::move(value)));
+    }
+    // The items without copying them: a list that never changes (setting
+    // new items replaces it), so one pointer stands for one set of items.
+    std::shared_ptr<const std::vector<TemplateType>> sharedCatalogItems() const { return catalogItems_.read(); }
     std::optional<std::string> notes() const { return notes_.read(); }
     void setNotes(std::optional<std::string> value) { notes_.write(std::move(value)); }
 
@@ -127,7 +132,7 @@ public:
     static std::map<std::string, Support::UUID> databaseCatalogs();
 
 private:
-    Synchronized<std::vector<TemplateType>> catalogItems_;
+    Synchronized<std::shared_ptr<const std::vector<TemplateType>>> catalogItems_{std::make_shared<const std::vector<TemplateType>>()};
     Synchronized<std::optional<std::string>> notes_;
 };
 

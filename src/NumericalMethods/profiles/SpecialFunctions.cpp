@@ -1,6 +1,8 @@
 #include "NumericalMethods/profiles/SpecialFunctions.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "NumericalMethods/Diagnostics.hpp"
 
@@ -79,8 +81,13 @@ float SpecialFunctions::gammaQ(float a, float x) {
 }
 
 std::vector<float> SpecialFunctions::gaussianKernel(float fwhm, bool normalized, bool wrapped) {
-    if (!std::isfinite(fwhm) || !(fwhm > 0)) return {};
-    const int n = static_cast<int>(0.637f * fwhm);
+    return gaussianKernel(fwhm, normalized, wrapped, std::numeric_limits<int>::max() / 2);
+}
+
+std::vector<float> SpecialFunctions::gaussianKernel(float fwhm, bool normalized, bool wrapped, long reach) {
+    if (!std::isfinite(fwhm) || !(fwhm > 0) || reach < 0) return {};
+    const double largest = static_cast<double>(std::min(reach, long{std::numeric_limits<int>::max() / 2}));
+    const int n = static_cast<int>(std::min(std::floor(static_cast<double>(0.637f * fwhm)), largest));
     const float sigma = fwhm / 2.35482f;
     std::vector<float> kernel(static_cast<size_t>(2 * n + 1));
     const auto at = [sigma](int offset) {

@@ -26,6 +26,9 @@ struct SpecialFunctions {
     // the end (wrapped, for circular convolution). Normalised: divided by
     // σ·√(2π). Empty for a width that is not finite and positive.
     static std::vector<float> gaussianKernel(float fwhm, bool normalized, bool wrapped);
+    // The same kernel cut to the offsets −reach … reach (reach ≥ 0) when n is
+    // larger: for a convolution that never reaches further, whatever the width.
+    static std::vector<float> gaussianKernel(float fwhm, bool normalized, bool wrapped, long reach);
 };
 
 } // namespace NumericalMethods

@@ -43,7 +43,8 @@ class CatalogExtractor::Pipeline {
              std::shared_ptr<Support::Subject<CatalogContentPointer>> catalogs,
              std::weak_ptr<Support::Subject<std::string>> reports)
         : items_(std::move(items)), types_(std::move(types)), states_(std::move(states)),
-          catalogs_(std::move(catalogs)), reports_(std::move(reports)) {}
+          headerFrame_(TavoCatalogHeader::frame(items_, types_, states_)), catalogs_(std::move(catalogs)),
+          reports_(std::move(reports)) {}
 
     void receive(const Shardmill::PacketPointer& packet) {
         {
@@ -83,7 +84,7 @@ class CatalogExtractor::Pipeline {
         if (!group) return;
         CatalogContentPointer content;
         try {
-            content = makeCatalogContent(*group, items_, types_, states_, reportHandler());
+            content = makeCatalogContent(*group, headerFrame_, reportHandler());
         } catch (...) {
             failLocked(std::current_exception());
             return;
@@ -197,6 +198,7 @@ class CatalogExtractor::Pipeline {
     PacketItems items_;
     PacketItemTypes types_;
     PacketItemStates states_;
+    FrameDecoder headerFrame_; // compiled once for the extraction
     std::shared_ptr<Support::Subject<CatalogContentPointer>> catalogs_;
     std::weak_ptr<Support::Subject<std::string>> reports_;
     std::map<int64_t, Buffer> buffers_;
@@ -260,7 +262,14 @@ CatalogContentPointer CatalogExtractor::makeCatalogContent(const CatalogGroup& p
                                                            std::function<void(const std::string&)> reportHandler) {
     if (packets.empty() || packets.front()->instrumentType() != Shardmill::InstrumentType::tavo)
         throw PacketDecoderError(PacketDecoderError::Case::unknownInstrument);
-    const TavoCatalog catalog(packets, items, types, states, std::move(reportHandler));
+    return makeCatalogContent(packets, TavoCatalogHeader::frame(items, types, states), std::move(reportHandler));
+}
+
+CatalogContentPointer CatalogExtractor::makeCatalogContent(const CatalogGroup& packets, const FrameDecoder& headerFrame,
+                                                           std::function<void(const std::string&)> reportHandler) {
+    if (packets.empty() || packets.front()->instrumentType() != Shardmill::InstrumentType::tavo)
+        throw PacketDecoderError(PacketDecoderError::Case::unknownInstrument);
+    const TavoCatalog catalog(packets, headerFrame, std::move(reportHandler));
     return std::make_shared<const TavoCatalogContent>(catalog);
 }
 

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "PacketDecoder/catalogs/InstrumentCatalogContent.hpp"
+#include "PacketDecoder/decoding/FrameDecoder.hpp"
 #include "PacketDecoder/decoding/PacketItem.hpp"
 #include "Shardmill/packet/CatalogPacket.hpp"
 #include "Shardmill/packet/Packet.hpp"
@@ -95,6 +96,9 @@ class CatalogExtractor {
     // empty group or one of another instrument, else the catalog's errors.
     static CatalogContentPointer makeCatalogContent(const CatalogGroup& packets, const PacketItems& items,
                                                     const PacketItemTypes& types, const PacketItemStates& states,
+                                                    std::function<void(const std::string&)> reportHandler = {});
+    // The same through the catalog-header frame the caller keeps (`TavoCatalogHeader::frame`).
+    static CatalogContentPointer makeCatalogContent(const CatalogGroup& packets, const FrameDecoder& headerFrame,
                                                     std::function<void(const std::string&)> reportHandler = {});
 
   private:

@@ -19,7 +19,11 @@ void putLittleEndian(Support::UUID::Bytes& bytes, size_t at, uint64_t value, int
 
 TavoCatalog::TavoCatalog(std::span<const std::shared_ptr<const Shardmill::CatalogPacket>> group,
                          const PacketItems& items, const PacketItemTypes& types, const PacketItemStates& states,
-                         ReportHandler handler) {
+                         ReportHandler handler)
+    : TavoCatalog(group, TavoCatalogHeader::frame(items, types, states), std::move(handler)) {}
+
+TavoCatalog::TavoCatalog(std::span<const std::shared_ptr<const Shardmill::CatalogPacket>> group,
+                         const FrameDecoder& headerFrame, ReportHandler handler) {
     const PacketDecoderError wrongLength(PacketDecoderError::Case::wrongEventDataLength,
                                          Shardmill::InstrumentType::tavo);
     if (!Shardmill::CatalogPackets::isComplete(group)) throw wrongLength;
@@ -30,7 +34,7 @@ TavoCatalog::TavoCatalog(std::span<const std::shared_ptr<const Shardmill::Catalo
         packets.push_back(std::move(chunk));
     }
     reportHandler = std::move(handler);
-    header = TavoCatalogHeader(group, items, types, states);
+    header = TavoCatalogHeader(group, headerFrame);
     uuid = identifier(header);
     extractEvents();
 }

@@ -38,6 +38,9 @@ struct TavoCatalog {
     // a chunk's decoding error converted to a decoder error.
     TavoCatalog(std::span<const std::shared_ptr<const Shardmill::CatalogPacket>> packets, const PacketItems& items,
                 const PacketItemTypes& types, const PacketItemStates& states, ReportHandler reportHandler = {});
+    // The same through the header frame the caller keeps (`TavoCatalogHeader::frame`).
+    TavoCatalog(std::span<const std::shared_ptr<const Shardmill::CatalogPacket>> packets,
+                const FrameDecoder& headerFrame, ReportHandler reportHandler = {});
 
     // (Re)builds `events`: the item chunks sorted by chunk number (equal
     // numbers keep arrival order), each decoded with the running reference

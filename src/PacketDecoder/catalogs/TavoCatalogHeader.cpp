@@ -86,15 +86,25 @@ std::vector<int64_t> TavoCatalogHeader::counts(const std::string& name, std::spa
     return values;
 }
 
+FrameDecoder TavoCatalogHeader::frame(const PacketItems& items, const PacketItemTypes& types,
+                                      const PacketItemStates& states) {
+    // One instance, so that its revision finds the same frame every time.
+    static const PacketItemConverters noConverters;
+    return FrameDecoder(items, types, states, noConverters);
+}
+
 TavoCatalogHeader::TavoCatalogHeader(std::span<const std::shared_ptr<const Shardmill::CatalogPacket>> packets,
                                      const PacketItems& items, const PacketItemTypes& types,
-                                     const PacketItemStates& states) {
+                                     const PacketItemStates& states)
+    : TavoCatalogHeader(packets, frame(items, types, states)) {}
+
+TavoCatalogHeader::TavoCatalogHeader(std::span<const std::shared_ptr<const Shardmill::CatalogPacket>> packets,
+                                     const FrameDecoder& frame) {
     const auto* chunk = headerChunk(packets);
     if (!chunk)
         throw PacketDecoderError(PacketDecoderError::Case::missingCatalogPacket, std::nullopt, "Missing header packet");
 
-    const std::vector<PacketDataElement> elements =
-        FrameDecoder(items, types, states, PacketItemConverters{}).elements(chunk->data());
+    const std::vector<PacketDataElement> elements = frame.elements(chunk->data());
 
     const auto categoryCounts = counts(std::string(Support::rawValue(Item::categoryCount)), elements);
     for (size_t i = 0; i < categoryCounts.size(); ++i)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "PacketDecoder/decoding/FrameDecoder.hpp"
 #include "PacketDecoder/decoding/PacketDataElement.hpp"
 #include "PacketDecoder/decoding/PacketItem.hpp"
 #include "PacketDecoder/catalogs/TavoCatalogHeaderItems.hpp"
@@ -93,6 +94,12 @@ struct TavoCatalogHeader : TavoCatalogHeaderValues {
     // decoder's own errors. The identifier `id` is new for every parse.
     TavoCatalogHeader(std::span<const std::shared_ptr<const Shardmill::CatalogPacket>> packets,
                       const PacketItems& items, const PacketItemTypes& types, const PacketItemStates& states);
+    // The same through the header frame the caller keeps (see `frame`).
+    TavoCatalogHeader(std::span<const std::shared_ptr<const Shardmill::CatalogPacket>> packets,
+                      const FrameDecoder& frame);
+
+    // The compiled header frame of `items` with the item types and states and no converters.
+    static FrameDecoder frame(const PacketItems& items, const PacketItemTypes& types, const PacketItemStates& states);
 
     // The raw value of the first element named like the case's item; throws
     // `invalidCatalogHeader` "Missing header entry <case name>".

@@ -17,12 +17,7 @@ bool adopts(const Shardmill::Packet& packet) {
 std::vector<PacketDataElement> decode(const Shardmill::Packet& packet, const PacketItems& items,
                                       const PacketItemTypes& types, const PacketItemStates& states,
                                       const PacketItemConverters& converters) {
-    const auto& data = packet.data();
-    std::vector<PacketDataElement> elements;
-    if (data.empty()) return elements;
-    elements.reserve(items.size());
-    for (const auto& item : items) elements.push_back(item.extract(data, types, states, converters));
-    return elements;
+    return FrameDecoder(items, types, states, converters).elements(packet.data());
 }
 
 std::vector<PacketDataElement> decode(const Shardmill::Packet& packet, const FrameDecoder& frame) {
@@ -40,10 +35,10 @@ std::vector<PacketDataElement> decodeConcurrently(const Shardmill::Packet& packe
                                                   const PacketItemConverters& converters) {
     const auto& data = packet.data();
     if (data.empty() || items.empty()) return {};
-    std::vector<PacketDataElement> elements(items.size());
+    const auto& compiled = FrameDecoder(items, types, states, converters).items();
+    std::vector<PacketDataElement> elements(compiled.size());
     try {
-        tbb::parallel_for(size_t(0), items.size(),
-                          [&](size_t i) { elements[i] = items[i].extract(data, types, states, converters); });
+        tbb::parallel_for(size_t(0), compiled.size(), [&](size_t i) { elements[i] = compiled[i].element(data); });
     } catch (...) {
         throw PacketDecoderError::from(std::current_exception());
     }
@@ -63,7 +58,9 @@ std::optional<PacketDataElement> decode(const Shardmill::Packet& packet, const s
                                         const PacketItemStates& states, const PacketItemConverters& converters) {
     const auto* item = PacketItem::first(name, items);
     if (!item) return std::nullopt;
-    return decode(packet, *item, types, states, converters);
+    const auto& data = packet.data();
+    if (data.empty()) return std::nullopt;
+    return FrameDecoder(items, types, states, converters).items()[size_t(item - items.data())].element(data);
 }
 
 const PacketItems* items(const Shardmill::Packet& packet, const ContentDictionary& dictionary) {

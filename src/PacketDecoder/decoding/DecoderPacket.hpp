@@ -23,12 +23,14 @@ bool adopts(const Shardmill::Packet& packet);
 
 // All items in item order (error elements in the places of undefined or
 // out-of-bound items); the first item that cannot be read fails the whole
-// list with its `PacketDecoderError`.
+// list with its `PacketDecoderError`. Decoded through the frame compiled once
+// for these definitions (see FrameDecoder.hpp), found again by their
+// revisions on every later call.
 std::vector<PacketDataElement> decode(const Shardmill::Packet& packet, const PacketItems& items,
                                       const PacketItemTypes& types, const PacketItemStates& states,
                                       const PacketItemConverters& converters);
-// The same through a frame compiled once for its definition and reused for
-// every packet of its kind: the elements are those the definitions give.
+// The same through a frame the caller keeps for its definition: the
+// elements are those the definitions give.
 std::vector<PacketDataElement> decode(const Shardmill::Packet& packet, const FrameDecoder& frame);
 std::future<std::vector<PacketDataElement>> decodeAsync(std::shared_ptr<const Shardmill::Packet> packet,
                                                         PacketItems items, PacketItemTypes types,
@@ -38,7 +40,7 @@ std::vector<PacketDataElement> decodeConcurrently(const Shardmill::Packet& packe
                                                   const PacketItemTypes& types, const PacketItemStates& states,
                                                   const PacketItemConverters& converters);
 
-// One item; none for a packet without data bytes.
+// One item, compiled for this call alone; none for a packet without data bytes.
 std::optional<PacketDataElement> decode(const Shardmill::Packet& packet, const PacketItem& item,
                                         const PacketItemTypes& types, const PacketItemStates& states,
                                         const PacketItemConverters& converters);

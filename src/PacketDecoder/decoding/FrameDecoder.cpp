@@ -1,7 +1,11 @@
 #include "PacketDecoder/decoding/FrameDecoder.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketDecoder/PacketDecoderLogger.hpp"
@@ -23,9 +27,15 @@ CompiledItem CompiledItem::compile(const PacketItem& item, const PacketItemTypes
                                    const PacketItemStates& states, const PacketItemConverters& converters) {
     CompiledItem compiled;
     compiled.item = &item;
+    compiled.texts.instrument = item.instrument;
+    compiled.texts.name = item.alias.value_or(item.name);
     const auto type = types.find(item.type);
     if (type == types.end()) return compiled;
     compiled.type = &type->second;
+    compiled.texts.type = item.type;
+    compiled.texts.descript = item.itemDescription;
+    compiled.texts.size = type->second.size;
+    compiled.texts.bitPosition = item.bitPosition;
 
     // Items that break the layout rules (negative position, count or width,
     // positions beyond 64 bits) are refused as lying outside the data. An item
@@ -37,6 +47,7 @@ CompiledItem CompiledItem::compile(const PacketItem& item, const PacketItemTypes
                          __builtin_add_overflow(item.bitPosition, span, &compiled.endBit);
     compiled.firstByte = item.bitPosition / 8;
     compiled.lastByte = compiled.malformed ? compiled.firstByte : (compiled.endBit - 1) / 8;
+    if (!compiled.malformed && item.numberOfElements != 1) compiled.texts.bitPosition = compiled.endBit;
     if (compiled.malformed || item.numberOfElements != 1) return compiled;
 
     const int64_t lastBit = item.bitPosition + item.size - 1;
@@ -61,6 +72,10 @@ CompiledItem CompiledItem::compile(const PacketItem& item, const PacketItemTypes
     }
     compiled.unit = packetItemUnit(item.unit);
     compiled.adcChannel = Shardmill::adcChannelNamed(item.instrument, item.alias.value_or(item.name));
+    compiled.texts.unit = compiled.unit;
+    compiled.texts.states = compiled.states;
+    compiled.texts.converter = compiled.converter;
+    compiled.texts.adcChannel = compiled.adcChannel;
     compiled.fast = !compiled.unreadable;
     compiled.plain = !compiled.states && !compiled.converter && !compiled.adcChannel;
     return compiled;
@@ -80,7 +95,7 @@ int64_t CompiledItem::readRaw(std::span<const uint8_t> data, int64_t first, int6
 }
 
 DecodedItem CompiledItem::decodeValue(int64_t raw) const {
-    DecodedItem decoded{this, raw, 0, nullptr, DecodedItem::Kind::raw};
+    DecodedItem decoded{this, raw, {0}, DecodedItem::Kind::raw};
     if (states) {
         const auto pair = states->pairs.find(raw);
         if (pair != states->pairs.end()) {
@@ -102,11 +117,11 @@ DecodedItem CompiledItem::decodeValue(int64_t raw) const {
 DecodedItem CompiledItem::decodeSlowly(std::span<const uint8_t> data) const {
     if (!type) {
         PacketDecoderLogger::logger()->error("PacketItem: {}", "Undefined type " + item->type);
-        return {this, -1, 0, nullptr, DecodedItem::Kind::undefinedType};
+        return {this, -1, {0}, DecodedItem::Kind::undefinedType};
     }
     if (malformed || lastByte >= int64_t(data.size())) {
         PacketDecoderLogger::logger()->error("PacketItem: {}", outOfBoundMessage(*item, firstByte, lastByte, data.size()));
-        return {this, -1, 0, nullptr, DecodedItem::Kind::outOfBound};
+        return {this, -1, {0}, DecodedItem::Kind::outOfBound};
     }
     if (item->numberOfElements != 1) {
         // The elements are read when the element is made; a bad one fails now.
@@ -116,7 +131,7 @@ DecodedItem CompiledItem::decodeSlowly(std::span<const uint8_t> data) const {
             const int64_t last = lastBit / 8;
             readRaw(data, start / 8, last, lastBit - 8 * last);
         }
-        return {this, 0, 0, nullptr, DecodedItem::Kind::array};
+        return {this, 0, {0}, DecodedItem::Kind::array};
     }
     return decodeValue(readRaw(data, firstByte, elementLastByte, lastBitOffset));  // throws when unreadable
 }
@@ -127,136 +142,251 @@ DecodedItem CompiledItem::decode(std::span<const uint8_t> data) const {
     return decoded;
 }
 
-PacketDataElement CompiledItem::fixedPart() const {
-    PacketDataElement element;
-    element.instrument = item->instrument;
-    element.name = item->alias.value_or(item->name);
-    if (!type) return element;
-    element.type = item->type;
-    element.descript = item->itemDescription;
-    element.size = type->size;
-    element.bitPosition = item->bitPosition;
-    return element;
-}
-
 PacketDataElement CompiledItem::element(const DecodedItem& decoded, std::span<const uint8_t> data) const {
+    using ElementStorage::Kind;
     switch (decoded.kind) {
     case DecodedItem::Kind::undefinedType: return item->errorElement("Undefined type " + item->type);
     case DecodedItem::Kind::outOfBound:
         return item->errorElement(outOfBoundMessage(*item, firstByte, lastByte, data.size()));
-    default: break;
+    case DecodedItem::Kind::raw: return PacketDataElement({}, texts, Kind::raw, decoded.rawValue);
+    case DecodedItem::Kind::state: return PacketDataElement({}, texts, Kind::state, decoded.rawValue);
+    case DecodedItem::Kind::converted: return PacketDataElement({}, texts, Kind::converted, decoded.rawValue);
+    case DecodedItem::Kind::adcChannel: return PacketDataElement({}, texts, Kind::adcChannel, decoded.rawValue);
+    case DecodedItem::Kind::array: break;
     }
-    PacketDataElement element = fixedPart();
-    fill(element, decoded, data);
+    std::vector<std::string> values;
+    values.reserve(size_t(item->numberOfElements));
+    for (int64_t i = 0; i < item->numberOfElements; ++i) {
+        const int64_t start = item->bitPosition + i * item->size;
+        const int64_t lastBit = start + item->size - 1;
+        const int64_t last = lastBit / 8;
+        values.push_back(std::to_string(readRaw(data, start / 8, last, lastBit - 8 * last)));
+    }
+    PacketDataElement element({}, texts, Kind::raw, 0);
+    element.array = std::move(values);
     return element;
 }
 
-PacketDataElement CompiledItem::element(const DecodedItem& decoded, std::span<const uint8_t> data,
-                                        const PacketDataElement& fixed) const {
-    if (decoded.isError()) [[unlikely]]
-        return element(decoded, data);
-    PacketDataElement element = fixed;
-    fill(element, decoded, data);
+PacketDataElement CompiledItem::ownElement(std::span<const uint8_t> data) const {
+    PacketDataElement element = this->element(data);
+    element.detach();
     return element;
 }
 
-void CompiledItem::fill(PacketDataElement& element, const DecodedItem& decoded, std::span<const uint8_t> data) const {
-    element.rawValue = decoded.rawValue;
-    switch (decoded.kind) {
-    case DecodedItem::Kind::state: element.state = *decoded.state; break;
-    case DecodedItem::Kind::converted:
-        element.physicalValue = decoded.physicalValue;
-        element.unit = unit;
-        break;
-    case DecodedItem::Kind::adcChannel:
-        element.physicalValue = decoded.physicalValue;
-        element.adcChannel = adcChannel;
-        break;
-    case DecodedItem::Kind::array:
-        element.array.reserve(size_t(item->numberOfElements));
-        for (int64_t i = 0; i < item->numberOfElements; ++i) {
-            const int64_t start = item->bitPosition + i * item->size;
-            const int64_t lastBit = start + item->size - 1;
-            const int64_t last = lastBit / 8;
-            element.array.push_back(std::to_string(readRaw(data, start / 8, last, lastBit - 8 * last)));
+namespace {
+
+// The definitions a frame is compiled from: its items and copies of the
+// types, state tables and converters they name.
+struct FrameDefinition {
+    PacketItems items;
+    PacketItemTypes types;
+    PacketItemStates states;
+    PacketItemConverters converters;
+
+    friend bool operator==(const FrameDefinition&, const FrameDefinition&) = default;
+
+    FrameDefinition(const PacketItems& frameItems, const PacketItemTypes& allTypes, const PacketItemStates& allStates,
+                    const PacketItemConverters& allConverters)
+        : items(frameItems) {
+        for (const auto& item : items) {
+            const auto type = allTypes.find(item.type);
+            if (type == allTypes.end()) continue;
+            types.insert(*type);
+            if (type->second.states)
+                if (auto table = allStates.find(*type->second.states); table != allStates.end()) states.insert(*table);
+            if (type->second.conversion)
+                if (auto converter = allConverters.find(*type->second.conversion); converter != allConverters.end())
+                    converters.insert(*converter);
         }
-        element.rawValue = 0;
-        element.bitPosition = endBit;
-        break;
-    default: break;
     }
-}
 
-FrameDecoder::FrameDecoder(PacketItems items, const PacketItemTypes& types, const PacketItemStates& states,
-                           const PacketItemConverters& converters)
-    : items_(std::move(items)) {
-    // Copies of the definitions the items use, so that the frame stands alone.
-    for (const auto& item : items_) {
-        const auto type = types.find(item.type);
-        if (type == types.end()) continue;
-        types_.insert(*type);
-        if (type->second.states)
-            if (auto table = states.find(*type->second.states); table != states.end()) states_.insert(*table);
-        if (type->second.conversion)
-            if (auto converter = converters.find(*type->second.conversion); converter != converters.end())
-                converters_.insert(*converter);
+    // Equal definitions hash equal: the items' names and places are enough
+    // to tell frames apart, the rest is compared.
+    size_t hash() const {
+        size_t h = items.size();
+        const auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+        for (const auto& item : items) {
+            mix(std::hash<std::string>()(item.name));
+            mix(size_t(item.bitPosition));
+            mix(size_t(item.size));
+        }
+        return h;
     }
-    compiled_.reserve(items_.size());
-    for (const auto& item : items_) compiled_.push_back(CompiledItem::compile(item, types_, states_, converters_));
-    fixed_.reserve(compiled_.size());
-    for (const auto& item : compiled_) fixed_.push_back(item.fixedPart());
+};
 
-    const auto isWord = [](const CompiledItem& item) {
-        return item.fast && item.plain && item.shift == 48 && item.mask == 0xFFFF;
+} // namespace
+
+struct FrameDecoder::Frame {
+    // Items decoded together: `count` items from `first`; with `words`, plain
+    // 16-bit items on whole bytes, each right behind the one before, as
+    // housekeeping frames mostly are.
+    struct Run {
+        std::size_t first = 0;
+        std::size_t count = 1;
+        bool words = false;
     };
-    for (std::size_t i = 0; i < compiled_.size(); ++i) {
-        const CompiledItem& item = compiled_[i];
-        if (!runs_.empty() && runs_.back().words && isWord(item) &&
-            item.firstByte == compiled_[i - 1].firstByte + 2) {
-            ++runs_.back().count;
-            continue;
+
+    explicit Frame(FrameDefinition frameDefinition) : definition(std::move(frameDefinition)) {
+        const auto& d = definition;
+        compiled.reserve(d.items.size());
+        for (const auto& item : d.items) compiled.push_back(CompiledItem::compile(item, d.types, d.states, d.converters));
+        const auto isWord = [](const CompiledItem& item) {
+            return item.fast && item.plain && item.shift == 48 && item.mask == 0xFFFF;
+        };
+        for (std::size_t i = 0; i < compiled.size(); ++i) {
+            const CompiledItem& item = compiled[i];
+            if (!runs.empty() && runs.back().words && isWord(item) && item.firstByte == compiled[i - 1].firstByte + 2) {
+                ++runs.back().count;
+                continue;
+            }
+            runs.push_back({i, 1, isWord(item)});
         }
-        runs_.push_back({i, 1, isWord(item)});
     }
+
+    // The words of a run that lie wholly in the data: the rest take their
+    // item's own way.
+    static std::size_t directWords(const Run& run, const CompiledItem* item, std::span<const uint8_t> data) {
+        if (!run.words || item->firstByte > int64_t(data.size())) return 0;
+        return std::min(run.count, (data.size() - std::size_t(item->firstByte)) / 2);
+    }
+
+    const FrameDefinition definition;
+    std::vector<CompiledItem> compiled;
+    std::vector<Run> runs;
+};
+
+namespace {
+
+// Every frame compiled in the process, by the hash of its definition. Never
+// destroyed: elements and decoded items point into its frames.
+struct FrameRegistry {
+    std::mutex mutex;
+    std::unordered_multimap<size_t, std::unique_ptr<const FrameDecoder::Frame>> frames;
+};
+
+FrameRegistry& registry() {
+    static auto* frames = new FrameRegistry;
+    return *frames;
 }
+
+// The frames this thread found last, by the revisions of their definitions.
+struct Binding {
+    uint64_t items = 0, types = 0, states = 0, converters = 0;
+    const void* frame = nullptr;
+};
+thread_local std::array<Binding, 64> bindings;
+
+} // namespace
+
+FrameDecoder::FrameDecoder(const PacketItems& items, const PacketItemTypes& types, const PacketItemStates& states,
+                           const PacketItemConverters& converters) {
+    const uint64_t revisions[] = {items.revision(), types.revision(), states.revision(), converters.revision()};
+    uint64_t key = 0;
+    for (const uint64_t revision : revisions) key = (key ^ revision) * 0x9E3779B97F4A7C15ull;
+    Binding& binding = bindings[key >> 58];
+    if (binding.frame && binding.items == revisions[0] && binding.types == revisions[1] &&
+        binding.states == revisions[2] && binding.converters == revisions[3]) {
+        frame_ = static_cast<const Frame*>(binding.frame);
+        return;
+    }
+
+    FrameDefinition definition(items, types, states, converters);
+    const size_t hash = definition.hash();
+    auto& frames = registry();
+    {
+        const std::lock_guard lock(frames.mutex);
+        frame_ = nullptr;
+        const auto [first, last] = frames.frames.equal_range(hash);
+        for (auto it = first; it != last && !frame_; ++it)
+            if (it->second->definition == definition) frame_ = it->second.get();
+        if (!frame_) frame_ = frames.frames.emplace(hash, std::make_unique<const Frame>(std::move(definition)))->second.get();
+    }
+    binding = {revisions[0], revisions[1], revisions[2], revisions[3], frame_};
+}
+
+const std::vector<CompiledItem>& FrameDecoder::items() const { return frame_->compiled; }
+
+const PacketItems& FrameDecoder::definition() const { return frame_->definition.items; }
 
 void FrameDecoder::decode(std::span<const uint8_t> data, std::vector<DecodedItem>& decoded) const {
     if (data.empty()) {
         decoded.clear();
         return;
     }
-    decoded.resize(compiled_.size());
+    const auto& compiled = frame_->compiled;
+    decoded.resize(compiled.size());
     DecodedItem* out = decoded.data();
-    for (const Run& run : runs_) {
-        const CompiledItem* item = compiled_.data() + run.first;
-        std::size_t direct = 0;
-        if (run.words && item->firstByte + 8 <= int64_t(data.size()))
-            direct = std::min(run.count, (data.size() - 8 - std::size_t(item->firstByte)) / 2 + 1);
-        // What the single-load path reads, for each word whose eight bytes
-        // from its first lie in the data: its two bytes, big-endian.
-        for (std::size_t k = 0; k < direct; ++k, ++out) {
-            const uint8_t* bytes = data.data() + item->firstByte + 2 * k;
+    for (const Frame::Run& run : frame_->runs) {
+        const CompiledItem* item = compiled.data() + run.first;
+        const std::size_t direct = Frame::directWords(run, item, data);
+        // Two bytes each, big-endian, four words to a load (the eight bytes
+        // from the first of them lie in the data).
+        const uint8_t* bytes = data.data() + item->firstByte;
+        std::size_t k = 0;
+        for (; k + 4 <= direct; k += 4, out += 4, bytes += 8) {
+            uint64_t words;
+            std::memcpy(&words, bytes, sizeof words);
+            words = __builtin_bswap64(words);
+            for (int j = 0; j < 4; ++j) {
+                // A buffer refilled by the same frame holds its item and kind already.
+                if (out[j].item != item + k + j || out[j].kind != DecodedItem::Kind::raw) [[unlikely]] {
+                    out[j].item = item + k + j;
+                    out[j].kind = DecodedItem::Kind::raw;
+                }
+                out[j].rawValue = int64_t(words >> (48 - 16 * j) & 0xFFFF);
+            }
+        }
+        if (k < direct && direct >= 4) {
+            // The last words from the eight bytes that end with them.
+            uint64_t words;
+            std::memcpy(&words, bytes + 2 * (direct - k) - 8, sizeof words);
+            words = __builtin_bswap64(words);
+            for (; k < direct; ++k, ++out, bytes += 2) {
+                out->item = item + k;
+                out->rawValue = int64_t(words >> (16 * (direct - 1 - k)) & 0xFFFF);
+                out->kind = DecodedItem::Kind::raw;
+            }
+        }
+        for (; k < direct; ++k, ++out, bytes += 2) {
             out->item = item + k;
             out->rawValue = int64_t(bytes[0]) << 8 | bytes[1];
             out->kind = DecodedItem::Kind::raw;
         }
-        for (std::size_t k = direct; k < run.count; ++k) item[k].decode(data, *out++);
+        for (; k < run.count; ++k) item[k].decode(data, *out++);
     }
 }
 
 std::vector<PacketDataElement> FrameDecoder::elements(std::span<const uint8_t> data) const {
-    std::vector<PacketDataElement> elements;
-    if (data.empty()) return elements;
-    elements.reserve(compiled_.size());
-    for (std::size_t i = 0; i < compiled_.size(); ++i) {
-        const CompiledItem& item = compiled_[i];
-        const DecodedItem decoded = item.decode(data);
-        if (decoded.isError()) [[unlikely]] {
-            elements.push_back(item.element(decoded, data));
-            continue;
+    if (data.empty()) return {};
+    const auto& compiled = frame_->compiled;
+    // The data are asked for before the elements are made, so that reading
+    // them waits less.
+    __builtin_prefetch(data.data());
+    __builtin_prefetch(data.data() + data.size() - 1);
+    // Made as default elements, each then given its item and value.
+    std::vector<PacketDataElement> elements(compiled.size());
+    PacketDataElement* out = elements.data();
+    for (const Frame::Run& run : frame_->runs) {
+        const CompiledItem* item = compiled.data() + run.first;
+        const std::size_t direct = Frame::directWords(run, item, data);
+        const uint8_t* bytes = data.data() + item->firstByte;
+        std::size_t k = 0;
+        for (; k + 4 <= direct; k += 4, out += 4, bytes += 8) {
+            uint64_t words;
+            std::memcpy(&words, bytes, sizeof words);
+            words = __builtin_bswap64(words);
+            for (int j = 0; j < 4; ++j) item[k + j].setPlainElement(out[j], int64_t(words >> (48 - 16 * j) & 0xFFFF));
         }
-        // Built in its place from the item's fixed part.
-        item.fill(elements.emplace_back(fixed_[i]), decoded, data);
+        if (k < direct && direct >= 4) {
+            // The last words from the eight bytes that end with them.
+            uint64_t words;
+            std::memcpy(&words, bytes + 2 * (direct - k) - 8, sizeof words);
+            words = __builtin_bswap64(words);
+            for (; k < direct; ++k, ++out, bytes += 2)
+                item[k].setPlainElement(*out, int64_t(words >> (16 * (direct - 1 - k)) & 0xFFFF));
+        }
+        for (; k < direct; ++k, bytes += 2) item[k].setPlainElement(*out++, int64_t(bytes[0]) << 8 | bytes[1]);
+        for (; k < run.count; ++k) item[k].setElement(data, *out++);
     }
     return elements;
 }

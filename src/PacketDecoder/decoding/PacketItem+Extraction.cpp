@@ -23,8 +23,7 @@ PacketDataElement PacketItem::error(const std::string& message) const {
 
 PacketDataElement PacketItem::extract(std::span<const uint8_t> data, const PacketItemTypes& types,
                                       const PacketItemStates& states, const PacketItemConverters& converters) const {
-    const auto compiled = CompiledItem::compile(*this, types, states, converters);
-    return compiled.element(compiled.decode(data), data);
+    return CompiledItem::compile(*this, types, states, converters).ownElement(data);
 }
 
 } // namespace PacketDecoder

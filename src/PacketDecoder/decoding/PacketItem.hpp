@@ -14,6 +14,7 @@
 #include "PacketDecoder/decoding/PacketItemConverter.hpp"
 #include "PacketDecoder/decoding/PacketItemState.hpp"
 #include "PacketDecoder/decoding/PacketItemType.hpp"
+#include "PacketDecoder/decoding/RevisedContainer.hpp"
 #include "Shardmill/base/InstrumentType.hpp"
 
 namespace PacketDecoder {
@@ -49,6 +50,7 @@ struct PacketItem {
     static const PacketItem* first(const std::string& name, const std::vector<PacketItem>& items);
 };
 
-using PacketItems = std::vector<PacketItem>;
+// A frame's items in frame order.
+using PacketItems = RevisedContainer<std::vector<PacketItem>>;
 
 } // namespace PacketDecoder

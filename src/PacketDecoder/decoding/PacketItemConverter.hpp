@@ -9,9 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "PacketDecoder/decoding/RevisedContainer.hpp"
 #include "PacketDecoder/definitions/DefinitionDocument.hpp"
 
 namespace PacketDecoder {
+
+struct PacketItemConverter;
+// By name.
+using PacketItemConverters = RevisedContainer<std::map<std::string, PacketItemConverter>>;
 
 struct PacketItemConverter {
     struct Segment {
@@ -35,13 +40,12 @@ struct PacketItemConverter {
 
     // The converters of the listed files, merged in list order. An unreadable
     // file throws `extractionError` "Failed to extract item converter: ...".
-    static std::map<std::string, PacketItemConverter> extractConverters(const std::vector<std::string>& files,
+    static PacketItemConverters extractConverters(const std::vector<std::string>& files,
                                                                         const DefinitionDirectory& assets);
     // All `euPoly` elements of one document first, then all `euSegmented`; a
     // segment takes the polynomial it names out of the dictionary.
-    static std::map<std::string, PacketItemConverter> readConverters(const DefinitionDocument& document);
+    static PacketItemConverters readConverters(const DefinitionDocument& document);
 };
 
-using PacketItemConverters = std::map<std::string, PacketItemConverter>;
 
 } // namespace PacketDecoder

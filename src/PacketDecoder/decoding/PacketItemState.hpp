@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "PacketDecoder/decoding/RevisedContainer.hpp"
 #include "PacketDecoder/definitions/DefinitionDocument.hpp"
 
 namespace PacketDecoder {
+
+struct PacketItemState;
+// By name.
+using PacketItemStates = RevisedContainer<std::map<std::string, PacketItemState>>;
 
 struct PacketItemState {
     std::string name;
@@ -21,12 +26,11 @@ struct PacketItemState {
     // The tables of the listed files, merged in list order (a later table
     // replaces the whole table of the same name). An unreadable file throws
     // `extractionError` "Failed to extract item state: ...".
-    static std::map<std::string, PacketItemState> extractStates(const std::vector<std::string>& files,
+    static PacketItemStates extractStates(const std::vector<std::string>& files,
                                                                 const DefinitionDirectory& assets);
     // The `dictionary` elements of one document.
-    static std::map<std::string, PacketItemState> readStates(const DefinitionDocument& document);
+    static PacketItemStates readStates(const DefinitionDocument& document);
 };
 
-using PacketItemStates = std::map<std::string, PacketItemState>;
 
 } // namespace PacketDecoder

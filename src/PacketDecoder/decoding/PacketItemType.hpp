@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "PacketDecoder/decoding/RevisedContainer.hpp"
 #include "PacketDecoder/definitions/DefinitionDocument.hpp"
 #include "Shardmill/base/InstrumentType.hpp"
 
@@ -22,7 +23,7 @@ struct PacketItemType {
     friend bool operator==(const PacketItemType&, const PacketItemType&) = default;
 };
 
-using PacketItemTypes = std::map<std::string, PacketItemType>;
+using PacketItemTypes = RevisedContainer<std::map<std::string, PacketItemType>>;
 
 namespace PacketItemTypeReader {
 

@@ -110,6 +110,10 @@ std::future<ExtractionResult> Extractor::extract(const std::optional<std::filesy
     return future;
 }
 
+void Extractor::requestStop() const {
+    if (auto reader = reading_.lock()) reader->requestStop();
+}
+
 void Extractor::join() const {
     if (auto reader = reading_.lock()) reader->join();
 }

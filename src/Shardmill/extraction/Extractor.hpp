@@ -54,6 +54,11 @@ public:
                                           bool isSFDU, bool hasUMS, bool isBDSEmulator,
                                           ReportHandler reportHandler = nullptr);
 
+    // Asks the read of the latest call to stop: its future then fails with
+    // `cancellationError`, carrying what was read until then. Does nothing
+    // once that read has ended.
+    void requestStop() const;
+
     // Waits until the worker of the latest call has ended (at once when it
     // has, or when no call read anything); not from the call's own callbacks.
     void join() const;

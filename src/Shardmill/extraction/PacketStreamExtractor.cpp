@@ -157,6 +157,11 @@ void PacketStreamExtractor::join() {
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
+void PacketStreamExtractor::requestStop() {
+    std::scoped_lock lock(mutex_);
+    if (running_) thread_.request_stop();
+}
+
 void PacketStreamExtractor::setStreamOpener(StreamOpener opener) {
     std::scoped_lock lock(mutex_);
     openStream_ = std::move(opener);
@@ -249,11 +254,14 @@ Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
     reachedStart_ = false;
     pipelined_ = false;
 
-    thread_ = std::jthread([self = shared_from_this()](std::stop_token stop) mutable {
-        self->run(stop);
-        // Released here, on the worker thread; the destructor then detaches.
-        self.reset();
-    });
+    {
+        std::scoped_lock lock(mutex_);
+        thread_ = std::jthread([self = shared_from_this()](std::stop_token stop) mutable {
+            self->run(stop);
+            // Released here, on the worker thread; the destructor then detaches.
+            self.reset();
+        });
+    }
     release.owner = nullptr; // the worker releases it now
     // The Cancellable holds its own read's token, not the extractor: it cannot
     // reach a later read. Taking the delivery lock waits for a callback that
@@ -305,6 +313,7 @@ void PacketStreamExtractor::run(std::stop_token stop) {
 }
 
 void PacketStreamExtractor::main(std::stop_token stop) {
+    stop_ = stop;
     handle(StreamEvent::openCompleted);
     while (!stop.stop_requested() && !disposed() && !ended_) {
         if (stream_->hasBytesAvailable())
@@ -313,6 +322,10 @@ void PacketStreamExtractor::main(std::stop_token stop) {
             handle(StreamEvent::errorOccurred);
         else
             handle(StreamEvent::endEncountered);
+    }
+    if (stop.stop_requested()) {
+        releaseDelivery();
+        sendError(std::make_exception_ptr(ShardmillError::cancellationError()));
     }
     logInfo(runtimeName, "main()", __LINE__, " Finished run loop");
 }
@@ -347,7 +360,7 @@ void PacketStreamExtractor::handle(StreamEvent event) {
 
 void PacketStreamExtractor::readPackets() {
     Support::InputStream& stream = *stream_;
-    while (!disposed() && !ended_ && stream.hasBytesAvailable()) {
+    while (!disposed() && !ended_ && !stopping() && stream.hasBytesAvailable()) {
         // The head of the file, once; a later event resumes where this one stopped.
         if (numberOfSkippedBytes_ < numberOfBytesToSkip_) {
             std::array<uint8_t, 64 * 1024> scratch;
@@ -500,7 +513,7 @@ bool PacketStreamExtractor::readPipelined() {
                             std::size_t most) { return makeUnits(units, counted + unitsBefore, outcomes, most); });
         while (std::vector<FramedUnit>* outcomes = pipeline.next()) {
             for (FramedUnit& unit : *outcomes)
-                if (disposed() || ended_ || !deliver(unit, filePosition())) return false;
+                if (disposed() || ended_ || stopping() || !deliver(unit, filePosition())) return false;
             // A cancellation waits at most for one chunk, not for the next one to be made.
             releaseDelivery();
         }

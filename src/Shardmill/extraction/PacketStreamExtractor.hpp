@@ -117,6 +117,10 @@ public:
     // was started. Called from the thread that starts the reads, never from a
     // callback of the read it waits for.
     void join();
+    // Asks the running read to stop: its worker leaves the file after the
+    // packet at hand and ends the sequence with `cancellationError`. Does
+    // nothing when no read runs.
+    void requestStop();
     // Whether the running read's cancellation has begun; asked from the
     // read's own callbacks, it tells a subscriber that the read ends after
     // the callback returns.
@@ -207,6 +211,7 @@ private:
     void sendPacket(const std::shared_ptr<Packet>& packet);
     void releaseDelivery();
     bool disposed() const noexcept { return token_->cancelling.load(std::memory_order_relaxed); }
+    bool stopping() const noexcept { return stop_.stop_requested(); }
 
     const InstrumentType instrument_;
     // The record maker of each APID (11 bits), resolved when the extractor is
@@ -240,6 +245,8 @@ private:
     std::vector<std::string> notices_;
     std::optional<PacketPosition> failurePosition_;
     std::jthread thread_;
+    // The running read's stop token, set by its worker when it starts.
+    std::stop_token stop_;
 
     // Worker-thread state of the running read, set before the worker starts.
     std::shared_ptr<ReadToken> token_ = std::make_shared<ReadToken>();

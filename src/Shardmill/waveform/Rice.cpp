@@ -44,11 +44,22 @@ std::vector<uint32_t> Rice::decode() {
 
 void Rice::decodeAll(std::vector<uint32_t>& samples) {
     const size_t first = samples.size();
-    while (!endOfBits()) decode(samples);
-    diagnostic_.numberOfsamples = int64_t(samples.size() - first);
+    // The blocks are written in place into room made ahead for several of
+    // them at a time; what is left over is cut off at the end, and on a
+    // failure after the last whole block.
+    const size_t room = std::max<size_t>(blockCapacity(), 4096);
+    size_t count = first;
+    try {
+        while (!endOfBits()) count += decodeBlock(samples, count, room);
+    } catch (...) {
+        samples.resize(count);
+        throw;
+    }
+    samples.resize(count);
+    diagnostic_.numberOfsamples = int64_t(count - first);
 }
 
-void Rice::record(int64_t blockStart, uint32_t selector) {
+inline void Rice::record(int64_t blockStart, uint32_t selector) {
     const int64_t moved = bits_.bytePointer() - blockStart;
     if (moved > 0) {
         diagnostic_.blockCompressionFactor.push_back(double(diagnostic_.blockBitSize) /
@@ -81,6 +92,37 @@ constexpr auto groupResidualOffsets = [] {
                                                      : ((int64_t(q >> 1) ^ -int64_t(q & 1)) - 1) * (int64_t(1) << shift);
     return table;
 }();
+
+// The first-order groups' offsets also count the quotients: each carries its
+// quotient times 2^countShift, so that a sample summed from them carries the
+// sum of the quotients so far above its own bits. A sample within 40 bits
+// keeps its own bits below (the grouped residuals stay far below 2^39); one
+// that is negative, or the escape's (2^39 above its prediction), shows at bit
+// 39 or above.
+constexpr int countShift = 40;
+constexpr uint64_t sampleBits = (uint64_t(1) << countShift) - 1;
+constexpr auto countingResidualOffsets = [] {
+    std::array<std::array<uint64_t, 65>, groupedShifts + 1> table{};
+    for (int shift = 1; shift <= groupedShifts; ++shift)
+        for (uint64_t q = 0; q < 65; ++q)
+            table[size_t(shift)][q] = (q << countShift) + (q == escapeRun ? uint64_t(1) << (countShift - 1)
+                                                                         : uint64_t(groupResidualOffsets[size_t(shift)][q]));
+    return table;
+}();
+
+// How far the samples of a group of at most `codes` codes of parameter shift
+// `bits` (the codes' runs adding up to 63 - codes × (bits + 1) at most, so
+// that they fit in a buffer) can lie from the sample before the group,
+// escapes aside: a residual of a run q lies within (q / 2 + 2) × 2^bits.
+constexpr uint64_t groupReach(int bits, int codes) {
+    uint64_t most = 0;
+    for (int n = 1; n <= codes; ++n) {
+        const int runs = 63 - n * (bits + 1);
+        if (runs < 0) break;
+        most = std::max(most, (uint64_t(runs + n) / 2 + uint64_t(n)) << bits);
+    }
+    return most;
+}
 
 // The residual of a Rice code: its quotient (the zero run) and remainder with parameter k.
 int64_t residualOf(uint64_t q, int64_t r, int64_t k, bool& overflowed) {
@@ -141,41 +183,125 @@ template <int order>
     int64_t previous = p, beforePrevious = pp;
     uint32_t* o = out;
     bool failed = false;
-    // Groups of codes that fit in one load each, with one check per group (the
-    // parameters that use them keep residuals within 32 bits): a group holding
-    // an escape, a code across the load or a sample that may be out of range
-    // is left to the code-by-code run below, which reads it exactly.
-    const auto groups = [&]<int G>() {
-        const int64_t* offsets = groupResidualOffsets[size_t(shift)].data();
-        bits_.readRiceGroups<G>(shift, (end - o) / G, [&](const uint64_t* runs, const uint64_t* codes) {
-            // Unsigned, so that the samples after an escape's far-off value
-            // wrap around instead of overflowing. Any sample at or above the
-            // limit's bit, or negative, sets a bit the limit does not have;
-            // the exact check then decides.
-            uint64_t a = uint64_t(previous), b = uint64_t(beforePrevious);
-            uint64_t seen = 0;
-            for (int i = 0; i < G; ++i) {
-                const uint64_t x = codes[i] + uint64_t(offsets[runs[i]]) + (order == 1 ? a : 2 * a - b);
-                seen |= x;
-                o[i] = uint32_t(x);
-                b = a;
-                a = x;
-            }
-            if (seen >= uint64_t(limit)) return false;
-            o += G;
-            previous = int64_t(a);
-            beforePrevious = int64_t(b);
-            return true;
-        });
+    // Groups of codes that fit in one buffer each, with one check per group
+    // (the parameters that use them keep residuals within 32 bits): a group
+    // holding an escape, a code across the buffer or a sample that may be out
+    // of range is left to the code-by-code run below, which reads it exactly.
+    // G codes to a group, or with `rest`, `size` codes (fewer than G); with S,
+    // the parameter's shift is known when the group is built.
+    const auto groups = [&]<int G, int S, bool rest>(int64_t count, int size) __attribute__((always_inline)) {
+        if constexpr (!rest) size = G;
+        const int bits = S > 0 ? S : shift;
+        const uint64_t tail = uint64_t(bits) + 1;
+        // Unsigned, so that the samples after an escape's far-off value wrap
+        // around instead of overflowing.
+        uint64_t a = 0, b = 0;
+        return bits_.readRiceGroups(
+            bits, count,
+            [&](auto& next) __attribute__((always_inline)) -> uint64_t {
+                a = uint64_t(previous);
+                b = uint64_t(beforePrevious);
+                // Any sample at or above the limit's bit, or negative, sets a
+                // bit the limit does not have; the exact check then decides.
+                uint64_t seen = 0;
+                uint64_t runs = 0;
+                for (int i = 0; i < G; ++i) {
+                    if (rest && i == size) break;
+                    uint64_t run, code;
+                    next(run, code);
+                    uint64_t x;
+                    if constexpr (order == 1) {
+                        x = code + countingResidualOffsets[size_t(bits)][run] + a;
+                    } else {
+                        x = code + uint64_t(groupResidualOffsets[size_t(bits)][run]) + 2 * a - b;
+                        runs += run;
+                    }
+                    seen |= x;
+                    o[i] = uint32_t(x);
+                    b = a;
+                    a = x;
+                }
+                if constexpr (order == 1) {
+                    seen &= sampleBits;
+                    runs = a >> countShift;
+                    a &= sampleBits;
+                    b &= sampleBits;
+                }
+                if (seen >= uint64_t(limit)) return ~uint64_t(0);
+                return uint64_t(size) * tail + runs;
+            },
+            [&]() __attribute__((always_inline)) {
+                o += size;
+                previous = int64_t(a);
+                beforePrevious = int64_t(b);
+            });
     };
-    // Short codes come eight to a load, longer ones four; the block's last
-    // codes and the longest codes one to a load.
-    if (shift <= 4) groups.template operator()<8>();
-    if (shift <= 11) groups.template operator()<4>();
-    if (shift <= groupedShifts) groups.template operator()<1>();
+    // First-order groups of samples far enough inside the range that none
+    // can leave it (see groupReach) need no check per sample: a group is
+    // taken when its last sample is that far inside too (which an escape's
+    // far-off value never is), so that the next one can go the same way.
+    const auto bandGroups = [&]<int G, int S>(int64_t count) __attribute__((always_inline)) {
+        const int bits = S > 0 ? S : shift;
+        const uint64_t tail = uint64_t(bits) + 1;
+        const uint64_t reach = groupReach(bits, G);
+        const uint64_t span = uint64_t(limit) > 2 * reach ? uint64_t(limit) - 2 * reach : 0;
+        uint64_t a = 0;
+        return bits_.readRiceGroups(
+            bits, count,
+            [&](auto& next) __attribute__((always_inline)) -> uint64_t {
+                a = uint64_t(previous);
+                for (int i = 0; i < G; ++i) {
+                    uint64_t run, code;
+                    next(run, code);
+                    a += code + countingResidualOffsets[size_t(bits)][run];
+                    o[i] = uint32_t(a);
+                }
+                const uint64_t runs = a >> countShift;
+                a &= sampleBits;
+                return a - reach < span ? uint64_t(G) * tail + runs : ~uint64_t(0);
+            },
+            [&]() __attribute__((always_inline)) {
+                o += G;
+                previous = int64_t(a);
+            });
+    };
+    const auto inBand = [&]<int G, int S>() __attribute__((always_inline)) {
+        const uint64_t reach = groupReach(S > 0 ? S : shift, G);
+        return uint64_t(limit) > 2 * reach && uint64_t(previous) - reach < uint64_t(limit) - 2 * reach;
+    };
+    // Short codes come eight to a group (twelve of the common 3-bit and
+    // longer codes of k = 1, which a buffer holds unless their runs add up to
+    // more than 20), longer ones four, and the block's last ones in one group;
+    // the longest codes one to a group. After a refused group, its first code
+    // is read alone and groups go on from the next.
+    const auto grouped = [&]<int G, int S>() __attribute__((always_inline)) {
+        while (end - o >= G) {
+            const int64_t wanted = (end - o) / G;
+            int64_t read;
+            if constexpr (order == 1)
+                read = inBand.template operator()<G, S>() ? bandGroups.template operator()<G, S>(wanted)
+                                                          : groups.template operator()<G, S, false>(wanted, G);
+            else
+                read = groups.template operator()<G, S, false>(wanted, G);
+            if (read == wanted) break;
+            // The group that was refused, checked sample by sample, or its
+            // first code alone.
+            if (groups.template operator()<G, S, false>(1, G) == 1) continue;
+            if (groups.template operator()<1, S, false>(1, 1) == 0) return;
+        }
+        if (o < end && end - o < G) groups.template operator()<G, S, true>(1, int(end - o));
+    };
+    switch (shift) {
+    case 1: grouped.template operator()<8, 1>(); break;
+    case 2: grouped.template operator()<12, 2>(); break;
+    case 3: grouped.template operator()<8, 3>(); break;
+    case 4: grouped.template operator()<8, 4>(); break;
+    default:
+        if (shift <= 11) grouped.template operator()<4, 0>();
+    }
     // With a parameter of 24 or less, a residual (below 33 times 2^25 in size)
     // cannot leave 32 bits, and only the sample's range is checked.
-    const auto run = [&]<bool wide>() {
+    const auto run = [&]<bool wide>() __attribute__((always_inline)) {
         bits_.readRiceCodes(shift, escapeRun, end - o, [&](uint64_t q, uint32_t r) {
             const int64_t residual = int64_t(r) + ((int64_t(q >> 1) ^ -int64_t(q & 1)) * (int64_t(1) << shift));
             const int64_t x = residual + (order == 1 ? previous : 2 * previous - beforePrevious);
@@ -189,10 +315,13 @@ template <int order>
             return true;
         });
     };
-    if (shift <= 25)
-        run.template operator()<false>();
-    else
-        run.template operator()<true>();
+    if (o < end) {
+        if (shift <= groupedShifts) groups.template operator()<1, 0, false>(end - o, 1);
+        if (shift <= 25)
+            run.template operator()<false>();
+        else
+            run.template operator()<true>();
+    }
     out = o;
     p = previous;
     // The first-order prediction never reads the sample before the previous one.
@@ -213,53 +342,67 @@ bool Rice::predictRuns(int order, int k, int64_t limit, uint32_t*& out, uint32_t
 
 void Rice::decode(std::vector<uint32_t>& samples) {
     const size_t first = samples.size();
+    size_t count = 0;
+    try {
+        count = decodeBlock(samples, first, blockCapacity());
+    } catch (...) {
+        samples.resize(first);
+        throw;
+    }
+    samples.resize(first + count);
+}
+
+size_t Rice::blockCapacity() const { return size_t(std::max<int64_t>(blockSize_, 2)); }
+
+size_t Rice::decodeBlock(std::vector<uint32_t>& samples, size_t at, size_t room) {
     const int64_t blockStart = bits_.bytePointer();
     const int size = int(valueSize_);
     const uint32_t selector = bits_.readBits(2);
     // Data that ends exactly where the previous block ended holds no further
     // block, and neither do fill bits too short for a block's head.
-    if (bits_.endOfBits()) return;
+    if (bits_.endOfBits()) return 0;
+    const auto makeRoom = [&] {
+        if (samples.size() - at < blockCapacity()) {
+            // Within the storage the samples have, if it is enough for the block.
+            const size_t spare = samples.capacity() - at;
+            samples.resize(at + (spare >= blockCapacity() ? std::min(room, spare) : room));
+        }
+        return samples.data() + at;
+    };
 
     if (selector == 0) {
         const uint32_t value = bits_.readBits(size);
-        if (bits_.endOfBits()) return;
+        if (bits_.endOfBits()) return 0;
         record(blockStart, selector);
-        samples.insert(samples.end(), size_t(blockSize_), value);
-        return;
+        std::fill_n(makeRoom(), size_t(blockSize_), value);
+        return size_t(blockSize_);
     }
 
     int64_t k = 0;
     int64_t pp = 0;
     if (selector >= 2) k = bits_.readBits(int(kBits_));
-    if (selector == 3) {
-        pp = bits_.readBits(size);
-        samples.push_back(uint32_t(pp));
-    }
+    if (selector == 3) pp = bits_.readBits(size);
     int64_t p = bits_.readBits(size);
-    samples.push_back(uint32_t(p));
-    if (bits_.endOfBits()) {
-        samples.resize(first);
-        return;
-    }
+    // A head cut off by the end of the data gives no samples.
+    if (bits_.endOfBits()) return 0;
+    uint32_t* const first = makeRoom();
+    uint32_t* out = first;
+    if (selector == 3) *out++ = uint32_t(pp);
+    *out++ = uint32_t(p);
 
     const int64_t limit = int64_t(1) << valueSize_;
-    // The block's remaining samples are written in place; the unused tail is
-    // cut off at the end.
-    const size_t head = samples.size();
-    samples.resize(head + size_t(std::max<int64_t>(0, blockSize_ - int64_t(head - first))));
-    uint32_t* out = samples.data() + head;
-    uint32_t* const end = samples.data() + samples.size();
-    auto fail = [&] {
-        record(blockStart, selector);
-        samples.resize(first);
-        overflow();
-    };
+    // The block's remaining samples are written in place up to the block's
+    // size; a block cut off by the end of the data gives what it decoded.
+    uint32_t* const end = first + std::max<int64_t>(blockSize_, out - first);
     while (out < end) {
         if (selector >= 2) {
             // Whole codes in a row; whatever they cannot read (an escape, a
             // code across the end of the data) goes through the reads below.
             const bool failed = predictRuns(int(selector) - 1, int(k), limit, out, end, p, pp);
-            if (failed) fail();
+            if (failed) [[unlikely]] {
+                record(blockStart, selector);
+                overflow();
+            }
             if (out == end) break;
         }
         int64_t x;
@@ -271,13 +414,16 @@ void Rice::decode(std::vector<uint32_t>& samples) {
         else
             x = residual(k, overflowed) + 2 * p - pp;
         if (bits_.endOfBits()) break;
-        if (overflowed || x < 0 || x > limit) fail();
+        if (overflowed || x < 0 || x > limit) [[unlikely]] {
+            record(blockStart, selector);
+            overflow();
+        }
         *out++ = uint32_t(x);
         pp = p;
         p = x;
     }
-    samples.resize(size_t(out - samples.data()));
     record(blockStart, selector);
+    return size_t(out - first);
 }
 
 } // namespace Shardmill

@@ -67,6 +67,14 @@ public:
     std::string description() const { return diagnostic_.description(); }
 
 private:
+    // The most samples one block gives.
+    size_t blockCapacity() const;
+    // Decodes the next block into `samples` from index `at` on and yields the
+    // number of samples it gave. Once the block's head is read, `samples` is
+    // made `at + room` long unless it holds `blockCapacity()` from `at`
+    // already; the samples beyond those given are left for the caller to cut
+    // off. Throws RiceError.
+    size_t decodeBlock(std::vector<uint32_t>& samples, size_t at, size_t room);
     // One residual with parameter k; sets `overflow` when it leaves 32 bits.
     int64_t residual(int64_t k, bool& overflow);
     bool predictRuns(int order, int k, int64_t limit, uint32_t*& out, uint32_t* end, int64_t& p, int64_t& pp);

@@ -2,14 +2,27 @@
 
 namespace Shardmill {
 
-RiceBitStream::RiceBitStream(std::span<const uint32_t> words)
-    : data_(words.size() * 4 + 8, 0), totalBits_(uint64_t(words.size()) * 32) {
-    // Each word's bytes most significant first.
-    for (size_t i = 0; i < words.size(); ++i) {
+namespace {
+
+// Each word's bytes most significant first, many words to an instruction
+// where the processor can swap bytes in vectors (chosen when the program
+// loads, as for the decoder).
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+[[gnu::target_clones("arch=x86-64-v3", "default")]]
+#endif
+void storeBigEndian(const uint32_t* __restrict words, size_t count, uint8_t* __restrict bytes) {
+    for (size_t i = 0; i < count; ++i) {
         uint32_t w = words[i];
         if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap32(w);
-        std::memcpy(data_.data() + 4 * i, &w, sizeof w);
+        std::memcpy(bytes + 4 * i, &w, sizeof w);
     }
+}
+
+} // namespace
+
+RiceBitStream::RiceBitStream(std::span<const uint32_t> words)
+    : data_(words.size() * 4 + 8, 0), totalBits_(uint64_t(words.size()) * 32) {
+    storeBigEndian(words.data(), words.size(), data_.data());
     endOfBits_ = words.empty();
 }
 
@@ -18,12 +31,6 @@ uint32_t RiceBitStream::meetEnd() {
     // The reader rests at the start of the last byte.
     position_ = totalBits_ >= 8 ? totalBits_ - 8 : 0;
     return 0;
-}
-
-int64_t RiceBitStream::bytePointer() const {
-    const uint64_t lastByteStart = totalBits_ >= 8 ? totalBits_ - 8 : 0;
-    const bool byteUsedUp = position_ % 8 == 0 && position_ > 0 && !(endOfBits_ && position_ == lastByteStart);
-    return int64_t(position_ / 8) - (byteUsedUp ? 1 : 0);
 }
 
 int64_t RiceBitStream::bitPointer() const {

@@ -123,49 +123,70 @@ public:
         return read;
     }
 
-    // Rice codes in groups of `G`, each group taken from one 64-bit load with
-    // no check between its codes: `take(runs, codes)` receives a group's G
-    // zero runs and, for each code, its 1 bit followed by its `bits`
-    // remainder bits as one number (2^bits + remainder), and returns false to
-    // refuse the group. Reads up to `groups` groups and stops, reading
-    // nothing of it, at a group that a refusal, a code reaching past the load
-    // or a load reaching past the data keeps from being read whole. A run is
-    // at most 64 (64 for an empty load, which never fits). Yields the number
-    // of groups read. `bits` is 1 to 32.
-    template <int G, typename Take>
-    int64_t readRiceGroups(int bits, int64_t groups, Take&& take) {
-        if (endOfBits_ || totalBits_ < 64) return 0;
-        uint64_t position = position_;
-        // Loads from here on would take in bits beyond the data.
-        const uint64_t lastLoad = totalBits_ - 64;
+    // Rice codes in groups, each group read from one 64-bit buffer with no
+    // check between its codes. `decode(next)` reads a group's codes by calling
+    // `next(run, code)` once for each, which gives the code's zero run and its
+    // 1 bit followed by its `bits` remainder bits as one number (2^bits +
+    // remainder), and yields the number of bits they take (the runs' sum plus
+    // bits + 1 for each code), or more than 64 to refuse the group. When the
+    // codes lie in the buffer (56 bits or more, all of them data), `commit()`
+    // is called and the group is read; otherwise reading stops before the
+    // group, reading nothing of it. A group of at most 56 / (bits + 1) codes
+    // fits unless its runs are long. A run is at most 64 (64 for the empty
+    // rest of the buffer, which never fits). Reads up to `groups` groups and
+    // yields the number read. `bits` is 1 to 32.
+    template <typename Decode, typename Commit>
+    [[gnu::always_inline]] int64_t readRiceGroups(int bits, int64_t groups, Decode&& decode, Commit&& commit) {
+        if (endOfBits_ || groups <= 0 || totalBits_ < 128) return 0;
+        const uint8_t* const base = data_.data();
+        // The bits from the position on: `count` of them at the top of
+        // `buffer`, followed by zeros or by the bits that come next; `ahead`
+        // holds the bit `count` bits on. A refill loads from `ahead`, which was
+        // known before the last group was read, so that the load does not wait
+        // on that group's codes; only the shift that places the loaded bits
+        // does. Refills from up to `lastAhead` stay inside the data, and so do
+        // the 56 bits or more of the buffer they leave.
+        const uint8_t* const lastAhead = base + totalBits_ / 8 - 8;
+        const uint8_t* ahead = base + position_ / 8 + 7;
+        if (ahead > lastAhead) return 0;
+        uint64_t buffer = windowAt(position_);
+        uint64_t count = 56 - position_ % 8;
         const uint64_t tail = 1 + uint64_t(bits);
         const uint64_t codeShift = 63 - uint64_t(bits);
-        int64_t read = 0;
-        for (; read < groups && position <= lastLoad; ++read) {
-            uint64_t w = windowAt(position);
-            uint64_t runs[G];
-            uint64_t codes[G];
-            uint64_t used = G * tail;
-            for (int i = 0; i < G; ++i) {
-                // One shift of the window per code keeps the chain from code
-                // to code short. A shift of 64 or more (an empty window, a
-                // code longer than what is left of it) gives bits that do not
-                // matter: the group is then too long for the load.
+        int64_t left = groups;
+        do {
+            buffer |= bigEndianAt(ahead) >> count;
+            ahead += (63 - count) >> 3;
+            count |= 56;
+            uint64_t w = buffer;
+            const auto next = [&](uint64_t& run, uint64_t& code) __attribute__((always_inline)) {
+                // One shift past the run serves both the code and the window
+                // (moved on past the code's tail): three steps from one code
+                // to the next, and few instructions per code. A run of 64 (an
+                // empty window) leaves the window empty.
                 const uint64_t leading = uint64_t(std::countl_zero(w));
-                codes[i] = (w << (leading & 63)) >> codeShift;
-                w <<= (leading + tail) & 63;
-                used += leading;
-                runs[i] = leading;
-            }
-            if (used > 64 - position % 8 || !take(runs, codes)) break;
-            position += used;
-        }
-        position_ = position;
-        return read;
+                const uint64_t shifted = w << (leading & 63);
+                code = shifted >> codeShift;
+                w = shifted << tail;
+                run = leading;
+            };
+            const uint64_t used = decode(next);
+            if (used > count) break;
+            commit();
+            buffer <<= used;
+            count -= used;
+            --left;
+        } while (left > 0 && ahead <= lastAhead);
+        position_ = uint64_t(ahead - base) * 8 - count;
+        return groups - left;
     }
 
     bool endOfBits() const { return endOfBits_; }
-    int64_t bytePointer() const;
+    int64_t bytePointer() const {
+        const uint64_t lastByteStart = totalBits_ >= 8 ? totalBits_ - 8 : 0;
+        const bool byteUsedUp = position_ % 8 == 0 && position_ > 0 && !(endOfBits_ && position_ == lastByteStart);
+        return int64_t(position_ / 8) - (byteUsedUp ? 1 : 0);
+    }
     int64_t bitPointer() const;
     // The number of data bytes (4 × the word count).
     int64_t byteCount() const { return int64_t(totalBits_ / 8); }
@@ -176,12 +197,16 @@ public:
 
 private:
     // The 64 bits from the current position on (zeros beyond the data).
-    uint64_t window() const { return windowAt(position_); }
-    uint64_t windowAt(uint64_t position) const {
+    [[gnu::always_inline]] uint64_t window() const { return windowAt(position_); }
+    [[gnu::always_inline]] uint64_t windowAt(uint64_t position) const {
+        return bigEndianAt(data_.data() + position / 8) << (position % 8);
+    }
+    // The 8 bytes from `at` on, the first the most significant.
+    [[gnu::always_inline]] static uint64_t bigEndianAt(const uint8_t* at) {
         uint64_t w;
-        std::memcpy(&w, data_.data() + position / 8, sizeof w);
+        std::memcpy(&w, at, sizeof w);
         if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
-        return w << (position % 8);
+        return w;
     }
     uint32_t meetEnd();
 

@@ -7,8 +7,50 @@ namespace Support {
 
 KeyedArchiver::KeyedArchiver() { objects_.emplace_back("$null"); }
 
+namespace {
+
+class VectorSink : public ByteSink {
+public:
+    explicit VectorSink(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    void write(std::span<const uint8_t> bytes) override { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+
+private:
+    std::vector<uint8_t>& bytes_;
+};
+
+} // namespace
+
+void KeyedArchiver::writeDataArchive(uint64_t size, const std::function<void(ByteSink&)>& write, ByteSink& sink,
+                                     std::vector<uint8_t>* bytes) {
+    // The archive of one data object, whose bytes the writer asks for when it reaches them.
+    KeyedArchiver archiver;
+    archiver.setRootObject(archiver.add(Data()));
+    const CodingValue archive = archiver.archiveValue();
+    const CodingValue& placeholder = archive.find("$objects")->array()[archiver.root_.value];
+    const BinaryPropertyListWriter writer(archive, BinaryPropertyListWriter::DeferredData{&placeholder, size, write});
+    if (bytes) bytes->reserve(writer.size());
+    writer.write(sink);
+}
+
 std::vector<uint8_t> KeyedArchiver::archivedData(const Data& rootData) {
-    return archivedData(CodingValue(rootData));
+    std::vector<uint8_t> bytes;
+    VectorSink sink(bytes);
+    const auto writeRoot = [&](ByteSink& into) { into.write(rootData); };
+    writeDataArchive(rootData.size(), writeRoot, sink, &bytes);
+    return bytes;
+}
+
+std::vector<uint8_t> KeyedArchiver::archivedData(const BinaryPropertyListWriter& rootData) {
+    std::vector<uint8_t> bytes;
+    VectorSink sink(bytes);
+    const auto writeRoot = [&](ByteSink& into) { rootData.write(into); };
+    writeDataArchive(rootData.size(), writeRoot, sink, &bytes);
+    return bytes;
+}
+
+void KeyedArchiver::writeArchivedData(const BinaryPropertyListWriter& rootData, ByteSink& sink) {
+    const auto writeRoot = [&](ByteSink& into) { rootData.write(into); };
+    writeDataArchive(rootData.size(), writeRoot, sink, nullptr);
 }
 
 std::vector<uint8_t> KeyedArchiver::archivedData(const CodingValue& rootValue) {
@@ -114,7 +156,8 @@ CodingValue KeyedArchiver::archiveValue() const {
 }
 
 std::vector<uint8_t> KeyedArchiver::encodedData() const {
-    return PropertyListSerialization::binaryData(archiveValue());
+    const CodingValue archive = archiveValue();
+    return BinaryPropertyListWriter(archive).data();
 }
 
 } // namespace Support

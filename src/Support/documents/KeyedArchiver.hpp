@@ -19,12 +19,15 @@
 //   auto bytes = archiver.encodedData();
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "Support/core/coding/CodingValue.hpp"
+#include "Support/core/streams/ByteSink.hpp"
+#include "Support/documents/BinaryPropertyListWriter.hpp"
 
 namespace Support {
 
@@ -61,6 +64,11 @@ public:
 
     // An archive whose root object is one data object: "$objects" = ["$null", data].
     static std::vector<uint8_t> archivedData(const Data& rootData);
+    // The same archive around the property list `rootData` plans, its bytes
+    // written straight into the archive's (a document's file is this).
+    static std::vector<uint8_t> archivedData(const BinaryPropertyListWriter& rootData);
+    // That archive streamed into `sink`, neither list held whole in memory.
+    static void writeArchivedData(const BinaryPropertyListWriter& rootData, ByteSink& sink);
     // An archive whose root is `value`, as encodeObject writes it.
     static std::vector<uint8_t> archivedData(const CodingValue& rootValue);
 
@@ -80,6 +88,9 @@ public:
     CodingValue archiveValue() const;
 
 private:
+    // A data root of `size` bytes that `write` produces.
+    static void writeDataArchive(uint64_t size, const std::function<void(ByteSink&)>& write, ByteSink& sink,
+                                 std::vector<uint8_t>* bytes);
     UID classRecord(const std::string& className, const std::vector<std::string>& classes);
     UID add(CodingValue value);
 

@@ -1,222 +1,20 @@
 // The binary property-list form ("bplist00"): objects, an offset table and a
-// 32-byte trailer. Strings, numbers and dates are written once and shared, as
-// Apple's and Python's writers do.
+// 32-byte trailer. BinaryPropertyListWriter writes it; this reads it.
 
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
+#include <string>
 
 #include "Support/core/coding/CodingUnicode.hpp"
 #include "Support/core/coding/CodingValue.hpp"
 #include "Support/core/coding/DecodingError.hpp"
-#include "Support/core/coding/EncodingError.hpp"
+#include "Support/documents/BinaryPropertyListWriter.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 
 namespace Support {
 
 namespace {
-
-constexpr std::string_view nullMarker = "$null";
-
-class BinaryWriter {
-public:
-    std::vector<uint8_t> write(const CodingValue& root) {
-        flatten(root, 0);
-        refSize_ = objects_.size() < 0x100 ? 1 : objects_.size() < 0x10000 ? 2 : 4;
-        out_.assign({'b', 'p', 'l', 'i', 's', 't', '0', '0'});
-        std::vector<uint64_t> offsets;
-        offsets.reserve(objects_.size());
-        for (const auto& object : objects_) {
-            offsets.push_back(out_.size());
-            writeObject(object);
-        }
-        const uint64_t tableOffset = out_.size();
-        const int offsetSize = byteCount(tableOffset);
-        for (uint64_t offset : offsets) appendBigEndian(offset, offsetSize);
-        out_.insert(out_.end(), 6, 0);
-        out_.push_back(uint8_t(offsetSize));
-        out_.push_back(uint8_t(refSize_));
-        appendBigEndian(objects_.size(), 8);
-        appendBigEndian(0, 8);
-        appendBigEndian(tableOffset, 8);
-        return std::move(out_);
-    }
-
-private:
-    struct Object {
-        const CodingValue* value; // null for a dictionary key or the null marker
-        std::string_view key;
-        size_t firstRef = 0; // containers: their references in refs_
-    };
-
-    static int byteCount(uint64_t value) {
-        return value < 0x100 ? 1 : value < 0x10000 ? 2 : value < 0x100000000ull ? 4 : 8;
-    }
-
-    uint32_t addString(std::string_view text) {
-        auto [found, inserted] = strings_.try_emplace(text, uint32_t(objects_.size()));
-        if (inserted) objects_.push_back({nullptr, text});
-        return found->second;
-    }
-
-    template <typename Map, typename Key>
-    uint32_t addShared(Map& map, Key key, const CodingValue& value) {
-        auto [found, inserted] = map.try_emplace(key, uint32_t(objects_.size()));
-        if (inserted) objects_.push_back({&value, {}});
-        return found->second;
-    }
-
-    uint32_t flatten(const CodingValue& value, size_t depth) {
-        if (depth > PropertyListSerialization::maximumDepth)
-            throw EncodingError::invalidValue("CodingValue", {{}, "Too many nested arrays or dictionaries."});
-        switch (value.kind()) {
-        case CodingValue::Kind::null: return addString(nullMarker);
-        case CodingValue::Kind::string: return addString(value.string());
-        case CodingValue::Kind::boolean: return addShared(scalars_, value.boolean() ? 1 : 0, value);
-        case CodingValue::Kind::integer: return addShared(integers_, value.integer(), value);
-        case CodingValue::Kind::real:
-            if (value.isSinglePrecision())
-                return addShared(singleReals_, std::bit_cast<uint32_t>(float(value.real())), value);
-            return addShared(reals_, std::bit_cast<uint64_t>(value.real()), value);
-        case CodingValue::Kind::date:
-            return addShared(dates_, std::bit_cast<uint64_t>(value.date().timeIntervalSinceReferenceDate()), value);
-        case CodingValue::Kind::unsignedInteger:
-        case CodingValue::Kind::data:
-        case CodingValue::Kind::uid: objects_.push_back({&value, {}}); return uint32_t(objects_.size() - 1);
-        case CodingValue::Kind::array: {
-            const auto index = uint32_t(objects_.size());
-            const auto& array = value.array();
-            const size_t first = refs_.size();
-            objects_.push_back({&value, {}, first});
-            refs_.resize(first + array.size());
-            for (size_t i = 0; i < array.size(); ++i) {
-                const uint32_t ref = flatten(array[i], depth + 1);
-                refs_[first + i] = ref;
-            }
-            return index;
-        }
-        case CodingValue::Kind::dictionary: {
-            const auto index = uint32_t(objects_.size());
-            const auto& dictionary = value.dictionary();
-            const size_t first = refs_.size(), count = dictionary.size();
-            objects_.push_back({&value, {}, first});
-            refs_.resize(first + 2 * count);
-            size_t i = 0;
-            for (const auto& [key, member] : dictionary) {
-                if (!isValidUTF8(key)) throw EncodingError::invalidValue("String", {{}, "Key is not valid UTF-8."});
-                const uint32_t keyRef = addString(key);
-                refs_[first + i] = keyRef;
-                const uint32_t valueRef = flatten(member, depth + 1);
-                refs_[first + count + i] = valueRef;
-                ++i;
-            }
-            return index;
-        }
-        }
-        return 0;
-    }
-
-    void appendBigEndian(uint64_t value, int size) {
-        for (int shift = 8 * (size - 1); shift >= 0; shift -= 8) out_.push_back(uint8_t(value >> shift));
-    }
-
-    void writeMarker(uint8_t marker, size_t count) {
-        if (count < 15) {
-            out_.push_back(uint8_t(marker | count));
-        } else {
-            out_.push_back(uint8_t(marker | 0x0F));
-            writeInteger(int64_t(count));
-        }
-    }
-
-    void writeInteger(int64_t value) {
-        if (value < 0) {
-            out_.push_back(0x13);
-            appendBigEndian(uint64_t(value), 8);
-            return;
-        }
-        const int size = byteCount(uint64_t(value));
-        out_.push_back(uint8_t(0x10 | std::countr_zero(unsigned(size))));
-        appendBigEndian(uint64_t(value), size);
-    }
-
-    void writeString(std::string_view text) {
-        bool ascii = true;
-        for (char c : text) ascii = ascii && uint8_t(c) < 0x80;
-        if (ascii) {
-            writeMarker(0x50, text.size());
-            out_.insert(out_.end(), text.begin(), text.end());
-            return;
-        }
-        const auto units = utf16FromUTF8(text);
-        if (!units) throw EncodingError::invalidValue("String", {{}, "String is not valid UTF-8."});
-        writeMarker(0x60, units->size());
-        for (uint16_t unit : *units) appendBigEndian(unit, 2);
-    }
-
-    void writeRefs(size_t first, size_t count) {
-        for (size_t i = first; i < first + count; ++i) appendBigEndian(refs_[i], refSize_);
-    }
-
-    void writeObject(const Object& object) {
-        if (!object.value) return writeString(object.key);
-        const CodingValue& value = *object.value;
-        switch (value.kind()) {
-        case CodingValue::Kind::null: writeString(nullMarker); break;
-        case CodingValue::Kind::boolean: out_.push_back(value.boolean() ? 0x09 : 0x08); break;
-        case CodingValue::Kind::integer: writeInteger(value.integer()); break;
-        case CodingValue::Kind::unsignedInteger: // above Int64.max: 16 bytes, the high half zero
-            out_.push_back(0x14);
-            appendBigEndian(0, 8);
-            appendBigEndian(value.unsignedInteger(), 8);
-            break;
-        case CodingValue::Kind::real:
-            if (value.isSinglePrecision()) {
-                out_.push_back(0x22);
-                appendBigEndian(std::bit_cast<uint32_t>(float(value.real())), 4);
-                break;
-            }
-            out_.push_back(0x23);
-            appendBigEndian(std::bit_cast<uint64_t>(value.real()), 8);
-            break;
-        case CodingValue::Kind::date:
-            out_.push_back(0x33);
-            appendBigEndian(std::bit_cast<uint64_t>(value.date().timeIntervalSinceReferenceDate()), 8);
-            break;
-        case CodingValue::Kind::data:
-            writeMarker(0x40, value.data().size());
-            out_.insert(out_.end(), value.data().begin(), value.data().end());
-            break;
-        case CodingValue::Kind::string: writeString(value.string()); break;
-        case CodingValue::Kind::uid: {
-            const int size = byteCount(value.uid().value);
-            out_.push_back(uint8_t(0x80 | (size - 1)));
-            appendBigEndian(value.uid().value, size);
-            break;
-        }
-        case CodingValue::Kind::array:
-            writeMarker(0xA0, value.array().size());
-            writeRefs(object.firstRef, value.array().size());
-            break;
-        case CodingValue::Kind::dictionary:
-            writeMarker(0xD0, value.dictionary().size());
-            writeRefs(object.firstRef, 2 * value.dictionary().size());
-            break;
-        }
-    }
-
-    std::vector<Object> objects_;
-    std::vector<uint32_t> refs_;
-    std::unordered_map<std::string_view, uint32_t> strings_;
-    std::unordered_map<int, uint32_t> scalars_;
-    std::unordered_map<int64_t, uint32_t> integers_;
-    std::unordered_map<uint64_t, uint32_t> reals_, dates_;
-    std::unordered_map<uint32_t, uint32_t> singleReals_;
-    int refSize_ = 1;
-    std::vector<uint8_t> out_;
-};
 
 class BinaryReader {
 public:
@@ -374,7 +172,7 @@ private:
 } // namespace
 
 std::vector<uint8_t> PropertyListSerialization::binaryData(const CodingValue& value) {
-    return BinaryWriter().write(value);
+    return BinaryPropertyListWriter(value).data();
 }
 
 CodingValue PropertyListSerialization::valueFromBinary(std::span<const uint8_t> bytes) {

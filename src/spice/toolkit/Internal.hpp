@@ -121,8 +121,21 @@ struct ToolkitState {
     std::vector<LoadedKernel> kernels;
     int nextHandle = 1;
     unsigned long long poolGeneration = 0;  // bumped on every pool change
+    unsigned long long kernelGeneration = 0;  // bumped around every change of `kernels` (KernelChange)
 };
+
 ToolkitState& state();
+
+// Marks a change of the loaded kernels: every change of `kernels` is made
+// inside one, with no state asked for between the change and the end of the
+// scope, however it ends. What was found in the kernels before it (segments
+// found for an epoch, kept between requests) is looked up again after it.
+struct KernelChange {
+    KernelChange() { ++state().kernelGeneration; }
+    ~KernelChange() { ++state().kernelGeneration; }
+    KernelChange(const KernelChange&) = delete;
+    KernelChange& operator=(const KernelChange&) = delete;
+};
 
 // Runs `body` as a public routine: under the reader's mutex, returning
 // `fallback` at once while a failure is pending, and turning a Failure into the

@@ -394,6 +394,7 @@ void furnshOne(const std::string& path, const std::string& meta, int depth) {
 
 int loadDirect(const std::string& path, const std::string& wanted) {
     auto& s = state();
+    const KernelChange change;
     auto bytes = readFile(path);
     const std::string kind = kindOf(bytes, path);
     if (kind != wanted)
@@ -410,6 +411,7 @@ int loadDirect(const std::string& path, const std::string& wanted) {
 
 void unloadHandle(int handle, const std::string& kind) {
     auto& s = state();
+    const KernelChange change;
     auto it = std::find_if(s.kernels.begin(), s.kernels.end(),
                            [&](const LoadedKernel& k) { return k.handle == handle && k.kind == kind && handle != 0; });
     // The toolkit ignores handles it does not know.
@@ -484,6 +486,7 @@ void sigerr(std::string_view shortMessage) {
 void furnsh(const std::string& file) {
     entryVoid([&] {
         auto& s = state();
+        const KernelChange change;
         // A failed load leaves the kernels loaded before it.
         const auto before = s.kernels;
         const auto pool = s.pool;
@@ -501,6 +504,7 @@ void furnsh(const std::string& file) {
 void unload(const std::string& file) {
     entryVoid([&] {
         auto& s = state();
+        const KernelChange change;
         const std::string path = trim(file);
         bool text = false;
         // Unloading a meta-kernel unloads the kernels it loaded.
@@ -537,6 +541,7 @@ void clpool() {
 void kclear() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
+    const KernelChange change;
     s.kernels.clear();
     s.pool.clear();
     ++s.poolGeneration;

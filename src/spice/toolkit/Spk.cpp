@@ -82,27 +82,6 @@ std::vector<double> segmentLayout(const DafFile& daf, int type, long long first,
     return {};
 }
 
-void chebyshevTerms(double s, int n, double* t, double* dt) {
-    t[0] = 1;
-    dt[0] = 0;
-    if (n > 1) {
-        t[1] = s;
-        dt[1] = 1;
-    }
-    // The last two terms stay in registers: each step waits on the previous.
-    double t2 = 1, t1 = s, d2 = 0, d1 = 1;
-    for (int k = 2; k < n; ++k) {
-        const double tk = 2 * s * t1 - t2;
-        const double dk = 2 * t1 + 2 * s * d1 - d2;
-        t[k] = tk;
-        dt[k] = dk;
-        t2 = t1;
-        t1 = tk;
-        d2 = d1;
-        d1 = dk;
-    }
-}
-
 // Record `index` of `rsize` words starting at word `first`, decoded once and
 // kept in the segment's cache.
 const double* cachedRecord(const DafFile& daf, RecordCache& cache, long long first, long long index, long long rsize) {
@@ -119,6 +98,42 @@ const double* cachedRecord(const DafFile& daf, RecordCache& cache, long long fir
     return record;
 }
 
+// The sums of a Chebyshev record's coefficients for `comps` components: the
+// values and, with `rates`, the sums over the terms' derivatives. Each term
+// is used as soon as the recurrence gives it; every sum still takes its terms
+// one by one from the first, as from a table of them.
+template <int comps, bool rates>
+void chebyshevSums(const double* coef, int degree, double s, double* value, double* rate) {
+    double v[comps] = {}, dv[comps] = {};
+    for (int c = 0; c < comps; ++c) {
+        v[c] += coef[c * degree] * 1.0;
+        if constexpr (rates) dv[c] += coef[c * degree] * 0.0;
+    }
+    if (degree > 1)
+        for (int c = 0; c < comps; ++c) {
+            v[c] += coef[c * degree + 1] * s;
+            if constexpr (rates) dv[c] += coef[c * degree + 1] * 1.0;
+        }
+    // The last two terms stay in registers: each step waits on the previous.
+    double t2 = 1, t1 = s, d2 = 0, d1 = 1;
+    for (int k = 2; k < degree; ++k) {
+        const double tk = 2 * s * t1 - t2;
+        const double dk = 2 * t1 + 2 * s * d1 - d2;
+        for (int c = 0; c < comps; ++c) {
+            v[c] += coef[c * degree + k] * tk;
+            if constexpr (rates) dv[c] += coef[c * degree + k] * dk;
+        }
+        t2 = t1;
+        t1 = tk;
+        d2 = d1;
+        d1 = dk;
+    }
+    for (int c = 0; c < comps; ++c) {
+        value[c] = v[c];
+        if constexpr (rates) rate[c] = dv[c];
+    }
+}
+
 // Chebyshev segments: `comps` components (3 positions, or 6 with their rates).
 void evaluateChebyshev(const DafFile& daf, RecordCache& cache, long long first, const std::vector<double>& d, int comps,
                        double et, double* out) {
@@ -130,38 +145,15 @@ void evaluateChebyshev(const DafFile& daf, RecordCache& cache, long long first, 
     const double mid = record[0], radius = record[1];
     if (!(radius > 0)) badSegment(daf, "a Chebyshev record has no positive radius");
     const int degree = static_cast<int>((rsize - 2) / comps);
-    // Terms on the stack for the usual degrees, else in buffers of the thread.
-    constexpr int onStack = 64;
-    double stackT[onStack], stackDt[onStack];
-    double* t = stackT;
-    double* dt = stackDt;
-    if (degree > onStack) {
-        thread_local std::vector<double> wideT, wideDt;
-        if (wideT.size() < static_cast<std::size_t>(degree)) {
-            wideT.resize(static_cast<std::size_t>(degree));
-            wideDt.resize(static_cast<std::size_t>(degree));
-        }
-        t = wideT.data();
-        dt = wideDt.data();
+    const double s = (et - mid) / radius;
+    if (comps == 6) {
+        // The rates are coefficients of their own.
+        chebyshevSums<6, false>(record + 2, degree, s, out, nullptr);
+        return;
     }
-    chebyshevTerms((et - mid) / radius, degree, t, dt);
-    for (int c = 0; c < 3; ++c) {
-        const double* coef = record + 2 + c * degree;
-        double v = 0, dv = 0;
-        for (int k = 0; k < degree; ++k) {
-            v += coef[k] * t[k];
-            dv += coef[k] * dt[k];
-        }
-        out[c] = v;
-        out[c + 3] = dv / radius;
-    }
-    if (comps == 6)
-        for (int c = 3; c < 6; ++c) {
-            const double* coef = record + 2 + c * degree;
-            double v = 0;
-            for (int k = 0; k < degree; ++k) v += coef[k] * t[k];
-            out[c] = v;
-        }
+    double rate[3];
+    chebyshevSums<3, true>(record + 2, degree, s, out, rate);
+    for (int c = 0; c < 3; ++c) out[c + 3] = rate[c] / radius;
 }
 
 void evaluateDifferenceLines(const DafFile& daf, const SpkSegment& seg, double et, double* state) {
@@ -345,12 +337,25 @@ void evaluateSpk(const SpkSegment& seg, double et, State& out) {
     }
 }
 
-// The segment for a body at et: the last loaded one that covers et.
-const SpkSegment* findSegment(const std::vector<LoadedKernel>& kernels, int body, double et) {
+// The segment for a body at et: the last loaded one that covers et. The
+// epochs [from, to] are narrowed to those for which the search finds the same
+// (or, when it finds none, again none).
+const SpkSegment* findSegment(const std::vector<LoadedKernel>& kernels, int body, double et, double& from, double& to) {
     for (auto k = kernels.rbegin(); k != kernels.rend(); ++k) {
         const SegmentKey* keys = k->spkKeys.data();
-        for (std::size_t i = std::min(k->spkKeys.size(), k->spk.size()); i-- > 0;)
-            if (keys[i].target == body && keys[i].begin <= et && et <= keys[i].end) return &k->spk[i];
+        for (std::size_t i = std::min(k->spkKeys.size(), k->spk.size()); i-- > 0;) {
+            if (keys[i].target != body) continue;
+            if (keys[i].begin <= et && et <= keys[i].end) {
+                from = std::max(from, keys[i].begin);
+                to = std::min(to, keys[i].end);
+                return &k->spk[i];
+            }
+            // A segment before the found one in the search, on one side of et.
+            if (keys[i].end < et)
+                from = std::max(from, std::nextafter(keys[i].end, HUGE_VAL));
+            else
+                to = std::min(to, std::nextafter(keys[i].begin, -HUGE_VAL));
+        }
     }
     return nullptr;
 }
@@ -374,8 +379,9 @@ struct Chain {
 };
 
 // Walks the chain up from `body`; with `until`, it stops at the first body
-// that chain holds as well.
-void chain(const std::vector<LoadedKernel>& kernels, int body, double et, Chain& out, const Chain* until = nullptr) {
+// that chain holds as well. [from, to] is narrowed as by `findSegment`.
+void chain(const std::vector<LoadedKernel>& kernels, int body, double et, double& from, double& to, Chain& out,
+           const Chain* until = nullptr) {
     out.count = 1;
     out.bodies[0] = body;
     auto reached = [&](int b) {
@@ -386,7 +392,7 @@ void chain(const std::vector<LoadedKernel>& kernels, int body, double et, Chain&
     };
     int current = body;
     while (out.count < Chain::capacity && !reached(current)) {
-        const SpkSegment* seg = findSegment(kernels, current, et);
+        const SpkSegment* seg = findSegment(kernels, current, et, from, to);
         if (!seg) break;
         out.segments[out.count - 1] = seg;
         current = seg->center;
@@ -394,12 +400,12 @@ void chain(const std::vector<LoadedKernel>& kernels, int body, double et, Chain&
     }
 }
 
-// The state of the chain's first body relative to its body `links` steps up,
-// in J2000: the segments' states summed from the first.
-State chainedState(const Chain& c, int links, double et) {
+// The state of a chain's first body relative to its body `links` steps up, in
+// J2000: the segments' states summed from the first.
+State chainedState(const SpkSegment* const* segments, int links, double et) {
     State total{};
     for (int i = 0; i < links; ++i) {
-        const SpkSegment& seg = *c.segments[i];
+        const SpkSegment& seg = *segments[i];
         State s{};
         evaluateSpk(seg, et, s);
         s = toJ2000(s, seg.frame, et);
@@ -407,6 +413,21 @@ State chainedState(const Chain& c, int links, double et) {
     }
     return total;
 }
+
+// The links of a target and an observer up to their nearest common centre,
+// as found for the epochs [from, to] of one set of loaded kernels: requests
+// come again and again for the same pair at nearby epochs, and the search
+// would find the same segments for all of them. Used under the reader's mutex
+// only.
+struct ResolvedLinks {
+    static constexpr int capacity = 8;
+    int target = 0, observer = 0;
+    unsigned long long generation = 0;
+    double from = 0, to = 0;
+    int targetLinks = 0, observerLinks = 0;
+    const SpkSegment* segments[2 * capacity];  // the target's links, then the observer's
+};
+constexpr int resolvedLinkSlots = 8;
 
 std::string bodyText(int code) {
     if (auto name = builtInBodyName(code)) return *name;
@@ -472,36 +493,77 @@ bool pckAngles(int classId, double et, double angles[6], int& baseFrame) {
     return false;
 }
 
-State spkGeometric(int target, double et, int frame, int observer) {
-    State s{};
-    if (target != observer) {
-        // The first body of the target's chain that the observer's chain
-        // reaches: the nearest common centre. The target's chain is walked no
-        // further, and only the links up to it are evaluated.
-        const auto& kernels = state().kernels;
-        Chain t, o;
-        chain(kernels, observer, et, o);
-        chain(kernels, target, et, t, &o);
-        int i = -1, j = -1;
-        for (int a = 0; a < t.count && i < 0; ++a)
-            for (int b = 0; b < o.count; ++b)
-                if (t.bodies[a] == o.bodies[b]) {
-                    i = a;
-                    j = b;
-                    break;
-                }
-        if (i < 0)
-            fail("SPICE(SPKINSUFFDATA)", "Insufficient ephemeris data has been loaded to compute the state of " +
-                                             bodyText(target) + " relative to " + bodyText(observer) +
-                                             " at the ephemeris epoch " + epochText(et) + ".");
-        const State a = chainedState(t, i, et), b = chainedState(o, j, et);
-        for (int k = 0; k < 6; ++k) s[k] = a[k] - b[k];
-    }
+namespace {
+
+// A J2000 state in the frame `frame`.
+State toFrame(const State& s, int frame, double et) {
     if (frame == 1) return s;
     const Rotation r = frameRotation(1, frame, et);
     const Vec3 p = mxv(r.r, position(s));
     const Vec3 v = add(mxv(r.r, velocity(s)), mxv(r.dr, position(s)));
     return {p[0], p[1], p[2], v[0], v[1], v[2]};
+}
+
+} // namespace
+
+State spkGeometric(int target, double et, int frame, int observer) {
+    State s{};
+    if (target != observer) {
+        static ResolvedLinks slots[resolvedLinkSlots];
+        static int used = 0, next = 0;
+        const unsigned long long generation = state().kernelGeneration;
+        const ResolvedLinks* links = nullptr;
+        for (int n = 0; n < used && !links; ++n) {
+            const ResolvedLinks& l = slots[n];
+            if (l.target == target && l.observer == observer && l.generation == generation && l.from <= et &&
+                et <= l.to)
+                links = &l;
+        }
+        if (!links) {
+            // The first body of the target's chain that the observer's chain
+            // reaches: the nearest common centre. The target's chain is walked
+            // no further, and only the links up to it are evaluated.
+            const auto& kernels = state().kernels;
+            double from = -HUGE_VAL, to = HUGE_VAL;
+            Chain t, o;
+            chain(kernels, observer, et, from, to, o);
+            chain(kernels, target, et, from, to, t, &o);
+            int i = -1, j = -1;
+            for (int a = 0; a < t.count && i < 0; ++a)
+                for (int b = 0; b < o.count; ++b)
+                    if (t.bodies[a] == o.bodies[b]) {
+                        i = a;
+                        j = b;
+                        break;
+                    }
+            if (i < 0)
+                fail("SPICE(SPKINSUFFDATA)", "Insufficient ephemeris data has been loaded to compute the state of " +
+                                                 bodyText(target) + " relative to " + bodyText(observer) +
+                                                 " at the ephemeris epoch " + epochText(et) + ".");
+            if (i > ResolvedLinks::capacity || j > ResolvedLinks::capacity || !(from <= et && et <= to)) {
+                const State a = chainedState(t.segments, i, et), b = chainedState(o.segments, j, et);
+                for (int k = 0; k < 6; ++k) s[k] = a[k] - b[k];
+                return toFrame(s, frame, et);
+            }
+            const int slot = used < resolvedLinkSlots ? used++ : next;
+            next = (slot + 1) % resolvedLinkSlots;
+            ResolvedLinks& l = slots[slot];
+            l.target = target;
+            l.observer = observer;
+            l.generation = generation;
+            l.from = from;
+            l.to = to;
+            l.targetLinks = i;
+            l.observerLinks = j;
+            std::copy(t.segments, t.segments + i, l.segments);
+            std::copy(o.segments, o.segments + j, l.segments + i);
+            links = &l;
+        }
+        const State a = chainedState(links->segments, links->targetLinks, et),
+                    b = chainedState(links->segments + links->targetLinks, links->observerLinks, et);
+        for (int k = 0; k < 6; ++k) s[k] = a[k] - b[k];
+    }
+    return toFrame(s, frame, et);
 }
 
 State spkSsb(int body, double et) { return spkGeometric(body, et, 1, 0); }

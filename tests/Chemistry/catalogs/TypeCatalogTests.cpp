@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "../CatalogDirectory.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "../TestCatalog.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
@@ -132,7 +132,7 @@ TEST(TypeCatalog, SavingSweepsTheDirectory) {
     std::ofstream(directory.path / ".hidden") << "x";
     std::ofstream(directory.path / "notes.txt") << "not an archive";
 
-    LogCapture log(spdlog::level::info);
+    TestLog::LogCapture log("Chemistry", spdlog::level::info);
     Ops::save(*first, "again", true);
     EXPECT_EQ(first->identifier(), firstFile);
     EXPECT_EQ(first->revision(), 2);

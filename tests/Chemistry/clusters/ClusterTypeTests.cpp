@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../CatalogDirectory.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "Chemistry/clusters/ClusterTypeLibrary.hpp"
 #include "Chemistry/lines/LineTypeLibrary.hpp"
 #include "Support/core/coding/DecodingError.hpp"
@@ -244,7 +244,7 @@ TEST(ClusterTypeLibrary, ValuesCatalogOperationsAndLookups) {
     EXPECT_EQ(byUUID.nameIndexDictionary(),
               (std::map<std::string, int64_t>{{"Unknown", 0}, {"WxH", 1}, {"WxNa", 2}, {"WxH again", 3}}));
 
-    LogCapture log(spdlog::level::info);
+    TestLog::LogCapture log("Chemistry", spdlog::level::info);
     ClusterTypeLibrary::deleteCatalog(beta.get(), true);
     EXPECT_EQ(log.lines().back(), "Deleted cluster type library Beta");
     try {

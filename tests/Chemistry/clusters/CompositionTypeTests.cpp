@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../CatalogDirectory.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "Chemistry/clusters/CompositionTypeLibrary.hpp"
 #include "Support/core/coding/DecodingError.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
@@ -194,7 +194,7 @@ TEST(CompositionTypeLibrary, CatalogOperations) {
         EXPECT_EQ(error.payload(), "CompositionTypeLibrary.save(producer:archive:):284 Failed to archive "
                                    "CompositionTypeLibrary composition types libraries Blocked (blocked)");
     }
-    LogCapture log(spdlog::level::info);
+    TestLog::LogCapture log("Chemistry", spdlog::level::info);
     CompositionTypeLibrary::deleteCatalog(&library, true);
     EXPECT_EQ(log.lines().back(), "Deleted composition types library Rocks");
 }

@@ -11,7 +11,7 @@
 #include "Chemistry/clusters/ClusterTypeLibrary.hpp"
 #include "Chemistry/clusters/CompositionTypeLibrary.hpp"
 #include "Chemistry/lines/LineTypeLibrary.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 
 using namespace Chemistry;
 using Support::UUID;
@@ -180,7 +180,7 @@ TEST_F(AttachedReferenceDatabase, DatabaseFailuresAreCatalogErrorsAndNoDatabaseI
         for (const auto& call : failing)
             EXPECT_EQ(catalogError(call).errorCase(), TypeCatalogError::Case::referenceDatabaseError);
         {
-            LogCapture log;
+            TestLog::LogCapture log("Chemistry", spdlog::level::err);
             EXPECT_EQ(catalogError([&] { Kind::deleteCatalog(stored.get(), false); }).errorCase(),
                       TypeCatalogError::Case::referenceDatabaseError);
             ASSERT_FALSE(log.lines().empty());
@@ -229,7 +229,7 @@ TEST_F(AttachedReferenceDatabase, LineCatalogRefreshTakesTheOneStoredCounterpart
     library.setIdentifier("L");
     library.setCatalogItems({lineTypeOf("CO"), lineTypeOf("H!L2!NO"), lineTypeOf("NaCl")});
     const auto before = library.catalogItems();
-    LogCapture log;
+    TestLog::LogCapture log("Chemistry", spdlog::level::err);
     library.updateFromReferenceDatabase();
 
     const auto after = library.catalogItems();

@@ -7,7 +7,7 @@
 #include "Chemistry/tables/LineTypeTable.hpp"
 #include "Chemistry/database/ReferenceDatabase+LineTypes.hpp"
 #include "Chemistry/catalogs/UUIDArray.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "../ReferenceTablesFixture.hpp"
 
 using namespace Chemistry;
@@ -26,7 +26,7 @@ LineType lineTypeOf(const char* formula, Support::IonType ionType = Support::Ion
     return l;
 }
 
-bool logged(const LogCapture& log, const std::string& line) {
+bool logged(const TestLog::LogCapture& log, const std::string& line) {
     const auto lines = log.lines();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(ReferenceLineTypes, ResolveFindsOrAddsInOrder) {
-    LogCapture log(spdlog::level::debug);
+    TestLog::LogCapture log("Chemistry", spdlog::level::debug);
     const LineType stored = lineTypeOf("H!L2!NO");
     LineTypeTable::insert(stored, *db);
 
@@ -109,7 +109,7 @@ TEST_F(ReferenceLineTypes, ResolveFindsOrAddsInOrder) {
 }
 
 TEST_F(ReferenceLineTypes, InsertOrUpdateWritesUsageAndHonoursCompatibility) {
-    LogCapture log(spdlog::level::info);
+    TestLog::LogCapture log("Chemistry", spdlog::level::info);
     LineType l = lineTypeOf("CO");
     CompatibilityTable::insert(l.uuid, UUID(), *db);
     EXPECT_TRUE(insertOrUpdate(*mock, l));

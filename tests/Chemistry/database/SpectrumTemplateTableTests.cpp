@@ -6,7 +6,7 @@
 #include "Chemistry/database/ReferenceDatabase+SpectrumTemplates.hpp"
 #include "Chemistry/tables/SpectrumTemplateTable.hpp"
 #include "Chemistry/tables/TemplateTypeTable.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "../ReferenceTablesFixture.hpp"
 
 using namespace Chemistry;
@@ -27,7 +27,7 @@ std::shared_ptr<SpectrumTemplate> templateOf(const std::string& name, size_t ite
     return t;
 }
 
-bool logged(const LogCapture& log, const std::string& line) {
+bool logged(const TestLog::LogCapture& log, const std::string& line) {
     const auto lines = log.lines();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -169,7 +169,7 @@ TEST_F(SpectrumTemplateTables, TheCatalogThroughTheReferenceDatabase) {
     const Attached attached(mock);
     const auto t = templateOf("Silicate", 2);
     {
-        LogCapture log(spdlog::level::info);
+        TestLog::LogCapture log("Chemistry", spdlog::level::info);
         t->save("tester", false);
         t->save("tester", false);
         EXPECT_TRUE(logged(log, " inserted new template Silicate"));
@@ -220,7 +220,7 @@ TEST_F(SpectrumTemplateTables, StoringATemplateTypeLinksItToAStoredLineType) {
     stored.massMargin = 3;
     EXPECT_TRUE(insertOrUpdate(*mock, stored));
     {
-        LogCapture log(spdlog::level::info);
+        TestLog::LogCapture log("Chemistry", spdlog::level::info);
         EXPECT_EQ(store(*mock, stored)->massMargin, 3);
         EXPECT_TRUE(log.lines().empty());
     }
@@ -239,7 +239,7 @@ TEST_F(SpectrumTemplateTables, StoringATemplateTypeLinksItToAStoredLineType) {
     const std::string types = dump("TemplateType");
     TemplateType again = *linked;
     again.color = Color(Color::SystemColor::cyan);
-    LogCapture log(spdlog::level::info);
+    TestLog::LogCapture log("Chemistry", spdlog::level::info);
     const auto matched = store(*mock, again);
     ASSERT_TRUE(matched);
     EXPECT_EQ(matched->color, Color(Color::SystemColor::red));

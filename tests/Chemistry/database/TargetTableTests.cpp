@@ -10,7 +10,7 @@
 #include "Chemistry/database/ReferenceDatabase+Contamination.hpp"
 #include "Chemistry/database/ReferenceDatabase+Targets.hpp"
 #include "Chemistry/tables/TargetTable.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "../ReferenceTablesFixture.hpp"
 
 using namespace Chemistry;
@@ -178,7 +178,7 @@ TEST_F(ReferenceTables, TargetTableLayoutAndAdders) {
 TEST_F(ReferenceTables, TargetsWithTheirContaminations) {
     createTargetTables(*mock);
     const auto target = goldFoil();
-    LogCapture log(spdlog::level::info);
+    TestLog::LogCapture log("Chemistry", spdlog::level::info);
     insertOrUpdate(*mock, *target);
     EXPECT_EQ(number("SELECT revision FROM TargetTable"), 4); // one above the target's own 3
     EXPECT_EQ(target->revision(), 3);
@@ -295,7 +295,7 @@ TEST_F(ReferenceTables, ContaminationRecordsThroughTheDatabase) {
     EXPECT_FALSE(allContaminations(*mock));
     const auto c = contamination(14.0, UUID());
     {
-        LogCapture log(spdlog::level::info);
+        TestLog::LogCapture log("Chemistry", spdlog::level::info);
         upsertContamination(*mock, c);
         upsertContamination(*mock, c);
         EXPECT_EQ(log.lines(), (std::vector<std::string>{" inserted new contamination ?", " updated contamination ?"}));

@@ -6,7 +6,7 @@
 
 #include "Chemistry/elements/Atom.hpp"
 #include "Chemistry/elements/Molecule.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "../TemporaryPath.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
@@ -68,7 +68,7 @@ TEST(Atom, MassesAbundancesAndTheMassNumberRepair) {
     EXPECT_DOUBLE_EQ(carbon13->abundance(), 0.0107 * 0.0107);
     EXPECT_EQ(carbon13->neutronNumber(), 7);
 
-    LogCapture log;
+    TestLog::LogCapture log("Chemistry", spdlog::level::err);
     // A wrong mass number whose text names a right one takes it from the text.
     const auto fromText = Atom::make("¹³C", element("C"), 15, 1, AtomType::isotope);
     EXPECT_FALSE(fromText->checkMassNumber(false));

@@ -8,7 +8,7 @@
 #include "Chemistry/elements/Atom.hpp"
 #include "Chemistry/catalogs/ChemistryError.hpp"
 #include "Chemistry/elements/Element.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "../TemporaryPath.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 
@@ -74,7 +74,7 @@ TEST(Element, EntriesTakeTheirDefaultsAndConvertUnits) {
     EXPECT_FALSE(empty.density || empty.meltingPoint || empty.crystalStructure || empty.oxidationStates);
     EXPECT_EQ(empty.maximumAbundance(), 0.0);
 
-    LogCapture log;
+    TestLog::LogCapture log("Chemistry", spdlog::level::err);
     const auto isotopes = CodingValue(CodingValue::Array{
         CodingValue(entry({{"neutronNumber", 6.5}, {"isotopicMass", 12}, {"abundance", 0.2}})),
         CodingValue(entry({{"neutronNumber", "7"}, {"abundance", 0.8}})),

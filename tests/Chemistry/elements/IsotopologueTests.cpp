@@ -4,7 +4,7 @@
 
 #include "../ChemistryFixtures.hpp"
 #include "Chemistry/elements/Isotopologue.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 
 using namespace Chemistry;
 

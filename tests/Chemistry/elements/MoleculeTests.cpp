@@ -4,7 +4,7 @@
 
 #include "../ChemistryFixtures.hpp"
 #include "Chemistry/elements/Molecule.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 
@@ -111,7 +111,7 @@ TEST(DescriptiveString, MalformedTextsFailWithTheirMessages) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        LogCapture log;
+        TestLog::LogCapture log("Chemistry", spdlog::level::err);
         const auto [atoms, degree] = Molecule::parseDescriptiveString(c.text);
         EXPECT_EQ(!atoms, c.fails);
         if (c.fails) {

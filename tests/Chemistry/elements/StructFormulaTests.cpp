@@ -2,7 +2,7 @@
 
 #include "Chemistry/elements/Molecule.hpp"
 #include "Chemistry/elements/StructFormula.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 
 using namespace Chemistry;
 
@@ -62,7 +62,7 @@ TEST(StructFormula, BuildsFromTextAndWritesBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        LogCapture log;
+        TestLog::LogCapture log("Chemistry", spdlog::level::err);
         StructFormula formula;
         int64_t degree = -1;
         formula.build(c.text, c.z, c.n, true, degree);
@@ -95,7 +95,7 @@ TEST(StructFormula, DegreesMassNumbersAndAtomTrees) {
     EXPECT_EQ(tree.descriptiveString(), "(!U13!NC!U1!NH!L3!N)!L2!N!U16!NO");
     EXPECT_EQ(Molecule::ofStructFormula(tree, 0), Molecule::ofDescriptiveString("(!U13!NCH!L3!N)!L2!NO", 0));
 
-    LogCapture log;
+    TestLog::LogCapture log("Chemistry", spdlog::level::err);
     StructFormula open;
     open.build(AtomList{Atom::ofType(AtomType::leftDelimiter, 1), Atom::fromText("C", 0, 1, AtomType::atom)});
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"Stupid user! No right limiter",

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Chemistry/lines/ContaminationModel.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 
@@ -54,7 +54,7 @@ const EvaluationCase cases[] = {
 TEST(ContaminationModel, EvaluatesTheModels) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        LogCapture log;
+        TestLog::LogCapture log("Chemistry", spdlog::level::err);
         const auto result = evaluate(c.model, c.reference, c.control, c.parameters, c.sigmas);
         ASSERT_EQ(result.has_value(), c.expected.has_value());
         if (result) {

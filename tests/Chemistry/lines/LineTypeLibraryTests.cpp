@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../CatalogDirectory.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "../TemporaryPath.hpp"
 #include "Chemistry/catalogs/ChemistryError.hpp"
 #include "Chemistry/lines/LineTypeLibrary.hpp"
@@ -221,7 +221,7 @@ TEST(LineTypeLibrary, ArchivesLoadsAndDeletion) {
     EXPECT_EQ(LineTypeLibrary::lineTypes(ices->uuid(), Support::IonType::cation, true, true).size(), 3u);
 
     // Deletion: the file goes, and a file already gone counts as deleted.
-    LogCapture log(spdlog::level::info);
+    TestLog::LogCapture log("Chemistry", spdlog::level::info);
     LineTypeLibrary::deleteCatalog(ices.get(), true);
     EXPECT_TRUE(directory.files().empty());
     EXPECT_FALSE(LineTypeLibrary::state().archivesByName.read().contains("Ices"));
@@ -236,7 +236,7 @@ TEST(LineTypeLibrary, UpgradeLogsOlderVersionsAndRepairsAtoms) {
     auto items = old->catalogItems();
     items[0].molecule.atoms[0]->setMassNumberValue(99);
     old->setCatalogItems(items);
-    LogCapture log(spdlog::level::info);
+    TestLog::LogCapture log("Chemistry", spdlog::level::info);
     old->upgrade();
     EXPECT_EQ(old->version(), 3.0f);
     EXPECT_TRUE(old->catalogItems()[0].molecule.atoms[0]->checkMassNumber(false));

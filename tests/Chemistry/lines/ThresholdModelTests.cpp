@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../ChemistryFixtures.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "Chemistry/lines/ThresholdModel.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
@@ -64,7 +64,7 @@ TEST(ThresholdModel, MissingThresholdsAreLoggedAndGiveNoProbability) {
         {ThresholdModel::undefined, {}, nullptr},
     };
     for (const auto& c : cases) {
-        LogCapture log;
+        TestLog::LogCapture log("Chemistry", spdlog::level::err);
         EXPECT_FALSE(TM::detectionProbability(c.model, 5, c.thresholds));
         if (c.message) {
             EXPECT_EQ(log.lines(), std::vector<std::string>{c.message});
@@ -72,7 +72,7 @@ TEST(ThresholdModel, MissingThresholdsAreLoggedAndGiveNoProbability) {
             EXPECT_TRUE(log.lines().empty());
         }
     }
-    LogCapture log;
+    TestLog::LogCapture log("Chemistry", spdlog::level::err);
     EXPECT_FALSE(TM::fermiProbability(5, std::vector<double>{3}));
     EXPECT_EQ(log.lines(), std::vector<std::string>{"model needs to have 2 elements, but it has just 1"});
 }

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "../ReferenceTablesFixture.hpp"
 #include "Chemistry/samples/Material.hpp"
 #include "Chemistry/tables/MaterialTable.hpp"
@@ -137,7 +137,7 @@ TEST(Material, RadiusOfPlainAndCoatedGrainsAgainstBrentq) {
     noCoatingDensity.setCoatingDensity(std::nullopt);
     EXPECT_FALSE(noCoatingDensity.radius(1e-14));
 
-    LogCapture log;
+    TestLog::LogCapture log("Chemistry", spdlog::level::err);
     Material impossible = coated(3200, -1000, 1e-3); // a shell of negative mass: no root in the bracket
     EXPECT_FALSE(impossible.radius(1e-14));
     ASSERT_FALSE(log.lines().empty());
@@ -208,7 +208,7 @@ TEST_F(MaterialTableTest, StoresDensitiesInKilogramsPerCubicMetreAndReadsThemBac
     Material changed = m;
     changed.name = "Renamed";
     changed.setDensity(std::nullopt);
-    LogCapture log(spdlog::level::info);
+    TestLog::LogCapture log("Chemistry", spdlog::level::info);
     upsert(*mock, changed);
     EXPECT_EQ(number("SELECT count(*) FROM MaterialTable"), 1);
     EXPECT_EQ(scalar("SELECT density FROM MaterialTable"), "NULL");

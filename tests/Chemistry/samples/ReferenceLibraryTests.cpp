@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../CatalogDirectory.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "../ReferenceTablesFixture.hpp"
 #include "Chemistry/tables/MaterialTable.hpp"
 #include "Chemistry/database/ReferenceDatabase+ReferenceLibrary.hpp"
@@ -142,7 +142,7 @@ TEST_F(ReferenceLibraryDatabase, RowsWithTheirReferencesAndRevisions) {
     EXPECT_EQ(read->version(), 1.4f);
 
     exec("UPDATE ReferenceLibraryTable SET libraryIDLName = 'idl', libraryIdentifier = 'ident'");
-    LogCapture log(spdlog::level::info);
+    TestLog::LogCapture log("Chemistry", spdlog::level::info);
     insertOrUpdate(*mock, *l);
     insertOrUpdate(*mock, *l);
     EXPECT_EQ(log.lines().back(), " updated library Sources");
@@ -228,7 +228,7 @@ TEST_F(ReferenceLibraryDatabase, CatalogOperations) {
 
     // A failed deletion is logged and reported.
     exec("DROP TABLE ReferenceLibraryTable");
-    LogCapture log;
+    TestLog::LogCapture log("Chemistry", spdlog::level::err);
     const auto failed = catalogError([&] { ReferenceLibrary::deleteCatalog(loaded.get()); });
     EXPECT_EQ(failed.errorCase(), TypeCatalogError::Case::referenceDatabaseError);
     EXPECT_EQ(log.lines().back(), "Failed to delete Reference library beta");

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "../ReferenceTablesFixture.hpp"
 #include "Chemistry/tables/CompatibilityTable.hpp"
 #include "Chemistry/samples/Reference.hpp"
@@ -165,7 +165,7 @@ TEST_F(ReferenceTableTest, SavingSkipsReferencesListedAsCompatible) {
     CompatibilityTable::create(*db);
     const Reference known = article("A"), listed = article("B");
     CompatibilityTable::insert(listed.id(), known.id(), *db);
-    LogCapture log(spdlog::level::info);
+    TestLog::LogCapture log("Chemistry", spdlog::level::info);
     EXPECT_TRUE(insertOrUpdate(*mock, listed));
     EXPECT_FALSE(referenceExists(*mock, listed.id()));
     EXPECT_EQ(log.lines().back(), "Compatible type exist for " + listed.id().uuidString());

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../CatalogDirectory.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "Chemistry/catalogs/ChemistryInfo.hpp"
 #include "Chemistry/samples/SpectrumTemplate.hpp"
 #include "Support/core/coding/DecodingError.hpp"
@@ -251,7 +251,7 @@ TEST(SpectrumTemplate, ArchivesInTheProjectDirectory) {
     EXPECT_EQ(payload, "Template cannot be located by its UUID when in archiveSpectrumTemplates mode");
 
     {
-        LogCapture log(spdlog::level::err, "ChemistryInfo.id");
+        TestLog::LogCapture log("ChemistryInfo.id", spdlog::level::err);
         EXPECT_FALSE(SpectrumTemplate::named("Silicate"));
         EXPECT_EQ(log.lines(), std::vector<std::string>{
                                    "Error: SpectrumTemplate.loadArchive(name:producer:):116 catalog Silicate does not exist!"});
@@ -330,7 +330,7 @@ TEST(SpectrumTemplate, FailuresWithoutADirectoryOrADatabase) {
               TypeCatalogError::Case::unarchiveError);
     EXPECT_TRUE(payload.ends_with("/nonexistent-directory/template"));
 
-    LogCapture log(spdlog::level::err, "ChemistryInfo.id");
+    TestLog::LogCapture log("ChemistryInfo.id", spdlog::level::err);
     EXPECT_FALSE(SpectrumTemplate::named("Anything"));
     EXPECT_FALSE(log.lines().empty());
     EXPECT_TRUE(log.lines().back().starts_with("Error: ")) << log.lines().back();

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../CatalogDirectory.hpp"
-#include "../LogCapture.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "Chemistry/tables/ChemistryTable.hpp"
 #include "Chemistry/database/ReferenceDatabase+Targets.hpp"
 #include "Chemistry/samples/Target.hpp"
@@ -364,7 +364,7 @@ TEST_F(ReferenceTables, DatabaseSaveLogsItsUpdateOnlyOnceWritten) {
     auto gold = named("Gold");
     const std::string updated = " Updated target Gold (" + gold->uuid().uuidString() + ") in data base";
     const auto logsUpdate = [&](const std::function<void()>& save) {
-        LogCapture log(spdlog::level::info);
+        TestLog::LogCapture log("Chemistry", spdlog::level::info);
         save();
         const auto lines = log.lines();
         return std::find(lines.begin(), lines.end(), updated) != lines.end();

@@ -216,3 +216,43 @@ TEST_F(FrontEndFixture, EventExtractorOnAList) {
     ASSERT_TRUE(end);
     EXPECT_FALSE(end->isFailure());
 }
+
+// A stop request ends the read after the packet at hand: the future fails
+// with the cancellation and keeps what was read before it.
+TEST_F(FrontEndFixture, AStopRequestEndsTheReadWithACancellation) {
+    TelemetryFile file;
+    for (uint16_t count = 1; count <= 2000; ++count) file.packet(ruma(0x585, count));
+    Extractor extractor(InstrumentType::ruma);
+    std::promise<void> firstSeen, stopAsked;
+    auto stopped = stopAsked.get_future().share();
+    int seen = 0;
+    extractor.packetHandler = [&](const PacketPointer&) {
+        if (++seen != 1) return;
+        firstSeen.set_value();
+        stopped.wait();
+    };
+    auto future = extractor.extract(write(file), 0, {}, false, false, false);
+    firstSeen.get_future().wait();
+    extractor.requestStop();
+    stopAsked.set_value();
+    const auto failure = failureOf(future);
+    extractor.join();
+    EXPECT_EQ(failure.errorCase(), ShardmillError::Case::cancellationError);
+    EXPECT_EQ(failure.partial().packets.size(), 1u);
+    EXPECT_EQ(seen, 1);
+}
+
+TEST_F(FrontEndFixture, AStopRequestAfterTheReadChangesNothing) {
+    TelemetryFile file;
+    file.packet(ruma(0x585, 1)).packet(ruma(0x585, 2));
+    Extractor extractor(InstrumentType::ruma);
+    extractor.requestStop(); // before any read
+    auto future = extractor.extract(write(file), 0, {}, false, false, false);
+    const auto result = future.get();
+    extractor.join();
+    extractor.requestStop();
+    EXPECT_EQ(result.packets.size(), 2u);
+    auto again = extractor.extract(write(file), 0, {}, false, false, false);
+    EXPECT_EQ(again.get().packets.size(), 2u);
+    extractor.join();
+}

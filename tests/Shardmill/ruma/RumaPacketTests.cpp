@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include "../PacketTesting.hpp"
 #include "Shardmill/base/ShardmillError.hpp"
@@ -17,6 +16,7 @@
 #include "Shardmill/ruma/RumaSciDataPacket.hpp"
 #include "TelemetryWriter/CCSDSPacketWriter.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
+#include "TestLog/LogCapture.hpp"
 
 using namespace Shardmill;
 using TelemetryWriter::RumaPacketSpec;
@@ -32,33 +32,6 @@ RumaPacketSpec hwSpec() {
     spec.body = {10, 11, 12, 13, 14, 15, 16, 17};
     return spec;
 }
-
-// Captures what the packet library logs while it lives.
-class LogCapture {
-public:
-    explicit LogCapture(spdlog::level::level_enum level)
-        : logger_(ShardmillLogger::logger()), previous_(logger_->level()),
-          sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16)) {
-        sink_->set_pattern("%v");
-        logger_->sinks().push_back(sink_);
-        logger_->set_level(level);
-    }
-    ~LogCapture() {
-        logger_->sinks().pop_back();
-        logger_->set_level(previous_);
-    }
-    std::vector<std::string> lines() const {
-        auto lines = sink_->last_formatted();
-        for (auto& line : lines)
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        return lines;
-    }
-
-private:
-    std::shared_ptr<spdlog::logger> logger_;
-    spdlog::level::level_enum previous_;
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-};
 
 } // namespace
 
@@ -90,7 +63,7 @@ TEST(RumaPacket, ReadsHeaderTimeCodeTrailerAndData) {
 }
 
 TEST(RumaPacket, WrongSyncWordIsReportedBeforeTheCRCAndLogged) {
-    LogCapture log(spdlog::level::trace);
+    TestLog::LogCapture log("Shardmill", spdlog::level::trace);
     auto spec = hwSpec();
     spec.sync = 0x3412; // trailer bytes 0x12 0x34
     spec.corruptCRC = true;
@@ -102,7 +75,7 @@ TEST(RumaPacket, WrongSyncWordIsReportedBeforeTheCRCAndLogged) {
 }
 
 TEST(RumaPacket, WrongCRCIsReportedAndLogged) {
-    LogCapture log(spdlog::level::trace);
+    TestLog::LogCapture log("Shardmill", spdlog::level::trace);
     auto spec = hwSpec();
     spec.corruptCRC = true;
     const auto ccsds = ccsdsOf(TelemetryWriter::rumaPacket(spec));
@@ -121,12 +94,12 @@ TEST(RumaPacket, ChecksFailWithoutLoggingAboveTheirLevel) {
     auto wrongCRC = hwSpec();
     wrongCRC.corruptCRC = true;
     {
-        LogCapture log(spdlog::level::err);
+        TestLog::LogCapture log("Shardmill", spdlog::level::err);
         EXPECT_THROW(RumaHwPacket(ccsdsOf(TelemetryWriter::rumaPacket(wrongSync))), ShardmillError);
         EXPECT_TRUE(log.lines().empty());
     }
     {
-        LogCapture log(spdlog::level::critical);
+        TestLog::LogCapture log("Shardmill", spdlog::level::critical);
         EXPECT_THROW(RumaHwPacket(ccsdsOf(TelemetryWriter::rumaPacket(wrongCRC))), ShardmillError);
         EXPECT_TRUE(log.lines().empty());
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
-#include <spdlog/sinks/ostream_sink.h>
 
 #include <sstream>
 
@@ -30,6 +29,7 @@
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
+#include "TestLog/LogCapture.hpp"
 
 using namespace Shardmill;
 using TelemetryWriter::TavoPacketSpec;
@@ -55,21 +55,6 @@ std::unique_ptr<TAVOPacket> typed(const CCSDS& ccsds, TavoPacketType type) { ret
 std::vector<uint8_t> anyPayload() {
     return TelemetryWriter::tavoSciencePayload({.version = 9, .dataType = 0x02}, counting(64));
 }
-
-// Collects what the library's logger writes while it lives.
-class LogCapture {
-public:
-    LogCapture() : sink_(std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_)) {
-        sink_->set_pattern("%l|%v");
-        ShardmillLogger::logger()->sinks().push_back(sink_);
-    }
-    ~LogCapture() { ShardmillLogger::logger()->sinks().pop_back(); }
-    std::string text() const { return stream_.str(); }
-
-private:
-    std::ostringstream stream_;
-    std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
-};
 
 const std::vector<TavoPacketType> plainKinds{
     TavoPacketType::status, TavoPacketType::adp,    TavoPacketType::evtlog,      TavoPacketType::pmlog,
@@ -160,7 +145,7 @@ TEST(TavoPacket, SyncWordIsCheckedBeforeTheCRC) {
 TEST(TavoPacket, DamagedScienceTrailersAreRefusedAndLoggedUnderTheRecordsName) {
     // The science records check their trailer while their base is being
     // built; the log line must still name them.
-    LogCapture log;
+    TestLog::LogCapture log("Shardmill", spdlog::level::warn);
     for (const uint16_t apid : {0x590, 0x591, 0x592}) {
         auto sync = TelemetryWriter::tavoPacketSpec(apid, anyPayload());
         sync.trailer.sync = 0x0007;
@@ -176,7 +161,7 @@ TEST(TavoPacket, DamagedScienceTrailersAreRefusedAndLoggedUnderTheRecordsName) {
 }
 
 TEST(TavoPacket, TrailerChecksStoreWhatTheyReadAndLog) {
-    LogCapture log;
+    TestLog::LogCapture log("Shardmill", spdlog::level::warn);
     auto spec = TelemetryWriter::tavoPacketSpec(0x585, counting(8));
     spec.trailer.sync = 0x0007;
     const CCSDS wrongSync = packetOf(spec);

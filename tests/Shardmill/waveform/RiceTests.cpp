@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 
+#include "Reference/RiceReferenceDecoder.hpp"
 #include "TelemetryWriter/RiceEncoder.hpp"
 
 using Shardmill::Rice;
 using Shardmill::RiceBitStream;
 using Shardmill::RiceDiagnostics;
 using TelemetryWriter::RiceEncoder;
+using TestReference::RiceReferenceDecoder;
 
 namespace {
 
@@ -34,6 +38,38 @@ std::string bitsOf(uint32_t value, int count) {
     std::string text;
     for (int i = count - 1; i >= 0; --i) text += (value >> i) & 1 ? '1' : '0';
     return text;
+}
+
+// Decodes `words` block by block with the decoder and with the bit-by-bit
+// reference, and checks after every block that both gave the same samples,
+// the same error and the same reader position; at the end, the same
+// diagnostics. Yields the number of samples decoded.
+size_t checkAgainstReference(const std::vector<uint32_t>& words, int64_t kBits, int64_t valueSize, int64_t blockSize,
+                             const std::string& what) {
+    Rice rice(words, kBits, valueSize, blockSize);
+    RiceReferenceDecoder reference(words, kBits, valueSize, blockSize);
+    std::vector<uint32_t> samples, expected;
+    const std::string setup = what + " (k bits " + std::to_string(kBits) + ", size " + std::to_string(valueSize) +
+                              ", block " + std::to_string(blockSize) + ", " + std::to_string(words.size()) + " words)";
+    for (int block = 0; block < 100000 && !reference.endOfBits(); ++block) {
+        std::optional<std::string> error;
+        try {
+            rice.decode(samples);
+        } catch (const Rice::RiceError& e) {
+            error = e.payload();
+            EXPECT_EQ(e.errorCase(), Rice::RiceError::Case::overflowError) << setup;
+        }
+        const auto expectedError = reference.decode(expected);
+        EXPECT_EQ(error, expectedError) << setup << " block " << block;
+        EXPECT_EQ(samples, expected) << setup << " block " << block;
+        EXPECT_EQ(rice.endOfBits(), reference.endOfBits()) << setup << " block " << block;
+        EXPECT_EQ(rice.bits().bytePointer(), reference.bytePointer()) << setup << " block " << block;
+        EXPECT_EQ(rice.bits().bitPointer(), reference.bitPointer()) << setup << " block " << block;
+        if (error || expectedError || testing::Test::HasFailure()) break;
+    }
+    EXPECT_EQ(rice.diagnostic().blockMethod, reference.blockMethod()) << setup;
+    EXPECT_EQ(rice.diagnostic().blockCompressionFactor, reference.blockCompressionFactor()) << setup;
+    return expected.size();
 }
 
 } // namespace
@@ -153,21 +189,23 @@ TEST(RiceBitStream, GroupsOfCodesAgreeWithPiecewiseReads) {
         RiceBitStream grouped(words), piecewise(words);
         const int bits = 1 + int(random() % 12);
         const int size = std::array{1, 4, 8}[trial % 3];
-        auto readGroups = [&](int64_t groups, auto&& take) {
-            switch (size) {
-            case 1: return grouped.readRiceGroups<1>(bits, groups, take);
-            case 4: return grouped.readRiceGroups<4>(bits, groups, take);
-            default: return grouped.readRiceGroups<8>(bits, groups, take);
-            }
-        };
         while (!grouped.endOfBits()) {
             const int64_t groups = 1 + int64_t(random() % 6);
-            std::vector<std::pair<uint64_t, uint64_t>> codes;
-            const int64_t read = readGroups(groups, [&](const uint64_t* runs, const uint64_t* values) {
-                if (random() % 8 == 0) return false;  // refused now and then
-                for (int i = 0; i < size; ++i) codes.emplace_back(runs[i], values[i]);
-                return true;
-            });
+            std::vector<std::pair<uint64_t, uint64_t>> codes, group;
+            const int64_t read = grouped.readRiceGroups(
+                bits, groups,
+                [&](auto& next) {
+                    group.clear();
+                    uint64_t used = 0;
+                    for (int i = 0; i < size; ++i) {
+                        uint64_t run = 0, value = 0;
+                        next(run, value);
+                        group.emplace_back(run, value);
+                        used += run + uint64_t(bits) + 1;
+                    }
+                    return random() % 8 == 0 ? ~uint64_t(0) : used;  // refused now and then
+                },
+                [&] { codes.insert(codes.end(), group.begin(), group.end()); });
             ASSERT_EQ(read * size, int64_t(codes.size()));
             for (const auto& [run, value] : codes) {
                 ASSERT_EQ(piecewise.readZeroRun(), run) << "trial " << trial;
@@ -369,4 +407,98 @@ TEST(Rice, EncoderUsesEveryMethodAndEscapes) {
     std::vector<uint32_t> rest;
     rice.decodeAll(rest);
     EXPECT_TRUE(rest.empty());
+}
+
+TEST(Rice, AgreesWithTheBitByBitReferenceOnAnyStream) {
+    std::mt19937 random(13);
+    const int64_t valueSizes[] = {1, 2, 3, 5, 8, 10, 12, 14, 16, 20, 24, 29, 30};
+    const int64_t blockSizes[] = {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 63, 64, 65, 512};
+    auto pick = [&](const auto& values) { return values[random() % std::size(values)]; };
+    // Streams made by the encoder from smooth, noisy and jumpy samples, whole,
+    // cut after any word and cut inside a code (the rest of the word zeros
+    // or ones).
+    for (int trial = 0; trial < 300; ++trial) {
+        const int64_t kBits = 1 + int64_t(random() % 5), valueSize = pick(valueSizes);
+        const int64_t blockSize = std::max<int64_t>(1, pick(blockSizes));
+        const uint32_t top = uint32_t((uint64_t(1) << valueSize) - 1);
+        std::vector<uint32_t> samples(1 + random() % 700);
+        const double noise = std::ldexp(1.0, int(random() % uint32_t(valueSize)));
+        std::normal_distribution<double> spread(0, noise / 8);
+        double level = double(random() % (top + 1));
+        for (auto& sample : samples) {
+            if (random() % 97 == 0) level = double(random() % (top + 1));  // a jump, escaped or raw
+            sample = uint32_t(std::clamp(level + spread(random), 0.0, double(top)));
+        }
+        const auto words = RiceEncoder(int(kBits), int(valueSize), int(blockSize)).words(samples);
+        const size_t decoded = checkAgainstReference(words, kBits, valueSize, blockSize, "encoded");
+        EXPECT_GE(decoded, samples.size());
+        std::vector<uint32_t> cut(words.begin(), words.begin() + ptrdiff_t(random() % words.size()));
+        checkAgainstReference(cut, kBits, valueSize, blockSize, "cut after a word");
+        if (!cut.empty()) {
+            const int keep = 1 + int(random() % 31);
+            const uint32_t rest = (uint32_t(1) << (32 - keep)) - 1;
+            cut.back() &= ~rest;
+            checkAgainstReference(cut, kBits, valueSize, blockSize, "cut inside a word, zeros after");
+            cut.back() |= rest;
+            checkAgainstReference(cut, kBits, valueSize, blockSize, "cut inside a word, ones after");
+        }
+    }
+    // Garbage: dense, sparse (long runs, escapes and runs past them) and mixed words.
+    for (int trial = 0; trial < 1500; ++trial) {
+        std::vector<uint32_t> words(1 + random() % 40);
+        const uint32_t density = random() % 4;
+        for (auto& w : words) {
+            w = uint32_t(random());
+            if (density >= 1) w &= uint32_t(random()) & uint32_t(random());
+            if (density >= 2) w &= uint32_t(random()) & uint32_t(random());
+            if (density == 3 && random() % 2) w = 0;
+        }
+        checkAgainstReference(words, 1 + int64_t(random() % 5), pick(valueSizes), pick(blockSizes), "garbage");
+    }
+    // All zeros, all ones and a single one bit at every place of a word.
+    for (int64_t kBits = 1; kBits <= 5; ++kBits)
+        for (int64_t valueSize : valueSizes)
+            for (int64_t blockSize : {int64_t(0), int64_t(1), int64_t(64)}) {
+                for (size_t length : {size_t(1), size_t(2), size_t(3), size_t(9)}) {
+                    checkAgainstReference(std::vector<uint32_t>(length, 0), kBits, valueSize, blockSize, "all zeros");
+                    checkAgainstReference(std::vector<uint32_t>(length, ~0u), kBits, valueSize, blockSize, "all ones");
+                }
+                for (int bit = 0; bit < 32; bit += 3) {
+                    std::vector<uint32_t> words(4, 0);
+                    words[2] = 1u << bit;
+                    checkAgainstReference(words, kBits, valueSize, blockSize, "one bit");
+                }
+            }
+}
+
+TEST(Rice, AgreesWithTheBitByBitReferenceForEveryParameterAndRunLength) {
+    // A first- or second-order block with parameter k (every k the width
+    // allows) whose codes have runs of every length up to far past the escape,
+    // with remainders of zeros or ones, among short codes, followed by more
+    // of the same or by the end of the data.
+    std::mt19937 random(17);
+    const uint64_t runs[] = {0, 1, 2, 7, 8, 15, 16, 31, 32, 46, 47, 48, 55, 56, 57, 63, 64, 65, 100, 127, 128, 200};
+    for (int64_t kBits = 1; kBits <= 5; ++kBits)
+        for (int64_t k = 0; k < (int64_t(1) << kBits); ++k)
+            for (int64_t valueSize : {int64_t(10), int64_t(16), int64_t(30)})
+                for (uint64_t run : runs) {
+                    const int order = 1 + int(random() % 2);
+                    std::string text = (order == 1 ? "10" : "11") + bitsOf(uint32_t(k), int(kBits));
+                    const uint32_t start = uint32_t(1) << (valueSize - 1);
+                    text += bitsOf(start, int(valueSize));
+                    if (order == 2) text += bitsOf(start, int(valueSize));
+                    for (int code = 0; code < 40; ++code) {
+                        const uint64_t length = code % 5 == 4 ? run : random() % 3;
+                        text += std::string(length, '0') + "1";
+                        const int remainder = length == 47 ? int(valueSize) + 2 : int(k) + 1;
+                        for (int i = 0; i < remainder; ++i) text += (random() % 2) ? '1' : '0';
+                    }
+                    const auto words = bitsToWords(text);
+                    for (int64_t blockSize : {int64_t(4), int64_t(13), int64_t(64)}) {
+                        checkAgainstReference(words, kBits, valueSize, blockSize, "runs of " + std::to_string(run));
+                        // The same codes ending mid-way.
+                        const std::vector<uint32_t> cut(words.begin(), words.begin() + ptrdiff_t(words.size() / 2 + 1));
+                        checkAgainstReference(cut, kBits, valueSize, blockSize, "runs of " + std::to_string(run) + ", cut");
+                    }
+                }
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -116,5 +117,46 @@ TEST(FileReplacement, ListingsSkipHiddenAndTemporaryNames) {
         {"table.saving", true},
         {"M1.C2.saving", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(Support::isHiddenOrTemporaryFileName(c.name), c.skipped) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(Support::isHiddenOrTemporaryFileName(c.name), c.skipped) << c.name;
+}
+
+// Bytes streamed in pieces of every size land as one file; a writer that
+// fails halfway leaves the old file and no temporary, and its error comes
+// through as it was thrown.
+TEST(FileReplacement, StreamsWhatAWriterProduces) {
+    TelemetryWriter::TemporaryDirectory directory;
+    const auto target = directory / "project.corvale";
+    const auto old = bytesOf(300, 9);
+    Support::replaceFile(target, old);
+    const auto streamed = bytesOf(3 << 20, 5);
+    const size_t pieces[] = {1, 7, 4096, 700'000, 2 << 20};
+    const auto writePieces = [&](Support::ByteSink& sink, size_t stopAt) {
+        size_t at = 0;
+        for (size_t i = 0; at < streamed.size(); ++i) {
+            if (at >= stopAt) throw std::runtime_error("the writer gave up");
+            const size_t count = std::min(pieces[i % std::size(pieces)], streamed.size() - at);
+            sink.write({streamed.data() + at, count});
+            at += count;
+        }
+    };
+    try {
+        Support::replaceFileStreamed(target, [&](Support::ByteSink& sink) { writePieces(sink, streamed.size() / 2); });
+        FAIL() << "the failure was lost";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "the writer gave up");
+    }
+    EXPECT_EQ(contents(target), old);
+    EXPECT_EQ(entries(directory.path()), std::vector<std::string>{"project.corvale"});
+
+    Support::replaceFileStreamed(target, [&](Support::ByteSink& sink) { writePieces(sink, streamed.size()); });
+    EXPECT_EQ(contents(target), streamed);
+    EXPECT_EQ(entries(directory.path()), std::vector<std::string>{"project.corvale"});
+    {
+        const TestFiles::FileSizeLimit fullDisk(1 << 20);
+        EXPECT_THROW(Support::replaceFileStreamed(target, [&](Support::ByteSink& sink) { writePieces(sink, SIZE_MAX); }),
+                     std::system_error);
+    }
+    EXPECT_EQ(contents(target), streamed);
+    EXPECT_EQ(entries(directory.path()), std::vector<std::string>{"project.corvale"});
 }

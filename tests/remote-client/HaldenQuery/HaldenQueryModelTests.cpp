@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <spdlog/sinks/ringbuffer_sink.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
@@ -19,6 +18,7 @@
 #include "remote-client/query/HaldenQueryFilter.hpp"
 #include "remote-client/query/HaldenRequestBuilder.hpp"
 #include "remote-client/query/QueryRoute.hpp"
+#include "TestLog/LogCapture.hpp"
 
 using namespace HaldenQuery;
 using Case = HaldenQueryError::Case;
@@ -286,26 +286,6 @@ class UserLocale {
     icu::TimeZone* zone_;
 };
 
-// Collects what one logger writes while it lives.
-class LogCapture {
-  public:
-    explicit LogCapture(const std::string& name)
-        : logger_(Support::logger(name)), sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16)) {
-        logger_->sinks().push_back(sink_);
-    }
-    ~LogCapture() { logger_->sinks().pop_back(); }
-    std::vector<std::string> messages() const {
-        std::vector<std::string> out;
-        for (const auto& message : sink_->last_raw())
-            out.emplace_back(message.payload.begin(), message.payload.end());
-        return out;
-    }
-
-  private:
-    std::shared_ptr<spdlog::logger> logger_;
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-};
-
 } // namespace
 
 TEST(HaldenQueryFilter, DatesInTheUsersShortDateStyleAndTimeZone) {
@@ -335,13 +315,13 @@ TEST(HaldenQueryFilter, DatesInTheUsersShortDateStyleAndTimeZone) {
 
 TEST(HaldenQueryLogging, MessagesGoToTheCategoryOfTheirType) {
     {
-        const LogCapture builderLog("HaldenQuery.HaldenRequestBuilder");
+        const TestLog::LogCapture builderLog("HaldenQuery.HaldenRequestBuilder");
         HaldenRequestBuilder builder(HaldenQueryDatabase::haldenDB, "127.0.0.1", 1, "u",
                                      std::make_shared<HaldenQueryTests::TestDefaults>(), nullptr);
         EXPECT_EQ(failure([&] { builder.token("T").request(QueryRoute::getPacket); })->errorCase(), Case::invalidData);
-        EXPECT_EQ(builderLog.messages(), std::vector<std::string>{"Insufficient data for building request."});
+        EXPECT_EQ(builderLog.lines(), std::vector<std::string>{"Insufficient data for building request."});
     }
-    const LogCapture statusLog("HaldenQuery.HTTPResponseStatus");
+    const TestLog::LogCapture statusLog("HaldenQuery.HTTPResponseStatus");
     HTTPResponseStatus::check(404, std::nullopt);
-    EXPECT_EQ(statusLog.messages(), std::vector<std::string>{"status code indicates no success: Not Found"});
+    EXPECT_EQ(statusLog.lines(), std::vector<std::string>{"status code indicates no success: Not Found"});
 }

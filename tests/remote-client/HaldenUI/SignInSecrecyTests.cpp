@@ -6,7 +6,6 @@
 
 #include <QSignalSpy>
 
-#include <spdlog/sinks/ostream_sink.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,39 +18,13 @@
 #include "TestProviders.hpp"
 #include "TestServer.hpp"
 #include "remote-client/ui/AccountViewModel.hpp"
+#include "TestLog/LogCapture.hpp"
 
 using namespace HaldenUI;
 using namespace HaldenUITests;
 using HaldenQuery::AccountData;
 
 namespace {
-
-// Every line the client and the views log, at trace level, while it lives.
-class LogCapture {
-  public:
-    LogCapture() : sink_(std::make_shared<spdlog::sinks::ostream_sink_mt>(text_)) {
-        for (const char* module : {"HaldenQuery", "HaldenUI"}) {
-            auto logger = Support::logger(module);
-            levels_.push_back(logger->level());
-            logger->sinks().push_back(sink_);
-            logger->set_level(spdlog::level::trace);
-        }
-    }
-    ~LogCapture() {
-        size_t i = 0;
-        for (const char* module : {"HaldenQuery", "HaldenUI"}) {
-            auto logger = Support::logger(module);
-            logger->sinks().pop_back();
-            logger->set_level(levels_[i++]);
-        }
-    }
-    std::string text() const { return text_.str(); }
-
-  private:
-    std::ostringstream text_;
-    std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
-    std::vector<spdlog::level::level_enum> levels_;
-};
 
 bool anyFileHolds(const std::filesystem::path& folder, const std::vector<std::string>& secrets) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
@@ -90,7 +63,7 @@ TEST(SignInSecrecy, OverHTTPSThePasswordStaysInTheSecretService) {
     const std::vector<std::string> secrets = {server.password, wrong, base64(server.password), base64(wrong),
                                               server.tokenText};
 
-    LogCapture log;
+    TestLog::LogCapture log({"HaldenQuery", "HaldenUI"});
     std::vector<std::string> alertTexts;
     {
         AccountViewModel model(accounts, tokens);

@@ -272,6 +272,57 @@ TEST_F(Toolkit, ChainsStopAtTheNearestCommonCentre) {
     std::filesystem::remove(path);
 }
 
+// The segment a state comes from follows the epoch and the loaded kernels
+// request by request, whatever was asked just before: a body covered by a
+// wide segment and, for part of its span, by a later one, and a kernel loaded
+// over both and unloaded again.
+TEST_F(Toolkit, EachRequestUsesTheSegmentThatCoversItsEpochNow) {
+    auto segment = [](double begin, double end, double x) {
+        return SpiceTestSupport::DiscreteSegment{-999, 399, 1, begin, end, 1000, 3, [x](double) {
+            return std::array<double, 6>{x, 0, 0, 0, 0, 0};
+        }, 9};
+    };
+    const auto two = (scratch() / "corvale-two-segments.bsp").string();
+    const auto over = (scratch() / "corvale-over.bsp").string();
+    SpiceTestSupport::writeSpk(two, {segment(0, 12000, 1000), segment(4000, 8000, 2000)});
+    SpiceTestSupport::writeSpk(over, {segment(3000, 9000, 3000)});
+    tk::furnsh(two);
+    ASSERT_EQ(takeFailure(), "");
+    struct Request {
+        double et;
+        double x;  // of the segment that must give the state
+    };
+    const Request alone[] = {{1000, 1000}, {5000, 2000}, {3999.999, 1000}, {4000, 2000}, {8000, 2000},
+                             {8000.001, 1000}, {12000, 1000}, {6000, 2000}, {0, 1000}};
+    const Request loaded[] = {{1000, 1000}, {3500, 3000}, {5000, 3000}, {2999.999, 1000}, {9000, 3000},
+                              {10000, 1000}, {9000.001, 1000}};
+    auto check = [&](const Request* requests, std::size_t count, const char* what) {
+        for (std::size_t n = 0; n < count; ++n) {
+            const auto& r = requests[n];
+            for (const bool reversed : {false, true}) {
+                double lt = 0;
+                const auto s = reversed ? tk::spkez(399, r.et, "J2000", "NONE", -999, lt)
+                                        : tk::spkez(-999, r.et, "J2000", "NONE", 399, lt);
+                ASSERT_EQ(takeFailure(), "") << what << " at " << r.et;
+                EXPECT_NEAR(s[0], reversed ? -r.x : r.x, 1e-6) << what << " at " << r.et;
+            }
+        }
+    };
+    check(alone, std::size(alone), "one file");
+    tk::furnsh(over);
+    check(loaded, std::size(loaded), "a file loaded over it");
+    tk::unload(over);
+    check(alone, std::size(alone), "that file unloaded");
+    const int handle = tk::spklef(over);
+    check(loaded, std::size(loaded), "that file loaded by handle");
+    tk::spkuef(handle);
+    check(alone, std::size(alone), "that handle unloaded");
+    tk::kclear();
+    double lt = 0;
+    tk::spkez(-999, 1000, "J2000", "NONE", 399, lt);
+    EXPECT_EQ(takeFailure(), "SPICE(SPKINSUFFDATA)");
+}
+
 TEST_F(Toolkit, ChainsCentresAndRotatesIntoOtherFrames) {
     tk::furnsh(fixture("de430sub.bsp"));
     double lt = 0;

@@ -8,7 +8,12 @@ SerialQueue::SerialQueue(std::string label)
     : label_(std::move(label)), worker_([this](std::stop_token stop) { run(stop); }) {}
 
 SerialQueue::~SerialQueue() {
-    worker_.request_stop();
+    {
+        // Under the lock, so that the worker cannot miss the stop between
+        // testing for it and starting to wait.
+        std::lock_guard lock(mutex_);
+        worker_.request_stop();
+    }
     available_.notify_all();
     if (worker_.joinable()) worker_.join();
 }

@@ -65,10 +65,14 @@ public:
         std::optional<Completion> ended;
         {
             std::lock_guard lock(state_->mutex);
-            if (state_->completion)
+            if (state_->completion) {
                 ended = state_->completion;
-            else
-                state_->entries.push_back(entry);
+            } else {
+                auto entries =
+                    state_->entries ? std::make_shared<Entries>(*state_->entries) : std::make_shared<Entries>();
+                entries->push_back(entry);
+                state_->entries = std::move(entries);
+            }
         }
         if (ended) entry->complete(*ended);
         std::weak_ptr<State> weakState = state_;
@@ -79,25 +83,33 @@ public:
             entry->cancel();
             if (auto state = weakState.lock()) {
                 std::lock_guard lock(state->mutex);
-                std::erase(state->entries, entry);
+                if (!state->entries) return;
+                auto entries = std::make_shared<Entries>(*state->entries);
+                std::erase(*entries, entry);
+                state->entries = entries->empty() ? nullptr : std::move(entries);
             }
         });
     }
 
     void send(const T& value) const {
-        for (const auto& entry : snapshot()) entry->receive(value);
+        const auto entries = snapshot();
+        if (!entries) return;
+        for (const auto& entry : *entries)
+            entry->receive(value);
     }
 
     // The first completion counts; later ones and values after it are dropped.
     void send(const Completion& completion) const {
-        std::vector<std::shared_ptr<Entry>> entries;
+        std::shared_ptr<const Entries> entries;
         {
             std::lock_guard lock(state_->mutex);
             if (state_->completion) return;
             state_->completion = completion;
             entries.swap(state_->entries);
         }
-        for (const auto& entry : entries) entry->complete(completion);
+        if (!entries) return;
+        for (const auto& entry : *entries)
+            entry->complete(completion);
     }
 
     bool isCompleted() const {
@@ -106,7 +118,7 @@ public:
     }
     size_t subscriberCount() const {
         std::lock_guard lock(state_->mutex);
-        return state_->entries.size();
+        return state_->entries ? state_->entries->size() : 0;
     }
 
 private:
@@ -138,13 +150,19 @@ private:
         CompletionHandler completion_;
     };
 
+    using Entries = std::vector<std::shared_ptr<Entry>>;
+
+    // The subscriber list is replaced, never changed in place, when a
+    // subscriber comes or goes: a send takes the current list under the lock
+    // by one pointer copy and walks it outside the lock. None while there is
+    // no subscriber.
     struct State {
         std::mutex mutex;
-        std::vector<std::shared_ptr<Entry>> entries;
+        std::shared_ptr<const Entries> entries;
         std::optional<Completion> completion;
     };
 
-    std::vector<std::shared_ptr<Entry>> snapshot() const {
+    std::shared_ptr<const Entries> snapshot() const {
         std::lock_guard lock(state_->mutex);
         return state_->entries;
     }

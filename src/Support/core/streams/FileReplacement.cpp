@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,19 +84,51 @@ void syncDirectoryOf(const fs::path& target) {
     ::close(descriptor);
 }
 
-} // namespace
+// Gathers small writes into large ones.
+class TemporarySink : public ByteSink {
+public:
+    explicit TemporarySink(Temporary& file) : file_(file) { buffer_.reserve(capacity); }
+    void write(std::span<const uint8_t> bytes) override {
+        if (bytes.size() > capacity - buffer_.size()) {
+            flush();
+            if (bytes.size() >= capacity / 2) return file_.write(bytes);
+        }
+        buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    }
+    void flush() {
+        file_.write(buffer_);
+        buffer_.clear();
+    }
 
-void replaceFile(const fs::path& target, std::span<const uint8_t> bytes) {
-    Temporary temporary(target);
-    temporary.write(bytes);
+private:
+    static constexpr size_t capacity = 1 << 20;
+    Temporary& file_;
+    std::vector<uint8_t> buffer_;
+};
+
+void finish(Temporary& temporary, const fs::path& target) {
     temporary.keepPermissionsOf(target);
     temporary.syncAndClose();
     temporary.rename(target);
     syncDirectoryOf(target);
 }
 
-bool isHiddenOrTemporaryFileName(std::string_view name) {
-    return name.starts_with('.') || name.ends_with(".saving");
+} // namespace
+
+void replaceFile(const fs::path& target, std::span<const uint8_t> bytes) {
+    Temporary temporary(target);
+    temporary.write(bytes);
+    finish(temporary, target);
 }
+
+void replaceFileStreamed(const fs::path& target, const std::function<void(ByteSink&)>& write) {
+    Temporary temporary(target);
+    TemporarySink sink(temporary);
+    write(sink);
+    sink.flush();
+    finish(temporary, target);
+}
+
+bool isHiddenOrTemporaryFileName(std::string_view name) { return name.starts_with('.') || name.ends_with(".saving"); }
 
 } // namespace Support

@@ -20,12 +20,20 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
+
+#include "Support/core/streams/ByteSink.hpp"
 
 namespace Support {
 
 void replaceFile(const std::filesystem::path& target, std::span<const uint8_t> bytes);
+// The same for the bytes that `write` puts into the sink it is given, which
+// go to the temporary file as they come, so that a large document never
+// stands in memory whole. Whatever `write` throws removes the temporary and
+// is passed on as it is.
+void replaceFileStreamed(const std::filesystem::path& target, const std::function<void(ByteSink&)>& write);
 
 // Whether a directory entry with this name is no saved file of its own: a name
 // beginning with "." (hidden files, among them the temporaries of

@@ -1,0 +1,144 @@
+// Extraction from a project's packets on all cores beside the same work on
+// one core, in the same run: the housekeeping values of 50 channels over
+// 100,000 health and status packets, and the command cache loading 100,000
+// event messages. Prints the speed-up of each and the goal of 0.7 × cores.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <tbb/info.h>
+#include <tbb/task_arena.h>
+
+#include "BenchReporter.hpp"
+#include "Extraction/ExtractionFixtures.hpp"
+#include "app/commands/CommandCache.hpp"
+#include "app/housekeeping/HKChannel.hpp"
+#include "app/housekeeping/HkValue.hpp"
+#include "app/project/Project.hpp"
+#include "app/time/TimeSetup.hpp"
+
+namespace {
+
+using Shardmill::InstrumentType;
+constexpr size_t packetCount = 100'000;
+constexpr size_t channelCount = 50;
+
+const std::vector<Shardmill::PacketPointer>& statusPackets() {
+    static const auto packets = [] {
+        std::vector<Shardmill::PacketPointer> list;
+        list.reserve(packetCount);
+        for (size_t n = 0; n < packetCount; ++n) {
+            ExtractionFixtures::Status s;
+            s.sequenceCount = uint16_t(n & 0x3FFF);
+            s.seconds = uint32_t(700'000'000 + n);
+            for (size_t c = 0; c < s.adc.size(); ++c)
+                s.adc[c] = uint16_t((1200 + 60 * c + n % 97) & 0x0FFF);
+            list.push_back(ExtractionFixtures::statusPacket(s));
+        }
+        return list;
+    }();
+    return packets;
+}
+
+const std::vector<Shardmill::PacketPointer>& eventMessages() {
+    static const auto packets = [] {
+        static const uint16_t opcodes[] = {0x0110, 0x0200, 0x0201, 0x0202, 0x0300};
+        std::vector<Shardmill::PacketPointer> list;
+        list.reserve(packetCount);
+        for (size_t n = 0; n < packetCount; ++n) {
+            ExtractionFixtures::EventMessage m;
+            m.seconds = uint32_t(700'000'000 + n);
+            m.parameter3 = opcodes[n % 5] >> 8;
+            m.parameter4 = opcodes[n % 5] & 0xFF;
+            list.push_back(ExtractionFixtures::eventMessagePacket(m));
+        }
+        return list;
+    }();
+    return packets;
+}
+
+// The status packet's channels, repeated up to 50.
+std::vector<Corvale::HKChannel> channels() {
+    const auto& d = ExtractionFixtures::tavo();
+    const auto all = Corvale::HKChannel::channels(
+        InstrumentType::tavo, *d.content.find(Shardmill::TavoPacketType::status), d.types, d.converters);
+    std::vector<Corvale::HKChannel> result;
+    for (size_t n = 0; n < channelCount; ++n)
+        result.push_back(all[n % all.size()]);
+    return result;
+}
+
+int threads(benchmark::State& state) { return state.range(0) == 0 ? tbb::info::default_concurrency() : 1; }
+
+void BM_Housekeeping(benchmark::State& state) {
+    const auto& d = ExtractionFixtures::tavo();
+    const auto& packets = statusPackets();
+    const auto list = channels();
+    auto project = std::make_shared<Corvale::Project>();
+    project->instrumentClockEpoch.write(Support::Date(0.0));
+    const Corvale::TimeSetup timeSetup(project);
+    tbb::task_arena arena(threads(state));
+    size_t values = 0;
+    for (auto _ : state) {
+        arena.execute([&] {
+            const auto result = Corvale::HkValue::extract(list, packets, InstrumentType::tavo, &timeSetup, d.content,
+                                                          d.types, d.states, d.converters);
+            values = result.front().size();
+            benchmark::DoNotOptimize(result.data());
+        });
+    }
+    if (values != packets.size()) state.SkipWithError("not every packet gave a value");
+    state.counters["packets/s"] =
+        benchmark::Counter(double(packets.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_CommandCache(benchmark::State& state) {
+    const auto& d = ExtractionFixtures::tavo();
+    const auto& packets = eventMessages();
+    Corvale::CommandCache cache;
+    tbb::task_arena arena(threads(state));
+    int64_t events = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cache.configure(InstrumentType::tavo, d.commands, d.content, d.types, d.states);
+        state.ResumeTiming();
+        arena.execute([&] {
+            const auto loaded = cache.load(packets);
+            events = std::holds_alternative<int64_t>(loaded) ? std::get<int64_t>(loaded) : -1;
+        });
+    }
+    if (events != int64_t(packets.size())) state.SkipWithError("not every event message gave a command event");
+    state.counters["packets/s"] =
+        benchmark::Counter(double(packets.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Argument 0: all cores; 1: one core.
+BENCHMARK(BM_Housekeeping)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_CommandCache)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void reportRatio(const Bench::BenchReporter& reporter) {
+    const int cores = tbb::info::default_concurrency();
+    for (const char* name : {"BM_Housekeeping", "BM_CommandCache"}) {
+        const auto all = reporter.seconds(std::string(name) + "/0"), one = reporter.seconds(std::string(name) + "/1");
+        if (!all || !one || *all <= 0) continue;
+        const double speedUp = *one / *all;
+        std::printf(
+            "%s: all cores %.1f ms, one core %.1f ms, speed-up %.2f on %d cores (goal %.1f = 0.7 x cores): %s\n", name,
+            *all * 1e3, *one * 1e3, speedUp, cores, 0.7 * cores, speedUp >= 0.7 * cores ? "met" : "not met");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Bench::BenchReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reportRatio(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,251 @@
+// Project document speed: a project of 100,000 packets and 10,000 spectra
+// saved (property list, keyed archive) and opened again, beside libplist
+// writing and parsing the same trees and bytes in the same run (aim: at most
+// 2 times libplist); the peak memory of a save beside the memory in use
+// before it, to a file as the application saves (aim: at most 1.2); and the spectra of 10,000 events built on
+// all cores beside one core (aim: a speed-up of at least 0.7 times the cores).
+// --events=N and --packets=N choose other sizes: the full size holds some
+// 3 GB of spectra, and a save needs as much again.
+
+#include <benchmark/benchmark.h>
+
+#include <plist/plist.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <malloc.h>
+
+#include <tbb/global_control.h>
+
+#include "BenchReporter.hpp"
+#include "LibplistTree.hpp"
+#include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
+#include "Instruments/spectrometer/Spectrometer.hpp"
+#include "PacketHandler/import/TelemetryReading.hpp"
+#include "PacketHandler/time/InstrumentIdentity.hpp"
+#include "Shardmill/event/TavoEventContent.hpp"
+#include "Shardmill/extraction/Extractor.hpp"
+#include "Shardmill/framing/CCSDS.hpp"
+#include "Shardmill/tavo/TavoRecordKinds.hpp"
+#include "Support/documents/KeyedUnarchiver.hpp"
+#include "Support/documents/PropertyListEncoder.hpp"
+#include "TelemetryWriter/TavoPacketWriter.hpp"
+#include "app/project/ProjectFile.hpp"
+#include "app/spectra/Spectrum+InstrumentEventContent.hpp"
+
+namespace {
+
+using Bench::plistOf;
+
+size_t packetCount = 100'000, eventCount = 10'000;
+
+std::vector<Shardmill::PacketPointer> packets() {
+    using T = Shardmill::TavoPacketType;
+    std::vector<Shardmill::PacketPointer> kinds;
+    const std::vector<uint8_t> payload(24, 0x5A);
+    for (auto type : {T::status, T::hw, T::sw, T::evtmsg, T::evtlog}) {
+        auto spec = TelemetryWriter::tavoPacketSpec(uint16_t(Support::rawValue(type)), payload);
+        kinds.emplace_back(
+            Shardmill::TavoRecordKinds::record(type, *Shardmill::CCSDS::fromBytes(TelemetryWriter::tavoPacket(spec))));
+    }
+    std::vector<Shardmill::PacketPointer> list;
+    list.reserve(packetCount);
+    for (size_t i = 0; i < packetCount; ++i) {
+        Shardmill::PacketPointer packet = kinds[(i * 7) % kinds.size()]->clone();
+        packet->setSequenceCount(int64_t(i % 16384));
+        packet->setPacketGenerationTimeSeconds(uint32_t(1'000'000 + i / 4));
+        list.push_back(std::move(packet));
+    }
+    return list;
+}
+
+// The built-in Tavo definition with three gain stages, as the import uses it.
+std::shared_ptr<Instruments::Spectrometer> spectrometer() {
+    auto s = Instruments::spectrometerFromCatalog(1);
+    s->family.write("TAVO");
+    std::vector<Instruments::GainStageDefinition> stages;
+    const char* names[] = {"low", "mid", "high"};
+    for (int i = 0; i < 3; ++i)
+        stages.emplace_back(Support::UUID(), std::string(names[i]), i, float(std::pow(10.0, i)),
+                            Waveforms::WaveformType::undefined, 1, 0, 0.0, 0.9f, true, false, false, true);
+    s->dynodesDefinition.write(stages);
+    return s;
+}
+
+// The events of the shipped sample, repeated to `eventCount` under new identifiers.
+const std::vector<Shardmill::InstrumentEventContentPointer>& events() {
+    static const auto made = [] {
+        const auto file = std::filesystem::path(CORVALE_SOURCE_DIR) / "resources/samples/tavo-fsw9-sample.tlm";
+        PacketHandler::PacketImportSetup setup;
+        const auto reading = PacketHandler::TelemetryReading::prepare(setup, file);
+        Shardmill::Extractor extractor(Shardmill::InstrumentType::tavo);
+        const auto result =
+            reading.start(extractor, setup, file, PacketHandler::firstPacketTypes(Shardmill::InstrumentType::tavo), {})
+                .get();
+        std::vector<Shardmill::InstrumentEventContentPointer> list;
+        for (size_t i = 0; i < eventCount; ++i) {
+            auto copy = std::make_shared<Shardmill::TavoEventContent>(
+                dynamic_cast<const Shardmill::TavoEventContent&>(*result.events[i % result.events.size()]));
+            copy->uuid = Support::UUID();
+            list.push_back(std::move(copy));
+        }
+        return list;
+    }();
+    return made;
+}
+
+const std::shared_ptr<Corvale::Project>& project() {
+    static const auto made = [] {
+        auto p = std::make_shared<Corvale::Project>();
+        auto store = std::make_shared<PacketHandler::PacketData>(Shardmill::InstrumentType::tavo);
+        store->setPackets(packets());
+        p->packetData.write(store);
+        p->spectra.write(Corvale::makeSpectra(events(), *spectrometer(), Support::Date()));
+        return p;
+    }();
+    return made;
+}
+
+const std::vector<uint8_t>& document() {
+    static const auto bytes = Corvale::ProjectFile::data(*project());
+    return bytes;
+}
+
+void BM_ProjectSave(benchmark::State& state) {
+    const auto& p = project();
+    for (auto _ : state) {
+        auto bytes = Corvale::ProjectFile::data(*p);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+
+// libplist writing the project's record (its tree built beforehand); the
+// archive around it adds one data object.
+void BM_LibplistWrite(benchmark::State& state) {
+    plist_t record = plistOf(Support::encodeToValue(*project(), Support::PropertyListEncoder().codingOptions()));
+    for (auto _ : state) {
+        char* bytes = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(record, &bytes, &length);
+        benchmark::DoNotOptimize(bytes);
+        plist_to_bin_free(bytes);
+    }
+    plist_free(record);
+}
+
+void BM_ProjectOpen(benchmark::State& state) {
+    const auto& bytes = document();
+    for (auto _ : state) {
+        auto read = Corvale::ProjectFile::project(bytes);
+        if (read->spectra.read().size() != eventCount) state.SkipWithError("spectra lost");
+        benchmark::DoNotOptimize(read.get());
+    }
+}
+
+// libplist parsing the archive and the record inside it.
+void BM_LibplistParse(benchmark::State& state) {
+    const auto& bytes = document();
+    const auto inner = Support::KeyedUnarchiver::unarchivedData(bytes);
+    for (auto _ : state) {
+        plist_t tree = nullptr;
+        plist_from_bin(reinterpret_cast<const char*>(bytes.data()), uint32_t(bytes.size()), &tree);
+        plist_free(tree);
+        plist_from_bin(reinterpret_cast<const char*>(inner.data()), uint32_t(inner.size()), &tree);
+        benchmark::DoNotOptimize(tree);
+        plist_free(tree);
+    }
+}
+
+void BM_Spectra(benchmark::State& state) {
+    const auto& contents = events();
+    const auto definition = spectrometer();
+    const tbb::global_control cores(tbb::global_control::max_allowed_parallelism, size_t(state.range(0)));
+    for (auto _ : state) {
+        auto spectra = Corvale::makeSpectra(contents, *definition, Support::Date());
+        benchmark::DoNotOptimize(spectra.data());
+    }
+    state.counters["events_per_s"] =
+        benchmark::Counter(double(eventCount), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+long statusKilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    return 0;
+}
+
+// The peak resident memory of one save to a file beside what was resident
+// before it; `returnFreeMemory` first hands the heap's unused memory (what
+// building the other document left) back to the system, so that the save
+// cannot reuse it unseen.
+void reportSaveMemory(bool returnFreeMemory) {
+    (void)project();
+    (void)document();
+    if (returnFreeMemory) ::malloc_trim(0);
+    std::string directory = (std::filesystem::temp_directory_path() / "project-bench-XXXXXX").string();
+    if (!::mkdtemp(directory.data())) return;
+    const auto file = std::filesystem::path(directory) / "project.corvale";
+    std::ofstream("/proc/self/clear_refs") << "5"; // resets the peak to the current size
+    const long before = statusKilobytes("VmRSS");
+    Corvale::ProjectFile::write(*project(), file);
+    const long peak = statusKilobytes("VmHWM");
+    const auto size = std::filesystem::file_size(file);
+    std::filesystem::remove_all(directory);
+    std::printf("saving%s: peak memory %.3f times the memory before (%ld kB vs %ld kB, a file of %ju kB; aim: at "
+                "most 1.2)\n",
+                returnFreeMemory ? " (free heap returned first)" : "", double(peak) / double(before), peak, before,
+                uintmax_t(size / 1024));
+}
+
+} // namespace
+
+BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibplistWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibplistParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Spectra)
+    ->Arg(1)
+    ->Arg(int64_t(std::thread::hardware_concurrency()))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--events=", 0) == 0) eventCount = std::stoul(argument.substr(9));
+        if (argument.rfind("--packets=", 0) == 0) packetCount = std::stoul(argument.substr(10));
+    }
+    std::printf("%zu packets, %zu events\n", packetCount, eventCount);
+    reportSaveMemory(false);
+    reportSaveMemory(true);
+    Bench::BenchReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto save = reporter.seconds("BM_ProjectSave"), write = reporter.seconds("BM_LibplistWrite");
+    if (save && write)
+        std::printf("saving takes %.3f times libplist's writing of the same trees (%.3f s vs %.3f s; aim: at most 2)\n",
+                    *save / *write, *save, *write);
+    const auto open = reporter.seconds("BM_ProjectOpen"), parse = reporter.seconds("BM_LibplistParse");
+    if (open && parse)
+        std::printf(
+            "opening takes %.3f times libplist's parsing of the same bytes (%.3f s vs %.3f s; aim: at most 2)\n",
+            *open / *parse, *open, *parse);
+    const unsigned cores = std::thread::hardware_concurrency();
+    const auto one = reporter.seconds("BM_Spectra/1/"),
+               all = reporter.seconds("BM_Spectra/" + std::to_string(cores) + "/");
+    if (one && all)
+        std::printf("spectra on %u cores: %.2f times as fast as on one (aim: at least %.1f)\n", cores, *one / *all,
+                    0.7 * cores);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,359 @@
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "Instruments/spectrometer/Spectrometer+ReferenceDatabase.hpp"
+#include "PacketHandler/PacketHandlerLogger.hpp"
+#include "PacketDecoder/definitions/PacketStore.hpp"
+#include "PacketHandler/import/PacketImportViewModel.hpp"
+#include "PacketHandler/import/TelemetryReading.hpp"
+#include "PacketHandler/time/InstrumentIdentity.hpp"
+#include "Shardmill/base/ShardmillError.hpp"
+#include "Shardmill/extraction/ExtractionFailure.hpp"
+#include "Shardmill/tavo/TavoPacketType.hpp"
+#include "Support/core/streams/FileNames.hpp"
+
+namespace PacketHandler {
+
+using Shardmill::InstrumentType;
+
+namespace {
+
+const std::shared_ptr<spdlog::logger>& log() { return PacketHandlerLogger::logger(); }
+using PacketHandlerLogger::errorText;
+
+// Report lines on their way from the extractor's worker to the owner's
+// thread. The extractor calls its report handler on its one worker thread,
+// so the worker gathers lines in a buffer of its own without a lock (one
+// buffer of characters and their ends, so that nothing is allocated per line
+// once the buffers have grown) and hands the whole buffer over in exchange
+// for an empty one. It does so once it holds `batchLines` lines, or once
+// `batchInterval` has passed since the owner last took a batch (the first
+// line after a quiet spell goes at once), and at the end of the read: waking
+// the owner's thread, or taking a lock, for every line would cost the worker
+// more than reading the packet.
+class ReportBatch {
+  public:
+    static constexpr size_t batchLines = 4096;
+    static constexpr auto batchInterval = std::chrono::milliseconds(25);
+
+    ReportBatch() {
+        for (auto* lines : {&gathered_, &waiting_, &taken_})
+            lines->reserve();
+    }
+    // On the worker: whether the owner must now be asked to take the batch.
+    bool add(const std::string& line) {
+        gathered_.add(line);
+        const size_t count = gathered_.ends.size();
+        if (scheduled_.load(std::memory_order_acquire)) return false;
+        // The clock is read for the first line of a batch and every 64th.
+        if (count < batchLines &&
+            (count % 64 != 1 || Clock::now() - Clock::time_point(Clock::duration(handedOver_.load(
+                                                   std::memory_order_relaxed))) < batchInterval))
+            return false;
+        std::scoped_lock lock(mutex_);
+        waiting_.append(gathered_);
+        scheduled_.store(true, std::memory_order_release);
+        return true;
+    }
+    // On the worker, when the read has ended: whether lines are left to take.
+    bool finish() {
+        std::scoped_lock lock(mutex_);
+        waiting_.append(gathered_);
+        if (scheduled_.load(std::memory_order_relaxed) || waiting_.ends.empty()) return false;
+        scheduled_.store(true, std::memory_order_release);
+        return true;
+    }
+    // On the owner's thread: hands each line waiting, in order, to `send`.
+    template <typename Send> void take(Send&& send) {
+        {
+            std::scoped_lock lock(mutex_);
+            std::swap(waiting_, taken_);
+            handedOver_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+            scheduled_.store(false, std::memory_order_release);
+        }
+        size_t begin = 0;
+        for (const size_t end : taken_.ends) {
+            line_.assign(taken_.text, begin, end - begin);
+            send(line_);
+            begin = end;
+        }
+        taken_.clear();
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Lines {
+        std::string text;
+        std::vector<size_t> ends;
+        void reserve() {
+            text.reserve(batchLines * 64);
+            ends.reserve(batchLines);
+        }
+        void add(const std::string& line) {
+            text += line;
+            ends.push_back(text.size());
+        }
+        // Moves `other`'s lines after these and leaves `other` empty (an
+        // empty list trades buffers instead of copying).
+        void append(Lines& other) {
+            if (ends.empty()) {
+                std::swap(*this, other);
+            } else {
+                const size_t offset = text.size();
+                text += other.text;
+                for (const size_t end : other.ends)
+                    ends.push_back(offset + end);
+            }
+            other.clear();
+        }
+        void clear() {
+            text.clear();
+            ends.clear();
+        }
+    };
+
+    // The worker's own lines.
+    Lines gathered_;
+    // Handed over, not yet taken: guarded by the lock.
+    std::mutex mutex_;
+    Lines waiting_;
+    std::atomic<bool> scheduled_ = false;
+    std::atomic<Clock::rep> handedOver_ = 0;
+    // The owner's side.
+    Lines taken_;
+    std::string line_;
+};
+
+// What one definition load read, up to the load that failed.
+struct LoadedDefinitions {
+    std::optional<PacketDecoder::PacketItemTypes> types;
+    std::optional<PacketDecoder::PacketItemStates> states;
+    std::optional<PacketDecoder::ContentDictionary> content;
+    std::optional<PacketDecoder::PacketItemConverters> converters;
+    std::exception_ptr error;
+};
+
+} // namespace
+
+PacketImportViewModel::DefinitionLoads PacketImportViewModel::DefinitionLoads::store() {
+    namespace Store = PacketDecoder::PacketStore;
+    DefinitionLoads loads;
+    loads.types = [](InstrumentType instrument, DefinitionVersion fsw) {
+        return std::visit([&](auto version) { return Store::typesDictionary(instrument, version); }, fsw);
+    };
+    loads.states = [](InstrumentType instrument, DefinitionVersion fsw) {
+        return std::visit([&](auto version) { return Store::statesDictionary(instrument, version); }, fsw);
+    };
+    loads.content = [](InstrumentType instrument, DefinitionVersion fsw, const PacketDecoder::PacketItemTypes& types) {
+        return std::visit(
+            [&](auto version) {
+                return Store::contentDictionary(instrument, version,
+                                                std::optional<PacketDecoder::PacketItemTypes>(types));
+            },
+            fsw);
+    };
+    loads.converters = [](InstrumentType instrument, DefinitionVersion fsw) {
+        return std::visit([&](auto version) { return Store::converterDictionary(instrument, version); }, fsw);
+    };
+    return loads;
+}
+
+void PacketImportViewModel::loadPacketDefinitions() {
+    const auto instrument = importSetup_.instrument;
+    DefinitionVersion fsw;
+    if (instrument == InstrumentType::tavo)
+        fsw = Support::fromRaw<Shardmill::TavoFSW>(importSetup_.fsw).value_or(Shardmill::TavoFSW::version9);
+    else if (instrument == InstrumentType::ruma)
+        fsw = Shardmill::RumaFSW::version9;
+    else
+        return;
+    const uint64_t load = ++definitionLoad_;
+    workers_.emplace_back([weak = weak_from_this(), dispatch = dispatch_, loads = loads_, instrument, fsw, load] {
+        auto loaded = std::make_shared<LoadedDefinitions>();
+        try {
+            loaded->types = loads.types(instrument, fsw);
+            loaded->states = loads.states(instrument, fsw);
+            loaded->content = loads.content(instrument, fsw, *loaded->types);
+            loaded->converters = loads.converters(instrument, fsw);
+        } catch (...) {
+            loaded->error = std::current_exception();
+        }
+        dispatch([weak, loaded, instrument, load] {
+            auto self = weak.lock();
+            // An older load that ends after a newer one started is dropped.
+            if (!self || load != self->definitionLoad_) return;
+            if (loaded->types) self->typesDictionary_ = std::move(*loaded->types);
+            if (loaded->states) self->statesDictionary_ = std::move(*loaded->states);
+            if (loaded->content) self->packetDictionary_ = std::move(*loaded->content);
+            if (loaded->converters) self->converterDictionary_ = std::move(*loaded->converters);
+            if (!loaded->error) {
+                const auto* items = self->packetDictionary_.find(Shardmill::TavoPacketType::sciCatalog);
+                self->catalogItems_ = items ? *items : PacketDecoder::PacketItems{};
+                return;
+            }
+            const std::string name(Shardmill::description(instrument));
+            log()->error("Failed to load {} XML packet definitions: {}", name, errorText(loaded->error));
+            self->raise(
+                PacketHandlerAlert(fmt::format("Failed to load {} XML packet definitions", name), loaded->error));
+        });
+    });
+}
+
+bool PacketImportViewModel::checkImportSetup() {
+    const auto instrument = importSetup_.instrument;
+    const std::string name(Shardmill::description(instrument));
+    auto spectrometer = Instruments::Spectrometer::make();
+    try {
+        Instruments::load(*spectrometer, name, importSetup_.instrumentVersion, false);
+    } catch (...) {
+        raise(PacketHandlerAlert("Failed to load Spectrometer definitions", std::current_exception()));
+        return false;
+    }
+    if (instrument != InstrumentType::ruma && instrument != InstrumentType::tavo) {
+        log()->error("{} is not supported yet!", name);
+        raise(PacketHandlerAlert(name + " is not supported yet!"));
+        return false;
+    }
+    const bool ruma = instrument == InstrumentType::ruma;
+    const std::string title =
+        ruma ? "Incorrect Ruma Spectrometer Definition" : "Incorrect TAVO Spectrometer Definition";
+    const std::string family = ruma ? "Ruma" : "TAVO";
+    auto refuse = [&](const char* what) {
+        const auto message = fmt::format("The {} spectrometer v.{} provides insufficent information about the "
+                                         "instrument's {}.",
+                                         family, importSetup_.instrumentVersion, what);
+        log()->error("{}: {}", title, message);
+        raise(PacketHandlerAlert(title, message));
+        return false;
+    };
+    if (spectrometer->dynodesDefinition.read().size() != 3) return refuse("gain stage setup");
+    if (spectrometer->auxiliaryDefinitions.read().size() != 3) return refuse("auxiliary waveforms");
+    if (ruma) {
+        if (importSetup_.isBDSEmulator) {
+            log()->error("RUMA does not use BSD emulator. Set to false.");
+            importSetup_.isBDSEmulator = false;
+        }
+        if (importSetup_.isADP) {
+            log()->error("RUMA does not create ADP packets. Set to false.");
+            importSetup_.isADP = false;
+        }
+    }
+    return true;
+}
+
+void PacketImportViewModel::startImport(Completion completion) {
+    if (!checkImportSetup()) return;
+    setSelectedTab(Tab::status);
+    setIsImporting(true);
+    const uint64_t run = ++run_;
+    if (!rawDataSource_) {
+        // No telemetry file: the run ends at once.
+        setIsImporting(false);
+        return;
+    }
+    completion_ = std::move(completion);
+    const auto file = *rawDataSource_;
+    TelemetryReading reading;
+    try {
+        reading = TelemetryReading::prepare(importSetup_, file,
+                                            [this](const Shardmill::AccountabilityDataProduct& adp) { adp_ = adp; });
+    } catch (...) {
+        finishImport(run, std::current_exception(), {});
+        return;
+    }
+    setImportProgress(0);
+    progressObservation_.cancel();
+    extractor_ = std::make_shared<Shardmill::Extractor>(importSetup_.instrument);
+    // The fraction reaches the owner in steps of a thousandth and at the end,
+    // however often the read publishes it.
+    progressObservation_ =
+        extractor_->fractionCompletedSubject->sink([weak = weak_from_this(), dispatch = dispatch_, run,
+                                                    shown = std::make_shared<double>(0)](const double& fraction) {
+            if (fraction < 1 && fraction - *shown < 0.001) return;
+            *shown = fraction;
+            dispatch([weak, run, fraction] {
+                auto self = weak.lock();
+                if (self && self->run_ == run && self->isImporting_) self->setImportProgress(fraction);
+            });
+        });
+    // Lines wait in a batch that one task on the owner's thread hands on, in
+    // order, before the run's end, which the worker dispatches after them.
+    auto batch = std::make_shared<ReportBatch>();
+    std::function<void()> handOver = [weak = weak_from_this(), batch] {
+        auto self = weak.lock();
+        batch->take([&](const std::string& line) {
+            if (self) self->reportSubject.send(line);
+        });
+    };
+    std::future<Shardmill::ExtractionResult> future;
+    try {
+        future = reading.start(*extractor_, importSetup_, file, firstPacketTypes(importSetup_.instrument),
+                               [dispatch = dispatch_, batch, handOver](const std::string& line) {
+                                   if (batch->add(line)) dispatch(handOver);
+                               });
+    } catch (...) {
+        finishImport(run, std::current_exception(), {});
+        return;
+    }
+    workers_.emplace_back([weak = weak_from_this(), dispatch = dispatch_, extractor = extractor_, run, batch, handOver,
+                           future = std::move(future)]() mutable {
+        std::exception_ptr error;
+        Shardmill::ExtractionResult result;
+        try {
+            result = future.get();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        extractor->join();
+        if (batch->finish()) dispatch(handOver);
+        dispatch([weak, run, error, result = std::move(result)]() mutable {
+            if (auto self = weak.lock()) self->finishImport(run, error, std::move(result));
+        });
+    });
+}
+
+void PacketImportViewModel::finishImport(uint64_t run, std::exception_ptr error, Shardmill::ExtractionResult result) {
+    // A cancelled run, or one a later run replaced, ends without a word.
+    if (run != run_ || !isImporting_) return;
+    progressObservation_.cancel();
+    if (error) {
+        log()->error("Failed to import CCSDS data! {}", errorText(error));
+        raise(PacketHandlerAlert("Failed to import CCSDS data!", error));
+        endAccess();
+        setIsImporting(false);
+        completion_ = nullptr;
+        return;
+    }
+    packets_ = std::move(result.packets);
+    events_ = std::move(result.events);
+    importSetup_.projectName = Support::fileNameWithoutExtension(importSetup_.dataSource).value_or("");
+    auto completion = std::move(completion_);
+    completion_ = nullptr;
+    if (completion) {
+        // The lists are lent to the result for the call and taken back after
+        // it, so that handing them over costs nothing per packet.
+        Result handed{importSetup_, std::move(packets_), std::move(events_), catalogs_, adp_};
+        completion(handed);
+        packets_ = std::move(handed.packets);
+        events_ = std::move(handed.events);
+    }
+    endAccess();
+    setIsImporting(false);
+}
+
+void PacketImportViewModel::cancelImport() {
+    ++run_;
+    completion_ = nullptr;
+    progressObservation_.cancel();
+    if (extractor_) extractor_->requestStop();
+    endAccess();
+    if (isImporting_) setIsImporting(false);
+}
+
+} // namespace PacketHandler

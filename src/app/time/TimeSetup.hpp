@@ -1,0 +1,68 @@
+#pragma once
+// The time settings of one document window: the date format and zone dates
+// are shown in, and the instrument clock's start date, launch value and
+// epoch, mirrored from a project. Each change made here is written back into
+// the project once (setting the value it already has writes nothing; an
+// absent launch value is not written). Instrument clock values become dates
+// through SPICE when the project's SPICE set-up is loaded, otherwise by the
+// clock rules of the instrument (Tavo and Ruma; other instruments have none).
+// Used on one thread, the window's.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Support/core/values/Date.hpp"
+#include "app/time/DateFormat.hpp"
+#include "app/time/InstrumentTimezone.hpp"
+
+namespace Corvale {
+
+class Project;
+
+class TimeSetup {
+  public:
+    explicit TimeSetup(std::shared_ptr<Project> project);
+
+    // Binds to another project: the settings are read from it, nothing is written.
+    void update(std::shared_ptr<Project> project);
+    const std::shared_ptr<Project>& project() const { return project_; }
+
+    DateFormat dateFormat() const { return dateFormat_; }
+    void setDateFormat(DateFormat format);
+    InstrumentTimezone timeZone() const { return timeZone_; }
+    void setTimeZone(InstrumentTimezone zone);
+    const std::optional<Support::Date>& instrumentStartTime() const { return instrumentStartTime_; }
+    void setInstrumentStartTime(std::optional<Support::Date> date);
+    const std::optional<double>& instrumentLaunchTime() const { return instrumentLaunchTime_; }
+    void setInstrumentLaunchTime(std::optional<double> value);
+    const std::optional<Support::Date>& clockEpoch() const { return clockEpoch_; }
+    void setClockEpoch(std::optional<Support::Date> date);
+
+    // The toolbar toggle: doyShort and dayMonthShort swap, the long formats become dayMonthShort.
+    void toggleDateFormat();
+    // "calendar.circle" for dayMonthShort, "calendar.circle.fill" otherwise.
+    std::string dateFormatSymbol() const;
+    // A formatter of the format in the zone's abbreviation ("UTC" when unknown), locale "en_US_POSIX".
+    InstrumentDateFormatter dateFormatter() const;
+
+    // Through SPICE only: none without a time or without a loaded set-up;
+    // the SpiceError of the conversion propagates.
+    std::optional<double> ephemerisTime(std::optional<double> instrumentTime) const;
+    std::optional<Support::Date> date(std::optional<double> instrumentTime) const;
+    // The formatted date, or `fallback` (a failed SPICE conversion is logged).
+    std::string dateString(std::optional<double> instrumentTime, const std::string& fallback) const;
+    std::string dateString(std::optional<Support::Date> date, const std::string& fallback) const;
+
+  private:
+    void read();
+
+    std::shared_ptr<Project> project_;
+    DateFormat dateFormat_ = DateFormat::doyShort;
+    InstrumentTimezone timeZone_ = InstrumentTimezone::utc;
+    std::optional<Support::Date> instrumentStartTime_;
+    std::optional<double> instrumentLaunchTime_;
+    std::optional<Support::Date> clockEpoch_;
+};
+
+} // namespace Corvale

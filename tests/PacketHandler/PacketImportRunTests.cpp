@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include "ImportFixture.hpp"
+#include "PacketHandler/import/TelemetryReading.hpp"
+#include "TelemetryWriter/TavoPacketWriter.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
+#include "TestLog/LogCapture.hpp"
+
+using namespace PacketHandler;
+using Shardmill::InstrumentType;
+using Model = PacketImportViewModel;
+
+namespace {
+
+PacketImportSetup setupFor(InstrumentType instrument, int64_t version) {
+    PacketImportSetup setup;
+    setup.instrument = instrument;
+    setup.instrumentVersion = version;
+    return setup;
+}
+
+std::vector<uint8_t> tavoHousekeeping(size_t count) {
+    TelemetryWriter::TelemetryFile file;
+    for (size_t i = 0; i < count; ++i) {
+        auto spec = TelemetryWriter::tavoPacketSpec(i % 2 ? 0x585 : 0x586, std::vector<uint8_t>(24, uint8_t(i)));
+        spec.sequenceCount = uint16_t(i % 16384);
+        file.packet(TelemetryWriter::tavoPacket(spec));
+    }
+    return file.contents();
+}
+
+struct RunFixture : testing::Test {
+    ReferenceDatabase database;
+    OwnerQueue owner;
+    TelemetryWriter::TemporaryDirectory directory;
+    int completions = 0;
+    std::optional<Model::Result> result;
+
+    std::shared_ptr<Model> make(PacketImportSetup setup) {
+        return Model::make(std::move(setup), {}, {}, {}, {}, owner.dispatch());
+    }
+    Model::Completion completion() {
+        return [this](const Model::Result& r) {
+            ++completions;
+            result = r;
+        };
+    }
+    std::filesystem::path write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        const auto path = directory / name;
+        TelemetryWriter::writeFile(path, bytes);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(RunFixture, TheCheckRefusesWhatCannotBeImported) {
+    database.store("TAVO", 3, 2, 3);
+    database.store("TAVO", 4, 3, 2);
+    database.store("RUMA", 5, 1, 1);
+    database.store("QOR", 1);
+    struct Case {
+        InstrumentType instrument;
+        int64_t version;
+        std::string title;
+        std::optional<std::string> message;
+    };
+    const Case cases[] = {
+        {InstrumentType::tavo, 3, "Incorrect TAVO Spectrometer Definition",
+         "The TAVO spectrometer v.3 provides insufficent information about the instrument's gain stage setup."},
+        {InstrumentType::tavo, 4, "Incorrect TAVO Spectrometer Definition",
+         "The TAVO spectrometer v.4 provides insufficent information about the instrument's auxiliary waveforms."},
+        {InstrumentType::ruma, 5, "Incorrect Ruma Spectrometer Definition",
+         "The Ruma spectrometer v.5 provides insufficent information about the instrument's gain stage setup."},
+        {InstrumentType::qor, 1, "QOR is not supported yet!", std::nullopt},
+        {InstrumentType::tavo, 8, "Failed to load Spectrometer definitions", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title + " " + std::to_string(c.version));
+        auto setup = setupFor(c.instrument, c.version);
+        setup.isBDSEmulator = true;
+        auto model = make(setup);
+        model->setSelectedTab(Model::Tab::instrument);
+        TestLog::LogCapture log("PacketHandler");
+        model->startImport(completion());
+        ASSERT_TRUE(model->alert());
+        EXPECT_EQ(model->alert()->title, c.title);
+        EXPECT_EQ(model->alert()->message.has_value(), c.message.has_value());
+        if (c.message && model->alert()->message)
+            EXPECT_NE(model->alert()->message->find(*c.message), std::string::npos) << *model->alert()->message;
+        EXPECT_TRUE(model->presentAlert());
+        EXPECT_FALSE(model->isImporting());
+        EXPECT_EQ(model->selectedTab(), Model::Tab::instrument);
+        EXPECT_TRUE(model->importSetup().isBDSEmulator); // a refused set-up keeps its flags
+        // The refusals are logged with their texts; a definition that cannot
+        // be loaded is not.
+        if (c.instrument == InstrumentType::qor)
+            EXPECT_EQ(log.lines(), std::vector<std::string>{"QOR is not supported yet!"});
+        else if (c.message && !c.message->empty())
+            EXPECT_EQ(log.lines(), std::vector<std::string>{c.title + ": " + *c.message});
+        else
+            EXPECT_TRUE(log.lines().empty());
+    }
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(RunFixture, RumaClearsTheFlagsItHasNoUseFor) {
+    database.store("RUMA", 2);
+    auto setup = setupFor(InstrumentType::ruma, 2);
+    setup.isBDSEmulator = setup.isADP = setup.hasUmsHeader = true;
+    auto model = make(setup);
+    TestLog::LogCapture log("PacketHandler");
+    EXPECT_TRUE(model->checkImportSetup());
+    EXPECT_FALSE(model->importSetup().isBDSEmulator);
+    EXPECT_FALSE(model->importSetup().isADP);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"RUMA does not use BSD emulator. Set to false.",
+                                                     "RUMA does not create ADP packets. Set to false."}));
+    EXPECT_FALSE(model->presentAlert());
+}
+
+TEST_F(RunFixture, AProductIsReadPastItsMetadataLineWithoutUmsHeaders) {
+    const auto line = TelemetryWriter::adpMetadataLine(42);
+    const auto file = write("product.dat", TelemetryWriter::adpFile(line, tavoHousekeeping(2)));
+    struct Case {
+        InstrumentType instrument;
+        bool adp;
+        int64_t skip;
+        bool hasUMS;
+    };
+    const Case cases[] = {
+        {InstrumentType::tavo, true, int64_t(line.size()) + 1, false},
+        {InstrumentType::tavo, false, 0, true},
+        {InstrumentType::ruma, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(Shardmill::description(c.instrument)) + (c.adp ? " ADP" : ""));
+        auto setup = setupFor(c.instrument, 1);
+        setup.isADP = c.adp;
+        setup.hasUmsHeader = true;
+        const auto reading = TelemetryReading::prepare(setup, file);
+        EXPECT_EQ(reading.numberOfBytesToSkip, c.skip);
+        EXPECT_EQ(reading.hasUMS, c.hasUMS);
+        EXPECT_EQ(reading.adp.has_value(), c.adp);
+    }
+}
+
+TEST_F(RunFixture, WithoutAFileTheRunEndsAtOnce) {
+    database.store("TAVO", 1);
+    auto model = make(setupFor(InstrumentType::tavo, 1));
+    model->startImport(completion());
+    EXPECT_EQ(model->selectedTab(), Model::Tab::status);
+    EXPECT_FALSE(model->isImporting());
+    model->join();
+    owner.runPending();
+    EXPECT_EQ(completions, 0);
+    EXPECT_FALSE(model->presentAlert());
+}
+
+TEST_F(RunFixture, AnImportHandsOverItsPacketsOnce) {
+    database.store("TAVO", 1);
+    struct Case {
+        bool adp, ums;
+    };
+    for (const auto c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.adp);
+        completions = 0;
+        const auto telemetry = tavoHousekeeping(40);
+        const auto file =
+            write(c.adp ? "product.run.dat" : "plain.run.dat",
+                  c.adp ? TelemetryWriter::adpFile(TelemetryWriter::adpMetadataLine(42), telemetry) : telemetry);
+        auto setup = setupFor(InstrumentType::tavo, 1);
+        setup.isADP = c.adp;
+        setup.hasUmsHeader = c.ums; // an ADP is read without UMS headers
+        auto model = make(setup);
+        model->setSourceFile(file);
+        ASSERT_TRUE(model->canImport());
+        std::vector<std::string> lines;
+        auto subscription = model->reportSubject.sink([&](const std::string& line) { lines.push_back(line); });
+        size_t linesBeforeCompletion = 0;
+        model->startImport([&](const Model::Result& r) {
+            linesBeforeCompletion = lines.size();
+            completion()(r);
+        });
+        EXPECT_TRUE(model->isImporting());
+        EXPECT_EQ(model->selectedTab(), Model::Tab::status);
+        owner.runUntil([&] { return !model->isImporting(); });
+        model->join();
+        owner.runPending();
+        ASSERT_EQ(completions, 1);
+        EXPECT_EQ(result->packets.size(), 40u);
+        EXPECT_EQ(result->setup.projectName, c.adp ? "product" : "plain");
+        EXPECT_EQ(result->adp.has_value(), c.adp);
+        if (c.adp) EXPECT_EQ(result->adp->aid, 42);
+        EXPECT_TRUE(result->catalogs.empty());
+        EXPECT_EQ(model->packets().size(), 40u);
+        EXPECT_FALSE(model->rawDataSource());
+        EXPECT_FALSE(model->presentAlert());
+        EXPECT_EQ(model->importProgress(), 1.0);
+        // Every packet's line, in order, and all of them before the completion.
+        std::vector<std::string> extracted;
+        for (const auto& line : lines)
+            if (line.starts_with("Extracted #")) extracted.push_back(line.substr(0, line.find(':')));
+        ASSERT_EQ(extracted.size(), 40u);
+        for (size_t i = 0; i < extracted.size(); ++i)
+            EXPECT_EQ(extracted[i], "Extracted #" + std::to_string(i + 1));
+        EXPECT_EQ(linesBeforeCompletion, lines.size());
+    }
+}
+
+TEST_F(RunFixture, AFailedReadIsShownAndEndsTheImport) {
+    database.store("TAVO", 1);
+    const auto file = write("noproduct.dat", tavoHousekeeping(3)); // no metadata line
+    auto setup = setupFor(InstrumentType::tavo, 1);
+    setup.isADP = true;
+    auto model = make(setup);
+    model->setSourceFile(file);
+    TestLog::LogCapture log("PacketHandler");
+    model->startImport(completion());
+    model->join();
+    owner.runPending();
+    EXPECT_FALSE(model->isImporting());
+    EXPECT_EQ(completions, 0);
+    ASSERT_TRUE(model->alert());
+    EXPECT_EQ(model->alert()->title, "Failed to import CCSDS data!");
+    EXPECT_TRUE(model->alert()->message);
+    EXPECT_TRUE(model->presentAlert());
+    EXPECT_FALSE(model->rawDataSource());
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(RunFixture, ACancelledImportHandsOverNothing) {
+    database.store("TAVO", 1);
+    const auto file = write("large.dat", tavoHousekeeping(20000));
+    auto model = make(setupFor(InstrumentType::tavo, 1));
+    model->setSourceFile(file);
+    model->startImport(completion());
+    ASSERT_TRUE(model->isImporting());
+    model->cancelImport();
+    EXPECT_FALSE(model->isImporting());
+    EXPECT_FALSE(model->rawDataSource());
+    // The read ends; what it hands back is dropped.
+    model->join();
+    owner.runPending();
+    EXPECT_EQ(completions, 0);
+    EXPECT_TRUE(model->packets().empty());
+    EXPECT_FALSE(model->presentAlert());
+}

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stop_token>
+
+#include "Extraction/ExtractionFixtures.hpp"
+#include "PacketDecoder/PacketDecoderError.hpp"
+#include "SampleImport.hpp"
+#include "Support/core/concurrency/CancellationError.hpp"
+#include "TestLog/LogCapture.hpp"
+#include "app/housekeeping/HKChannel.hpp"
+#include "app/housekeeping/HkValue.hpp"
+#include "app/project/Project.hpp"
+#include "app/time/TimeSetup.hpp"
+
+using namespace Corvale;
+using PacketDecoder::PacketItem;
+using PacketDecoder::PacketItemUnit;
+using Shardmill::InstrumentType;
+
+namespace {
+
+PacketItem item(std::string name, std::string type, std::optional<std::string> alias = std::nullopt,
+                std::optional<std::string> unit = std::nullopt) {
+    PacketItem i;
+    i.instrument = InstrumentType::tavo;
+    i.name = std::move(name);
+    i.type = std::move(type);
+    i.alias = std::move(alias);
+    i.unit = std::move(unit);
+    i.size = 16;
+    return i;
+}
+
+HKChannel channel(const std::string& key) {
+    HKChannel c;
+    c.key = key;
+    return c;
+}
+
+// A Tavo project whose clock epoch is 2001-01-01 and its time set-up.
+struct TavoTime {
+    std::shared_ptr<Project> project = [] {
+        auto p = std::make_shared<Project>();
+        p->instrumentClockEpoch.write(Support::Date(0.0));
+        return p;
+    }();
+    TimeSetup timeSetup{project};
+};
+
+const SampleImport::Run& sample() {
+    static const SampleImport::Run run;
+    return run;
+}
+
+} // namespace
+
+TEST(HKChannel, MakesConverterAndAdcChannels) {
+    PacketDecoder::PacketItemTypes types;
+    types["LIN_EU"] = {"LIN_EU", 16, std::nullopt, "LIN"};
+    types["LOST_EU"] = {"LOST_EU", 16, std::nullopt, "MISSING"};
+    types["ADC12"] = {"ADC12", 16, std::nullopt, std::nullopt};
+    PacketDecoder::PacketItemConverters converters;
+    converters["LIN"] = {{}, {}, "LIN", {1.0, 2.0}};
+
+    auto described = item("HEATERCURR", "LIN_EU", std::nullopt, "C");
+    described.itemDescription = "Heater current";
+    const std::vector<PacketItem> items{
+        described,
+        item("PROCBDTEMP", "LOST_EU"),                    // converter missing, but an ADC channel
+        item("BoardTemperature", "ADC12", "PROCADCTEMP"), // an ADC channel by its alias
+        item("SPARE", "ADC12"),                           // neither
+        item("UNTYPED", "NOSUCHTYPE"),
+        item("PROCBDTEMP", "ADC12"), // a second item of the same name
+    };
+    TestLog::LogCapture log("HKChannel");
+    const auto channels = HKChannel::channels(InstrumentType::tavo, items, types, converters);
+    ASSERT_EQ(channels.size(), 4u);
+
+    EXPECT_EQ(channels[0].key, "HEATERCURR");
+    ASSERT_TRUE(channels[0].converter);
+    EXPECT_EQ(channels[0].converter->name, "LIN");
+    EXPECT_EQ(channels[0].range, (std::vector<double>{0.0, 1.0}));
+    EXPECT_EQ(channels[0].scale, 1.0);
+    EXPECT_EQ(channels[0].unit, PacketItemUnit::celcius);
+    EXPECT_EQ(channels[0].description, "Heater current");
+    EXPECT_FALSE(channels[0].adcChannel);
+
+    const auto boardTemperature = Shardmill::adcChannelNamed(InstrumentType::tavo, "PROCBDTEMP");
+    EXPECT_EQ(channels[1].key, "PROCBDTEMP");
+    EXPECT_FALSE(channels[1].converter);
+    EXPECT_EQ(channels[1].adcChannel, boardTemperature);
+    EXPECT_EQ(channels[1].range, boardTemperature->range());
+    EXPECT_EQ(channels[1].description, boardTemperature->description());
+
+    EXPECT_EQ(channels[2].key, "BoardTemperature");
+    EXPECT_EQ(channels[2].adcChannel, Shardmill::adcChannelNamed(InstrumentType::tavo, "PROCADCTEMP"));
+    EXPECT_EQ(channels[3].id(), channels[1].id());
+
+    const auto lines = log.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "PROCBDTEMP has no conversion, although it is an ADC channel: " +
+                            std::string(boardTemperature->description()));
+
+    EXPECT_TRUE(HKChannel::channels(InstrumentType::tavo, items, {}, converters).empty());
+}
+
+TEST(HKChannel, FormatsValuesInTheirUnit) {
+    EXPECT_EQ(HKChannel::valueText(21.456, PacketItemUnit::celcius), "21.5 °C");
+    EXPECT_EQ(HKChannel::valueText(0.1234, PacketItemUnit::ampere), "0.12 A");
+    EXPECT_EQ(HKChannel::valueText(3.14159, PacketItemUnit::volt), "3.14 V");
+    EXPECT_EQ(HKChannel::valueText(6.04, PacketItemUnit::milliAmpere), "6.0 mA");
+    EXPECT_FALSE(HKChannel::valueText(1.0, PacketItemUnit::none));
+    EXPECT_FALSE(HKChannel::valueText(std::nullopt, PacketItemUnit::volt));
+}
+
+// Board temperature counts of the sample are 2100 + 40 sin(t / 900 s)
+// rounded, through the warm segment -90 + 0.06 c - 2.5e-6 c²: 2100 counts
+// give 24.975 °C, 2101 counts (from second 12 on) 25.0244975 °C. The heater
+// current is 120 counts of 0.05 mA.
+TEST(HkValue, ExtractsOneChannelOfTheSample) {
+    const auto& d = ExtractionFixtures::tavo();
+    TavoTime time;
+    const auto& packets = sample().result.packets;
+    TestLog::LogCapture log("HkValue");
+    const auto values = HkValue::extract(channel("BOARDTEMP"), packets, InstrumentType::tavo, &time.timeSetup,
+                                         d.content, d.types, d.states, d.converters);
+    size_t statusPackets = 0;
+    for (const auto& p : packets)
+        statusPackets += p->apid() == 0x580;
+    ASSERT_EQ(values.size(), statusPackets);
+    ASSERT_GT(values.size(), 600u);
+    EXPECT_NEAR(values[0].value, 24.975, 1e-9);
+    EXPECT_NEAR(values[11].value, 24.975, 1e-9);
+    EXPECT_NEAR(values[12].value, 25.0244975, 1e-9);
+    for (size_t i = 1; i < values.size(); ++i)
+        ASSERT_GT(values[i].generationTime, values[i - 1].generationTime);
+    EXPECT_EQ(values[0].generationDate, Support::Date(values[0].generationTime));
+    EXPECT_FALSE(values[0].generationET);
+    EXPECT_NEAR(values[0].generationJD, 2451910.5 + values[0].generationTime / 86400.0, 1e-6);
+    EXPECT_EQ(log.lines().back(), "channel BOARDTEMP: " + std::to_string(values.size()) + " values");
+
+    // Two channels from one pass: each value carries its packet's uuid.
+    const auto both =
+        HkValue::extract(std::vector{channel("BOARDTEMP"), channel("HEATERCURR")}, packets, InstrumentType::tavo,
+                         &time.timeSetup, d.content, d.types, d.states, d.converters);
+    ASSERT_EQ(both[1].size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        ASSERT_EQ(both[0][i].id, values[i].id);
+        ASSERT_EQ(both[1][i].id, values[i].id);
+        ASSERT_EQ(both[0][i].value, values[i].value);
+    }
+    EXPECT_NEAR(both[1][0].value, 6.0, 1e-12);
+}
+
+TEST(HkValue, FindsItemsByNameBeforeAlias) {
+    const auto& d = ExtractionFixtures::tavo();
+    TavoTime time;
+    auto content = d.content;
+    auto items = *content.find(Shardmill::TavoPacketType::status);
+    for (auto& i : items)
+        if (i.name == "BOARDTEMP")
+            i.alias = "HEATERCURR";
+        else if (i.name == "HEATERCURR")
+            i.alias = "HEATER";
+    content.assign(Shardmill::TavoPacketType::status, items);
+    ExtractionFixtures::Status s;
+    const std::vector<Shardmill::PacketPointer> packets{ExtractionFixtures::statusPacket(s)};
+    auto valueOf = [&](const char* key) {
+        return HkValue::extract(channel(key), packets, InstrumentType::tavo, &time.timeSetup, content, d.types,
+                                d.states, d.converters);
+    };
+    // HEATERCURR is both an item's name and an earlier item's alias; the name wins.
+    const auto byName = valueOf("HEATERCURR");
+    const auto byAlias = valueOf("HEATER");
+    ASSERT_EQ(byName.size(), 1u);
+    ASSERT_EQ(byAlias.size(), 1u);
+    EXPECT_EQ(byName[0].value, byAlias[0].value);
+    EXPECT_EQ(byName[0].value, 0.0); // zero counts of heater current
+    EXPECT_NE(valueOf("BOARDTEMP")[0].value, 0.0);
+}
+
+TEST(HkValue, SkipsWhatCannotContribute) {
+    const auto& d = ExtractionFixtures::tavo();
+    TavoTime time;
+    ExtractionFixtures::Status late;
+    late.seconds = 5000;
+    late.subSeconds = 65535;
+    ExtractionFixtures::Status empty;
+    empty.withoutData = true;
+    const std::vector<Shardmill::PacketPointer> packets{ExtractionFixtures::eventMessagePacket({}),
+                                                        ExtractionFixtures::statusPacket(empty),
+                                                        ExtractionFixtures::statusPacket(late)};
+    const auto values = HkValue::extract(channel("BOARDTEMP"), packets, InstrumentType::tavo, &time.timeSetup,
+                                         d.content, d.types, d.states, d.converters);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].id, packets[2]->uuid());
+    EXPECT_EQ(values[0].generationTime, 5001.0);
+
+    TestLog::LogCapture log("HkValue");
+    EXPECT_TRUE(HkValue::extract(channel("BOARDTEMP"), packets, InstrumentType::qor, &time.timeSetup, d.content,
+                                 d.types, d.states, d.converters)
+                    .empty());
+    EXPECT_TRUE(HkValue::extract(channel("NOSUCHITEM"), packets, InstrumentType::tavo, &time.timeSetup, d.content,
+                                 d.types, d.states, d.converters)
+                    .empty());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(HkValue::extract(channel("BOARDTEMP"), {}, InstrumentType::tavo, &time.timeSetup, d.content, d.types,
+                                 d.states, d.converters)
+                    .empty());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "channel BOARDTEMP: 0 values");
+    EXPECT_TRUE(HkValue::extract(channel("BOARDTEMP"), packets, InstrumentType::tavo, nullptr, d.content, d.types,
+                                 d.states, d.converters)
+                    .empty());
+}
+
+TEST(HkValue, DecodingFailuresAndStopsEndTheExtraction) {
+    const auto& d = ExtractionFixtures::tavo();
+    auto types = d.types;
+    types["WIDE"] = {"WIDE", 48, std::nullopt, std::nullopt};
+    auto content = d.content;
+    auto items = *content.find(Shardmill::TavoPacketType::status);
+    auto wide = items.front();
+    wide.name = "WIDE";
+    wide.type = "WIDE";
+    wide.size = 48;
+    items.push_back(wide);
+    content.assign(Shardmill::TavoPacketType::status, items);
+    const auto& packets = sample().result.packets;
+    // Without a time set-up nothing would be kept, yet the item is still decoded.
+    EXPECT_THROW(HkValue::extract(channel("WIDE"), packets, InstrumentType::tavo, nullptr, content, types, d.states,
+                                  d.converters),
+                 PacketDecoder::PacketDecoderError);
+
+    TavoTime time;
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(HkValue::extract(channel("BOARDTEMP"), packets, InstrumentType::tavo, &time.timeSetup, d.content,
+                                  d.types, d.states, d.converters, stop.get_token()),
+                 Support::CancellationError);
+}

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "StorePackets.hpp"
+#include "Support/documents/KeyedArchiver.hpp"
+#include "Support/documents/KeyedUnarchiver.hpp"
+#include "Support/documents/PropertyListEncoder.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
+#include "TestFiles/FileSizeLimit.hpp"
+#include "app/project/ProjectError.hpp"
+#include "app/project/ProjectFile.hpp"
+
+using namespace Corvale;
+using ErrorType = ProjectError::ErrorType;
+
+namespace {
+
+std::vector<uint8_t> contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+size_t entriesIn(const std::filesystem::path& directory) {
+    return size_t(std::distance(std::filesystem::directory_iterator(directory), std::filesystem::directory_iterator()));
+}
+
+// A project with a value in every stored property, packets of every record type among them.
+std::shared_ptr<Project> fullProject() {
+    auto project = std::make_shared<Project>();
+    project->source.write(ProjectSource::socket);
+    project->projectName.write("Run_2031_045_12_30_05");
+    project->projectVersion.write("0.9");
+    project->projectBuild.write("41");
+    project->projectGenerated.write(Support::Date(800000000.25));
+    project->projectLastChanged.write(Support::Date(800000100.5));
+    project->projectTimeZone.write(InstrumentTimezone::met);
+    project->projectDateFormat.write(DateFormat::dayMonthLong);
+    project->projectExperimenter.write("Experimenter");
+    project->projectProducer.write("Producer");
+    project->projectDescription.write("Ünïcode description");
+    project->datasetIdentifier.write(48879);
+    project->multipleDataSets.write(true);
+    project->dataSetID.write(Support::UUID());
+    project->missionPhase.write(MissionPhase::simulation);
+    project->instrumentStartTime.write(Support::Date(-12.5));
+    project->instrumentLaunchTime.write(1234.5);
+    project->instrumentClockEpoch.write(Support::Date(0.0));
+    project->instrumentClockTimezone.write(InstrumentTimezone::mt);
+    project->spiceSetup->send(
+        Spice::SpiceSetup::withArticulationAndMetaKernel(Spice::SpiceObject::qorHost, "/k/art.bc", "/k/meta.tm"));
+    project->spectrometerUUID.write(Support::UUID());
+    project->spectrometerFamily.write("RUMA");
+    project->spectrometerVersion.write(3);
+    auto store = std::make_shared<PacketHandler::PacketData>(Shardmill::InstrumentType::tavo);
+    store->setPackets(StorePackets::everyRecordType({100, 7, 3}));
+    project->packetData.write(store);
+    project->fswVersion.write(9);
+    project->catalogs.write({std::make_shared<PacketHandler::CatalogData>(
+        Shardmill::InstrumentType::tavo, Support::UUID(), PacketHandler::CatalogData::Parameters{},
+        std::vector<PacketHandler::ProcessedEvent>{}, 4, 1, 2, std::map<int64_t, int64_t>{{1, 3}},
+        std::vector<Support::UUID>{Support::UUID()})});
+    Shardmill::AccountabilityDataProduct adp;
+    adp.aid = 48879;
+    adp.aidHex = "0000BEEF";
+    adp.created = "2031-045";
+    project->adp.write(adp);
+    project->trendsViewerFilterStartTime.write(Support::Date(10.0));
+    project->trendsViewerFilterEndTime.write(Support::Date(20.0));
+    return project;
+}
+
+// The project's document record (the bytes inside the archive), as a tree.
+Support::CodingValue recordOf(std::span<const uint8_t> file) {
+    return Support::PropertyListSerialization::value(Support::KeyedUnarchiver::unarchivedData(file));
+}
+
+// A file holding `record` the way documents hold one.
+std::vector<uint8_t> fileOf(const Support::CodingValue& record) {
+    return Support::KeyedArchiver::archivedData(Support::Data(
+        Support::PropertyListSerialization::data(record, Support::PropertyListSerialization::Format::binary)));
+}
+
+Support::CodingValue edited(const Support::CodingValue& record, std::initializer_list<std::string_view> drop,
+                            std::vector<std::pair<std::string, Support::CodingValue>> add = {}) {
+    Support::CodingValue::Dictionary result;
+    for (const auto& [name, member] : record.dictionary())
+        if (std::find(drop.begin(), drop.end(), name) == drop.end()) result.append(name, member);
+    for (auto& [name, member] : add)
+        result.append(name, member);
+    return Support::CodingValue(std::move(result));
+}
+
+ProjectError unarchiveFailure(std::span<const uint8_t> bytes) {
+    try {
+        ProjectFile::project(bytes);
+    } catch (const ProjectError& error) {
+        return error;
+    }
+    return ProjectError(ErrorType::unknownError, "read");
+}
+
+const std::vector<std::string> requiredKeys{"id",
+                                            "projectName",
+                                            "projectVersion",
+                                            "projectBuild",
+                                            "projectGenerated",
+                                            "projectLastChanged",
+                                            "projectTimeZone",
+                                            "projectDateFormat",
+                                            "projectExperimenter",
+                                            "projectProducer",
+                                            "projectDescription",
+                                            "instrumentClockTimezone",
+                                            "spectrometerFamily",
+                                            "spectrometerVersion"};
+
+} // namespace
+
+TEST(ProjectFile, EveryStoredPropertySurvivesAWriteAndARead) {
+    const TelemetryWriter::TemporaryDirectory directory;
+    const auto file = directory / "full.corvale";
+    const auto project = fullProject();
+    ProjectFile::write(*project, file);
+    const auto back = ProjectFile::read(file);
+
+    EXPECT_EQ(back->id.read(), project->id.read());
+    EXPECT_EQ(back->source.read(), ProjectSource::socket);
+    EXPECT_EQ(back->projectName.read(), "Run_2031_045_12_30_05");
+    EXPECT_EQ(back->projectVersion.read(), "0.9") << "the version read, not the running application's";
+    EXPECT_EQ(back->projectBuild.read(), "41");
+    EXPECT_EQ(back->projectGenerated.read(), Support::Date(800000000.25));
+    EXPECT_EQ(back->projectTimeZone.read(), InstrumentTimezone::met);
+    EXPECT_EQ(back->projectDateFormat.read(), DateFormat::dayMonthLong);
+    EXPECT_EQ(back->projectDescription.read(), "Ünïcode description");
+    EXPECT_EQ(back->datasetIdentifier.read(), 48879);
+    EXPECT_TRUE(back->multipleDataSets.read());
+    EXPECT_EQ(back->dataSetID.read(), project->dataSetID.read());
+    EXPECT_EQ(back->missionPhase.read(), MissionPhase::simulation);
+    EXPECT_EQ(back->instrumentStartTime.read(), Support::Date(-12.5));
+    EXPECT_EQ(back->instrumentLaunchTime.read(), 1234.5);
+    EXPECT_EQ(back->instrumentClockEpoch.read(), Support::Date(0.0));
+    EXPECT_EQ(back->instrumentClockTimezone.read(), InstrumentTimezone::mt);
+    EXPECT_EQ(back->spiceSetup->value(), project->spiceSetup->value());
+    EXPECT_EQ(back->spectrometerUUID.read(), project->spectrometerUUID.read());
+    EXPECT_EQ(back->spectrometerFamily.read(), "RUMA");
+    EXPECT_EQ(back->spectrometerVersion.read(), 3);
+    EXPECT_EQ(back->fswVersion.read(), 9);
+    ASSERT_TRUE(back->packetData.read());
+    EXPECT_EQ(back->packetData.read()->numberOfPackets(), project->packetData.read()->numberOfPackets());
+    ASSERT_EQ(back->catalogs.read().size(), 1u);
+    EXPECT_EQ(back->catalogs.read()[0]->uuid(), project->catalogs.read()[0]->uuid());
+    EXPECT_EQ(back->catalogs.read()[0]->eventsPerCategory(), (std::map<int64_t, int64_t>{{1, 3}}));
+    ASSERT_TRUE(back->adp.read());
+    EXPECT_EQ(back->adp.read()->aid, 48879);
+    EXPECT_EQ(back->trendsViewerFilterEndTime.read(), Support::Date(20.0));
+    // What is read is what was written, byte for byte, packets included.
+    EXPECT_EQ(ProjectFile::data(*back), contents(file));
+}
+
+TEST(ProjectFile, IsAKeyedArchiveOfTheRecordThatPythonReads) {
+    if (!std::ifstream("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+    const TelemetryWriter::TemporaryDirectory directory;
+    const auto file = directory / "plain.corvale";
+    Project project;
+    project.projectName.write("Run_7");
+    ProjectFile::write(project, file);
+    // The archive's root is one data object; inside it the record with every
+    // key written (optionals as "$null"), the two legacy keys never.
+    const std::string script =
+        "import plistlib,sys\n"
+        "a=plistlib.load(open(sys.argv[1],'rb'))\n"
+        "assert a['$archiver']=='NSKeyedArchiver' and a['$objects'][0]=='$null'\n"
+        "root=a['$objects'][a['$top']['root'].data]\n"
+        "r=plistlib.loads(root, fmt=plistlib.FMT_BINARY)\n"
+        "keys=['id','projectName','projectVersion','projectBuild','projectGenerated','projectLastChanged',"
+        "'projectTimeZone','projectDateFormat','projectExperimenter','projectProducer','projectDescription',"
+        "'datasetIdentifier','missionPhase','multipleDataSets','dataSetID','instrumentStartTime',"
+        "'instrumentLaunchTime','instrumentClockEpoch','instrumentClockTimezone','spiceSetup','spectrometerUUID',"
+        "'spectrometerFamily','spectrometerVersion','packetData','fswVersion','spectra','catalogs','adp',"
+        "'trendsViewerFilterStartTime','trendsViewerFilterEndTime','source']\n"
+        "assert sorted(r)==sorted(keys), sorted(r)\n"
+        "assert r['projectName']=='Run_7' and r['instrumentClockEpoch']=='$null' and r['spiceSetup']=='$null'\n"
+        "assert r['source']=={'file':{}} and r['spectra']==[] and r['projectTimeZone']==0\n"
+        "assert len(r['id'])==36 and r['spectrometerVersion']==17\n";
+    const auto scriptFile = directory / "check.py";
+    std::ofstream(scriptFile) << script;
+    const std::string command = "/usr/bin/python3 " + scriptFile.string() + " " + file.string();
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST(ProjectFile, RecordWithOnlyTheRequiredKeysOpensWithDefaults) {
+    Project project;
+    const auto full = recordOf(ProjectFile::data(project));
+    Support::CodingValue::Dictionary onlyRequired;
+    for (const auto& key : requiredKeys)
+        onlyRequired.append(key, *full.dictionary().find(key));
+    const auto back = ProjectFile::project(fileOf(Support::CodingValue(std::move(onlyRequired))));
+    EXPECT_EQ(back->id.read(), project.id.read());
+    EXPECT_EQ(back->missionPhase.read(), MissionPhase::development);
+    EXPECT_EQ(back->instrumentLaunchTime.read(), 0.0);
+    EXPECT_FALSE(back->multipleDataSets.read());
+    EXPECT_EQ(back->source.read(), ProjectSource::file);
+    EXPECT_TRUE(back->spectra.read().empty());
+    EXPECT_TRUE(back->catalogs.read().empty());
+    EXPECT_FALSE(back->packetData.read());
+    EXPECT_FALSE(back->spiceSetup->value());
+    EXPECT_FALSE(back->instrumentClockEpoch.read());
+
+    for (const auto& key : requiredKeys) {
+        const auto error = unarchiveFailure(fileOf(edited(full, {key})));
+        EXPECT_EQ(error.error(), ErrorType::unarchiveError) << key;
+        EXPECT_NE(error.details().find(key), std::string::npos) << error.details();
+    }
+    const auto wrongZone =
+        unarchiveFailure(fileOf(edited(full, {"projectTimeZone"}, {{"projectTimeZone", int64_t(3)}})));
+    EXPECT_EQ(wrongZone.error(), ErrorType::unarchiveError);
+    const auto nullDate = unarchiveFailure(fileOf(edited(full, {"projectGenerated"}, {{"projectGenerated", "$null"}})));
+    EXPECT_EQ(nullDate.error(), ErrorType::unarchiveError);
+    EXPECT_NO_THROW(ProjectFile::project(fileOf(edited(full, {}, {{"unknownKey", int64_t(1)}}))));
+}
+
+TEST(ProjectFile, TextsSpelledLikeTheNullMarkerOpenAgain) {
+    // The user's own texts: a project described "$null" is saved and must open again.
+    using Text = Locked<std::string> Project::*;
+    const std::pair<const char*, Text> texts[] = {
+        {"projectName", &Project::projectName},
+        {"projectVersion", &Project::projectVersion},
+        {"projectBuild", &Project::projectBuild},
+        {"projectExperimenter", &Project::projectExperimenter},
+        {"projectProducer", &Project::projectProducer},
+        {"projectDescription", &Project::projectDescription},
+        {"spectrometerFamily", &Project::spectrometerFamily},
+    };
+    for (const auto& [key, text] : texts) {
+        Project project;
+        (project.*text).write("$null");
+        std::shared_ptr<Project> back;
+        ASSERT_NO_THROW(back = ProjectFile::project(ProjectFile::data(project))) << key;
+        EXPECT_EQ(((*back).*text).read(), "$null") << key;
+    }
+}
+
+TEST(ProjectFile, LegacyKernelKeysBecomeASpiceSetup) {
+    Project project;
+    const auto full = recordOf(ProjectFile::data(project));
+    const auto url = [](const char* path) {
+        Support::CodingValue::Dictionary d;
+        d.append("relative", std::string("file://") + path);
+        return Support::CodingValue(std::move(d));
+    };
+    const auto metaOnly =
+        ProjectFile::project(fileOf(edited(full, {"spiceSetup"}, {{"spiceMetaKernel", url("/k/old.tm")}})));
+    auto setup = metaOnly->spiceSetup->value();
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->spacecraft.value(), Spice::SpiceObject::qorHost);
+    EXPECT_TRUE(setup->useMetaKernel);
+    EXPECT_EQ(setup->metaKernel, std::filesystem::path("/k/old.tm"));
+    EXPECT_FALSE(setup->useArticulationKernel);
+    EXPECT_FALSE(setup->isLoaded());
+
+    const auto both = ProjectFile::project(fileOf(edited(
+        full, {"spiceSetup"}, {{"spiceMetaKernel", url("/k/old.tm")}, {"articulationKernel", url("/k/art.bc")}})));
+    setup = both->spiceSetup->value();
+    ASSERT_TRUE(setup);
+    EXPECT_TRUE(setup->useArticulationKernel);
+    EXPECT_EQ(setup->articulationKernel, std::filesystem::path("/k/art.bc"));
+
+    // Saved again: the set-up under its own key, the legacy keys gone.
+    const auto saved = recordOf(ProjectFile::data(*both));
+    EXPECT_FALSE(saved.dictionary().find("spiceMetaKernel"));
+    EXPECT_FALSE(saved.dictionary().find("articulationKernel"));
+    EXPECT_EQ(saved.dictionary().find("spiceSetup")->kind(), Support::CodingValue::Kind::dictionary);
+
+    // A record with its own set-up ignores the legacy keys.
+    Project withSetup;
+    withSetup.spiceSetup->send(Spice::SpiceSetup::withMetaKernel(Spice::SpiceObject::tavoHost, "/k/new.tm"));
+    const auto current = recordOf(ProjectFile::data(withSetup));
+    const auto ignored = ProjectFile::project(fileOf(edited(current, {}, {{"spiceMetaKernel", url("/k/old.tm")}})));
+    EXPECT_EQ(ignored->spiceSetup->value()->metaKernel, std::filesystem::path("/k/new.tm"));
+    EXPECT_EQ(ignored->spiceSetup->value()->spacecraft.value(), Spice::SpiceObject::tavoHost);
+}
+
+TEST(ProjectFile, DamagedOrForeignFilesAreUnarchiveErrorsAndChangeNothing) {
+    const auto good = ProjectFile::data(Project());
+    const std::vector<uint8_t> empty;
+    const std::vector<uint8_t> truncated(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2));
+    const auto foreignPlist = Support::PropertyListEncoder().encode(std::string("not a project"));
+    const auto archiveOfOtherData = Support::KeyedArchiver::archivedData(Support::Data(std::string_view("text")));
+    const std::string text = "{\"id\": 1}";
+    const std::vector<uint8_t> json(text.begin(), text.end());
+    for (const auto* bytes : {&empty, &truncated, &foreignPlist, &archiveOfOtherData, &json}) {
+        const auto error = unarchiveFailure(*bytes);
+        EXPECT_EQ(error.error(), ErrorType::unarchiveError);
+        EXPECT_EQ(error.description(), "Unarchive error");
+        EXPECT_FALSE(error.details().empty());
+    }
+    const TelemetryWriter::TemporaryDirectory directory;
+    EXPECT_THROW(
+        {
+            try {
+                ProjectFile::read(directory / "missing.corvale");
+            } catch (const ProjectError& error) {
+                EXPECT_EQ(error.error(), ErrorType::fileDoesNotExist);
+                throw;
+            }
+        },
+        ProjectError);
+    const auto damaged = directory / "damaged.corvale";
+    writeBytes(damaged, truncated);
+    EXPECT_THROW(ProjectFile::read(damaged), ProjectError);
+    EXPECT_EQ(contents(damaged), truncated) << "reading touches nothing";
+}
+
+TEST(ProjectFile, AWriteFailingMidwayKeepsTheOldFileAndLeavesNoTemporary) {
+    const TelemetryWriter::TemporaryDirectory directory;
+    const auto file = directory / "kept.corvale";
+    Project small;
+    ProjectFile::write(small, file);
+    const auto before = contents(file);
+    const auto large = fullProject();
+    const auto largeSize = ProjectFile::data(*large).size();
+    ASSERT_GT(largeSize, before.size() * 2);
+    try {
+        // The disk fills up halfway through the new document.
+        const TestFiles::FileSizeLimit limit(largeSize / 2);
+        ProjectFile::write(*large, file);
+        FAIL() << "the write should have failed";
+    } catch (const ProjectError& error) {
+        EXPECT_EQ(error.error(), ErrorType::fileOperationError);
+    }
+    EXPECT_EQ(contents(file), before);
+    EXPECT_EQ(entriesIn(directory.path()), 1u) << "no temporary file left";
+    EXPECT_EQ(ProjectFile::read(file)->id.read(), small.id.read());
+
+    // A target that cannot be replaced (a directory) fails the same way.
+    const auto folder = directory / "folder.corvale";
+    std::filesystem::create_directory(folder);
+    EXPECT_THROW(ProjectFile::write(small, folder), ProjectError);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(entriesIn(directory.path()), 2u);
+}
