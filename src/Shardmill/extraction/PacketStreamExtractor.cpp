@@ -65,17 +65,17 @@ std::string errorText(std::exception_ptr error) {
 
 } // namespace
 
-std::shared_ptr<PacketStreamExtractor> PacketStreamExtractor::make(InstrumentType instrument, bool isSFDU,
-                                                                   bool hasUMS, bool isBDSEmulator,
-                                                                   ReportHandler reportHandler) {
+std::shared_ptr<PacketStreamExtractor> PacketStreamExtractor::make(InstrumentType instrument, bool isSFDU, bool hasUMS,
+                                                                   bool isBDSEmulator, ReportHandler reportHandler,
+                                                                   int workers) {
     return std::shared_ptr<PacketStreamExtractor>(
-        new PacketStreamExtractor(instrument, isSFDU, hasUMS, isBDSEmulator, std::move(reportHandler)));
+        new PacketStreamExtractor(instrument, isSFDU, hasUMS, isBDSEmulator, std::move(reportHandler), workers));
 }
 
 PacketStreamExtractor::PacketStreamExtractor(InstrumentType instrument, bool isSFDU, bool hasUMS, bool isBDSEmulator,
-                                             ReportHandler reportHandler)
+                                             ReportHandler reportHandler, int workers)
     : instrument_(instrument), isSFDU_(isSFDU), isBDSEmulator_(isBDSEmulator), hasUMS_(hasUMS),
-      reportHandler_(std::move(reportHandler)) {
+      reportHandler_(std::move(reportHandler)), workers_(std::max(allWorkers, workers)) {
     if (const auto maker = instrumentProfile(instrument).recordMaker)
         for (size_t apid = 0; apid < makers_.size(); ++apid) makers_[apid] = maker(static_cast<int64_t>(apid));
 }
@@ -496,13 +496,14 @@ bool PacketStreamExtractor::makeUnits(Support::InputStream& units, int64_t numbe
 }
 
 bool PacketStreamExtractor::readPipelined() {
-    // One worker per chunk of the file that is left, up to the cores there
-    // are beside the delivering thread.
+    // One worker per chunk of the file that is left, up to the workers asked
+    // for or else the cores there are beside the delivering thread.
     constexpr int64_t mostWorkers = 12;
     const int64_t cores = std::max<int64_t>(1, static_cast<int64_t>(std::thread::hardware_concurrency()) - 1);
+    const int64_t wanted = workers_ != allWorkers ? int64_t{workers_} : std::min(cores, mostWorkers);
     const int64_t left = totalUnitCount_.load(std::memory_order_relaxed) - stream_->position();
     const auto chunks = left / static_cast<int64_t>(FramingPipeline::chunkSize) + 1;
-    const auto workers = static_cast<int>(std::min({chunks, cores, mostWorkers}));
+    const auto workers = static_cast<int>(std::min(chunks, wanted));
     const int64_t counted = packetCounter_;
     int64_t consumed = 0;
     {
