@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -554,7 +555,13 @@ bool PacketStreamExtractor::deliver(FramedUnit& unit, int64_t at) {
         publishProgress();
 
         if (unit.number != ++packetCounter_) unit.packet->setPacketCount(packetCounter_);
-        if (reportHandler_) report(fmt::format("Extracted #{}: {}", packetCounter_, unit.packet->description()));
+        if (reportHandler_) {
+            // One line's storage serves every packet's line.
+            reportLine_.clear();
+            fmt::format_to(std::back_inserter(reportLine_), "Extracted #{}: ", packetCounter_);
+            unit.packet->appendDescription(reportLine_);
+            report(reportLine_);
+        }
         sendPacket(unit.packet);
         return true;
     } catch (...) {

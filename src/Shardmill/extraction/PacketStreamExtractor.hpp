@@ -272,6 +272,8 @@ private:
     int deliveredPackets_ = 0;
     // The SFDU record each framed packet is read through, reused.
     SFDU sfduRecord_;
+    // The report line of the packet being delivered, its storage reused.
+    std::string reportLine_;
     int64_t bytesUntilStart_ = 0;
     int64_t numberOfBytesToSkip_ = 0;
     int64_t numberOfSkippedBytes_ = 0;
