@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <map>
@@ -345,9 +346,11 @@ int main(int argc, char** argv) {
         std::printf("%-5s on %.0f MB, plain file read %.0f MB/s:\n", framingName(framing),
                     static_cast<double>(fileSize(fixtures().paths[framing])) / 1e6, read / 1e6);
         if (one > 0)
-            std::printf("      extraction, one worker:  %6.0f MB/s, %.3f of the read\n", one / 1e6, one / read);
+            std::printf("      extraction, one worker:  %6.0f MB/s, %.3f of the read (goal 0.3)\n", one / 1e6,
+                        one / read);
         if (all > 0)
-            std::printf("      extraction, all workers: %6.0f MB/s, %.3f of the read\n", all / 1e6, all / read);
+            std::printf("      extraction, all workers: %6.0f MB/s, %.3f of the read (goal 0.8)\n", all / 1e6,
+                        all / read);
         if (framed > 0)
             std::printf("      framing alone:           %6.0f MB/s, %.3f of the read\n", framed / 1e6, framed / read);
         const double records = reporter.counter("BM_RecordsOnly", "packets/s");
@@ -355,6 +358,8 @@ int main(int argc, char** argv) {
             std::printf("      typed packets alone:     %6.2f M packets/s, %.0f ns a packet on one thread\n",
                         records / 1e6, 1e9 / records);
     }
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3) std::printf("load average: %.2f, %.2f, %.2f\n", load[0], load[1], load[2]);
     std::printf("peak memory of the whole run: %.0f MB (the fixtures' write buffers and the 32 MB the typed packets "
                 "are made from included)\n",
                 peakMemoryMB());
