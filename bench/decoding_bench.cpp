@@ -66,6 +66,13 @@ struct Definitions {
             item.size = 16;
             uint16Frame.push_back(item);
         }
+        // Room for the records is reserved, so that each record's data stay
+        // where they were made, beside its packet's bytes: a record moved
+        // when a vector grows copies its data field to wherever the heap has
+        // room then, which scattered the records' data over memory while the
+        // hand loop's bytes stayed in packet order.
+        uint16Packets.reserve(statusPackets);
+        rawPackets.reserve(statusPackets);
         for (size_t i = 0; i < statusPackets; ++i) {
             std::vector<uint8_t> payload(2 * uint16Items);
             for (size_t k = 0; k < payload.size(); ++k) payload[k] = uint8_t(k * 13 + i);

@@ -1,14 +1,17 @@
 // Extraction throughput: a telemetry file of 256 MB, written by the
 // telemetry writer into a temporary directory, read by the stream extractor
-// with plain, UMS and SFDU framing, beside the time to only read the same
-// file with large reads. Prints each framing's rate as a fraction of the
-// plain read and the peak memory, which must not grow with the file.
+// with plain, UMS and SFDU framing, with one pipeline worker and with as many
+// as the machine has, beside the time to only read the same file with large
+// reads. Prints each framing's rates as fractions of the plain read and the
+// peak memory, which must not grow with the file; beside them, what the
+// framing and the typed packets alone cost.
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <map>
@@ -34,6 +37,7 @@
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/framing/SFDU.hpp"
 #include "Shardmill/packet/Packet.hpp"
+#include "Shardmill/packet/RecordArena.hpp"
 #include "Support/core/streams/InputStream.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
 #include "TelemetryWriter/SFDUWriter.hpp"
@@ -119,12 +123,15 @@ void BM_ReadOnly(benchmark::State& state) {
     state.SetLabel(framingName(static_cast<int>(state.range(0))));
 }
 
+// Arguments: the framing, then the pipeline workers (`allWorkers` for the machine's).
 void BM_Extract(benchmark::State& state) {
     const int framing = static_cast<int>(state.range(0));
+    const int workers = static_cast<int>(state.range(1));
     const auto& path = fixtures().paths[framing];
     int64_t packets = 0;
     for (auto _ : state) {
-        auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, framing == sfdu, framing == ums, false);
+        auto extractor =
+            PacketStreamExtractor::make(InstrumentType::ruma, framing == sfdu, framing == ums, false, nullptr, workers);
         const int64_t start = extractor->startPosition(path, 0, {});
         std::promise<void> ended;
         int64_t count = 0;
@@ -140,7 +147,9 @@ void BM_Extract(benchmark::State& state) {
     state.counters["packets/s"] =
         benchmark::Counter(static_cast<double>(packets), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peakMB"] = peakMemoryMB();
-    state.SetLabel(framingName(framing));
+    std::string label = framingName(framing);
+    label.append(workers == 1 ? ", one worker" : ", all workers");
+    state.SetLabel(label);
 }
 
 // The framing layer alone: CCSDS packets read in place through their framing,
@@ -174,6 +183,43 @@ void BM_FramingOnly(benchmark::State& state) {
     state.counters["packets/s"] =
         benchmark::Counter(static_cast<double>(packets), benchmark::Counter::kIsIterationInvariantRate);
     state.SetLabel(framingName(framing));
+}
+
+// Typed packets alone: the records of the plain file's packets, made from
+// the file's bytes in memory on one thread in batches of a chunk's packets,
+// as a pipeline worker makes and lets them go, without reading or delivery.
+void BM_RecordsOnly(benchmark::State& state) {
+    const auto& path = fixtures().paths[plain];
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(std::min<int64_t>(fileSize(path), 32LL << 20)));
+    {
+        std::ifstream in(path, std::ios::binary);
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    auto extractor = PacketStreamExtractor::make(InstrumentType::ruma, false, false, false);
+    std::vector<PacketPointer> batch;
+    int64_t packets = 0;
+    for (auto _ : state) {
+        RecordArena arena;
+        const RecordArena::InUse use(arena);
+        std::size_t offset = 0;
+        packets = 0;
+        while (bytes.size() - offset >= 6) {
+            const std::size_t size = 7 + (std::size_t(bytes[offset + 4]) << 8 | bytes[offset + 5]);
+            if (size > bytes.size() - offset) break;
+            const auto ccsds = CCSDS::inPlace({bytes.data() + offset, size}, static_cast<int64_t>(size));
+            batch.push_back(extractor->extractPacket(*ccsds));
+            offset += size;
+            ++packets;
+            if (batch.size() == 1300) {
+                batch.clear();
+                arena.restart();
+            }
+        }
+        batch.clear();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    state.counters["packets/s"] =
+        benchmark::Counter(static_cast<double>(packets), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The extractor front end alone, keeping packets and events as an import does.
@@ -267,7 +313,13 @@ void BM_ImportRun(benchmark::State& state) {
 // than one stretch of it each; the median repetition stands for each.
 BENCHMARK(BM_ReadOnly)->Arg(plain)->Arg(ums)->Arg(sfdu)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_FramingOnly)->Arg(plain)->Arg(ums)->Arg(sfdu)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->UseRealTime();
-BENCHMARK(BM_Extract)->Arg(plain)->Arg(ums)->Arg(sfdu)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_RecordsOnly)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_Extract)
+    ->ArgsProduct({{plain, ums, sfdu}, {1, PacketStreamExtractor::allWorkers}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(5)
+    ->UseRealTime();
 BENCHMARK(BM_ExtractorFrontEnd)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_ImportRun)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->UseRealTime();
 
@@ -285,20 +337,37 @@ int main(int argc, char** argv) {
     for (int framing : {plain, ums, sfdu}) {
         const std::string arg = "/" + std::to_string(framing) + "/";
         const double read = reporter.counter("BM_ReadOnly" + arg, "bytes_per_second");
-        const double extract = reporter.counter("BM_Extract" + arg, "bytes_per_second");
+        const double one = reporter.counter("BM_Extract" + arg + "1/", "bytes_per_second");
+        const double all =
+            reporter.counter("BM_Extract" + arg + std::to_string(PacketStreamExtractor::allWorkers) + "/",
+                             "bytes_per_second");
         const double framed = reporter.counter("BM_FramingOnly" + arg, "bytes_per_second");
-        if (read > 0 && extract > 0)
-            std::printf("%-5s extraction: %.0f MB/s, %.3f of the plain file read (%.0f MB/s) on %.0f MB; "
-                        "framing alone %.0f MB/s (%.3f of the read)\n",
-                        framingName(framing), extract / 1e6, extract / read, read / 1e6,
-                        static_cast<double>(fileSize(fixtures().paths[framing])) / 1e6, framed / 1e6, framed / read);
+        if (read <= 0) continue;
+        std::printf("%-5s on %.0f MB, plain file read %.0f MB/s:\n", framingName(framing),
+                    static_cast<double>(fileSize(fixtures().paths[framing])) / 1e6, read / 1e6);
+        if (one > 0)
+            std::printf("      extraction, one worker:  %6.0f MB/s, %.3f of the read (goal 0.3)\n", one / 1e6,
+                        one / read);
+        if (all > 0)
+            std::printf("      extraction, all workers: %6.0f MB/s, %.3f of the read (goal 0.8)\n", all / 1e6,
+                        all / read);
+        if (framed > 0)
+            std::printf("      framing alone:           %6.0f MB/s, %.3f of the read\n", framed / 1e6, framed / read);
+        const double records = reporter.counter("BM_RecordsOnly", "packets/s");
+        if (framing == plain && records > 0)
+            std::printf("      typed packets alone:     %6.2f M packets/s, %.0f ns a packet on one thread\n",
+                        records / 1e6, 1e9 / records);
     }
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3) std::printf("load average: %.2f, %.2f, %.2f\n", load[0], load[1], load[2]);
+    std::printf("peak memory of the whole run: %.0f MB (the fixtures' write buffers and the 32 MB the typed packets "
+                "are made from included)\n",
+                peakMemoryMB());
     const double bare = reporter.counter("BM_ExtractorFrontEnd", "bytes_per_second");
     const double run = reporter.counter("BM_ImportRun", "bytes_per_second");
     if (bare > 0 && run > 0)
         std::printf("import run: %.0f MB/s, %.3f of the bare extractor front end (%.0f MB/s; goal 0.95)\n", run / 1e6,
                     run / bare, bare / 1e6);
-    std::printf("peak memory of the whole run: %.0f MB (the fixtures' write buffers included)\n", peakMemoryMB());
     benchmark::Shutdown();
     return 0;
 }

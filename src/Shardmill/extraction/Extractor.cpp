@@ -23,8 +23,11 @@ struct ExtractionCall {
     std::mutex mutex;
     std::vector<Support::Cancellable> subscriptions;
 
-    ExtractionResult snapshot() const {
-        ExtractionResult result = collected;
+    // The result handed over once: the collections move into it rather than
+    // being copied packet by packet.
+    ExtractionResult snapshot() {
+        ExtractionResult result = std::move(collected);
+        collected = {};
         if (auto reader = extractor.lock()) {
             result.warnings = reader->warnings();
             result.notices = reader->notices();

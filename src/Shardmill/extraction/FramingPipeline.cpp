@@ -173,10 +173,13 @@ void FramingPipeline::cutAhead(int64_t number) {
     while (!stopping_ && claim(number) && !cut(number)) ++number;
 }
 
-void FramingPipeline::makeSome(Pending& pending) {
+void FramingPipeline::makeSome(Pending& pending, RecordArena& arena) {
     if (pending.number < 0) return;
     Chunk& chunk = slot(pending.number);
     if (make_(*pending.units, pending.unitsBefore, chunk.outcomes, unitsPerBatch)) return;
+    // The chunk's records share their slabs with no other chunk's: they are
+    // freed together once the chunk's outcomes are let go.
+    arena.restart();
     {
         std::scoped_lock lock(mutex_);
         chunk.made = pending.number;
@@ -191,6 +194,8 @@ void FramingPipeline::work(int worker) {
     // has cut, oldest first, a batch at a time: a start passes on to the next
     // worker without waiting for whole chunks to be made.
     std::deque<Pending> cut;
+    RecordArena arena;
+    const RecordArena::InUse use(arena);
     int64_t number = worker;
     bool read = false;
     bool cutting = true;
@@ -238,7 +243,7 @@ void FramingPipeline::work(int worker) {
             // in this thread's cache.
             if (letGo()) continue;
             if (!cut.empty()) {
-                makeSome(cut.front());
+                makeSome(cut.front(), arena);
                 if (cut.front().number < 0) cut.pop_front();
                 continue;
             }

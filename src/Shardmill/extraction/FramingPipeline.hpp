@@ -5,8 +5,10 @@
 // slot is free, finds the whole framed units (packets with their UMS prefix
 // or SFDU record) that begin in a chunk once the chunk before has told where
 // the first begins, tells the next where its first begins, and in between
-// turns the units it has found into their outcomes, a batch at a time. A
-// worker that has cut a chunk goes on to cut the chunks after it that their
+// turns the units it has found into their outcomes, a batch at a time (the
+// records a chunk's outcomes hold are carved out of slabs of that chunk's
+// alone, see RecordArena, and freed as the chunk's records go). A worker
+// that has cut a chunk goes on to cut the chunks after it that their
 // workers have read, so the starts pass on without waiting for busy workers.
 // The caller takes the chunks' outcomes one chunk after another. At most two
 // chunks per worker are in flight, so memory does not grow with the stream.
@@ -30,6 +32,7 @@
 
 #include "Shardmill/extraction/FramedUnit.hpp"
 #include "Shardmill/framing/SFDU.hpp"
+#include "Shardmill/packet/RecordArena.hpp"
 #include "Support/core/streams/InputStream.hpp"
 
 namespace Shardmill {
@@ -91,14 +94,18 @@ private:
     // One slot of chunks in flight. The threads that can wait on a slot (its
     // worker, the worker before, the caller) wait on the slot's own
     // condition, so a change wakes only those that can go on.
+    // What the chunk's worker writes while it reads and makes the chunk
+    // (the outcomes' end moves with every unit) lies on other cache lines
+    // than what the waiting threads look at while they spin: those looks
+    // would otherwise take the line from the worker for every unit it makes.
     struct Chunk {
-        std::vector<uint8_t> bytes;
+        alignas(64) std::vector<uint8_t> bytes;
         // The chunk's own bytes read so far.
         std::size_t filled = 0;
         std::vector<FramedUnit> outcomes;
         // The chunk number whose first unit's offset `start` is (after
         // `unitsBefore` units).
-        std::atomic<int64_t> startOf{-1};
+        alignas(64) std::atomic<int64_t> startOf{-1};
         std::size_t start = 0;
         int64_t unitsBefore = 0;
         // The chunk whose own bytes are read into the slot, the chunk a
@@ -110,7 +117,7 @@ private:
         bool last = false;
         // The chunk whose outcomes are made.
         std::atomic<int64_t> made{-1};
-        std::condition_variable changed;
+        alignas(64) std::condition_variable changed;
     };
     Chunk& slot(int64_t number) { return chunks_[static_cast<std::size_t>(number % slots_)]; }
 
@@ -137,9 +144,9 @@ private:
     // Cuts the chunks from `number` on that other workers have read but not
     // yet cut: the starts pass on while their workers are busy or asleep.
     void cutAhead(int64_t number);
-    // Makes a batch of units of the pending chunk, marking it made when none
-    // are left.
-    void makeSome(Pending& pending);
+    // Makes a batch of units of the pending chunk, its records out of
+    // `arena`, marking it made when none are left.
+    void makeSome(Pending& pending, RecordArena& arena);
     // Waits on `on`'s condition until `ready` holds or the pipeline stops;
     // it spins a while first, as a wait between workers is mostly shorter
     // than waking a sleeping thread.
@@ -159,7 +166,7 @@ private:
     // What a thread waits for changes under the mutex and is told through
     // the slot's condition; the atomics let a waiter look without the lock
     // while it spins.
-    std::mutex mutex_;
+    alignas(64) std::mutex mutex_;
     std::atomic<bool> stopping_{false};
     // The number of chunks once the last is known (-1 before).
     std::atomic<int64_t> count_{-1};

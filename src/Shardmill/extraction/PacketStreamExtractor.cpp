@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -65,17 +66,17 @@ std::string errorText(std::exception_ptr error) {
 
 } // namespace
 
-std::shared_ptr<PacketStreamExtractor> PacketStreamExtractor::make(InstrumentType instrument, bool isSFDU,
-                                                                   bool hasUMS, bool isBDSEmulator,
-                                                                   ReportHandler reportHandler) {
+std::shared_ptr<PacketStreamExtractor> PacketStreamExtractor::make(InstrumentType instrument, bool isSFDU, bool hasUMS,
+                                                                   bool isBDSEmulator, ReportHandler reportHandler,
+                                                                   int workers) {
     return std::shared_ptr<PacketStreamExtractor>(
-        new PacketStreamExtractor(instrument, isSFDU, hasUMS, isBDSEmulator, std::move(reportHandler)));
+        new PacketStreamExtractor(instrument, isSFDU, hasUMS, isBDSEmulator, std::move(reportHandler), workers));
 }
 
 PacketStreamExtractor::PacketStreamExtractor(InstrumentType instrument, bool isSFDU, bool hasUMS, bool isBDSEmulator,
-                                             ReportHandler reportHandler)
+                                             ReportHandler reportHandler, int workers)
     : instrument_(instrument), isSFDU_(isSFDU), isBDSEmulator_(isBDSEmulator), hasUMS_(hasUMS),
-      reportHandler_(std::move(reportHandler)) {
+      reportHandler_(std::move(reportHandler)), workers_(std::max(allWorkers, workers)) {
     if (const auto maker = instrumentProfile(instrument).recordMaker)
         for (size_t apid = 0; apid < makers_.size(); ++apid) makers_[apid] = maker(static_cast<int64_t>(apid));
 }
@@ -496,13 +497,14 @@ bool PacketStreamExtractor::makeUnits(Support::InputStream& units, int64_t numbe
 }
 
 bool PacketStreamExtractor::readPipelined() {
-    // One worker per chunk of the file that is left, up to the cores there
-    // are beside the delivering thread.
+    // One worker per chunk of the file that is left, up to the workers asked
+    // for or else the cores there are beside the delivering thread.
     constexpr int64_t mostWorkers = 12;
     const int64_t cores = std::max<int64_t>(1, static_cast<int64_t>(std::thread::hardware_concurrency()) - 1);
+    const int64_t wanted = workers_ != allWorkers ? int64_t{workers_} : std::min(cores, mostWorkers);
     const int64_t left = totalUnitCount_.load(std::memory_order_relaxed) - stream_->position();
     const auto chunks = left / static_cast<int64_t>(FramingPipeline::chunkSize) + 1;
-    const auto workers = static_cast<int>(std::min({chunks, cores, mostWorkers}));
+    const auto workers = static_cast<int>(std::min(chunks, wanted));
     const int64_t counted = packetCounter_;
     int64_t consumed = 0;
     {
@@ -553,7 +555,13 @@ bool PacketStreamExtractor::deliver(FramedUnit& unit, int64_t at) {
         publishProgress();
 
         if (unit.number != ++packetCounter_) unit.packet->setPacketCount(packetCounter_);
-        if (reportHandler_) report(fmt::format("Extracted #{}: {}", packetCounter_, unit.packet->description()));
+        if (reportHandler_) {
+            // One line's storage serves every packet's line.
+            reportLine_.clear();
+            fmt::format_to(std::back_inserter(reportLine_), "Extracted #{}: ", packetCounter_);
+            unit.packet->appendDescription(reportLine_);
+            report(reportLine_);
+        }
         sendPacket(unit.packet);
         return true;
     } catch (...) {

@@ -68,8 +68,16 @@ public:
                              endEncountered = 16 };
 
 
+    // The number of pipeline workers that stands for as many as the machine
+    // has cores beside the delivering thread (at most 12).
+    static constexpr int allWorkers = 0;
+
+    // `workers` threads make the packets of plain, UMS and SFDU framing
+    // (never more than the file has chunks), `allWorkers` or fewer than one
+    // standing for as many as the machine has cores to spare.
     static std::shared_ptr<PacketStreamExtractor> make(InstrumentType instrument, bool isSFDU, bool hasUMS,
-                                                       bool isBDSEmulator, ReportHandler reportHandler = nullptr);
+                                                       bool isBDSEmulator, ReportHandler reportHandler = nullptr,
+                                                       int workers = allWorkers);
     ~PacketStreamExtractor();
 
     PacketStreamExtractor(const PacketStreamExtractor&) = delete;
@@ -151,7 +159,7 @@ public:
 
 private:
     PacketStreamExtractor(InstrumentType instrument, bool isSFDU, bool hasUMS, bool isBDSEmulator,
-                          ReportHandler reportHandler);
+                          ReportHandler reportHandler, int workers);
 
     // One read's cancellation: it returns once no subscriber callback of
     // that read runs.
@@ -213,14 +221,18 @@ private:
     const bool isBDSEmulator_;
     const bool hasUMS_;
     const ReportHandler reportHandler_;
+    // The pipeline workers asked for; `allWorkers` for the machine's.
+    const int workers_;
 
-    std::atomic<double> fractionCompleted_{0};
+    // Written after every packet by the delivering thread: on a cache line
+    // of their own, away from what the pipeline workers read for every packet.
+    alignas(64) std::atomic<double> fractionCompleted_{0};
     std::atomic<int64_t> totalUnitCount_{0};
     std::atomic<int64_t> completedUnitCount_{0};
 
     // Guards the running state, the progress settings, the subscriber and the
     // warnings against a disposal or a second read from another thread.
-    mutable std::mutex mutex_;
+    alignas(64) mutable std::mutex mutex_;
     bool running_ = false;
     // Told when `running_` turns false.
     std::condition_variable idle_;
@@ -260,6 +272,8 @@ private:
     int deliveredPackets_ = 0;
     // The SFDU record each framed packet is read through, reused.
     SFDU sfduRecord_;
+    // The report line of the packet being delivered, its storage reused.
+    std::string reportLine_;
     int64_t bytesUntilStart_ = 0;
     int64_t numberOfBytesToSkip_ = 0;
     int64_t numberOfSkippedBytes_ = 0;

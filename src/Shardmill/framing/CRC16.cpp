@@ -1,7 +1,7 @@
 #include "Shardmill/framing/CRC16.hpp"
 
 #include <array>
-#include <cstring>
+#include <cstddef>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -67,9 +67,11 @@ constexpr uint64_t powerModulo(unsigned power) {
 // A·x^128 + B, which is congruent to hi(A)·(x^192 mod G) + lo(A)·(x^128 mod G)
 // + B: two multiplications keep the accumulator within 128 bits without
 // changing its remainder. Four accumulators run side by side over long data
-// (folding across 512 bits) and are folded into one at the end; the last
-// accumulator's 16 bytes then go through the table register, which yields
-// the remainder of the whole message.
+// (folding across 512 bits) and are folded into one at the end, each by its
+// own power of x; the last
+// bytes that make no whole block shift the accumulator up by their length
+// and fill the room it leaves, and the accumulator's 16 bytes then go
+// through the table register, which yields the remainder of the whole message.
 __attribute__((target("pclmul,sse4.1"))) inline __m128i fold(__m128i accumulator, __m128i constants, __m128i block) {
     const __m128i high = _mm_clmulepi64_si128(accumulator, constants, 0x11);
     const __m128i low = _mm_clmulepi64_si128(accumulator, constants, 0x00);
@@ -81,49 +83,78 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i loadBlock(const uint8_t*
     return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), reverse);
 }
 
+// Byte shuffles of a block by a length known at run time, read at offset
+// 16 - t (t from 1 to 15): `upByBytes` moves byte k to k + t (times x^8t,
+// the bytes shifted out dropped), `topBytes` brings the top t bytes down
+// (what `upByBytes` drops), `lowBytes` keeps the low t bytes.
+alignas(16) constexpr uint8_t upByBytes[32] = {0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                               0x80, 0x80, 0x80, 0x80, 0x80, 0,    1,    2,    3,    4,    5,
+                                               6,    7,    8,    9,    10,   11,   12,   13,   14,   15};
+alignas(16) constexpr uint8_t topBytes[32] = {0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,
+                                              11,   12,   13,   14,   15,   0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                              0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+alignas(16) constexpr uint8_t lowBytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0,    0,
+                                              0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
+
+__attribute__((target("pclmul,sse4.1"))) inline __m128i shuffleAt(const uint8_t* table, std::size_t tail,
+                                                                  __m128i block) {
+    return _mm_shuffle_epi8(block, _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 - tail)));
+}
+
 __attribute__((target("pclmul,sse4.1"))) uint16_t clmulUpdate(uint16_t crc, const uint8_t* p, size_t n) noexcept {
     static constexpr long long x128 = powerModulo(128), x192 = powerModulo(192);
+    static constexpr long long x256 = powerModulo(256), x320 = powerModulo(320);
+    static constexpr long long x384 = powerModulo(384), x448 = powerModulo(448);
     static constexpr long long x512 = powerModulo(512), x576 = powerModulo(576);
     const __m128i by128 = _mm_set_epi64x(x192, x128);
+    const __m128i by256 = _mm_set_epi64x(x320, x256);
+    const __m128i by384 = _mm_set_epi64x(x448, x384);
     const __m128i by512 = _mm_set_epi64x(x576, x512);
 
-    // Leading zero bytes leave a register of zero unchanged, so the message
-    // is taken as padded at its front to whole blocks; the register's start
-    // value is XORed into the first two message bytes, which is the same as
-    // starting from it.
-    const size_t head = n % 16;
-    alignas(16) uint8_t first[32] = {};
-    std::memcpy(first + 16 - head, p, head);
-    first[16 - head] ^= static_cast<uint8_t>(crc >> 8);
-    first[17 - head] ^= static_cast<uint8_t>(crc);
-    __m128i accumulator = loadBlock(first);
-    accumulator = fold(accumulator, by128, _mm_xor_si128(loadBlock(p + head), loadBlock(first + 16)));
-    p += head + 16;
-    n -= head + 16;
+    // The register's start value is XORed into the first two message bytes,
+    // which is the same as starting from it.
+    const size_t tail = n % 16;
+    const uint8_t* const end = p + n;
+    size_t blocks = n / 16;
+    __m128i accumulator = _mm_xor_si128(loadBlock(p), _mm_set_epi64x(static_cast<long long>(uint64_t{crc} << 48), 0));
+    p += 16;
+    --blocks;
 
-    if (n >= 64) {
-        // The accumulator takes in the first of four blocks; the other three
-        // start the other lanes.
-        __m128i lanes[4] = {fold(accumulator, by128, loadBlock(p)), loadBlock(p + 16), loadBlock(p + 32),
-                            loadBlock(p + 48)};
-        p += 64;
-        n -= 64;
-        for (; n >= 64; n -= 64, p += 64) {
+    if (blocks >= 7) {
+        // The accumulator is the first lane; the next three blocks start the others.
+        __m128i lanes[4] = {accumulator, loadBlock(p), loadBlock(p + 16), loadBlock(p + 32)};
+        p += 48;
+        blocks -= 3;
+        for (; blocks >= 4; blocks -= 4, p += 64) {
             lanes[0] = fold(lanes[0], by512, loadBlock(p));
             lanes[1] = fold(lanes[1], by512, loadBlock(p + 16));
             lanes[2] = fold(lanes[2], by512, loadBlock(p + 32));
             lanes[3] = fold(lanes[3], by512, loadBlock(p + 48));
         }
-        accumulator = fold(lanes[0], by128, lanes[1]);
-        accumulator = fold(accumulator, by128, lanes[2]);
-        accumulator = fold(accumulator, by128, lanes[3]);
+        // The lanes stand for l0·x^384 + l1·x^256 + l2·x^128 + l3, folded
+        // side by side rather than one after another.
+        accumulator = _mm_xor_si128(
+            _mm_xor_si128(fold(lanes[0], by384, _mm_setzero_si128()), fold(lanes[1], by256, _mm_setzero_si128())),
+            fold(lanes[2], by128, lanes[3]));
     }
-    for (; n >= 16; n -= 16, p += 16) accumulator = fold(accumulator, by128, loadBlock(p));
+    for (; blocks > 0; --blocks, p += 16) accumulator = fold(accumulator, by128, loadBlock(p));
 
-    alignas(16) uint8_t last[16];
+    if (tail > 0) {
+        // A·x^8t + T: the top t bytes of A, times x^128, folded onto the rest
+        // of A moved up by t bytes, with the tail's bytes (the low t bytes of
+        // the message's last 16) in the room below.
+        const __m128i last =
+            _mm_and_si128(loadBlock(end - 16), _mm_loadu_si128(reinterpret_cast<const __m128i*>(lowBytes + 16 - tail)));
+        const __m128i high = shuffleAt(topBytes, tail, accumulator);
+        const __m128i low = _mm_xor_si128(shuffleAt(upByBytes, tail, accumulator), last);
+        accumulator = fold(high, by128, low);
+    }
+
+    alignas(16) uint8_t bytes[16];
     const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    _mm_store_si128(reinterpret_cast<__m128i*>(last), _mm_shuffle_epi8(accumulator, reverse));
-    return slicedUpdate(0, last, sizeof last);
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), _mm_shuffle_epi8(accumulator, reverse));
+    return slicedUpdate(0, bytes, sizeof bytes);
 }
 
 bool hasClmul() noexcept {

@@ -11,6 +11,7 @@
 // packetGenerationTimeSubSeconds and data carry the same texts in every family.
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -86,8 +87,13 @@ public:
     void setPacketCount(int64_t count) override { packetCount_ = count; }
     // The packet type's description, " length: ", length, "  sequence count: ", sequence count.
     std::string description() const override {
-        return fmt::format("{} length: {}  sequence count: {}", FamilyPacketDetail::describe(packetType_), length_,
-                           sequenceCount_);
+        std::string line;
+        appendDescription(line);
+        return line;
+    }
+    void appendDescription(std::string& line) const override {
+        fmt::format_to(std::back_inserter(line), "{} length: {}  sequence count: {}",
+                       FamilyPacketDetail::describe(packetType_), length_, sequenceCount_);
     }
 
 protected:

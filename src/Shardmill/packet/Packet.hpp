@@ -94,6 +94,9 @@ public:
 
     // One-line text of the record.
     virtual std::string description() const = 0;
+    // The same text appended to `line`, so that a caller that describes many
+    // records can reuse one string's storage for them.
+    virtual void appendDescription(std::string& line) const { line += description(); }
 
     // Trailer of Ruma and Tavo packets: data bytes n-4, n-3 hold the sync word
     // (little-endian), n-2, n-1 the CRC-16 (big-endian) over the primary header

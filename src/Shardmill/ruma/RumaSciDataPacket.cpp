@@ -1,5 +1,7 @@
 #include "Shardmill/ruma/RumaSciDataPacket.hpp"
 
+#include <iterator>
+
 #include <fmt/format.h>
 
 #include "Shardmill/base/ShardmillError.hpp"
@@ -52,9 +54,16 @@ std::vector<uint8_t> RumaSciDataPacket::payload() const {
 }
 
 std::string RumaSciDataPacket::description() const {
-    return fmt::format("{} SQ: {} - event #{} {} frag.: {} offset {}", Shardmill::description(packetType()),
-                       sequenceCount(), metaData_.eventNumber, Shardmill::description(metaData_.dataType),
-                       metaData_.isFragmented ? "true" : "false", metaData_.fragmentOffset);
+    std::string line;
+    appendDescription(line);
+    return line;
+}
+
+void RumaSciDataPacket::appendDescription(std::string& line) const {
+    fmt::format_to(std::back_inserter(line), "{} SQ: {} - event #{} {} frag.: {} offset {}",
+                   Shardmill::description(packetType()), sequenceCount(), metaData_.eventNumber,
+                   Shardmill::description(metaData_.dataType), metaData_.isFragmented ? "true" : "false",
+                   metaData_.fragmentOffset);
 }
 
 void RumaSciDataPacket::loadHeader() {

@@ -62,6 +62,7 @@ public:
     // The metadata block's bytes followed by `data`.
     std::vector<uint8_t> payload() const override;
     std::string description() const override;
+    void appendDescription(std::string& line) const override;
 
     // RumaPacket
     bool checksSync() const override { return true; }

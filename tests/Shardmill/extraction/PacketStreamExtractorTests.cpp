@@ -61,6 +61,7 @@ struct Flags {
     bool isSFDU = false;
     bool hasUMS = false;
     bool isBDSEmulator = false;
+    int workers = PacketStreamExtractor::allWorkers;
 };
 
 // One whole read: what the observer and the report handler received.
@@ -89,8 +90,9 @@ struct Run {
 Run extract(InstrumentType instrument, const std::filesystem::path& path, Flags flags = {}, int64_t skip = 0,
             std::vector<PacketType> firstPacket = {}, std::optional<int64_t> givenStart = std::nullopt) {
     auto run = std::make_shared<Run>();
-    auto extractor = PacketStreamExtractor::make(instrument, flags.isSFDU, flags.hasUMS, flags.isBDSEmulator,
-                                                 [run](const std::string& line) { run->reports.push_back(line); });
+    auto extractor = PacketStreamExtractor::make(
+        instrument, flags.isSFDU, flags.hasUMS, flags.isBDSEmulator,
+        [run](const std::string& line) { run->reports.push_back(line); }, flags.workers);
     extractor->setProgressHandler([run](double fraction) { run->fractions.push_back(fraction); });
     const int64_t start = givenStart ? *givenStart : extractor->startPosition(path, skip, firstPacket);
     std::promise<void> ended;
@@ -456,6 +458,56 @@ TEST_F(ExtractorFixture, LongFilesKeepFileOrderAcrossBlocks) {
         ASSERT_TRUE(failed.shardmillError());
         EXPECT_EQ(failed.shardmillError()->errorCase(), ShardmillError::Case::wrongPacketCRC);
         EXPECT_EQ(failed.failure, (PacketPosition{damagedAt + 1, damagedOffset}));
+    }
+}
+
+TEST_F(ExtractorFixture, EveryNumberOfWorkersDeliversTheSamePackets) {
+    // A file of many chunks, ending in a cut-off unit, read with one, two,
+    // three and the machine's workers: the same packets with the same values,
+    // the same progress steps and the same end (a warning, or for a cut-off
+    // SFDU record its error). The records outlive their reads and the
+    // threads that made them.
+    constexpr int count = 9000;
+    auto bodySize = [](int i) { return std::size_t(10 + (i * 71) % 500); };
+    for (const Flags framing : {Flags{}, Flags{.hasUMS = true}, Flags{.isSFDU = true}}) {
+        auto append = [&framing](TelemetryFile& file, const std::vector<uint8_t>& bytes) {
+            framing.isSFDU ? file.sfduPacket(bytes) : framing.hasUMS ? file.umsPacket(bytes) : file.packet(bytes);
+        };
+        TelemetryFile file;
+        for (int i = 0; i < count; ++i) append(file, ruma(uint16_t(0x585 + i % 3), uint16_t(i), bodySize(i)));
+        TelemetryFile last;
+        append(last, ruma(0x585, 1, 40));
+        file.bytes(std::span(last.contents()).first(last.size() / 2));
+        const auto path = write(file);
+        ASSERT_GT(std::filesystem::file_size(path), 2u << 20);
+
+        std::vector<::Run> runs;
+        for (const int workers : {1, 2, 3, PacketStreamExtractor::allWorkers}) {
+            Flags flags = framing;
+            flags.workers = workers;
+            runs.push_back(extract(InstrumentType::ruma, path, flags));
+        }
+        const ::Run& one = runs.front();
+        ASSERT_EQ(one.packets.size(), std::size_t(count));
+        EXPECT_EQ(one.warnings.size(), framing.isSFDU ? 0u : 1u);
+        EXPECT_EQ(one.error != nullptr, framing.isSFDU);
+        for (const ::Run& run : runs) {
+            EXPECT_EQ(run.error != nullptr, one.error != nullptr);
+            EXPECT_EQ(run.failure, one.failure);
+            EXPECT_EQ(run.warnings, one.warnings);
+            EXPECT_EQ(run.fractions, one.fractions);
+            ASSERT_EQ(run.packets.size(), one.packets.size());
+            for (std::size_t i = 0; i < one.packets.size(); ++i) {
+                const Packet& a = *one.packets[i];
+                const Packet& b = *run.packets[i];
+                ASSERT_EQ(b.packetCount(), static_cast<int64_t>(i) + 1);
+                ASSERT_EQ(b.apid(), a.apid());
+                ASSERT_EQ(b.sequenceCount(), a.sequenceCount());
+                ASSERT_EQ(b.packetGenerationTimeSeconds(), a.packetGenerationTimeSeconds());
+                ASSERT_TRUE(std::ranges::equal(b.data(), a.data())) << i;
+                ASSERT_EQ(b.data().size(), bodySize(static_cast<int>(i)));
+            }
+        }
     }
 }
 

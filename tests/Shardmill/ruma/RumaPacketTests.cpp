@@ -55,6 +55,10 @@ TEST(RumaPacket, ReadsHeaderTimeCodeTrailerAndData) {
     EXPECT_TRUE(packet.isHousekeeping());
     EXPECT_FALSE(packet.isScience() || packet.isCatalog() || packet.isMemory() || packet.isLog());
     EXPECT_EQ(packet.description(), "(APID: 0x585) RUMA hardware pkt length: 17  sequence count: 42");
+    // Appended to a line, as the extractor's report lines take it, the text is the same.
+    std::string line = "Extracted #1: ";
+    packet.appendDescription(line);
+    EXPECT_EQ(line, "Extracted #1: (APID: 0x585) RUMA hardware pkt length: 17  sequence count: 42");
 
     // Each record made from the packet has its own identity.
     const RumaHwPacket again(ccsds);

@@ -52,6 +52,9 @@ TEST(RumaSciDataPacket, SplitsMetadataBlockAndPayload) {
     EXPECT_EQ(packet.eventIdentifier(), (uint64_t{0xA1B2C3D4} << 32) | 3);
     EXPECT_EQ(packet.description(),
               "(APID: 0x590) RUMA science transfer packets SQ: 17 - event #3 lowGainWaveform frag.: false offset 0");
+    std::string line = "Extracted #1: ";
+    packet.appendDescription(line);
+    EXPECT_EQ(line, "Extracted #1: " + packet.description());
 
     const auto block = TelemetryWriter::rumaMetadataBlock(waveform());
     std::vector<uint8_t> expectedPayload = block;

@@ -93,6 +93,9 @@ TEST(TavoSciencePacket, EveryLayoutFromTelemetry) {
                 EXPECT_EQ(packet->description(), std::string(description(packet->packetType())) +
                                                      " SQ: 17 - event #5 targetWaveform frag.: true offset 4096");
             }
+            std::string line = "Extracted #1: ";
+            packet->appendDescription(line);
+            EXPECT_EQ(line, "Extracted #1: " + packet->description());
         }
     }
 }

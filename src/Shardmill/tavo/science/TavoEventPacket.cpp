@@ -1,6 +1,7 @@
 #include "Shardmill/tavo/science/TavoEventPacket.hpp"
 
 #include <bit>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -65,11 +66,17 @@ std::vector<uint8_t> TavoEventPacket::payload() const {
 }
 
 std::string TavoEventPacket::description() const {
-    const auto prefix = fmt::format("{} SQ: {} - event #{}", Shardmill::description(packetType()), sequenceCount(),
-                                    metaData_.eventNumber);
-    if (!hasFragmentInfo()) return prefix;
-    return fmt::format("{} {} frag.: {} offset {}", prefix, Shardmill::description(metaData_.dataType),
-                       metaData_.isFragmented, metaData_.fragmentOffset);
+    std::string line;
+    appendDescription(line);
+    return line;
+}
+
+void TavoEventPacket::appendDescription(std::string& line) const {
+    fmt::format_to(std::back_inserter(line), "{} SQ: {} - event #{}", Shardmill::description(packetType()),
+                   sequenceCount(), metaData_.eventNumber);
+    if (!hasFragmentInfo()) return;
+    fmt::format_to(std::back_inserter(line), " {} frag.: {} offset {}", Shardmill::description(metaData_.dataType),
+                   metaData_.isFragmented, metaData_.fragmentOffset);
 }
 
 bool TavoEventPacket::hasFragmentInfo() const {

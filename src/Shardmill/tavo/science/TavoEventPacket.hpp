@@ -45,6 +45,7 @@ public:
     // constructor takes); `data` alone when the metadata holds no bytes.
     std::vector<uint8_t> payload() const override;
     std::string description() const override;
+    void appendDescription(std::string& line) const override;
 
     // SciencePacketHeader: builds an absent header from `data` where the
     // version allows it. Throws `extractionError` ("header cannot be loaded
