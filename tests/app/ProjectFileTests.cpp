@@ -376,6 +376,32 @@ TEST(ProjectFile, DamagedOrForeignFilesAreUnarchiveErrorsAndChangeNothing) {
     EXPECT_EQ(contents(damaged), truncated) << "reading touches nothing";
 }
 
+// A project that cannot be encoded fails while its document is being written
+// (its text is no UTF-8): an archive error, the old file kept and no temporary left.
+TEST(ProjectFile, AProjectThatCannotBeEncodedKeepsTheOldFile) {
+    const TelemetryWriter::TemporaryDirectory directory;
+    const auto file = directory / "kept.corvale";
+    Project small;
+    ProjectFile::write(small, file);
+    const auto before = contents(file);
+    auto broken = fullProject();
+    broken->projectDescription.write("\xC3\x28");
+    for (const bool toFile : {true, false}) {
+        SCOPED_TRACE(toFile);
+        try {
+            if (toFile)
+                ProjectFile::write(*broken, file);
+            else
+                ProjectFile::data(*broken);
+            FAIL() << "the project should not encode";
+        } catch (const ProjectError& error) {
+            EXPECT_EQ(error.error(), ErrorType::archiveError);
+        }
+    }
+    EXPECT_EQ(contents(file), before);
+    EXPECT_EQ(entriesIn(directory.path()), 1u) << "no temporary file left";
+}
+
 TEST(ProjectFile, AWriteFailingMidwayKeepsTheOldFileAndLeavesNoTemporary) {
     const TelemetryWriter::TemporaryDirectory directory;
     const auto file = directory / "kept.corvale";
