@@ -15,16 +15,22 @@
 
 #include <plist/plist.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <malloc.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <tbb/global_control.h>
 
@@ -40,6 +46,7 @@
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/tavo/TavoRecordKinds.hpp"
 #include "Shardmill/tavo/TavoStatusPacket.hpp"
+#include "Support/documents/BinaryPropertyListWriter.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListEncoder.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
@@ -134,18 +141,88 @@ void BM_ProjectSave(benchmark::State& state) {
     }
 }
 
-// libplist writing the project's record (its tree built beforehand); the
-// archive around it adds one data object.
+// How long `work` takes in a child process, or nothing when it has not
+// finished within `limit` seconds (the child is then stopped).
+template <typename Work> std::optional<double> timedInChild(double limit, Work work) {
+    int fds[2];
+    if (::pipe(fds) != 0) return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        (void)!::write(fds[1], &seconds, sizeof seconds);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    pollfd ready{fds[0], POLLIN, 0};
+    std::optional<double> result;
+    double seconds = 0;
+    if (pid > 0 && ::poll(&ready, 1, int(limit * 1000)) == 1 &&
+        ::read(fds[0], &seconds, sizeof seconds) == sizeof seconds)
+        result = seconds;
+    if (pid > 0) {
+        if (!result) ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    ::close(fds[0]);
+    return result;
+}
+
+// libplist's writing of the project's record (its tree built beforehand) in
+// a child process, stopped after `libplistLimit` seconds: its de-duplication
+// grows with the square of the objects, so that a large document may not
+// finish. The archive around the record adds one data object.
+double libplistLimit = 120;
+bool libplistFinished = true, libplistGrowth = false;
+
 void BM_LibplistWrite(benchmark::State& state) {
     plist_t record = plistOf(Support::encodeToValue(*project(), Support::PropertyListEncoder().codingOptions()));
     for (auto _ : state) {
-        char* bytes = nullptr;
-        uint32_t length = 0;
-        plist_to_bin(record, &bytes, &length);
-        benchmark::DoNotOptimize(bytes);
-        plist_to_bin_free(bytes);
+        const auto seconds = timedInChild(libplistLimit, [&] {
+            char* bytes = nullptr;
+            uint32_t length = 0;
+            plist_to_bin(record, &bytes, &length);
+            benchmark::DoNotOptimize(bytes);
+            plist_to_bin_free(bytes);
+        });
+        libplistFinished = libplistFinished && seconds.has_value();
+        state.SetIterationTime(seconds.value_or(libplistLimit));
     }
     plist_free(record);
+}
+
+// libplist's writing of the records of the first `packets` packets beside our
+// streamed writing of the same records: where libplist finishes, how the two
+// grow with the packets.
+void reportLibplistGrowth() {
+    const auto store = project()->packetData.read();
+    if (!store) return;
+    const auto options = Support::PropertyListEncoder().codingOptions();
+    for (size_t packets = 12'500; packets <= std::min<size_t>(50'000, store->numberOfPackets()); packets *= 2) {
+        PacketHandler::PacketData part(store->instrument());
+        part.setPackets(std::vector<Shardmill::PacketPointer>(store->packets().begin(),
+                                                              store->packets().begin() + std::ptrdiff_t(packets)));
+        const auto tree = Support::encodeToValue(part, options);
+        plist_t record = plistOf(tree);
+        const auto theirs = timedInChild(libplistLimit, [&] {
+            char* bytes = nullptr;
+            uint32_t length = 0;
+            plist_to_bin(record, &bytes, &length);
+            plist_to_bin_free(bytes);
+        });
+        plist_free(record);
+        const auto start = std::chrono::steady_clock::now();
+        const auto ours = Support::BinaryPropertyListWriter(tree).data();
+        const double oursSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(ours.data());
+        if (theirs)
+            std::printf("libplist writes the records of %zu packets in %.3f s (our writer %.3f s of the same tree)\n",
+                        packets, *theirs, oursSeconds);
+        else
+            std::printf("libplist does not write the records of %zu packets within %.0f s\n", packets, libplistLimit);
+    }
 }
 
 void BM_ProjectOpen(benchmark::State& state) {
@@ -285,7 +362,7 @@ BENCHMARK(BM_CacheSetUp)
     ->Iterations(3)
     ->UseRealTime();
 BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LibplistWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibplistWrite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibplistParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Spectra)
@@ -301,6 +378,8 @@ int main(int argc, char** argv) {
         const std::string argument = argv[i];
         if (argument.rfind("--events=", 0) == 0) eventCount = std::stoul(argument.substr(9));
         if (argument.rfind("--packets=", 0) == 0) packetCount = std::stoul(argument.substr(10));
+        if (argument.rfind("--libplist-limit=", 0) == 0) libplistLimit = std::stod(argument.substr(17));
+        libplistGrowth = libplistGrowth || argument == "--libplist-growth";
     }
     bool cacheSetUpOnly = false;
     for (int i = 1; i < argc; ++i)
@@ -314,9 +393,14 @@ int main(int argc, char** argv) {
     Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto save = reporter.seconds("BM_ProjectSave"), write = reporter.seconds("BM_LibplistWrite");
-    if (save && write)
+    if (save && write && libplistFinished)
         std::printf("saving takes %.3f times libplist's writing of the same trees (%.3f s vs %.3f s; aim: at most 2)\n",
                     *save / *write, *save, *write);
+    else if (save && write)
+        std::printf("saving takes at most %.3f times libplist's writing of the same trees (%.3f s; libplist did not "
+                    "finish within %.0f s; aim: at most 2)\n",
+                    *save / libplistLimit, *save, libplistLimit);
+    if (libplistGrowth) reportLibplistGrowth();
     const auto open = reporter.seconds("BM_ProjectOpen"), parse = reporter.seconds("BM_LibplistParse");
     if (open && parse)
         std::printf(

@@ -171,9 +171,9 @@ TEST(ProjectFile, EveryStoredPropertySurvivesAWriteAndARead) {
     EXPECT_EQ(ProjectFile::data(*back), contents(file));
 }
 
-// A save encodes the packets and each spectrum while it writes them, one at
-// a time; the document is still the list of the whole record, byte for byte,
-// with strings and numbers shared across spectra, packets and the rest.
+// A save encodes the packets and each spectrum while it writes them, a few at
+// a time; the document still holds the list of the whole record, and saving
+// the same project again gives the same bytes.
 TEST(ProjectFile, SavesTheListOfTheWholeRecord) {
     const SampleImport::Run run;
     auto project = fullProject();
@@ -186,10 +186,11 @@ TEST(ProjectFile, SavesTheListOfTheWholeRecord) {
         if (!withPackets) project->packetData.write(nullptr);
         const Support::PropertyListEncoder encoder;
         const auto record = Support::encodeToValue(*project, encoder.codingOptions());
-        const auto expected = Support::KeyedArchiver::archivedData(Support::BinaryPropertyListWriter(record));
-        EXPECT_TRUE(ProjectFile::data(*project) == expected);
+        const auto expected = recordOf(Support::KeyedArchiver::archivedData(Support::BinaryPropertyListWriter(record)));
+        const auto saved = ProjectFile::data(*project);
+        EXPECT_TRUE(recordOf(saved) == expected);
         ProjectFile::write(*project, file);
-        EXPECT_TRUE(contents(file) == expected);
+        EXPECT_TRUE(contents(file) == saved) << "a save gives the same bytes every time";
         EXPECT_EQ(ProjectFile::read(file)->spectra.read().size(), project->spectra.read().size());
     }
 }
@@ -222,6 +223,33 @@ TEST(ProjectFile, IsAKeyedArchiveOfTheRecordThatPythonReads) {
     const auto scriptFile = directory / "check.py";
     std::ofstream(scriptFile) << script;
     const std::string command = "/usr/bin/python3 " + scriptFile.string() + " " + file.string();
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// Python's plistlib reads a document with packets of every record type and
+// spectra as the same record as the list of the whole record.
+TEST(ProjectFile, PythonReadsADocumentWithPacketsAndSpectraAsTheWholeRecord) {
+    if (!std::ifstream("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+    const SampleImport::Run run;
+    auto project = fullProject();
+    project->spectra.write(makeSpectra(run.result.events, *SampleImport::tavoSpectrometer(), Support::Date(0.0)));
+    const TelemetryWriter::TemporaryDirectory directory;
+    const auto saved = directory / "saved.corvale", whole = directory / "whole.corvale";
+    ProjectFile::write(*project, saved);
+    const Support::PropertyListEncoder encoder;
+    const auto record = Support::encodeToValue(*project, encoder.codingOptions());
+    writeBytes(whole, Support::KeyedArchiver::archivedData(Support::BinaryPropertyListWriter(record)));
+    const std::string script =
+        "import plistlib,sys\n"
+        "def rd(p):\n"
+        "  a=plistlib.load(open(p,'rb'))\n"
+        "  return plistlib.loads(a['$objects'][a['$top']['root'].data], fmt=plistlib.FMT_BINARY)\n"
+        "s,w=rd(sys.argv[1]),rd(sys.argv[2])\n"
+        "assert s==w\n"
+        "assert len(s['spectra'])>=2 and len(s['packetData']['tavoStatus'])>0\n";
+    const auto scriptFile = directory / "check.py";
+    std::ofstream(scriptFile) << script;
+    const std::string command = "/usr/bin/python3 " + scriptFile.string() + " " + saved.string() + " " + whole.string();
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
@@ -346,6 +374,32 @@ TEST(ProjectFile, DamagedOrForeignFilesAreUnarchiveErrorsAndChangeNothing) {
     writeBytes(damaged, truncated);
     EXPECT_THROW(ProjectFile::read(damaged), ProjectError);
     EXPECT_EQ(contents(damaged), truncated) << "reading touches nothing";
+}
+
+// A project that cannot be encoded fails while its document is being written
+// (its text is no UTF-8): an archive error, the old file kept and no temporary left.
+TEST(ProjectFile, AProjectThatCannotBeEncodedKeepsTheOldFile) {
+    const TelemetryWriter::TemporaryDirectory directory;
+    const auto file = directory / "kept.corvale";
+    Project small;
+    ProjectFile::write(small, file);
+    const auto before = contents(file);
+    auto broken = fullProject();
+    broken->projectDescription.write("\xC3\x28");
+    for (const bool toFile : {true, false}) {
+        SCOPED_TRACE(toFile);
+        try {
+            if (toFile)
+                ProjectFile::write(*broken, file);
+            else
+                ProjectFile::data(*broken);
+            FAIL() << "the project should not encode";
+        } catch (const ProjectError& error) {
+            EXPECT_EQ(error.error(), ErrorType::archiveError);
+        }
+    }
+    EXPECT_EQ(contents(file), before);
+    EXPECT_EQ(entriesIn(directory.path()), 1u) << "no temporary file left";
 }
 
 TEST(ProjectFile, AWriteFailingMidwayKeepsTheOldFileAndLeavesNoTemporary) {

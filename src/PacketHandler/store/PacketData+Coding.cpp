@@ -69,6 +69,10 @@ struct StoredArrays {
     static size_t position(const Packet& packet) {
         static const std::array<const std::type_info*, count> types{&typeid(Records)...};
         const std::type_info& type = typeid(packet);
+        // Each record type has one type_info in the program: compared by
+        // address first, by name only when none is the same object.
+        for (size_t i = 0; i < count; ++i)
+            if (types[i] == &type) return i;
         for (size_t i = 0; i < count; ++i)
             if (*types[i] == type) return i;
         return count;
@@ -133,22 +137,53 @@ static_assert(Arrays::count + 1 == Support::EnumTable<PacketDataCodingKey>::entr
 
 } // namespace
 
-void PacketData::encode(Support::Encoder& encoder) const {
-    const PacketList snapshot = packets_;
-    std::array<std::vector<const Packet*>, Arrays::count + 1> arrays;
-    for (const auto& packet : snapshot) arrays[Arrays::position(*packet)].push_back(packet.get());
+namespace {
 
+// The snapshot's packets by array, in list order; the last holds the packets of no array.
+std::array<std::vector<Shardmill::PacketPointer>, Arrays::count + 1> byArray(const PacketList& snapshot) {
+    std::array<std::vector<Shardmill::PacketPointer>, Arrays::count + 1> arrays;
+    for (const auto& packet : snapshot)
+        arrays[Arrays::position(*packet)].push_back(packet);
+    return arrays;
+}
+
+// The arrays written: a Qor science-3 array only when it has packets, as
+// only readers that know it read it back.
+template <typename Each>
+void forEachWrittenArray(std::array<std::vector<Shardmill::PacketPointer>, Arrays::count + 1>& arrays, Each each) {
+    for (size_t i = 0; i < Arrays::count; ++i) {
+        const auto key = Support::EnumTable<PacketDataCodingKey>::entries[i + 1].value;
+        if (key == PacketDataCodingKey::qorScience3 && arrays[i].empty()) continue;
+        each(stringValue(key), arrays[i]);
+    }
+}
+
+} // namespace
+
+void PacketData::encode(Support::Encoder& encoder) const {
+    auto arrays = byArray(packets_);
     auto c = encoder.keyedContainer();
     c.reserve(Arrays::count + 1);
     c.encode(stringValue(PacketDataCodingKey::instrument), instrument_);
-    for (size_t i = 0; i < Arrays::count; ++i) {
-        const auto key = Support::EnumTable<PacketDataCodingKey>::entries[i + 1].value;
-        // Read back only by readers that know it: written when it has packets.
-        if (key == PacketDataCodingKey::qorScience3 && arrays[i].empty()) continue;
-        auto array = c.nestedUnkeyedContainer(stringValue(key));
-        array.reserve(arrays[i].size());
-        for (const Packet* packet : arrays[i]) array.encode(*packet);
-    }
+    forEachWrittenArray(arrays, [&](std::string_view key, const std::vector<Shardmill::PacketPointer>& packets) {
+        auto array = c.nestedUnkeyedContainer(key);
+        array.reserve(packets.size());
+        for (const auto& packet : packets)
+            array.encode(*packet);
+    });
+}
+
+std::vector<PacketData::StoredArray> PacketData::encodeOutline(Support::Encoder& encoder) const {
+    auto arrays = byArray(packets_);
+    auto c = encoder.keyedContainer();
+    c.reserve(Arrays::count + 1);
+    c.encode(stringValue(PacketDataCodingKey::instrument), instrument_);
+    std::vector<StoredArray> stored;
+    forEachWrittenArray(arrays, [&](std::string_view key, std::vector<Shardmill::PacketPointer>& packets) {
+        c.nestedUnkeyedContainer(key);
+        stored.push_back({key, std::move(packets)});
+    });
+    return stored;
 }
 
 std::shared_ptr<PacketData> PacketData::decode(const Support::Decoder& decoder) {

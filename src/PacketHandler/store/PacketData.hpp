@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "PacketHandler/store/PacketList.hpp"
@@ -125,8 +126,16 @@ public:
     // packet records, and then no store is made.
     void encode(Support::Encoder& encoder) const;
     static std::shared_ptr<PacketData> decode(const Support::Decoder& decoder);
+    // The stored form in parts, for a writer that encodes one packet at a
+    // time: encodeOutline writes "instrument" and every array empty, and
+    // gives each array's key with the packets that fill it, in order.
+    struct StoredArray {
+        std::string_view key;
+        std::vector<Shardmill::PacketPointer> packets;
+    };
+    std::vector<StoredArray> encodeOutline(Support::Encoder& encoder) const;
 
-private:
+  private:
     PacketList::Storage& mutablePackets();
     template <typename Keep>
     std::vector<Shardmill::PacketPointer> view(Keep keep) const;

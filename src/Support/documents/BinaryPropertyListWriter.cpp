@@ -4,9 +4,13 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include <tbb/parallel_pipeline.h>
+#include <tbb/task_arena.h>
 
 #include "Support/core/coding/CodingUnicode.hpp"
 #include "Support/core/coding/EncodingError.hpp"
@@ -71,6 +75,11 @@ class VectorSink : public ByteSink {
 public:
     explicit VectorSink(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
     void write(std::span<const uint8_t> bytes) override { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+    void overwrite(uint64_t position, std::span<const uint8_t> bytes) override {
+        if (position > bytes_.size() || bytes.size() > bytes_.size() - position)
+            throw std::logic_error("overwriting bytes not yet written");
+        std::copy(bytes.begin(), bytes.end(), bytes_.begin() + std::ptrdiff_t(position));
+    }
 
 private:
     std::vector<uint8_t>& bytes_;
@@ -787,6 +796,527 @@ void BinaryPropertyListWriter::writeMade(ByteSink& sink) const {
     out.bigEndian(0, 8);
     out.bigEndian(tableOffset_, 8);
     out.flush();
+}
+
+} // namespace Support
+
+namespace Support {
+
+void BinaryPropertyListWriter::writeDeferredFirst(ByteSink& sink) const {
+    if (!made_.empty() || !deferred_.placeholder || !deferred_.write)
+        throw std::logic_error("a property list written with its data first needs deferred data");
+    Output out(sink);
+    static constexpr uint8_t header[] = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    out.append(header, sizeof header);
+    // A data marker whose size is an 8-byte integer object, filled in below.
+    constexpr uint64_t dataOffset = sizeof header, sizeOffset = dataOffset + 2;
+    out.put(0x4F);
+    out.put(0x13);
+    out.bigEndian(0, 8);
+    out.flush();
+    CountingSink counted(sink);
+    deferred_.write(counted);
+    out.wrote(counted.count);
+    std::array<uint8_t, 8> size{};
+    for (size_t b = 0; b < size.size(); ++b)
+        size[b] = uint8_t(counted.count >> (8 * (size.size() - 1 - b)));
+    sink.overwrite(sizeOffset, size);
+    std::vector<uint64_t> offsets(objects_.size());
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (objects_[i].form == Form::deferred) {
+            offsets[i] = dataOffset;
+            continue;
+        }
+        offsets[i] = out.position();
+        writeObject(objects_[i], refs_, out);
+    }
+    const uint64_t tableOffset = out.position();
+    const int offsetSize = byteCount(tableOffset);
+    for (const uint64_t offset : offsets)
+        out.bigEndian(offset, offsetSize);
+    static constexpr uint8_t padding[6] = {};
+    out.append(padding, sizeof padding);
+    out.put(uint8_t(offsetSize));
+    out.put(uint8_t(refSize_));
+    out.bigEndian(objects_.size(), 8);
+    out.bigEndian(0, 8);
+    out.bigEndian(tableOffset, 8);
+    out.flush();
+}
+
+namespace {
+
+constexpr int streamedRefSize = 4;
+
+// A run of objects encoded apart from the rest of the list: their bytes,
+// where each begins, and (for a stretch of made values, numbered from 0 until
+// its place in the list is known) where each reference is written.
+struct Piece {
+    std::vector<uint8_t> bytes;
+    std::vector<uint64_t> offsets;
+    std::vector<uint64_t> refsAt;
+    std::vector<uint32_t> roots; // the object of each made value
+    size_t first = 0, count = 0; // the made values in it
+
+    void clear() {
+        bytes.clear();
+        offsets.clear();
+        refsAt.clear();
+        roots.clear();
+    }
+};
+
+// The strings and numbers written last, one slot per hash: a value found
+// here is referenced again; a value not found is written anew and takes its
+// slot. Object numbers are kept plus one, 0 for an empty slot; `forget`
+// empties every slot at once.
+class RecentValues {
+  public:
+    static constexpr size_t longestText = 44;
+
+    RecentValues() : strings_(1024), scalars_(4096) {}
+
+    void forget() {
+        if (++generation_ != 0) return;
+        std::fill(strings_.begin(), strings_.end(), StringSlot{});
+        std::fill(scalars_.begin(), scalars_.end(), ScalarSlot{});
+        generation_ = 1;
+    }
+    uint32_t string(std::string_view text, uint64_t hash) const {
+        const StringSlot& slot = strings_[hash & (strings_.size() - 1)];
+        if (slot.generation != generation_ || slot.hash != uint32_t(hash >> 32) || slot.length != text.size() ||
+            std::memcmp(slot.text, text.data(), text.size()) != 0)
+            return 0;
+        return slot.object;
+    }
+    void keepString(std::string_view text, uint64_t hash, uint32_t object) {
+        StringSlot& slot = strings_[hash & (strings_.size() - 1)];
+        slot.generation = generation_;
+        slot.hash = uint32_t(hash >> 32);
+        slot.object = object + 1;
+        slot.length = uint8_t(text.size());
+        std::memcpy(slot.text, text.data(), text.size());
+    }
+    uint32_t scalar(ScalarKind kind, uint64_t bits) const {
+        const ScalarSlot& slot = scalars_[at(kind, bits)];
+        return slot.generation == generation_ && slot.kind == kind && slot.bits == bits ? slot.object : 0;
+    }
+    void keepScalar(ScalarKind kind, uint64_t bits, uint32_t object) {
+        scalars_[at(kind, bits)] = {bits, generation_, object + 1, kind};
+    }
+
+  private:
+    struct StringSlot {
+        uint32_t generation = 0;
+        uint32_t hash = 0;
+        uint32_t object = 0;
+        uint8_t length = 0;
+        char text[longestText] = {};
+    };
+    struct ScalarSlot {
+        uint64_t bits = 0;
+        uint32_t generation = 0;
+        uint32_t object = 0;
+        ScalarKind kind = ScalarKind::boolean;
+    };
+    size_t at(ScalarKind kind, uint64_t bits) const {
+        return size_t(mixed(bits ^ (uint64_t(kind) * 0x9E3779B97F4A7C15ull))) & (scalars_.size() - 1);
+    }
+
+    std::vector<StringSlot> strings_;
+    std::vector<ScalarSlot> scalars_;
+    uint32_t generation_ = 1;
+};
+
+// Where each object of a streamed list begins, in 4 bytes each until the
+// list passes 4 GB.
+class OffsetTable {
+  public:
+    void push(uint64_t offset) {
+        if (wide_.empty() && offset <= UINT32_MAX) return narrow_.push_back(uint32_t(offset));
+        if (wide_.empty()) {
+            wide_.assign(narrow_.begin(), narrow_.end());
+            narrow_ = {};
+        }
+        wide_.push_back(offset);
+    }
+    template <typename Each> void forEach(Each each) const {
+        for (const uint32_t offset : narrow_)
+            each(uint64_t(offset));
+        for (const uint64_t offset : wide_)
+            each(offset);
+    }
+
+  private:
+    std::vector<uint32_t> narrow_;
+    std::vector<uint64_t> wide_;
+};
+
+[[noreturn]] void tooManyObjects() {
+    throw EncodingError::invalidValue("CodingValue", {{}, "Too many objects for one property list."});
+}
+
+} // namespace
+
+// Encodes values into a piece, each container after its members, sharing the
+// strings and numbers its table of recent values finds. In the tree outside
+// the made parts (`made` given) a made part's placeholder is handed to
+// `madePart`, which puts the part out and gives its object.
+class BinaryPropertyListWriter::PieceWriter {
+  public:
+    using MadeAt = std::function<uint32_t(size_t part, size_t depth)>;
+
+    PieceWriter(Piece& piece, RecentValues& recent, uint32_t first, bool relocated,
+                const std::vector<MadePart>* made = nullptr, MadeAt madePart = {})
+        : piece_(piece), recent_(recent), next_(first), relocated_(relocated), made_(made),
+          madePart_(std::move(madePart)) {}
+
+    uint32_t value(const CodingValue& value, size_t depth) {
+        if (depth > PropertyListSerialization::maximumDepth)
+            throw EncodingError::invalidValue("CodingValue", {{}, "Too many nested arrays or dictionaries."});
+        if (made_)
+            for (size_t p = 0; p < made_->size(); ++p)
+                if ((*made_)[p].placeholder == &value) return madePart_(p, depth);
+        switch (value.kind()) {
+        case CodingValue::Kind::null:
+            return string(nullMarker, false);
+        case CodingValue::Kind::string:
+            return string(value.string(), false);
+        case CodingValue::Kind::boolean:
+        case CodingValue::Kind::integer:
+        case CodingValue::Kind::real:
+        case CodingValue::Kind::date:
+            return scalar(value);
+        case CodingValue::Kind::unsignedInteger: { // above Int64.max: 16 bytes, the high half zero
+            const uint32_t object = begin();
+            put(0x14);
+            bigEndian(0, 8);
+            bigEndian(value.unsignedInteger(), 8);
+            return object;
+        }
+        case CodingValue::Kind::data: {
+            const uint32_t object = begin();
+            const auto& data = value.data();
+            marker(0x40, data.size());
+            append(data.data(), data.size());
+            return object;
+        }
+        case CodingValue::Kind::uid: {
+            const uint32_t object = begin();
+            const int size = byteCount(value.uid().value);
+            put(uint8_t(0x80 | (size - 1)));
+            bigEndian(value.uid().value, size);
+            return object;
+        }
+        case CodingValue::Kind::array: {
+            const auto& array = value.array();
+            const size_t mark = stack_.size();
+            for (const auto& element : array) {
+                const uint32_t ref = this->value(element, depth + 1);
+                stack_.push_back(ref);
+            }
+            return container(0xA0, array.size(), mark);
+        }
+        case CodingValue::Kind::dictionary: {
+            const auto& dictionary = value.dictionary();
+            const size_t mark = stack_.size(), count = dictionary.size();
+            stack_.resize(mark + 2 * count);
+            size_t i = 0;
+            for (const auto& entry : dictionary) {
+                const uint32_t key = string(entry.first, true);
+                stack_[mark + i] = key;
+                const uint32_t member = this->value(entry.second, depth + 1);
+                stack_[mark + count + i] = member;
+                ++i;
+            }
+            return container(0xD0, count, mark);
+        }
+        }
+        return 0;
+    }
+
+    // An array of objects written before (a made array's values).
+    uint32_t arrayOf(const std::vector<uint32_t>& objects) {
+        const size_t mark = stack_.size();
+        stack_.insert(stack_.end(), objects.begin(), objects.end());
+        return container(0xA0, objects.size(), mark);
+    }
+    // Numbers the next object `next` (the piece having gone out before it).
+    void resume(uint32_t next) { next_ = next; }
+
+  private:
+    uint32_t begin() {
+        if (next_ >= UINT32_MAX - 1) tooManyObjects();
+        piece_.offsets.push_back(piece_.bytes.size());
+        return next_++;
+    }
+    void put(uint8_t byte) { piece_.bytes.push_back(byte); }
+    void bigEndian(uint64_t value, int size) {
+        const size_t at = piece_.bytes.size();
+        piece_.bytes.resize(at + size_t(size));
+        uint8_t* out = piece_.bytes.data() + at;
+        for (int b = 0; b < size; ++b)
+            out[b] = uint8_t(value >> (8 * (size - 1 - b)));
+    }
+    void append(const void* bytes, size_t count) {
+        if (count == 0) return;
+        const auto* from = static_cast<const uint8_t*>(bytes);
+        piece_.bytes.insert(piece_.bytes.end(), from, from + count);
+    }
+    void marker(uint8_t marker, uint64_t count) {
+        if (count < 15) return put(uint8_t(marker | count));
+        put(uint8_t(marker | 0x0F));
+        integer(int64_t(count));
+    }
+    void integer(int64_t value) {
+        if (value < 0) {
+            put(0x13);
+            return bigEndian(uint64_t(value), 8);
+        }
+        const int size = byteCount(uint64_t(value));
+        put(uint8_t(0x10 | std::countr_zero(unsigned(size))));
+        bigEndian(uint64_t(value), size);
+    }
+    // The container whose references are stack_[mark...]: `count` of an
+    // array, 2 * `count` of a dictionary.
+    uint32_t container(uint8_t kind, size_t count, size_t mark) {
+        const uint32_t object = begin();
+        marker(kind, count);
+        const size_t refs = stack_.size() - mark;
+        const size_t at = piece_.bytes.size();
+        piece_.bytes.resize(at + refs * streamedRefSize);
+        uint8_t* out = piece_.bytes.data() + at;
+        for (size_t r = 0; r < refs; ++r, out += streamedRefSize) {
+            const uint32_t ref = stack_[mark + r];
+            out[0] = uint8_t(ref >> 24);
+            out[1] = uint8_t(ref >> 16);
+            out[2] = uint8_t(ref >> 8);
+            out[3] = uint8_t(ref);
+            if (relocated_) piece_.refsAt.push_back(at + r * streamedRefSize);
+        }
+        stack_.resize(mark);
+        return object;
+    }
+    uint32_t string(std::string_view text, bool key) {
+        if (isASCII(text)) {
+            const bool recent = text.size() <= RecentValues::longestText;
+            const uint64_t hash = recent ? std::hash<std::string_view>{}(text) : 0;
+            if (recent)
+                if (const uint32_t found = recent_.string(text, hash)) return found - 1;
+            const uint32_t object = begin();
+            marker(0x50, text.size());
+            append(text.data(), text.size());
+            if (recent) recent_.keepString(text, hash, object);
+            return object;
+        }
+        const auto units = utf16FromUTF8(text);
+        if (!units)
+            throw EncodingError::invalidValue("String",
+                                              {{}, key ? "Key is not valid UTF-8." : "String is not valid UTF-8."});
+        const uint32_t object = begin();
+        marker(0x60, units->size());
+        for (const uint16_t unit : *units)
+            bigEndian(unit, 2);
+        return object;
+    }
+    uint32_t scalar(const CodingValue& value) {
+        const ScalarKind kind = scalarKind(value);
+        const uint64_t bits = scalarBits(value, kind);
+        if (const uint32_t found = recent_.scalar(kind, bits)) return found - 1;
+        const uint32_t object = begin();
+        switch (kind) {
+        case ScalarKind::boolean:
+            put(bits ? 0x09 : 0x08);
+            break;
+        case ScalarKind::integer:
+            integer(int64_t(bits));
+            break;
+        case ScalarKind::real:
+            put(0x23);
+            bigEndian(bits, 8);
+            break;
+        case ScalarKind::singleReal:
+            put(0x22);
+            bigEndian(bits, 4);
+            break;
+        case ScalarKind::date:
+            put(0x33);
+            bigEndian(bits, 8);
+            break;
+        }
+        recent_.keepScalar(kind, bits, object);
+        return object;
+    }
+
+    Piece& piece_;
+    RecentValues& recent_;
+    uint32_t next_;
+    const bool relocated_;
+    const std::vector<MadePart>* made_;
+    MadeAt madePart_;
+    std::vector<uint32_t> stack_; // references of the containers being written
+};
+
+// The one pass of writeStreamed: the tree outside the made parts encoded in
+// order into a piece that goes out whenever a made part begins, the made
+// values in stretches on several threads, each stretch given its numbers as
+// it goes out.
+class BinaryPropertyListWriter::StreamedList {
+  public:
+    StreamedList(const std::vector<MadePart>& made, ByteSink& sink)
+        : made_(made), out_(sink), outline_(outlinePiece_, outlineRecent_, 0, false, &made_,
+                                            [this](size_t part, size_t depth) { return madePart(part, depth); }) {}
+
+    uint64_t write(const CodingValue& root) {
+        static constexpr uint8_t header[] = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+        out_.append(header, sizeof header);
+        const uint32_t top = outline_.value(root, 0);
+        putOut(outlinePiece_, false);
+        const uint64_t tableOffset = out_.position();
+        const int offsetSize = byteCount(tableOffset);
+        offsets_.forEach([&](uint64_t offset) { out_.bigEndian(offset, offsetSize); });
+        static constexpr uint8_t padding[6] = {};
+        out_.append(padding, sizeof padding);
+        out_.put(uint8_t(offsetSize));
+        out_.put(uint8_t(streamedRefSize));
+        out_.bigEndian(objects_, 8);
+        out_.bigEndian(top, 8);
+        out_.bigEndian(tableOffset, 8);
+        out_.flush();
+        return out_.position();
+    }
+
+  private:
+    // A stretch of made values aims at about this many bytes. Its length
+    // follows from the stretches that went out `stretchesInFlight` before it,
+    // which are always out when it begins, so that the stretches, and with
+    // them the bytes of the list, do not depend on the threads' timing.
+    static constexpr uint64_t stretchBytes = 1 << 20;
+    static constexpr size_t longestStretch = 4096, stretchesInFlight = 32;
+
+    static size_t stretchLength(size_t stretch, const std::vector<std::pair<uint64_t, uint64_t>>& done,
+                                std::mutex& doneMutex) {
+        if (stretch < stretchesInFlight) return 1;
+        const std::lock_guard lock(doneMutex);
+        if (done.empty()) return 1;
+        const size_t known = std::min(stretch - stretchesInFlight, done.size() - 1);
+        const auto [values, bytes] = done[known];
+        return size_t(std::clamp<uint64_t>(stretchBytes * values / std::max<uint64_t>(bytes, 1), 1, longestStretch));
+    }
+
+    // Numbers the piece's objects from the next free number and puts it out.
+    void putOut(Piece& piece, bool relocated) {
+        const uint64_t base = objects_;
+        if (base + piece.offsets.size() >= UINT32_MAX - 1) tooManyObjects();
+        if (relocated) {
+            for (const uint64_t at : piece.refsAt) {
+                uint8_t* ref = piece.bytes.data() + at;
+                const uint32_t number =
+                    (uint32_t(ref[0]) << 24 | uint32_t(ref[1]) << 16 | uint32_t(ref[2]) << 8 | uint32_t(ref[3])) +
+                    uint32_t(base);
+                ref[0] = uint8_t(number >> 24);
+                ref[1] = uint8_t(number >> 16);
+                ref[2] = uint8_t(number >> 8);
+                ref[3] = uint8_t(number);
+            }
+            for (uint32_t& root : piece.roots)
+                root += uint32_t(base);
+        }
+        const uint64_t position = out_.position();
+        for (const uint64_t offset : piece.offsets)
+            offsets_.push(position + offset);
+        out_.append(piece.bytes.data(), piece.bytes.size());
+        objects_ += piece.offsets.size();
+    }
+
+    Piece* takePiece() {
+        const std::lock_guard lock(poolMutex_);
+        if (!free_.empty()) {
+            Piece* piece = free_.back();
+            free_.pop_back();
+            return piece;
+        }
+        return pieces_.emplace_back(std::make_unique<Piece>()).get();
+    }
+    void givePiece(Piece* piece) {
+        piece->clear();
+        const std::lock_guard lock(poolMutex_);
+        free_.push_back(piece);
+    }
+
+    uint32_t madePart(size_t p, size_t depth) {
+        putOut(outlinePiece_, false);
+        outlinePiece_.clear();
+        const MadePart& part = made_[p];
+        const size_t count = part.count.value_or(1);
+        const size_t valueDepth = part.count ? depth + 1 : depth;
+        std::vector<uint32_t> roots(count);
+        // The values and bytes of the stretches out so far, summed after each.
+        std::vector<std::pair<uint64_t, uint64_t>> done;
+        std::mutex doneMutex;
+        size_t nextValue = 0, nextStretch = 0;
+        tbb::parallel_pipeline(
+            stretchesInFlight,
+            tbb::make_filter<void,
+                             Piece*>(tbb::filter_mode::serial_in_order, [&](tbb::flow_control& control) -> Piece* {
+                if (nextValue == count) {
+                    control.stop();
+                    return nullptr;
+                }
+                Piece* piece = takePiece();
+                piece->first = nextValue;
+                piece->count = std::min(stretchLength(nextStretch++, done, doneMutex), count - nextValue);
+                nextValue += piece->count;
+                return piece;
+            }) & tbb::make_filter<Piece*, Piece*>(tbb::filter_mode::parallel, [&](Piece* piece) {
+                thread_local RecentValues recent;
+                recent.forget();
+                PieceWriter writer(*piece, recent, 0, true);
+                piece->roots.reserve(piece->count);
+                for (size_t i = piece->first; i < piece->first + piece->count; ++i) {
+                    const CodingValue value = part.make(i);
+                    piece->roots.push_back(writer.value(value, valueDepth));
+                }
+                return piece;
+            }) & tbb::make_filter<Piece*, void>(tbb::filter_mode::serial_in_order, [&](Piece* piece) {
+                {
+                    const std::lock_guard lock(doneMutex);
+                    const auto before = done.empty() ? std::pair<uint64_t, uint64_t>{} : done.back();
+                    done.emplace_back(before.first + piece->count, before.second + piece->bytes.size());
+                }
+                putOut(*piece, true);
+                std::copy(piece->roots.begin(), piece->roots.end(), roots.begin() + std::ptrdiff_t(piece->first));
+                givePiece(piece);
+            }));
+        {
+            // What the stretches held goes back now, not when the list is done.
+            const std::lock_guard lock(poolMutex_);
+            free_.clear();
+            pieces_.clear();
+        }
+        outline_.resume(uint32_t(objects_));
+        if (!part.count) return roots.front();
+        return outline_.arrayOf(roots);
+    }
+
+    const std::vector<MadePart>& made_;
+    Output out_;
+    OffsetTable offsets_;
+    uint64_t objects_ = 0;
+    Piece outlinePiece_;
+    RecentValues outlineRecent_;
+    PieceWriter outline_;
+    std::mutex poolMutex_;
+    std::vector<std::unique_ptr<Piece>> pieces_;
+    std::vector<Piece*> free_;
+};
+
+uint64_t BinaryPropertyListWriter::writeStreamed(const CodingValue& root, const std::vector<MadePart>& made,
+                                                 ByteSink& sink) {
+    for (const auto& part : made)
+        if (!part.placeholder || !part.make) throw std::invalid_argument("a made property-list part without its value");
+    StreamedList list(made, sink);
+    return list.write(root);
 }
 
 } // namespace Support

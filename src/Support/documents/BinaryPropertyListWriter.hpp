@@ -68,8 +68,27 @@ public:
     void write(ByteSink& sink) const;
     // The list as one byte vector of size() bytes.
     std::vector<uint8_t> data() const;
+    // The list with the deferred data's bytes first, so that their size need
+    // not be known before they are written: the data object comes right after
+    // the header with its size in 8 bytes, and the sink is asked to overwrite
+    // that size once the bytes are through (the size given with the deferred
+    // data is ignored). The list's other objects follow the data.
+    void writeDeferredFirst(ByteSink& sink) const;
 
-private:
+    // Streams the list of `root` with the parts `made` filled in, in one pass
+    // and making each value once; gives the number of bytes written. The
+    // values of a made array are made and encoded on several threads at once
+    // (so `make` must be safe to call so) in stretches of a bounded size that
+    // go out in order, so that only the stretches in flight are held. The list
+    // holds the same values as the planned one, in other bytes: references
+    // take 4 bytes, containers follow their members, and equal strings and
+    // numbers are shared within a stretch of made values (and within the rest
+    // of the tree) as a small table of recent ones finds them, not across the
+    // whole list. Throws as the planned writer does, and passes on what the
+    // makers and the sink throw.
+    static uint64_t writeStreamed(const CodingValue& root, const std::vector<MadePart>& made, ByteSink& sink);
+
+  private:
     // madeArray: a made array (source: its MadePart); madeValues: where a
     // made part's values go (firstRef: the part's number).
     enum class Form : uint8_t { value, key, nullMarker, deferred, madeArray, madeValues };
@@ -79,6 +98,8 @@ private:
         Form form;
     };
     class Output;
+    class PieceWriter;
+    class StreamedList;
 
     uint32_t flatten(const CodingValue& value, size_t depth);
     uint32_t addString(const void* source, Form form);

@@ -1,5 +1,8 @@
 #include "Support/documents/KeyedArchiver.hpp"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "Support/core/coding/EncodingError.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 
@@ -13,6 +16,11 @@ class VectorSink : public ByteSink {
 public:
     explicit VectorSink(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
     void write(std::span<const uint8_t> bytes) override { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+    void overwrite(uint64_t position, std::span<const uint8_t> bytes) override {
+        if (position > bytes_.size() || bytes.size() > bytes_.size() - position)
+            throw std::logic_error("overwriting bytes not yet written");
+        std::copy(bytes.begin(), bytes.end(), bytes_.begin() + std::ptrdiff_t(position));
+    }
 
 private:
     std::vector<uint8_t>& bytes_;
@@ -51,6 +59,22 @@ std::vector<uint8_t> KeyedArchiver::archivedData(const BinaryPropertyListWriter&
 void KeyedArchiver::writeArchivedData(const BinaryPropertyListWriter& rootData, ByteSink& sink) {
     const auto writeRoot = [&](ByteSink& into) { rootData.write(into); };
     writeDataArchive(rootData.size(), writeRoot, sink, nullptr);
+}
+
+void KeyedArchiver::writeArchivedStream(const std::function<void(ByteSink&)>& writeList, ByteSink& sink) {
+    KeyedArchiver archiver;
+    archiver.setRootObject(archiver.add(Data()));
+    const CodingValue archive = archiver.archiveValue();
+    const CodingValue& placeholder = archive.find("$objects")->array()[archiver.root_.value];
+    const BinaryPropertyListWriter writer(archive, BinaryPropertyListWriter::DeferredData{&placeholder, 0, writeList});
+    writer.writeDeferredFirst(sink);
+}
+
+std::vector<uint8_t> KeyedArchiver::archivedStream(const std::function<void(ByteSink&)>& writeList) {
+    std::vector<uint8_t> bytes;
+    VectorSink sink(bytes);
+    writeArchivedStream(writeList, sink);
+    return bytes;
 }
 
 std::vector<uint8_t> KeyedArchiver::archivedData(const CodingValue& rootValue) {

@@ -69,6 +69,12 @@ public:
     static std::vector<uint8_t> archivedData(const BinaryPropertyListWriter& rootData);
     // That archive streamed into `sink`, neither list held whole in memory.
     static void writeArchivedData(const BinaryPropertyListWriter& rootData, ByteSink& sink);
+    // The same archive around a property list that `writeList` streams into
+    // the sink it is given, its size known only once it is through: the list
+    // comes first in the archive, and `sink` must be able to overwrite (a file
+    // being replaced or a byte vector can).
+    static void writeArchivedStream(const std::function<void(ByteSink&)>& writeList, ByteSink& sink);
+    static std::vector<uint8_t> archivedStream(const std::function<void(ByteSink&)>& writeList);
     // An archive whose root is `value`, as encodeObject writes it.
     static std::vector<uint8_t> archivedData(const CodingValue& rootValue);
 

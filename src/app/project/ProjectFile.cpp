@@ -1,6 +1,7 @@
 #include "app/project/ProjectFile.hpp"
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <system_error>
@@ -22,56 +23,69 @@ using ErrorType = ProjectError::ErrorType;
 
 namespace {
 
-// Calls `body` with the project's property list, planned but not yet
-// written. Only the record's outline is held as a tree; the packet store and
-// each spectrum are encoded when the list is planned and again when it is
-// written, one at a time, so that a save holds about one spectrum's tree
-// beside the shared strings and numbers. ProjectError archiveError when the
-// project cannot be encoded.
-template <typename Body> auto withPropertyList(const Project& project, Body&& body) {
-    const Support::PropertyListEncoder encoder;
-    const auto options = encoder.codingOptions();
-    const auto store = project.packetData.read();
-    const auto spectra = project.spectra.read();
-    Support::CodingValue root;
-    std::optional<Support::BinaryPropertyListWriter> plist;
-    try {
-        Support::Encoder outline(root, options);
+// The project's property list: the record's outline as a tree, and the
+// packets and spectra as made parts, each encoded when the list reaches it,
+// on several threads and a bounded number at a time, so that a save holds
+// little beside the project itself.
+class PropertyList {
+  public:
+    explicit PropertyList(const Project& project)
+        : store_(project.packetData.read()), spectra_(project.spectra.read()) {
+        Support::Encoder outline(root_, options_);
         encodeRecordOutline(project, outline);
-        std::vector<Support::BinaryPropertyListWriter::MadePart> made;
-        if (store)
-            made.push_back({root.find(name(ProjectCodingKeys::packetData)), std::nullopt, [&](size_t) {
-                                Support::CodingValue value;
-                                Support::Encoder e(value, options);
-                                store->encode(e);
-                                return value;
-                            }});
-        made.push_back({root.find(name(ProjectCodingKeys::spectra)), spectra.size(), [&](size_t i) {
-                            Support::CodingValue value;
-                            Support::Encoder e(value, options);
-                            Support::Coding<Events::Spectrum>::encode(e, *spectra[i]);
-                            return value;
-                        }});
-        plist.emplace(root, std::move(made));
-    } catch (const std::exception& error) {
-        throw ProjectError(ErrorType::archiveError, error.what(), "ProjectFile::data", std::current_exception());
+        if (store_) {
+            Support::CodingValue* slot = root_.dictionary().find(name(ProjectCodingKeys::packetData));
+            Support::Encoder storeOutline(*slot, options_);
+            arrays_ = store_->encodeOutline(storeOutline);
+            for (const auto& array : arrays_)
+                made_.push_back({slot->find(array.key), array.packets.size(), [this, &array](size_t i) {
+                                     Support::CodingValue value;
+                                     Support::Encoder e(value, options_);
+                                     array.packets[i]->encode(e);
+                                     return value;
+                                 }});
+        }
+        made_.push_back({root_.find(name(ProjectCodingKeys::spectra)), spectra_.size(), [this](size_t i) {
+                             Support::CodingValue value;
+                             Support::Encoder e(value, options_);
+                             Support::Coding<Events::Spectrum>::encode(e, *spectra_[i]);
+                             return value;
+                         }});
     }
-    try {
-        return body(*plist);
-    } catch (const ProjectError&) {
-        throw;
-    } catch (const std::exception& error) {
-        // A part that encoded otherwise the second time, or a maker's own failure.
-        throw ProjectError(ErrorType::archiveError, error.what(), "ProjectFile::data", std::current_exception());
+    PropertyList(const PropertyList&) = delete;
+    PropertyList& operator=(const PropertyList&) = delete;
+
+    // The keyed archive around the list, into a sink that can overwrite, or as bytes.
+    void writeArchive(Support::ByteSink& sink) const { Support::KeyedArchiver::writeArchivedStream(writeList(), sink); }
+    std::vector<uint8_t> archive() const { return Support::KeyedArchiver::archivedStream(writeList()); }
+
+  private:
+    std::function<void(Support::ByteSink&)> writeList() const {
+        return
+            [this](Support::ByteSink& into) { Support::BinaryPropertyListWriter::writeStreamed(root_, made_, into); };
     }
+
+    const Support::PropertyListEncoder encoder_;
+    const Support::CodingOptions options_ = encoder_.codingOptions();
+    const std::shared_ptr<PacketHandler::PacketData> store_;
+    const std::vector<Project::SpectrumPointer> spectra_;
+    Support::CodingValue root_;
+    std::vector<PacketHandler::PacketData::StoredArray> arrays_;
+    std::vector<Support::BinaryPropertyListWriter::MadePart> made_;
+};
+
+ProjectError archiveFailure(const std::exception& error) {
+    return ProjectError(ErrorType::archiveError, error.what(), "ProjectFile::data", std::current_exception());
 }
 
 } // namespace
 
 std::vector<uint8_t> data(const Project& project) {
-    return withPropertyList(project, [](const Support::BinaryPropertyListWriter& plist) {
-        return Support::KeyedArchiver::archivedData(plist);
-    });
+    try {
+        return PropertyList(project).archive();
+    } catch (const std::exception& error) {
+        throw archiveFailure(error);
+    }
 }
 
 std::shared_ptr<Project> project(std::span<const uint8_t> bytes) {
@@ -95,15 +109,20 @@ std::shared_ptr<Project> projectFromPropertyList(std::span<const uint8_t> plist)
 }
 
 void write(const Project& project, const std::filesystem::path& target) {
-    withPropertyList(project, [&](const Support::BinaryPropertyListWriter& plist) {
-        try {
-            Support::replaceFileStreamed(
-                target, [&](Support::ByteSink& sink) { Support::KeyedArchiver::writeArchivedData(plist, sink); });
-        } catch (const std::system_error& error) {
-            throw ProjectError(ErrorType::fileOperationError, error.what(), "ProjectFile::write",
-                               std::current_exception());
-        }
-    });
+    std::optional<PropertyList> plist;
+    try {
+        plist.emplace(project);
+    } catch (const std::exception& error) {
+        throw archiveFailure(error);
+    }
+    try {
+        Support::replaceFileStreamed(target, [&](Support::ByteSink& sink) { plist->writeArchive(sink); });
+    } catch (const std::system_error& error) {
+        throw ProjectError(ErrorType::fileOperationError, error.what(), "ProjectFile::write", std::current_exception());
+    } catch (const std::exception& error) {
+        // The project could not be encoded, or a packet or spectrum failed to.
+        throw archiveFailure(error);
+    }
 }
 
 std::shared_ptr<Project> read(const std::filesystem::path& file) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "Support/documents/KeyedArchiver.hpp"
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
 
 using Support::BinaryPropertyListWriter;
 using Support::CodingValue;
@@ -267,4 +270,175 @@ TEST(BinaryPropertyListWriter, MadePartThatChangesFailsTheWrite) {
         EXPECT_THROW(writer.write(sink), std::logic_error);
         EXPECT_EQ(makings, 2);
     }
+}
+
+namespace {
+
+// `count` records as a document's packets are: the same keys in each, numbers
+// some of which repeat, a text and a blob of their own, and a non-ASCII text.
+CodingValue recordsTree(int count) {
+    CodingValue::Array records;
+    for (int i = 0; i < count; ++i) {
+        CodingValue::Dictionary record;
+        record.append("packetCount", i);
+        record.append("uuid", "E621E1F8-C36C-495A-93FC-" + std::to_string(100000000000 + i));
+        record.append("apid", 1410 + i % 3);
+        record.append("packetGenerationTimeSubSeconds", i % 7 == 0 ? CodingValue() : CodingValue(i % 65536));
+        record.append("packetGenerationTime", 1.0e6 + i / 4.0);
+        record.append("isComplete", i % 2 == 0);
+        record.append("name", i % 5 == 0 ? "\xCE\xB1-\xCE\xB2" : "plain");
+        record.append("data", Support::Data(size_t(i % 40), uint8_t(i)));
+        records.emplace_back(std::move(record));
+    }
+    CodingValue::Dictionary dictionary;
+    dictionary.append("instrument", 1);
+    dictionary.append("records", std::move(records));
+    dictionary.append("after", "plain");
+    return CodingValue(std::move(dictionary));
+}
+
+std::vector<uint8_t> streamed(const MadeTree& made) {
+    PieceSink sink;
+    const uint64_t size = BinaryPropertyListWriter::writeStreamed(made.outline, made.parts, sink);
+    EXPECT_EQ(size, sink.received.size());
+    return sink.received;
+}
+
+// Reads the objects a list's offset table names past what its objects take:
+// the count and reference size of its trailer.
+std::pair<uint64_t, int> trailerOf(const std::vector<uint8_t>& list) {
+    uint64_t count = 0;
+    for (size_t i = list.size() - 24; i < list.size() - 16; ++i)
+        count = count << 8 | list[i];
+    return {count, list[list.size() - 25]};
+}
+
+} // namespace
+
+// A list streamed in one pass holds the values of the whole tree as the
+// planned list does, read back by our reader: made arrays long enough for
+// stretches of thousands of values, whole made values, parts of no values,
+// shared and unshared strings and numbers. It is the same list every time.
+TEST(BinaryPropertyListWriter, StreamedListHoldsTheValuesOfTheWholeTree) {
+    struct Case {
+        const char* name;
+        CodingValue whole;
+        std::vector<std::string> arrays, values;
+    };
+    CodingValue small = smallTree();
+    small.dictionary().append("none", CodingValue::Array{});
+    const Case cases[] = {
+        {"small", small, {"a long key of more than fifteen", "none"}, {"name"}},
+        {"small, no parts", small, {}, {}},
+        {"wide", wideTree(300), {"strings"}, {"blob", "numbers"}},
+        {"wider", wideTree(70'000), {"numbers", "strings"}, {}},
+        {"records", recordsTree(40'000), {"records"}, {"after"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto made = madeFrom(c.whole, c.arrays, c.values);
+        const auto list = streamed(made);
+        EXPECT_TRUE(Support::PropertyListSerialization::value(list) ==
+                    Support::PropertyListSerialization::value(BinaryPropertyListWriter(c.whole).data()));
+        EXPECT_TRUE(streamed(made) == list);
+        EXPECT_EQ(trailerOf(list).second, 4);
+    }
+}
+
+// Equal values of many made values are shared, so that a long list of records
+// takes about as many objects as the planned list: each record's keys and
+// repeated numbers are not written again for every record.
+TEST(BinaryPropertyListWriter, StreamedListSharesTheKeysOfItsRecords) {
+    const CodingValue whole = recordsTree(40'000);
+    const auto planned = BinaryPropertyListWriter(whole).data();
+    const auto list = streamed(madeFrom(whole, {"records"}, {}));
+    // Per record: the record, its uuid, data, count, time and some numbers of its own.
+    EXPECT_LT(trailerOf(list).first, 6 * 40'000u + 20'000u);
+    EXPECT_LT(double(list.size()), 1.25 * double(planned.size()));
+}
+
+// Python's plistlib reads a streamed list, and the archive around one with its
+// data first, as the same values as the planned list and archive.
+TEST(BinaryPropertyListWriter, PythonReadsStreamedListsAsThePlannedOnes) {
+    if (!std::ifstream("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+    const CodingValue whole = recordsTree(5'000);
+    const auto made = madeFrom(whole, {"records"}, {"after"});
+    const TelemetryWriter::TemporaryDirectory directory;
+    const auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(directory / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return (directory / name).string();
+    };
+    const auto streamedList = write("streamed.plist", streamed(made));
+    const auto plannedList = write("planned.plist", BinaryPropertyListWriter(whole).data());
+    const auto streamedArchive =
+        write("streamed.archive", Support::KeyedArchiver::archivedStream([&](Support::ByteSink& sink) {
+                  BinaryPropertyListWriter::writeStreamed(made.outline, made.parts, sink);
+              }));
+    const auto plannedArchive =
+        write("planned.archive", Support::KeyedArchiver::archivedData(BinaryPropertyListWriter(whole)));
+    const std::string script = "import plistlib,sys\n"
+                               "def rd(p):\n"
+                               "  v=plistlib.load(open(p,'rb'))\n"
+                               "  if '$archiver' in v:\n"
+                               "    v=plistlib.loads(v['$objects'][v['$top']['root'].data], fmt=plistlib.FMT_BINARY)\n"
+                               "  return v\n"
+                               "a,b,c,d=(rd(p) for p in sys.argv[1:5])\n"
+                               "assert a==b and c==b and d==b\n"
+                               "assert len(a['records'])==5000 and a['records'][5]['name']=='\\u03b1-\\u03b2'\n";
+    std::ofstream(directory / "check.py") << script;
+    const std::string command = "/usr/bin/python3 " + (directory / "check.py").string() + " " + streamedList + " " +
+                                plannedList + " " + streamedArchive + " " + plannedArchive;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+// The archive around a streamed list reads back through the unarchiver; a sink
+// that cannot go back refuses it instead of writing a wrong size.
+TEST(BinaryPropertyListWriter, ArchivesAStreamedListWithItsSizeFilledIn) {
+    const CodingValue whole = wideTree(70'000);
+    const auto made = madeFrom(whole, {"numbers", "strings"}, {"blob"});
+    const auto archive = Support::KeyedArchiver::archivedStream(
+        [&](Support::ByteSink& sink) { BinaryPropertyListWriter::writeStreamed(made.outline, made.parts, sink); });
+    const auto list = Support::KeyedUnarchiver::unarchivedData(archive);
+    EXPECT_TRUE(std::vector<uint8_t>(list.begin(), list.end()) == streamed(made));
+    PieceSink forwardOnly;
+    EXPECT_THROW(
+        Support::KeyedArchiver::writeArchivedStream(
+            [&](Support::ByteSink& sink) { BinaryPropertyListWriter::writeStreamed(made.outline, made.parts, sink); },
+            forwardOnly),
+        std::logic_error);
+}
+
+// What a property list cannot hold, and a maker's own failure, fail the
+// streamed write, wherever in the made values they are.
+TEST(BinaryPropertyListWriter, StreamedListRefusesWhatAPropertyListCannotHold) {
+    CodingValue deep("bottom");
+    for (int i = 0; i < 600; ++i)
+        deep = CodingValue(CodingValue::Array{std::move(deep)});
+    CodingValue::Dictionary badKey;
+    badKey.append("\xFF", 1);
+    struct Case {
+        const char* name;
+        CodingValue bad;
+    };
+    const Case cases[] = {
+        {"text not UTF-8", CodingValue("\xC3\x28")},
+        {"key not UTF-8", CodingValue(std::move(badKey))},
+        {"nested too deep", deep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CodingValue outline(CodingValue::Array{CodingValue("alpha"), CodingValue::Array{}});
+        const std::vector<BinaryPropertyListWriter::MadePart> parts{
+            {&outline.array()[1], 5000, [&](size_t i) { return i == 4321 ? c.bad : CodingValue(int64_t(i)); }}};
+        PieceSink sink;
+        EXPECT_THROW(BinaryPropertyListWriter::writeStreamed(outline, parts, sink), Support::EncodingError);
+    }
+    CodingValue outline(CodingValue::Array{CodingValue::Array{}});
+    const std::vector<BinaryPropertyListWriter::MadePart> failing{{&outline.array()[0], 5000, [](size_t i) {
+                                                                       if (i == 4000) throw std::runtime_error("gone");
+                                                                       return CodingValue(int64_t(i));
+                                                                   }}};
+    PieceSink sink;
+    EXPECT_THROW(BinaryPropertyListWriter::writeStreamed(outline, failing, sink), std::runtime_error);
 }

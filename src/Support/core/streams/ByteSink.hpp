@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 
 namespace Support {
 
@@ -13,6 +14,14 @@ class ByteSink {
 public:
     virtual ~ByteSink() = default;
     virtual void write(std::span<const uint8_t> bytes) = 0;
+    // Replaces bytes taken before, `position` counted from the first byte
+    // this sink took (a size known only once what follows it is written).
+    // Sinks that cannot go back throw std::logic_error.
+    virtual void overwrite(uint64_t position, std::span<const uint8_t> bytes) {
+        (void)position;
+        (void)bytes;
+        throw std::logic_error("this byte sink cannot overwrite what it took");
+    }
 };
 
 } // namespace Support

@@ -53,6 +53,17 @@ public:
             bytes = bytes.subspan(size_t(written));
         }
     }
+    void writeAt(uint64_t position, std::span<const uint8_t> bytes) {
+        while (!bytes.empty()) {
+            const ssize_t written = ::pwrite(descriptor_, bytes.data(), bytes.size(), off_t(position));
+            if (written < 0) {
+                if (errno == EINTR) continue;
+                throw failure(errno, "write", path_);
+            }
+            bytes = bytes.subspan(size_t(written));
+            position += uint64_t(written);
+        }
+    }
     void keepPermissionsOf(const fs::path& target) {
         struct stat old {};
         if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
@@ -94,6 +105,10 @@ public:
             if (bytes.size() >= capacity / 2) return file_.write(bytes);
         }
         buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    }
+    void overwrite(uint64_t position, std::span<const uint8_t> bytes) override {
+        flush();
+        file_.writeAt(position, bytes);
     }
     void flush() {
         file_.write(buffer_);
