@@ -123,30 +123,22 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
     }
     if (!any) return result;
 
-    // Chunks of packets in order. Each channel's list first gets a place for
-    // every housekeeping packet; a chunk writes its values from the place of
-    // its first housekeeping packet on, and the lists are closed up after.
+    // First the packets, in chunks side by side: every channel's value of a
+    // packet and the packet's times are worked out once, into tables by
+    // packet. Then the channels side by side: each channel's list is made in
+    // one go from those tables, in packet order. So every value is written
+    // once, by one thread, to memory that list alone uses.
     const size_t count = packets.size();
-    const size_t chunkSize = std::max<size_t>(256, count / 256 + 1);
-    const size_t chunks = (count + chunkSize - 1) / chunkSize;
-    std::vector<size_t> firstPlace(chunks + 1, 0);
-    auto chunkRange = [&](size_t chunk) {
-        return std::pair{chunk * chunkSize, std::min(count, chunk * chunkSize + chunkSize)};
+    const size_t channelCount = channels.size();
+    struct PacketTimes {
+        Support::UUID id = Support::UUID::nil();
+        double time = 0;
+        std::optional<PacketDates::Times> times;
     };
-    tbb::parallel_for(size_t(0), chunks, [&](size_t chunk) {
-        const auto [begin, end] = chunkRange(chunk);
-        size_t n = 0;
-        for (size_t index = begin; index < end; ++index)
-            n += isHousekeepingPacket(*packets[index], instrument);
-        firstPlace[chunk + 1] = n;
-    });
-    for (size_t chunk = 0; chunk < chunks; ++chunk)
-        firstPlace[chunk + 1] += firstPlace[chunk];
-    tbb::parallel_for(size_t(0), channels.size(), [&](size_t c) {
-        if (compiled[c]) result[c].resize(firstPlace[chunks]);
-    });
-    // The number of values each chunk wrote for each channel.
-    std::vector<size_t> written(chunks * channels.size(), 0);
+    std::vector<PacketTimes> packetTimes(count);
+    // By channel, then packet: the channel's value and whether the packet gave one.
+    std::vector<double> decodedValues(channelCount * count);
+    std::vector<uint8_t> decoded(channelCount * count, 0);
 
     std::atomic<size_t> firstFailure{std::numeric_limits<size_t>::max()};
     std::mutex failureMutex;
@@ -155,9 +147,7 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
     std::optional<PacketDates> dates;
     if (timeSetup) dates.emplace(*timeSetup);
 
-    auto runChunk = [&](size_t chunk) {
-        const auto [begin, end] = chunkRange(chunk);
-        size_t* counts = written.data() + chunk * channels.size();
+    auto runChunk = [&](size_t begin, size_t end) {
         size_t index = begin;
         try {
             for (; index < end; ++index) {
@@ -170,19 +160,26 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
                 const double time = double(packet.packetGenerationTimeSeconds()) +
                                     double(packet.packetGenerationTimeSubSeconds()) / 65535.0;
                 // The packet's times, worked out once for all its channels.
-                std::optional<std::optional<PacketDates::Times>> times;
-                for (size_t c = 0; c < compiled.size(); ++c) {
+                bool timed = false;
+                auto& own = packetTimes[index];
+                for (size_t c = 0; c < channelCount; ++c) {
                     if (!compiled[c]) continue;
-                    const auto decoded = compiled[c]->decode(data);
-                    if (decoded.kind != PacketDecoder::DecodedItem::Kind::converted &&
-                        decoded.kind != PacketDecoder::DecodedItem::Kind::adcChannel)
+                    const auto item = compiled[c]->decode(data);
+                    if (item.kind != PacketDecoder::DecodedItem::Kind::converted &&
+                        item.kind != PacketDecoder::DecodedItem::Kind::adcChannel)
                         continue;
                     if (!timeSetup) continue;
-                    if (!times) times.emplace(dates->times(time));
-                    if (!*times) continue;
-                    const auto& t = **times;
-                    result[c][firstPlace[chunk] + counts[c]++] =
-                        HkValue{packet.uuid(), decoded.physicalValue, time, t.date, t.et, t.julian};
+                    if (!timed) {
+                        own.times = dates->times(time);
+                        timed = true;
+                    }
+                    if (!own.times) continue;
+                    decodedValues[c * count + index] = item.physicalValue;
+                    decoded[c * count + index] = 1;
+                }
+                if (own.times) {
+                    own.id = packet.uuid();
+                    own.time = time;
                 }
             }
         } catch (...) {
@@ -193,28 +190,28 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
             }
         }
     };
-    if (chunks == 1)
-        runChunk(0);
+    const size_t chunkSize = std::max<size_t>(256, count / 256 + 1);
+    if (count <= chunkSize)
+        runChunk(0, count);
     else
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, chunks, 1), [&](const tbb::blocked_range<size_t>& range) {
-            for (size_t chunk = range.begin(); chunk != range.end(); ++chunk)
-                runChunk(chunk);
-        });
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, count, chunkSize),
+                          [&](const tbb::blocked_range<size_t>& range) { runChunk(range.begin(), range.end()); });
     if (failure) std::rethrow_exception(failure);
 
-    // Close up each list, the channels in parallel.
-    tbb::parallel_for(size_t(0), channels.size(), [&](size_t c) {
-        if (!compiled[c]) return;
-        auto& list = result[c];
-        size_t total = 0;
-        for (size_t chunk = 0; chunk < chunks; ++chunk) {
-            const size_t n = written[chunk * channels.size() + c];
-            if (total != firstPlace[chunk])
-                std::move(list.begin() + ptrdiff_t(firstPlace[chunk]), list.begin() + ptrdiff_t(firstPlace[chunk] + n),
-                          list.begin() + ptrdiff_t(total));
-            total += n;
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, channelCount, 1), [&](const tbb::blocked_range<size_t>& range) {
+        for (size_t c = range.begin(); c != range.end(); ++c) {
+            if (!compiled[c]) continue;
+            const uint8_t* given = decoded.data() + c * count;
+            const double* value = decodedValues.data() + c * count;
+            auto& list = result[c];
+            list.reserve(size_t(std::count(given, given + count, uint8_t(1))));
+            for (size_t index = 0; index < count; ++index) {
+                if (!given[index]) continue;
+                const auto& own = packetTimes[index];
+                const auto& t = *own.times;
+                list.push_back(HkValue{own.id, value[index], own.time, t.date, t.et, t.julian});
+            }
         }
-        list.resize(total);
     });
     auto log = Support::logger("HkValue");
     for (size_t c = 0; c < channels.size(); ++c)
