@@ -1,12 +1,14 @@
 #include "app/housekeeping/HkValue.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <limits>
 #include <mutex>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 #include "PacketDecoder/decoding/FrameDecoder.hpp"
 #include "PacketHandler/time/InstrumentTime.hpp"
@@ -124,10 +126,11 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
     if (!any) return result;
 
     // First the packets, in chunks side by side: every channel's value of a
-    // packet and the packet's times are worked out once, into tables by
-    // packet. Then the channels side by side: each channel's list is made in
+    // packet and the packet's times are worked out once, into tables of the
+    // chunk. Then the channels side by side: each channel's list is made in
     // one go from those tables, in packet order. So every value is written
-    // once, by one thread, to memory that list alone uses.
+    // once, by one thread, to memory that list alone uses, and no table is
+    // so large that the allocator would hand it back to the system.
     const size_t count = packets.size();
     const size_t channelCount = channels.size();
     struct PacketTimes {
@@ -135,10 +138,28 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
         double time = 0;
         std::optional<PacketDates::Times> times;
     };
-    std::vector<PacketTimes> packetTimes(count);
-    // By channel, then packet: the channel's value and whether the packet gave one.
-    std::vector<double> decodedValues(channelCount * count);
-    std::vector<uint8_t> decoded(channelCount * count, 0);
+    struct Chunk {
+        std::vector<PacketTimes> packets;
+        // By channel, then packet: the channel's value, and whether the packet gave one.
+        std::vector<double> values;
+        std::vector<uint8_t> given;
+    };
+    const size_t chunkSize = std::max<size_t>(256, count / 64 + 1);
+    const size_t chunkCount = (count + chunkSize - 1) / chunkSize;
+    std::vector<Chunk> chunks(chunkCount);
+    // Each list gets its room first, for every housekeeping packet: the
+    // allocator then hands out the same blocks call after call, before the
+    // chunks' tables take any memory.
+    const size_t housekeeping = tbb::parallel_reduce(
+        tbb::blocked_range<size_t>(0, count, 4096), size_t(0),
+        [&](const tbb::blocked_range<size_t>& range, size_t n) {
+            for (size_t index = range.begin(); index != range.end(); ++index)
+                n += isHousekeepingPacket(*packets[index], instrument);
+            return n;
+        },
+        std::plus<size_t>());
+    for (size_t c = 0; c < channelCount; ++c)
+        if (compiled[c]) result[c].reserve(housekeeping);
 
     std::atomic<size_t> firstFailure{std::numeric_limits<size_t>::max()};
     std::mutex failureMutex;
@@ -147,7 +168,12 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
     std::optional<PacketDates> dates;
     if (timeSetup) dates.emplace(*timeSetup);
 
-    auto runChunk = [&](size_t begin, size_t end) {
+    auto runChunk = [&](size_t chunk) {
+        const size_t begin = chunk * chunkSize, end = std::min(count, begin + chunkSize), size = end - begin;
+        auto& own = chunks[chunk];
+        own.packets.resize(size);
+        own.values.resize(channelCount * size);
+        own.given.resize(channelCount * size);
         size_t index = begin;
         try {
             for (; index < end; ++index) {
@@ -159,9 +185,10 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
                 if (data.empty()) continue;
                 const double time = double(packet.packetGenerationTimeSeconds()) +
                                     double(packet.packetGenerationTimeSubSeconds()) / 65535.0;
+                const size_t place = index - begin;
+                auto& packetTimes = own.packets[place];
                 // The packet's times, worked out once for all its channels.
                 bool timed = false;
-                auto& own = packetTimes[index];
                 for (size_t c = 0; c < channelCount; ++c) {
                     if (!compiled[c]) continue;
                     const auto item = compiled[c]->decode(data);
@@ -170,16 +197,16 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
                         continue;
                     if (!timeSetup) continue;
                     if (!timed) {
-                        own.times = dates->times(time);
+                        packetTimes.times = dates->times(time);
                         timed = true;
                     }
-                    if (!own.times) continue;
-                    decodedValues[c * count + index] = item.physicalValue;
-                    decoded[c * count + index] = 1;
+                    if (!packetTimes.times) continue;
+                    own.values[c * size + place] = item.physicalValue;
+                    own.given[c * size + place] = 1;
                 }
-                if (own.times) {
-                    own.id = packet.uuid();
-                    own.time = time;
+                if (packetTimes.times) {
+                    packetTimes.id = packet.uuid();
+                    packetTimes.time = time;
                 }
             }
         } catch (...) {
@@ -190,26 +217,29 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
             }
         }
     };
-    const size_t chunkSize = std::max<size_t>(256, count / 256 + 1);
-    if (count <= chunkSize)
-        runChunk(0, count);
+    if (chunkCount == 1)
+        runChunk(0);
     else
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, count, chunkSize),
-                          [&](const tbb::blocked_range<size_t>& range) { runChunk(range.begin(), range.end()); });
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, chunkCount, 1), [&](const tbb::blocked_range<size_t>& range) {
+            for (size_t chunk = range.begin(); chunk != range.end(); ++chunk)
+                runChunk(chunk);
+        });
     if (failure) std::rethrow_exception(failure);
 
     tbb::parallel_for(tbb::blocked_range<size_t>(0, channelCount, 1), [&](const tbb::blocked_range<size_t>& range) {
         for (size_t c = range.begin(); c != range.end(); ++c) {
             if (!compiled[c]) continue;
-            const uint8_t* given = decoded.data() + c * count;
-            const double* value = decodedValues.data() + c * count;
             auto& list = result[c];
-            list.reserve(size_t(std::count(given, given + count, uint8_t(1))));
-            for (size_t index = 0; index < count; ++index) {
-                if (!given[index]) continue;
-                const auto& own = packetTimes[index];
-                const auto& t = *own.times;
-                list.push_back(HkValue{own.id, value[index], own.time, t.date, t.et, t.julian});
+            for (const auto& chunk : chunks) {
+                const size_t size = chunk.packets.size();
+                const uint8_t* given = chunk.given.data() + c * size;
+                const double* value = chunk.values.data() + c * size;
+                for (size_t place = 0; place < size; ++place) {
+                    if (!given[place]) continue;
+                    const auto& packetTimes = chunk.packets[place];
+                    const auto& t = *packetTimes.times;
+                    list.push_back(HkValue{packetTimes.id, value[place], packetTimes.time, t.date, t.et, t.julian});
+                }
             }
         }
     });
