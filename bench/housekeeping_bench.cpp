@@ -133,8 +133,8 @@ void BM_WriteValues(benchmark::State& state) {
                 auto& list = lists[c];
                 list.reserve(packetCount);
                 for (size_t n = 0; n < packetCount; ++n)
-                    list.push_back(Corvale::HkValue{Support::UUID::nil(), double(n), double(n + c), Support::Date(double(n)),
-                                                    std::nullopt, double(c)});
+                    list.push_back(Corvale::HkValue{Support::UUID::nil(), double(n), double(n + c),
+                                                    Support::Date(double(n)), std::nullopt, double(c)});
             });
             benchmark::DoNotOptimize(lists.data());
         });

@@ -242,9 +242,9 @@ TEST(CommandHistory, LoadInChunksEqualsTheWalkOneByOne) {
     const auto tables = history->tables();
     std::vector<CommandHistoryEntry> walked;
     for (const auto& packet : packets)
-        if (const auto block = CommandHistoryEntry::Block::extract(
-                *packet, tables->instrument, tables->commands, tables->packets, tables->types, tables->states,
-                tables->instrumentClockEpoch, false))
+        if (const auto block =
+                CommandHistoryEntry::Block::extract(*packet, tables->instrument, tables->commands, tables->packets,
+                                                    tables->types, tables->states, tables->instrumentClockEpoch, false))
             CommandHistory::merge(walked, *block);
     ASSERT_GT(walked.size(), 1000u);
 

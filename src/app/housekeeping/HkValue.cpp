@@ -1,8 +1,8 @@
 #include "app/housekeeping/HkValue.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <mutex>
 

@@ -34,8 +34,8 @@ class TimeSetup;
 
 struct HkValue {
     Support::UUID id = Support::UUID::nil(); // the packet's uuid
-    double value = 0;          // the item's engineering value
-    double generationTime = 0; // seconds + sub-seconds / 65535
+    double value = 0;                        // the item's engineering value
+    double generationTime = 0;               // seconds + sub-seconds / 65535
     Support::Date generationDate;
     std::optional<double> generationET; // none without a loaded SPICE set-up
     double generationJD = 0;
