@@ -123,14 +123,14 @@ std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPo
 std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPointer& packet, std::stop_token stop,
                                                        const Definitions& given) {
     std::optional<CommandEvent> event;
-    request(packet, std::move(stop), given, nullptr, &event);
+    request(*packet, packet->uuid(), std::move(stop), given, nullptr, &event);
     return event;
 }
 
-bool CommandCache::request(const Shardmill::PacketPointer& packet, std::stop_token stop, const Definitions& given,
-                           const std::shared_ptr<const void>* keeper, std::optional<CommandEvent>* event) {
+bool CommandCache::request(const Shardmill::Packet& packet, const Support::UUID& key, std::stop_token stop,
+                           const Definitions& given, const std::shared_ptr<const void>* keeper,
+                           std::optional<CommandEvent>* event) {
     if (stop.stop_requested()) cancelInProgress();
-    const auto key = packet->uuid();
     auto& part = shard(key);
 
     uint64_t run = 0;
@@ -173,13 +173,13 @@ bool CommandCache::request(const Shardmill::PacketPointer& packet, std::stop_tok
         // What a stop token given to the extraction would tell at its start.
         if (entryStop->stop_requested()) throw Support::CancellationError();
         if (definitions.frame && keeper)
-            result = CommandEvent::make(*packet, definitions.instrument, definitions.commands, *definitions.frame,
-                                        *keeper);
+            result =
+                CommandEvent::make(packet, definitions.instrument, definitions.commands, *definitions.frame, *keeper);
         else if (definitions.frame)
-            result = CommandEvent::make(*packet, definitions.instrument, definitions.commands, *definitions.frame,
+            result = CommandEvent::make(packet, definitions.instrument, definitions.commands, *definitions.frame,
                                         std::stop_token());
         else
-            result = CommandEvent::make(*packet, definitions.instrument, definitions.commands, definitions.packets,
+            result = CommandEvent::make(packet, definitions.instrument, definitions.commands, definitions.packets,
                                         definitions.types, definitions.states, {});
     } catch (...) {
         failure = std::current_exception();
@@ -246,6 +246,12 @@ CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketP
     constexpr size_t shardsPerGroup = shardCount / groupCount;
     const size_t chunkSize = std::max<size_t>(4096, count / 64 + 1);
     const size_t chunks = (count + chunkSize - 1) / chunkSize;
+    // What a group's loading reads of each packet, taken in list order.
+    struct Sorted {
+        size_t index;
+        const Shardmill::Packet* packet;
+        Support::UUID key;
+    };
     std::vector<uint16_t> groupOf(count);
     std::vector<size_t> placed(chunks * groupCount, 0); // by chunk, then group
     tbb::parallel_for(size_t(0), chunks, [&](size_t chunk) {
@@ -263,11 +269,11 @@ CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketP
             place = std::exchange(placed[chunk * groupCount + group], place) + place;
         groupBegin[group + 1] = place;
     }
-    std::vector<size_t> order(count);
+    std::vector<Sorted> order(count, Sorted{0, nullptr, Support::UUID::nil()});
     tbb::parallel_for(size_t(0), chunks, [&](size_t chunk) {
         size_t* next = placed.data() + chunk * groupCount;
         for (size_t i = chunk * chunkSize, end = std::min(count, i + chunkSize); i < end; ++i)
-            order[next[groupOf[i]]++] = i;
+            order[next[groupOf[i]]++] = Sorted{i, packets[i].get(), packets[i]->uuid()};
     });
 
     tbb::combinable<int64_t> events([] { return int64_t(0); });
@@ -276,11 +282,12 @@ CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketP
     std::exception_ptr failure;
     size_t failureIndex = std::numeric_limits<size_t>::max();
 
-    auto run = [&](size_t index, const std::shared_ptr<const void>& keeper, int64_t& found) {
+    auto run = [&](const Sorted& sorted, const std::shared_ptr<const void>& keeper, int64_t& found) {
         if (ended.load(std::memory_order_relaxed)) return;
+        const size_t index = sorted.index;
         try {
             if (stop.stop_requested()) throw Support::CancellationError();
-            if (request(packets[index], stop, *definitions, &keeper, nullptr)) ++found;
+            if (request(*sorted.packet, sorted.key, stop, *definitions, &keeper, nullptr)) ++found;
         } catch (...) {
             std::lock_guard lock(failureMutex);
             // A stop outranks any other failure; otherwise the earliest packet's.
@@ -314,11 +321,11 @@ CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketP
             int64_t found = 0;
             for (size_t k = begin; k < end; ++k) {
                 if (k + recordAhead < end) {
-                    const auto* record = reinterpret_cast<const char*>(packets[order[k + recordAhead]].get());
+                    const auto* record = reinterpret_cast<const char*>(order[k + recordAhead].packet);
                     for (size_t line = 0; line < 4; ++line)
                         __builtin_prefetch(record + 64 * line);
                 }
-                if (k + dataAhead < end) __builtin_prefetch(packets[order[k + dataAhead]]->data().data());
+                if (k + dataAhead < end) __builtin_prefetch(order[k + dataAhead].packet->data().data());
                 run(order[k], keeper, found);
             }
             events.local() += found;

@@ -152,8 +152,9 @@ class CommandCache {
     // One request: whether the packet has a command event, which is copied
     // into `event` when given. A new event's command is held through
     // `keeper` when given (see CommandEvent::make).
-    bool request(const Shardmill::PacketPointer& packet, std::stop_token stop, const Definitions& given,
-                 const std::shared_ptr<const void>* keeper, std::optional<CommandEvent>* event);
+    bool request(const Shardmill::Packet& packet, const Support::UUID& key, std::stop_token stop,
+                 const Definitions& given, const std::shared_ptr<const void>* keeper,
+                 std::optional<CommandEvent>* event);
 
     mutable std::mutex definitionsMutex_;
     std::shared_ptr<const Definitions> definitions_ = std::make_shared<Definitions>();
