@@ -241,14 +241,21 @@ TEST(CommandCache, StopsMidLoadAndKeepsFinishedEntries) {
     std::unique_ptr<CommandCache> stopped;
     std::stop_source stop;
     std::optional<CommandCache::LoadResult> loaded;
-    TestLog::LogCapture log("CommandCache");
+    std::optional<TestLog::LogCapture> log;
     // On a busy machine the watching thread may get its turn only after the
-    // whole load: a load that ended before its stop is tried again.
-    for (int attempt = 0; attempt < 20 && !(loaded && std::holds_alternative<CorvaleError>(*loaded)); ++attempt) {
+    // whole load: a load whose every packet was done before its stop is
+    // tried again.
+    const auto interrupted = [&] {
+        return loaded && std::holds_alternative<CorvaleError>(*loaded) &&
+               stopped->commandEvents().size() < packets.size();
+    };
+    for (int attempt = 0; attempt < 20 && !(stopped && interrupted()); ++attempt) {
         stopped = std::make_unique<CommandCache>();
         configure(*stopped);
         stop = std::stop_source();
         loaded.reset();
+        log.reset();
+        log.emplace("CommandCache");
         std::jthread loading([&] { loaded = stopped->load(packets, stop.get_token()); });
         while (stopped->commandEvents().size() < 50)
             std::this_thread::yield();
@@ -259,7 +266,7 @@ TEST(CommandCache, StopsMidLoadAndKeepsFinishedEntries) {
 
     ASSERT_TRUE(loaded && std::holds_alternative<CorvaleError>(*loaded));
     EXPECT_EQ(std::get<CorvaleError>(*loaded).errorCase(), CorvaleError::Case::cancellationError);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"CommandCache.load() got cancelled"});
+    EXPECT_EQ(log->lines(), std::vector<std::string>{"CommandCache.load() got cancelled"});
 
     const auto finished = cache.commandEvents();
     ASSERT_GE(finished.size(), 50u);
