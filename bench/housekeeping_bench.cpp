@@ -1,16 +1,20 @@
 // Extraction from a project's packets on all cores beside the same work on
 // one core, in the same run: the housekeeping values of 50 channels over
 // 100,000 health and status packets, and the command cache loading 100,000
-// event messages. Prints the speed-up of each and the goal of 0.7 × cores.
+// event messages. Prints the speed-up of each and the goal of 0.7 × cores,
+// beside the speed-up of writing the extraction's result alone (what the
+// machine's memory allows).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include <tbb/info.h>
+#include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
 #include "BenchReporter.hpp"
@@ -116,16 +120,66 @@ void BM_CommandCache(benchmark::State& state) {
         benchmark::Counter(double(packets.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Argument 0: all cores; 1: one core.
-BENCHMARK(BM_Housekeeping)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_CommandCache)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+// The memory the extraction's result fills, written alone: 50 lists of
+// 100,000 values, each list by one thread, as the extraction writes them.
+// What the machine's memory allows all cores beside one core bounds the
+// extraction's own speed-up.
+void BM_WriteValues(benchmark::State& state) {
+    tbb::task_arena arena(threads(state));
+    for (auto _ : state) {
+        arena.execute([&] {
+            std::vector<std::vector<Corvale::HkValue>> lists(channelCount);
+            tbb::parallel_for(size_t(0), channelCount, [&](size_t c) {
+                auto& list = lists[c];
+                list.reserve(packetCount);
+                for (size_t n = 0; n < packetCount; ++n)
+                    list.push_back(Corvale::HkValue{Support::UUID::nil(), double(n), double(n + c),
+                                                    Support::Date(double(n)), std::nullopt, double(c)});
+            });
+            benchmark::DoNotOptimize(lists.data());
+        });
+    }
+}
+
+// Argument 0: all cores; 1: one core. The medians of five runs stand for
+// them: the machine's memory is shared with whatever else runs.
+BENCHMARK(BM_Housekeeping)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CommandCache)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_WriteValues)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void reportRatio(const Bench::BenchReporter& reporter) {
     const int cores = tbb::info::default_concurrency();
-    for (const char* name : {"BM_Housekeeping", "BM_CommandCache"}) {
+    for (const char* name : {"BM_Housekeeping", "BM_CommandCache", "BM_WriteValues"}) {
         const auto all = reporter.seconds(std::string(name) + "/0"), one = reporter.seconds(std::string(name) + "/1");
         if (!all || !one || *all <= 0) continue;
         const double speedUp = *one / *all;
+        if (std::string_view(name) == "BM_WriteValues") {
+            std::printf("%s: all cores %.1f ms, one core %.1f ms, speed-up %.2f on %d cores (what the memory allows "
+                        "the extraction)\n",
+                        name, *all * 1e3, *one * 1e3, speedUp, cores);
+            continue;
+        }
         std::printf(
             "%s: all cores %.1f ms, one core %.1f ms, speed-up %.2f on %d cores (goal %.1f = 0.7 x cores): %s\n", name,
             *all * 1e3, *one * 1e3, speedUp, cores, 0.7 * cores, speedUp >= 0.7 * cores ? "met" : "not met");

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <stop_token>
 #include <thread>
 
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include "Extraction/ExtractionFixtures.hpp"
 #include "PacketDecoder/PacketDecoderInfo.hpp"
@@ -235,21 +237,36 @@ TEST(CommandCache, FailedPacketsAreNotRetried) {
 }
 
 TEST(CommandCache, StopsMidLoadAndKeepsFinishedEntries) {
-    CommandCache cache;
-    configure(cache);
     const auto packets = messages(30000);
+    std::unique_ptr<CommandCache> stopped;
     std::stop_source stop;
     std::optional<CommandCache::LoadResult> loaded;
-    TestLog::LogCapture log("CommandCache");
-    std::jthread loading([&] { loaded = cache.load(packets, stop.get_token()); });
-    while (cache.commandEvents().size() < 50)
-        std::this_thread::yield();
-    stop.request_stop();
-    loading.join();
+    std::optional<TestLog::LogCapture> log;
+    // On a busy machine the watching thread may get its turn only after the
+    // whole load: a load whose every packet was done before its stop is
+    // tried again.
+    const auto interrupted = [&] {
+        return loaded && std::holds_alternative<CorvaleError>(*loaded) &&
+               stopped->commandEvents().size() < packets.size();
+    };
+    for (int attempt = 0; attempt < 20 && !(stopped && interrupted()); ++attempt) {
+        stopped = std::make_unique<CommandCache>();
+        configure(*stopped);
+        stop = std::stop_source();
+        loaded.reset();
+        log.reset();
+        log.emplace("CommandCache");
+        std::jthread loading([&] { loaded = stopped->load(packets, stop.get_token()); });
+        while (stopped->commandEvents().size() < 50)
+            std::this_thread::yield();
+        stop.request_stop();
+        loading.join();
+    }
+    auto& cache = *stopped;
 
     ASSERT_TRUE(loaded && std::holds_alternative<CorvaleError>(*loaded));
     EXPECT_EQ(std::get<CorvaleError>(*loaded).errorCase(), CorvaleError::Case::cancellationError);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"CommandCache.load() got cancelled"});
+    EXPECT_EQ(log->lines(), std::vector<std::string>{"CommandCache.load() got cancelled"});
 
     const auto finished = cache.commandEvents();
     ASSERT_GE(finished.size(), 50u);
@@ -300,5 +317,47 @@ TEST(CommandCache, ConfiguringDuringALoadKeepsOnlyOutcomesOfTheNewDefinitions) {
         configure(cache);
         loading.join();
         EXPECT_EQ(std::get<int64_t>(cache.load(packets)), 20000);
+    }
+}
+
+// Thousands of packets over many shards, reports of known and unknown
+// commands among other packets: a load on all cores finds the events a load
+// on one core finds, extracting each packet once.
+TEST(CommandCache, AllCoresLoadWhatOneCoreLoads) {
+    std::vector<Shardmill::PacketPointer> packets;
+    for (uint32_t n = 0; n < 20000; ++n) {
+        if (n % 5 == 4)
+            packets.push_back(ExtractionFixtures::statusPacket({}));
+        else
+            packets.push_back(ExtractionFixtures::eventMessagePacket(executed(n % 3 ? 0x0110 : 0x1234, n)));
+    }
+    // A packet listed twice is still one entry.
+    packets.push_back(packets[10]);
+    auto events = [&](int cores) {
+        CommandCache cache;
+        configure(cache);
+        tbb::task_arena arena(cores == 0 ? tbb::task_arena::automatic : cores);
+        CommandCache::LoadResult loaded;
+        arena.execute([&] { loaded = cache.load(packets); });
+        EXPECT_EQ(cache.extractionCount(), int64_t(packets.size() - 1)) << cores;
+        EXPECT_TRUE(std::holds_alternative<int64_t>(loaded)) << cores;
+        auto list = cache.commandEvents();
+        EXPECT_EQ(std::get<int64_t>(loaded), int64_t(list.size()) + 1) << cores;
+        std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+        return list;
+    };
+    const auto one = events(1), all = events(0);
+    // Every report of the known command: two of every three event messages.
+    size_t known = 0;
+    for (uint32_t n = 0; n < 20000; ++n)
+        known += n % 5 != 4 && n % 3 != 0;
+    ASSERT_EQ(one.size(), known);
+    ASSERT_EQ(all.size(), one.size());
+    for (size_t i = 0; i < one.size(); ++i) {
+        ASSERT_EQ(all[i].id, one[i].id) << i;
+        EXPECT_EQ(all[i].instrumentTime, one[i].instrumentTime) << i;
+        EXPECT_EQ(all[i].apid, one[i].apid) << i;
+        ASSERT_TRUE(all[i].command && one[i].command);
+        EXPECT_EQ(all[i].command.get(), one[i].command.get()) << i;
     }
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <vector>
+
+#include <tbb/task_arena.h>
 
 #include "Extraction/ExtractionFixtures.hpp"
 #include "StorePackets.hpp"
@@ -211,5 +214,52 @@ TEST(CommandHistory, PacketPresenceTests) {
         EXPECT_EQ(hasHousekeepingPackets(project), c.housekeeping) << c.name;
         EXPECT_EQ(hasEventRecordPackets(project), c.eventRecords) << c.name;
         EXPECT_EQ(hasCatalogPackets(project), c.catalogs) << c.name;
+    }
+}
+
+// A long run of status packets, each chunk of the load several hundred
+// packets: the history equals the one that a walk through the packets one by
+// one gives (every block merged in turn), on one core and on all.
+TEST(CommandHistory, LoadInChunksEqualsTheWalkOneByOne) {
+    std::mt19937 random(7);
+    std::vector<Shardmill::PacketPointer> packets;
+    uint16_t newest = 3;
+    for (int n = 0; n < 6000; ++n) {
+        const auto kind = random() % 16;
+        if (kind == 0) {
+            packets.push_back(ExtractionFixtures::eventMessagePacket({}));
+            continue;
+        }
+        // Mostly repeats and shifts by one; now and then a gap or empty slots.
+        if (kind < 6) newest = uint16_t(newest + 1);
+        if (kind == 6) newest = uint16_t(newest + 5);
+        std::array<uint8_t, 3> states{1, 1, 1};
+        if (kind == 7) states = {0, 0, 0};
+        if (kind == 8) states = {uint8_t(random() % 2), 1, uint8_t(random() % 2)};
+        packets.push_back(statusPacket({newest, uint16_t(newest - 1), uint16_t(newest - 2)}, states));
+    }
+    const auto history = configuredHistory();
+    const auto tables = history->tables();
+    std::vector<CommandHistoryEntry> walked;
+    for (const auto& packet : packets)
+        if (const auto block =
+                CommandHistoryEntry::Block::extract(*packet, tables->instrument, tables->commands, tables->packets,
+                                                    tables->types, tables->states, tables->instrumentClockEpoch, false))
+            CommandHistory::merge(walked, *block);
+    ASSERT_GT(walked.size(), 1000u);
+
+    for (const int cores : {1, 0}) {
+        tbb::task_arena arena(cores == 0 ? tbb::task_arena::automatic : cores);
+        CommandHistory::LoadResult loaded;
+        arena.execute([&] { loaded = history->load(packets); });
+        ASSERT_TRUE(std::holds_alternative<int64_t>(loaded)) << cores;
+        EXPECT_EQ(std::get<int64_t>(loaded), int64_t(walked.size()));
+        const auto entries = history->history();
+        ASSERT_EQ(entries.size(), walked.size()) << cores;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            ASSERT_EQ(entries[i], walked[i]) << "entry " << i << " on " << cores;
+            ASSERT_EQ(entries[i].id, walked[i].id) << "entry " << i << " on " << cores;
+            ASSERT_EQ(entries[i].generationTime, walked[i].generationTime);
+        }
     }
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stop_token>
+
+#include <tbb/task_arena.h>
 
 #include "Extraction/ExtractionFixtures.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "SampleImport.hpp"
+#include "Shardmill/tavo/TavoStatusPacket.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"
 #include "TestLog/LogCapture.hpp"
 #include "app/housekeeping/HKChannel.hpp"
@@ -239,4 +243,59 @@ TEST(HkValue, DecodingFailuresAndStopsEndTheExtraction) {
     EXPECT_THROW(HkValue::extract(channel("BOARDTEMP"), packets, InstrumentType::tavo, &time.timeSetup, d.content,
                                   d.types, d.states, d.converters, stop.get_token()),
                  Support::CancellationError);
+}
+
+// Several thousand packets, some of other kinds and some without data,
+// several channels and one without an item: on all cores every channel's
+// values are those of one core, value for value, in packet order.
+TEST(HkValue, AllCoresGiveTheValuesOfOneCore) {
+    const auto& d = ExtractionFixtures::tavo();
+    TavoTime time;
+    std::vector<Shardmill::PacketPointer> packets;
+    for (uint32_t n = 0; n < 5000; ++n) {
+        if (n % 7 == 3) {
+            packets.push_back(ExtractionFixtures::eventMessagePacket({}));
+            continue;
+        }
+        ExtractionFixtures::Status s;
+        s.seconds = 1000 + n;
+        s.subSeconds = uint16_t(n * 13);
+        s.withoutData = n % 101 == 5;
+        for (size_t c = 0; c < s.adc.size(); ++c)
+            s.adc[c] = uint16_t((900 + 40 * c + n % 89) & 0x0FFF);
+        packets.push_back(ExtractionFixtures::statusPacket(s));
+    }
+    const std::vector<HKChannel> channels{channel("BOARDTEMP"), channel("NOSUCHITEM"), channel("HEATERCURR"),
+                                          channel("BOARDTEMP")};
+    auto extract = [&](int cores) {
+        tbb::task_arena arena(cores == 0 ? tbb::task_arena::automatic : cores);
+        std::vector<std::vector<HkValue>> values;
+        arena.execute([&] {
+            values = HkValue::extract(channels, packets, InstrumentType::tavo, &time.timeSetup, d.content, d.types,
+                                      d.states, d.converters);
+        });
+        return values;
+    };
+    const auto one = extract(1), all = extract(0);
+    ASSERT_EQ(one.size(), channels.size());
+    ASSERT_EQ(all.size(), channels.size());
+    EXPECT_TRUE(one[1].empty());
+    // Every status packet with data gives a value.
+    const size_t expected = size_t(std::count_if(packets.begin(), packets.end(), [](const auto& p) {
+        return dynamic_cast<const Shardmill::TavoStatusPacket*>(p.get()) && !p->data().empty();
+    }));
+    EXPECT_EQ(one[0].size(), expected);
+    for (size_t c = 0; c < channels.size(); ++c) {
+        ASSERT_EQ(all[c].size(), one[c].size()) << c;
+        for (size_t i = 0; i < one[c].size(); ++i) {
+            const auto &a = all[c][i], &b = one[c][i];
+            ASSERT_TRUE(a.id == b.id && a.value == b.value && a.generationTime == b.generationTime &&
+                        a.generationDate == b.generationDate && a.generationET == b.generationET &&
+                        a.generationJD == b.generationJD)
+                << "channel " << c << ", value " << i;
+        }
+        for (size_t i = 1; i < one[c].size(); ++i)
+            ASSERT_LT(one[c][i - 1].generationTime, one[c][i].generationTime) << "packet order";
+    }
+    EXPECT_EQ(one[0].front().id, packets[0]->uuid());
 }

@@ -6,6 +6,8 @@
 #include <stop_token>
 #include <vector>
 
+#include <tbb/task_arena.h>
+
 #include "Extraction/ExtractionFixtures.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "SampleImport.hpp"
@@ -404,4 +406,69 @@ TEST(ResourcesCaches, TheShippedSampleHasACommandHistory) {
         ASSERT_TRUE(command.command);
         EXPECT_EQ(opcodes[sequence++], command.command->opCode);
     }
+}
+
+// A document of some thousands of status, event-message and other packets
+// whose command slots move on: the caches set up on all cores hold what
+// they hold when set up on one core.
+TEST(ResourcesCaches, AllCoresSetUpWhatOneCoreSetsUp) {
+    std::vector<Shardmill::PacketPointer> packets;
+    for (uint32_t n = 0; n < 6000; ++n) {
+        if (n % 2 == 0) {
+            ExtractionFixtures::Status s;
+            s.seconds = 1000 + n;
+            s.sequenceCount = uint16_t(n % 16384);
+            const auto step = uint16_t(n / 6);
+            s.sequences = {uint16_t(step + 2), uint16_t(step + 1), step};
+            s.adc[0] = uint16_t(n % 4096);
+            packets.push_back(ExtractionFixtures::statusPacket(s));
+        } else if (n % 4 == 1) {
+            ExtractionFixtures::EventMessage m;
+            m.seconds = 1000 + n;
+            packets.push_back(ExtractionFixtures::eventMessagePacket(m));
+        } else {
+            packets.push_back(ExtractionFixtures::statusPacket({.withoutData = true}));
+        }
+    }
+    struct SetUp {
+        std::vector<Support::UUID> events;
+        std::map<std::string, std::vector<HkValue>> values;
+        std::vector<CommandHistoryEntry> history;
+    };
+    auto setUp = [&](int cores) {
+        SampleLoaders sample;
+        auto resources = std::make_shared<Resources>(sample.loaders());
+        auto p = project("TAVO", 9);
+        p->instrumentClockEpoch.write(Support::Date(0.0));
+        setPackets(*p, packets);
+        resources->loadPacketDescriptions(p);
+        tbb::task_arena arena(cores == 0 ? tbb::task_arena::automatic : cores);
+        arena.execute([&] { resources->setUpCaches(p); });
+        EXPECT_FALSE(resources->presentAlert.read()) << cores;
+        SetUp made;
+        for (const auto& event : p->commands->commandEvents())
+            made.events.push_back(event.id);
+        std::sort(made.events.begin(), made.events.end());
+        for (const auto& channel : p->hk->channels())
+            if (auto values = p->hk->values(channel.key)) made.values[channel.key] = std::move(*values);
+        made.history = p->commandHistory->history();
+        return made;
+    };
+    const auto one = setUp(1), all = setUp(0);
+    EXPECT_EQ(one.events.size(), 1500u);
+    EXPECT_EQ(all.events, one.events);
+    ASSERT_FALSE(one.values.empty());
+    ASSERT_EQ(all.values.size(), one.values.size());
+    for (const auto& [key, values] : one.values) {
+        const auto& other = all.values.at(key);
+        ASSERT_EQ(other.size(), values.size()) << key;
+        for (size_t i = 0; i < values.size(); ++i)
+            ASSERT_TRUE(other[i].id == values[i].id && other[i].value == values[i].value &&
+                        other[i].generationDate == values[i].generationDate)
+                << key << " " << i;
+    }
+    ASSERT_GT(one.history.size(), 900u);
+    ASSERT_EQ(all.history.size(), one.history.size());
+    for (size_t i = 0; i < one.history.size(); ++i)
+        ASSERT_TRUE(all.history[i] == one.history[i] && all.history[i].id == one.history[i].id) << i;
 }

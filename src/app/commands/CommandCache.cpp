@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 
 #include <tbb/blocked_range.h>
 #include <tbb/combinable.h>
@@ -58,10 +59,7 @@ void CommandCache::reset() {
         definitions_ = std::move(definitions);
         generation_.store(definitions_->generation);
     }
-    for (auto& shard : shards_) {
-        std::lock_guard lock(shard.mutex);
-        shard.entries.clear();
-    }
+    clearEntries();
 }
 
 void CommandCache::configure(Shardmill::InstrumentType instrument, PacketDecoder::CommandDictionary commands,
@@ -87,10 +85,19 @@ void CommandCache::configure(Shardmill::InstrumentType instrument, PacketDecoder
         definitions_ = std::move(definitions);
         generation_.store(definitions_->generation);
     }
-    for (auto& shard : shards_) {
-        std::lock_guard lock(shard.mutex);
-        shard.entries.clear();
-    }
+    clearEntries();
+}
+
+void CommandCache::clearEntries() {
+    // Neighbouring shards together, as a load fills them.
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, shardCount, shardCount / groupCount),
+                      [&](const tbb::blocked_range<size_t>& range) {
+                          for (size_t n = range.begin(); n != range.end(); ++n) {
+                              auto& shard = shards_[n];
+                              std::lock_guard lock(shard.mutex);
+                              shard.entries.clear();
+                          }
+                      });
 }
 
 std::shared_ptr<const CommandCache::Definitions> CommandCache::definitions() const {
@@ -116,14 +123,14 @@ std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPo
 std::optional<CommandEvent> CommandCache::commandEvent(const Shardmill::PacketPointer& packet, std::stop_token stop,
                                                        const Definitions& given) {
     std::optional<CommandEvent> event;
-    request(packet, std::move(stop), given, nullptr, &event);
+    request(*packet, packet->uuid(), std::move(stop), given, nullptr, &event);
     return event;
 }
 
-bool CommandCache::request(const Shardmill::PacketPointer& packet, std::stop_token stop, const Definitions& given,
-                           const std::shared_ptr<const void>* keeper, std::optional<CommandEvent>* event) {
+bool CommandCache::request(const Shardmill::Packet& packet, const Support::UUID& key, std::stop_token stop,
+                           const Definitions& given, const std::shared_ptr<const void>* keeper,
+                           std::optional<CommandEvent>* event) {
     if (stop.stop_requested()) cancelInProgress();
-    const auto key = packet->uuid();
     auto& part = shard(key);
 
     uint64_t run = 0;
@@ -166,13 +173,13 @@ bool CommandCache::request(const Shardmill::PacketPointer& packet, std::stop_tok
         // What a stop token given to the extraction would tell at its start.
         if (entryStop->stop_requested()) throw Support::CancellationError();
         if (definitions.frame && keeper)
-            result = CommandEvent::make(*packet, definitions.instrument, definitions.commands, *definitions.frame,
-                                        *keeper);
+            result =
+                CommandEvent::make(packet, definitions.instrument, definitions.commands, *definitions.frame, *keeper);
         else if (definitions.frame)
-            result = CommandEvent::make(*packet, definitions.instrument, definitions.commands, *definitions.frame,
+            result = CommandEvent::make(packet, definitions.instrument, definitions.commands, *definitions.frame,
                                         std::stop_token());
         else
-            result = CommandEvent::make(*packet, definitions.instrument, definitions.commands, definitions.packets,
+            result = CommandEvent::make(packet, definitions.instrument, definitions.commands, definitions.packets,
                                         definitions.types, definitions.states, {});
     } catch (...) {
         failure = std::current_exception();
@@ -229,23 +236,58 @@ void CommandCache::cancelInProgress() {
 CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketPointer>& packets,
                                             std::stop_token stop) {
     const auto definitions = this->definitions();
-    // Room for this run's entries, so that the tables do not grow while it runs.
-    for (auto& shard : shards_) {
-        std::lock_guard lock(shard.mutex);
-        shard.entries.reserve(shard.entries.size() + packets.size() / shardCount + packets.size() / (4 * shardCount) +
-                              1);
+    const size_t count = packets.size();
+
+    // The packets are sorted by the group of shards their entries fall in
+    // (stable, so each group keeps packet order), and each group is then
+    // loaded by one thread at a time: a shard's lock, table and entries stay
+    // in the cache of the thread that works on them instead of moving
+    // between all threads' caches packet after packet.
+    constexpr size_t shardsPerGroup = shardCount / groupCount;
+    const size_t chunkSize = std::max<size_t>(4096, count / 64 + 1);
+    const size_t chunks = (count + chunkSize - 1) / chunkSize;
+    // What a group's loading reads of each packet, taken in list order.
+    struct Sorted {
+        size_t index;
+        const Shardmill::Packet* packet;
+        Support::UUID key;
+    };
+    std::vector<uint16_t> groupOf(count);
+    std::vector<size_t> placed(chunks * groupCount, 0); // by chunk, then group
+    tbb::parallel_for(size_t(0), chunks, [&](size_t chunk) {
+        size_t* counts = placed.data() + chunk * groupCount;
+        for (size_t i = chunk * chunkSize, end = std::min(count, i + chunkSize); i < end; ++i) {
+            const auto group = uint16_t(shardIndex(packets[i]->uuid()) / shardsPerGroup);
+            groupOf[i] = group;
+            ++counts[group];
+        }
+    });
+    std::vector<size_t> groupBegin(groupCount + 1, 0);
+    for (size_t group = 0, place = 0; group < groupCount; ++group) {
+        groupBegin[group] = place;
+        for (size_t chunk = 0; chunk < chunks; ++chunk)
+            place = std::exchange(placed[chunk * groupCount + group], place) + place;
+        groupBegin[group + 1] = place;
     }
-    tbb::combinable<int64_t> count([] { return int64_t(0); });
+    std::vector<Sorted> order(count, Sorted{0, nullptr, Support::UUID::nil()});
+    tbb::parallel_for(size_t(0), chunks, [&](size_t chunk) {
+        size_t* next = placed.data() + chunk * groupCount;
+        for (size_t i = chunk * chunkSize, end = std::min(count, i + chunkSize); i < end; ++i)
+            order[next[groupOf[i]]++] = Sorted{i, packets[i].get(), packets[i]->uuid()};
+    });
+
+    tbb::combinable<int64_t> events([] { return int64_t(0); });
     std::atomic<bool> ended{false};
     std::mutex failureMutex;
     std::exception_ptr failure;
     size_t failureIndex = std::numeric_limits<size_t>::max();
 
-    auto run = [&](size_t index, const std::shared_ptr<const void>& keeper, int64_t& events) {
+    auto run = [&](const Sorted& sorted, const std::shared_ptr<const void>& keeper, int64_t& found) {
         if (ended.load(std::memory_order_relaxed)) return;
+        const size_t index = sorted.index;
         try {
             if (stop.stop_requested()) throw Support::CancellationError();
-            if (request(packets[index], stop, *definitions, &keeper, nullptr)) ++events;
+            if (request(*sorted.packet, sorted.key, stop, *definitions, &keeper, nullptr)) ++found;
         } catch (...) {
             std::lock_guard lock(failureMutex);
             // A stop outranks any other failure; otherwise the earliest packet's.
@@ -258,18 +300,37 @@ CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketP
             ended.store(true);
         }
     };
-    const size_t grain = std::max<size_t>(64, packets.size() / 512 + 1);
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, packets.size(), grain),
-                      [&](const tbb::blocked_range<size_t>& range) {
-                          // The events of this range hold their commands through a keeper of
-                          // their own, so that ranges on other threads count elsewhere.
-                          const std::shared_ptr<const void> keeper =
-                              std::make_shared<std::shared_ptr<const Definitions>>(definitions);
-                          int64_t events = 0;
-                          for (size_t index = range.begin(); index != range.end(); ++index)
-                              run(index, keeper, events);
-                          count.local() += events;
-                      });
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, groupCount, 1), [&](const tbb::blocked_range<size_t>& range) {
+        for (size_t group = range.begin(); group != range.end(); ++group) {
+            const size_t begin = groupBegin[group], end = groupBegin[group + 1];
+            if (begin == end) continue;
+            // Room for this run's entries, so that the tables do not grow while it runs.
+            for (size_t n = group * shardsPerGroup; n < (group + 1) * shardsPerGroup; ++n) {
+                auto& part = shards_[n];
+                std::lock_guard lock(part.mutex);
+                part.entries.reserve(part.entries.size() + (end - begin) / shardsPerGroup +
+                                     (end - begin) / (4 * shardsPerGroup) + 1);
+            }
+            // The events of this group hold their commands through a keeper of
+            // their own, so that groups on other threads count elsewhere.
+            const std::shared_ptr<const void> keeper =
+                std::make_shared<std::shared_ptr<const Definitions>>(definitions);
+            // The packets of a group lie anywhere in memory: each is fetched
+            // some packets ahead of its turn, first the record, then its data.
+            constexpr size_t recordAhead = 16, dataAhead = 4;
+            int64_t found = 0;
+            for (size_t k = begin; k < end; ++k) {
+                if (k + recordAhead < end) {
+                    const auto* record = reinterpret_cast<const char*>(order[k + recordAhead].packet);
+                    for (size_t line = 0; line < 4; ++line)
+                        __builtin_prefetch(record + 64 * line);
+                }
+                if (k + dataAhead < end) __builtin_prefetch(order[k + dataAhead].packet->data().data());
+                run(order[k], keeper, found);
+            }
+            events.local() += found;
+        }
+    });
     if (!failure && stop.stop_requested()) failure = std::make_exception_ptr(Support::CancellationError());
     if (failure) {
         if (isCancellation(failure)) {
@@ -278,7 +339,7 @@ CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketP
         }
         return CorvaleError::from(failure);
     }
-    return count.combine(std::plus<int64_t>());
+    return events.combine(std::plus<int64_t>());
 }
 
 std::vector<CommandEvent> CommandCache::commandEvents() const {

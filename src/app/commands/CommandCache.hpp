@@ -7,7 +7,8 @@
 // kept until `reset`. The document's resource set-up configures it; the
 // housekeeping trend viewer reads its events. Thread-safe: the entry table
 // is split into shards by packet, each behind its own mutex, and no lock is
-// held while a packet is decoded.
+// held while a packet is decoded. A load sorts its packets by shard first,
+// so that each thread works on shards of its own.
 //
 //   cache.configure(InstrumentType::tavo, commands, content, types, states);
 //   auto loaded = cache.load(project.packets, stop);   // a count or a CorvaleError
@@ -139,15 +140,21 @@ class CommandCache {
         uint64_t runs = 0;
     };
     static constexpr size_t shardCount = 4096;
-    Shard& shard(const Support::UUID& key) { return shards_[std::hash<Support::UUID>{}(key) % shardCount]; }
+    // A load hands out the shards in this many groups of neighbours.
+    static constexpr size_t groupCount = 256;
+    static size_t shardIndex(const Support::UUID& key) { return std::hash<Support::UUID>{}(key) % shardCount; }
+    Shard& shard(const Support::UUID& key) { return shards_[shardIndex(key)]; }
+    // Empties every shard's table, the shards side by side.
+    void clearEntries();
     std::shared_ptr<const Definitions> definitions() const;
     std::optional<CommandEvent> commandEvent(const Shardmill::PacketPointer& packet, std::stop_token stop,
                                              const Definitions& definitions);
     // One request: whether the packet has a command event, which is copied
     // into `event` when given. A new event's command is held through
     // `keeper` when given (see CommandEvent::make).
-    bool request(const Shardmill::PacketPointer& packet, std::stop_token stop, const Definitions& given,
-                 const std::shared_ptr<const void>* keeper, std::optional<CommandEvent>* event);
+    bool request(const Shardmill::Packet& packet, const Support::UUID& key, std::stop_token stop,
+                 const Definitions& given, const std::shared_ptr<const void>* keeper,
+                 std::optional<CommandEvent>* event);
 
     mutable std::mutex definitionsMutex_;
     std::shared_ptr<const Definitions> definitions_ = std::make_shared<Definitions>();

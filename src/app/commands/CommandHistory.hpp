@@ -12,8 +12,11 @@
 // the same report when opcode, sequence count and state are.
 //
 // Thread-safe: the decoding tables are one shared, immutable snapshot that a
-// load takes once per packet (a later `configure` makes a new snapshot and
-// leaves a running decode untouched); no lock is held while a packet decodes.
+// load takes once when it starts (a later `configure` makes a new snapshot
+// for the next load and leaves a running one untouched); no lock is held
+// while packets decode. A load reads the packets in chunks side by side
+// (oneTBB) and joins the chunks' entries in packet order: the history is the
+// one a walk through the packets one after another gives.
 //
 //   history.configure(InstrumentType::tavo, commands, content, types, states, epoch);
 //   auto loaded = history.load(packets, stop);   // a count or a CorvaleError

@@ -180,7 +180,9 @@ std::optional<CommandHistoryEntry::Block> CommandHistoryEntry::BlockReader::read
         }
         if (const auto found = commands.find(e.opCode);
             found != commands.end() && found->second && found->second->instrument() == Shardmill::InstrumentType::tavo)
-            e.command = found->second;
+            e.command = scratch.keeper ? std::shared_ptr<const PacketDecoder::InstrumentCommand>(scratch.keeper,
+                                                                                                 found->second.get())
+                                       : found->second;
         return e;
     };
 

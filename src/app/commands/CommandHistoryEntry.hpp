@@ -113,6 +113,11 @@ class CommandHistoryEntry::BlockReader {
     // What one caller reuses from packet to packet.
     struct Scratch {
         std::vector<PacketDecoder::DecodedItem> decoded;
+        // When set (to something that keeps the command dictionary alive),
+        // the entries hold their command through it instead of through the
+        // dictionary's own pointer, so that readers on many threads do not
+        // all count references on the same few commands.
+        std::shared_ptr<const void> keeper;
     };
 
     BlockReader(Shardmill::InstrumentType instrument, const PacketDecoder::ContentDictionary& packets,

@@ -5,15 +5,18 @@
 // kept until the next configuration or load. The document's cache set-up
 // configures it and loads every channel; the trend viewer reads the values.
 //
-// Thread-safe: one mutex guards the fields; no lock is held while packets
-// decode. A load extracts all channels in one pass over the packets (in
-// parallel chunks, HkValue::extract).
+// Thread-safe: one mutex guards the fields, the definitions are one
+// immutable snapshot a load takes at its start, and no lock is held while
+// packets are sorted out or decode. A load picks the housekeeping packets
+// and extracts all channels in one pass over them, both in parallel chunks
+// (HkValue::extract).
 //
 //   cache.configure(InstrumentType::tavo, channels, content, types, states, converters);
 //   auto loaded = cache.load(packets, &timeSetup, stop);   // a count or a CorvaleError
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -67,15 +70,21 @@ class HkCache {
     PacketDecoder::ContentDictionary packetDictionary() const;
 
   private:
+    // What a configuration gives, shared by the loads that run with it.
+    struct Definitions {
+        Shardmill::InstrumentType instrument = Shardmill::InstrumentType::unknown;
+        std::vector<HKChannel> channels;
+        PacketDecoder::ContentDictionary packetDictionary;
+        PacketDecoder::PacketItemTypes types;
+        PacketDecoder::PacketItemStates states;
+        PacketDecoder::PacketItemConverters converters;
+    };
+
     mutable std::mutex mutex_;
-    Shardmill::InstrumentType instrument_ = Shardmill::InstrumentType::unknown;
-    std::vector<HKChannel> channels_;
-    std::vector<Shardmill::PacketPointer> packets_;
+    std::shared_ptr<const Definitions> definitions_ = std::make_shared<const Definitions>();
+    std::shared_ptr<const std::vector<Shardmill::PacketPointer>> packets_ =
+        std::make_shared<const std::vector<Shardmill::PacketPointer>>();
     std::map<std::string, std::vector<HkValue>> cache_;
-    PacketDecoder::ContentDictionary packetDictionary_;
-    PacketDecoder::PacketItemTypes types_;
-    PacketDecoder::PacketItemStates states_;
-    PacketDecoder::PacketItemConverters converters_;
 };
 
 } // namespace Corvale

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <mutex>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 #include "PacketDecoder/decoding/FrameDecoder.hpp"
 #include "PacketHandler/time/InstrumentTime.hpp"
@@ -123,30 +125,41 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
     }
     if (!any) return result;
 
-    // Chunks of packets in order. Each channel's list first gets a place for
-    // every housekeeping packet; a chunk writes its values from the place of
-    // its first housekeeping packet on, and the lists are closed up after.
+    // First the packets, in chunks side by side: every channel's value of a
+    // packet and the packet's times are worked out once, into tables of the
+    // chunk. Then the channels side by side: each channel's list is made in
+    // one go from those tables, in packet order. So every value is written
+    // once, by one thread, to memory that list alone uses, and no table is
+    // so large that the allocator would hand it back to the system.
     const size_t count = packets.size();
-    const size_t chunkSize = std::max<size_t>(256, count / 256 + 1);
-    const size_t chunks = (count + chunkSize - 1) / chunkSize;
-    std::vector<size_t> firstPlace(chunks + 1, 0);
-    auto chunkRange = [&](size_t chunk) {
-        return std::pair{chunk * chunkSize, std::min(count, chunk * chunkSize + chunkSize)};
+    const size_t channelCount = channels.size();
+    struct PacketTimes {
+        Support::UUID id = Support::UUID::nil();
+        double time = 0;
+        std::optional<PacketDates::Times> times;
     };
-    tbb::parallel_for(size_t(0), chunks, [&](size_t chunk) {
-        const auto [begin, end] = chunkRange(chunk);
-        size_t n = 0;
-        for (size_t index = begin; index < end; ++index)
-            n += isHousekeepingPacket(*packets[index], instrument);
-        firstPlace[chunk + 1] = n;
-    });
-    for (size_t chunk = 0; chunk < chunks; ++chunk)
-        firstPlace[chunk + 1] += firstPlace[chunk];
-    tbb::parallel_for(size_t(0), channels.size(), [&](size_t c) {
-        if (compiled[c]) result[c].resize(firstPlace[chunks]);
-    });
-    // The number of values each chunk wrote for each channel.
-    std::vector<size_t> written(chunks * channels.size(), 0);
+    struct Chunk {
+        std::vector<PacketTimes> packets;
+        // By channel, then packet: the channel's value, and whether the packet gave one.
+        std::vector<double> values;
+        std::vector<uint8_t> given;
+    };
+    const size_t chunkSize = std::max<size_t>(256, count / 64 + 1);
+    const size_t chunkCount = (count + chunkSize - 1) / chunkSize;
+    std::vector<Chunk> chunks(chunkCount);
+    // Each list gets its room first, for every housekeeping packet: the
+    // allocator then hands out the same blocks call after call, before the
+    // chunks' tables take any memory.
+    const size_t housekeeping = tbb::parallel_reduce(
+        tbb::blocked_range<size_t>(0, count, 4096), size_t(0),
+        [&](const tbb::blocked_range<size_t>& range, size_t n) {
+            for (size_t index = range.begin(); index != range.end(); ++index)
+                n += isHousekeepingPacket(*packets[index], instrument);
+            return n;
+        },
+        std::plus<size_t>());
+    for (size_t c = 0; c < channelCount; ++c)
+        if (compiled[c]) result[c].reserve(housekeeping);
 
     std::atomic<size_t> firstFailure{std::numeric_limits<size_t>::max()};
     std::mutex failureMutex;
@@ -156,8 +169,11 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
     if (timeSetup) dates.emplace(*timeSetup);
 
     auto runChunk = [&](size_t chunk) {
-        const auto [begin, end] = chunkRange(chunk);
-        size_t* counts = written.data() + chunk * channels.size();
+        const size_t begin = chunk * chunkSize, end = std::min(count, begin + chunkSize), size = end - begin;
+        auto& own = chunks[chunk];
+        own.packets.resize(size);
+        own.values.resize(channelCount * size);
+        own.given.resize(channelCount * size);
         size_t index = begin;
         try {
             for (; index < end; ++index) {
@@ -169,20 +185,28 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
                 if (data.empty()) continue;
                 const double time = double(packet.packetGenerationTimeSeconds()) +
                                     double(packet.packetGenerationTimeSubSeconds()) / 65535.0;
+                const size_t place = index - begin;
+                auto& packetTimes = own.packets[place];
                 // The packet's times, worked out once for all its channels.
-                std::optional<std::optional<PacketDates::Times>> times;
-                for (size_t c = 0; c < compiled.size(); ++c) {
+                bool timed = false;
+                for (size_t c = 0; c < channelCount; ++c) {
                     if (!compiled[c]) continue;
-                    const auto decoded = compiled[c]->decode(data);
-                    if (decoded.kind != PacketDecoder::DecodedItem::Kind::converted &&
-                        decoded.kind != PacketDecoder::DecodedItem::Kind::adcChannel)
+                    const auto item = compiled[c]->decode(data);
+                    if (item.kind != PacketDecoder::DecodedItem::Kind::converted &&
+                        item.kind != PacketDecoder::DecodedItem::Kind::adcChannel)
                         continue;
                     if (!timeSetup) continue;
-                    if (!times) times.emplace(dates->times(time));
-                    if (!*times) continue;
-                    const auto& t = **times;
-                    result[c][firstPlace[chunk] + counts[c]++] =
-                        HkValue{packet.uuid(), decoded.physicalValue, time, t.date, t.et, t.julian};
+                    if (!timed) {
+                        packetTimes.times = dates->times(time);
+                        timed = true;
+                    }
+                    if (!packetTimes.times) continue;
+                    own.values[c * size + place] = item.physicalValue;
+                    own.given[c * size + place] = 1;
+                }
+                if (packetTimes.times) {
+                    packetTimes.id = packet.uuid();
+                    packetTimes.time = time;
                 }
             }
         } catch (...) {
@@ -193,28 +217,31 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
             }
         }
     };
-    if (chunks == 1)
+    if (chunkCount == 1)
         runChunk(0);
     else
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, chunks, 1), [&](const tbb::blocked_range<size_t>& range) {
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, chunkCount, 1), [&](const tbb::blocked_range<size_t>& range) {
             for (size_t chunk = range.begin(); chunk != range.end(); ++chunk)
                 runChunk(chunk);
         });
     if (failure) std::rethrow_exception(failure);
 
-    // Close up each list, the channels in parallel.
-    tbb::parallel_for(size_t(0), channels.size(), [&](size_t c) {
-        if (!compiled[c]) return;
-        auto& list = result[c];
-        size_t total = 0;
-        for (size_t chunk = 0; chunk < chunks; ++chunk) {
-            const size_t n = written[chunk * channels.size() + c];
-            if (total != firstPlace[chunk])
-                std::move(list.begin() + ptrdiff_t(firstPlace[chunk]), list.begin() + ptrdiff_t(firstPlace[chunk] + n),
-                          list.begin() + ptrdiff_t(total));
-            total += n;
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, channelCount, 1), [&](const tbb::blocked_range<size_t>& range) {
+        for (size_t c = range.begin(); c != range.end(); ++c) {
+            if (!compiled[c]) continue;
+            auto& list = result[c];
+            for (const auto& chunk : chunks) {
+                const size_t size = chunk.packets.size();
+                const uint8_t* given = chunk.given.data() + c * size;
+                const double* value = chunk.values.data() + c * size;
+                for (size_t place = 0; place < size; ++place) {
+                    if (!given[place]) continue;
+                    const auto& packetTimes = chunk.packets[place];
+                    const auto& t = *packetTimes.times;
+                    list.push_back(HkValue{packetTimes.id, value[place], packetTimes.time, t.date, t.et, t.julian});
+                }
+            }
         }
-        list.resize(total);
     });
     auto log = Support::logger("HkValue");
     for (size_t c = 0; c < channels.size(); ++c)

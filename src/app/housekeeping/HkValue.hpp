@@ -6,8 +6,8 @@
 // viewer's cache extracts the time series of its channels and keeps them.
 //
 // Extraction makes one pass over the packets, decoding only the channels'
-// own items, split into chunks that run in parallel (oneTBB); the values
-// keep the order of the packets. A decoding failure (`PacketDecoderError`) or
+// own items, split into chunks that run in parallel (oneTBB), then makes the
+// channels' lists side by side; the values keep the order of the packets. A decoding failure (`PacketDecoderError`) or
 // a failed time conversion (`SpiceError`) ends it with the failure of the
 // earliest packet; a stop request throws `Support::CancellationError`.
 //
@@ -33,9 +33,9 @@ namespace Corvale {
 class TimeSetup;
 
 struct HkValue {
-    Support::UUID id;          // the packet's uuid
-    double value = 0;          // the item's engineering value
-    double generationTime = 0; // seconds + sub-seconds / 65535
+    Support::UUID id = Support::UUID::nil(); // the packet's uuid
+    double value = 0;                        // the item's engineering value
+    double generationTime = 0;               // seconds + sub-seconds / 65535
     Support::Date generationDate;
     std::optional<double> generationET; // none without a loaded SPICE set-up
     double generationJD = 0;
