@@ -252,12 +252,22 @@ void BM_Spectra(benchmark::State& state) {
     const auto& contents = events();
     const auto definition = spectrometer();
     const tbb::global_control cores(tbb::global_control::max_allowed_parallelism, size_t(state.range(0)));
+    // The spectra are let go as a project lets go of its own; the build and
+    // the release are also timed apart.
+    double building = 0, releasing = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         auto spectra = Corvale::makeSpectra(contents, *definition, Support::Date());
         benchmark::DoNotOptimize(spectra.data());
+        const auto built = std::chrono::steady_clock::now();
+        Corvale::releaseSpectra(spectra);
+        building += std::chrono::duration<double, std::milli>(built - start).count();
+        releasing += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - built).count();
     }
     state.counters["events_per_s"] =
         benchmark::Counter(double(eventCount), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["build_ms"] = building / double(state.iterations());
+    state.counters["release_ms"] = releasing / double(state.iterations());
 }
 
 long statusKilobytes(const std::string& field) {

@@ -3,14 +3,18 @@
 // run on the same samples with the same settings (aim: at most 1.5 times the
 // filter), for the Lee and the wavelet filter. makeCopy() of a spectrum with
 // 8 waveforms of 8,192 samples beside a plain copy of their sample arrays
-// (aim: at most 2 times). Prints the ratios.
+// (aim: at most 2 times). Prints the ratios, from the medians of repetitions
+// run interleaved (see main), with the load average of the run.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BenchReporter.hpp"
@@ -155,7 +159,19 @@ BENCHMARK(BM_MakeCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopySampleArrays)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Unless told otherwise, every benchmark is repeated five times and the
+    // repetitions of all of them run interleaved in random order, so that each
+    // ratio compares medians measured side by side on a busy machine.
+    std::vector<char*> args(argv, argv + argc);
+    const auto given = [&](std::string_view flag) {
+        return std::any_of(args.begin() + 1, args.end(),
+                           [&](const char* arg) { return std::string_view(arg).starts_with(flag); });
+    };
+    std::string repetitions = "--benchmark_repetitions=5", interleaving = "--benchmark_enable_random_interleaving=true";
+    if (!given("--benchmark_repetitions")) args.push_back(repetitions.data());
+    if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleaving.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* arg : {"/0", "/1"}) {
@@ -167,6 +183,8 @@ int main(int argc, char** argv) {
     }
     ratio(reporter, "BM_MakeCopy", "BM_CopySampleArrays", "makeCopy with 8 waveforms of 8,192 samples vs copying them",
           "at most 2");
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3) std::printf("load average: %.2f, %.2f, %.2f\n", load[0], load[1], load[2]);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,12 +2,16 @@
 
 #include <cmath>
 #include <numeric>
+#include <regex>
+
+#include <tbb/global_control.h>
 
 #include "DovArerevid/accelerator/Auxiliary.hpp"
 #include "Instruments/definitions/ElectrodeDefinition.hpp"
 #include "Instruments/definitions/WaveformDefinition.hpp"
 #include "Instruments/spectrometer/Spectrometer.hpp"
 #include "PacketHandler/errors/PacketDataError.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "SampleImport.hpp"
 #include "TestLog/LogCapture.hpp"
 #include "Waveforms/waveform/ArtefactDefinition.hpp"
@@ -293,4 +297,57 @@ TEST_F(SpectrumFromEventTest, ParallelBuildKeepsEventOrderAndFailsOnTheFirstBadE
     mixed[5] = std::make_shared<Other>(5);
     mixed[2] = std::make_shared<Other>(2);
     EXPECT_THROW(makeSpectra(mixed, *spectrometer, Support::Date()), PacketDataError);
+}
+
+namespace {
+
+// The keyed form of a spectrum with every identifier blanked: the waveforms
+// a build makes take fresh identifiers each time.
+std::string withoutIdentifiers(const Events::Spectrum& spectrum) {
+    static const std::regex uuid("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}");
+    return std::regex_replace(Support::JSONEncoder().encode(spectrum), uuid, "-");
+}
+
+} // namespace
+
+TEST_F(SpectrumFromEventTest, SpectraBuiltOnAllCoresEqualThoseBuiltOneByOne) {
+    // The sample's events twice over, each with its own identifier, so that every core gets several.
+    std::vector<Shardmill::InstrumentEventContentPointer> events;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& event : sample->result.events) {
+            auto copy = std::make_shared<Shardmill::TavoEventContent>(
+                dynamic_cast<const Shardmill::TavoEventContent&>(*event));
+            copy->uuid = Support::UUID();
+            events.push_back(std::move(copy));
+        }
+    const auto parallel = makeSpectra(events, *spectrometer, Support::Date());
+    ASSERT_EQ(parallel.size(), events.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+        const auto one = makeSpectrum(*events[i], *spectrometer, Support::Date());
+        ASSERT_EQ(parallel[i]->uuid(), one->uuid()) << "event " << i;
+        ASSERT_EQ(withoutIdentifiers(*parallel[i]), withoutIdentifiers(*one)) << "event " << i;
+    }
+}
+
+TEST(SpectraRelease, DropsTheListAndOnlyTheSpectraNobodyElseHolds) {
+    std::vector<std::shared_ptr<Events::Spectrum>> spectra;
+    std::vector<std::weak_ptr<Events::Spectrum>> watched;
+    for (int i = 0; i < 200; ++i) {
+        spectra.push_back(Events::Spectrum::make());
+        spectra.back()->setNr(i);
+        watched.push_back(spectra.back());
+    }
+    const auto kept = spectra[17];
+    for (const size_t threads : {size_t(1), size_t(4)}) {
+        auto list = spectra;
+        const tbb::global_control cores(tbb::global_control::max_allowed_parallelism, threads);
+        releaseSpectra(list);
+        EXPECT_TRUE(list.empty());
+        EXPECT_FALSE(watched[3].expired()) << "still held by the first list";
+    }
+    releaseSpectra(spectra);
+    EXPECT_TRUE(spectra.empty());
+    for (size_t i = 0; i < watched.size(); ++i)
+        EXPECT_EQ(watched[i].expired(), i != 17) << i;
+    EXPECT_EQ(kept->nr(), 17);
 }

@@ -6,6 +6,7 @@
 #include "app/commands/CommandHistory.hpp"
 #include "app/housekeeping/HkCache.hpp"
 #include "app/project/Resources.hpp"
+#include "app/spectra/Spectrum+InstrumentEventContent.hpp"
 
 namespace Corvale {
 
@@ -25,7 +26,11 @@ Project::Project()
     projectBuild.write(applicationBuild());
 }
 
-Project::~Project() = default;
+// The spectra, most of the memory a project holds, are taken apart on all cores.
+Project::~Project() {
+    auto held = spectra.exchange({});
+    releaseSpectra(held);
+}
 
 std::string Project::applicationVersion() {
 #ifdef CORVALE_VERSION

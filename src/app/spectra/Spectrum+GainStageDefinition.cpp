@@ -1,6 +1,7 @@
 #include "app/spectra/Spectrum+GainStageDefinition.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "NumericalMethods/Numerics.hpp"
 #include "NumericalMethods/linear/Interpolation.hpp"
@@ -54,8 +55,15 @@ bool mergeGainStageWaveforms(Events::Spectrum& spectrum,
                              const std::vector<Instruments::GainStageDefinition>& definitions) {
     const auto waveforms = spectrum.gainStageWaveforms();
     if (waveforms.empty()) return false;
-    std::vector<double> times = spectrum.time();
-    if (times.empty()) times = waveforms.front()->times();
+    // The times are worked out only for a shifted stage or artefacts: most merges need none.
+    std::optional<std::vector<double>> timeBase;
+    const auto times = [&]() -> const std::vector<double>& {
+        if (!timeBase) {
+            timeBase = spectrum.time();
+            if (timeBase->empty()) timeBase = waveforms.front()->times();
+        }
+        return *timeBase;
+    };
 
     std::vector<Stage> stages;
     stages.reserve(waveforms.size());
@@ -73,10 +81,10 @@ bool mergeGainStageWaveforms(Events::Spectrum& spectrum,
             std::transform(physical.begin(), physical.end(), amplitudes.begin(),
                            [baseline](float v) { return v - baseline; });
         } else {
-            amplitudes = shifted(physical, times, definition->offset, baseline);
+            amplitudes = shifted(physical, times(), definition->offset, baseline);
         }
         for (const auto& artefact : waveform->artifacts())
-            if (artefact) artefact->apply(amplitudes, times, baseline);
+            if (artefact) artefact->apply(amplitudes, times(), baseline);
         stages.push_back({definition, std::move(amplitudes), definition->clippingAmplitude - baseline});
     }
     if (stages.empty()) return false;

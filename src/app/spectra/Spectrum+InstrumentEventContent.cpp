@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
 #include "DovArerevid/accelerator/Auxiliary.hpp"
@@ -34,6 +35,30 @@ const std::shared_ptr<spdlog::logger>& log() {
     static const auto logger = Support::logger("Spectrum+InstrumentEventContent");
     return logger;
 }
+
+// What the build reads of the spectrometer, read once for all events of a
+// run: the definitions' lists are shared, not copied, and no worker takes the
+// spectrometer's locks per event.
+struct Setup {
+    explicit Setup(const Instruments::Spectrometer& spectrometer)
+        : family(spectrometer.family.read()), definitions(spectrometer.dynodesDefinition.read()),
+          auxiliaryDefinitions(spectrometer.auxiliaryDefinitions.read()),
+          electrodes(spectrometer.electrodeDefinitions.read()), referenceTime(spectrometer.referenceTime.read()),
+          stretchParameter(spectrometer.stretchParameter.read()) {
+        for (const auto& definition : definitions.values())
+            byGain.push_back(&definition);
+        std::stable_sort(byGain.begin(), byGain.end(), [](const auto* a, const auto* b) { return a->gain < b->gain; });
+    }
+
+    std::string family;
+    Instruments::SharedList<Instruments::GainStageDefinition> definitions;
+    // The definitions from lowest gain up, equal gains in stored order.
+    std::vector<const Instruments::GainStageDefinition*> byGain;
+    Instruments::SharedList<Instruments::WaveformDefinition> auxiliaryDefinitions;
+    Instruments::SharedList<Instruments::ElectrodeDefinition> electrodes;
+    Instruments::ReferenceTime referenceTime;
+    double stretchParameter;
+};
 
 InstrumentValue::InstrumentValue parameterValue(const std::string& name, std::optional<double> value) {
     return InstrumentValue::InstrumentValue(InstrumentValue::InstrumentValueType::parameter, 0, name, name, value,
@@ -68,26 +93,32 @@ std::shared_ptr<Waveform> channelWaveform(const EventWaveform& channel, const ch
 void estimateBaselineAndNoise(Waveform& waveform) {
     const int64_t n = waveform.samplingPoints();
     if (n <= 50) return;
-    auto raw = waveform.rawAmplitudes();
-    if (raw.size() > 1000) raw.erase(raw.begin(), raw.end() - 1000);
-    if (const auto moments = NumericalMethods::Numerics::moment(raw)) {
+    // Only the tail is read (DN widened as the raw amplitudes give them), not the whole channel.
+    const auto tail = waveform.read([](const Waveform::Values& v) {
+        const auto last = [](const auto& samples) {
+            const size_t from = samples.size() > 1000 ? samples.size() - 1000 : 0;
+            return std::vector<float>(samples.begin() + std::ptrdiff_t(from), samples.end());
+        };
+        if (v.rawDataSource == Waveforms::RawDataSource::dnSignal)
+            return v.amplitudeDN ? last(*v.amplitudeDN) : std::vector<float>{};
+        return last(v.rawAmplitudesUnsafe);
+    });
+    if (const auto moments = NumericalMethods::Numerics::moment(tail)) {
         waveform.setBaseLine((*moments)[0]);
         waveform.setRmsNoise((*moments)[1]);
     }
 }
 
 void setGainStageWaveforms(Events::Spectrum& spectrum, const Shardmill::DustEventContent& content, bool tavo,
-                           const Instruments::Spectrometer& spectrometer, std::vector<ProcessingIssues>& issues) {
-    const std::vector<Instruments::GainStageDefinition> definitions = spectrometer.dynodesDefinition.read();
-    if (definitions.empty())
+                           const Setup& setup, std::vector<ProcessingIssues>& issues) {
+    if (setup.definitions.empty())
         throw PacketDataError(PacketDataError::Case::incorrectSpectrometer, "Gain stage setup is not provided");
-    auto byGain = definitions;
-    std::stable_sort(byGain.begin(), byGain.end(), [](const auto& a, const auto& b) { return a.gain < b.gain; });
+    const auto& byGain = setup.byGain;
     const EventWaveform* channels[3] = {&content.lowGainTof, &content.midGainTof, &content.highGainTof};
     const char* names[3] = {"lowGainTof", "midGainTof", "highGainTof"};
     std::vector<Events::Spectrum::WaveformPtr> stages;
     for (size_t i = 0; i < 3 && i < byGain.size(); ++i) {
-        const auto& definition = byGain[i];
+        const auto& definition = *byGain[i];
         auto waveform = channelWaveform(*channels[i], names[i], issues);
         if (!tavo) waveform->setRawCompressionFactor(channels[i]->compressionFactor);
         waveform->setIdentifier(definition.identifier());
@@ -105,7 +136,7 @@ void setGainStageWaveforms(Events::Spectrum& spectrum, const Shardmill::DustEven
     }
     for (const auto& stage : stages)
         estimateBaselineAndNoise(*stage);
-    mergeGainStageWaveforms(spectrum, definitions);
+    mergeGainStageWaveforms(spectrum, setup.definitions.values());
     if (tavo) log()->debug("marged gain stage waveforms");
 }
 
@@ -119,8 +150,8 @@ struct AuxiliaryRow {
 };
 
 void setAuxiliaryWaveforms(Events::Spectrum& spectrum, const std::vector<AuxiliaryRow>& rows, bool tavo,
-                           const Instruments::Spectrometer& spectrometer, std::vector<ProcessingIssues>& issues) {
-    const std::vector<Instruments::WaveformDefinition> definitions = spectrometer.auxiliaryDefinitions.read();
+                           const Setup& setup, std::vector<ProcessingIssues>& issues) {
+    const std::vector<Instruments::WaveformDefinition>& definitions = setup.auxiliaryDefinitions.values();
     if (definitions.empty())
         throw PacketDataError(PacketDataError::Case::incorrectSpectrometer,
                               "Auxiliary waveforms setup is not provided");
@@ -148,9 +179,9 @@ void setAuxiliaryWaveforms(Events::Spectrum& spectrum, const std::vector<Auxilia
 }
 
 void setElectrodeVoltages(Events::Spectrum& spectrum, const Shardmill::DustEventContent& content,
-                          const Instruments::Spectrometer& spectrometer) {
+                          const Setup& setup) {
     std::vector<double> voltages(3, 0.0);
-    const std::vector<Instruments::ElectrodeDefinition> electrodes = spectrometer.electrodeDefinitions.read();
+    const std::vector<Instruments::ElectrodeDefinition>& electrodes = setup.electrodes.values();
     const std::pair<std::optional<double>, Instruments::ElectrodeType> pairs[] = {
         {content.targetVoltage, Instruments::ElectrodeType::accelerationV},
         {content.multiplierVoltage, Instruments::ElectrodeType::detectorV},
@@ -172,7 +203,7 @@ void setElectrodeVoltages(Events::Spectrum& spectrum, const Shardmill::DustEvent
 std::shared_ptr<Events::Spectrum> build(const Shardmill::DustEventContent& content,
                                         const Shardmill::TavoEventContent* tavo,
                                         const Shardmill::RumaEventContent* ruma,
-                                        const Instruments::Spectrometer& spectrometer, Support::Date clockEpoch) {
+                                        const Setup& setup, Support::Date clockEpoch) {
     auto spectrum = Events::Spectrum::make();
     std::vector<ProcessingIssues> issues;
     spectrum->setUuid(content.uuid);
@@ -181,12 +212,12 @@ std::shared_ptr<Events::Spectrum> build(const Shardmill::DustEventContent& conte
     if (tavo) spectrum->setIsComplete(tavo->isComplete);
     spectrum->setInstrumentTime(content.instrumentTime);
     spectrum->setEventTime(Spice::EventTime(clockEpoch.addingTimeInterval(spectrum->instrumentTime())));
-    spectrum->setReferenceTime(spectrometer.referenceTime.read());
+    spectrum->setReferenceTime(setup.referenceTime);
     spectrum->setInstrumentValues(content.instrumentValues);
     spectrum->setPacketIDs(content.packetIDs);
-    spectrum->setStretchParameter(spectrometer.stretchParameter.read());
+    spectrum->setStretchParameter(setup.stretchParameter);
     spectrum->setShiftParameter(0);
-    setGainStageWaveforms(*spectrum, content, tavo != nullptr, spectrometer, issues);
+    setGainStageWaveforms(*spectrum, content, tavo != nullptr, setup, issues);
     if (tavo) {
         setAuxiliaryWaveforms(
             *spectrum,
@@ -196,7 +227,7 @@ std::shared_ptr<Events::Spectrum> build(const Shardmill::DustEventContent& conte
               "No definition for a target waveform has been provided!", "imported target waveform"},
              {WaveformType::ionGridWaveform, &tavo->qiWaveform, "qiWaveform", "qiCompression",
               "No definition for a ion grid waveform has been provided!", "imported ion grid waveform"}},
-            true, spectrometer, issues);
+            true, setup, issues);
     } else {
         setAuxiliaryWaveforms(
             *spectrum,
@@ -206,9 +237,9 @@ std::shared_ptr<Events::Spectrum> build(const Shardmill::DustEventContent& conte
               "No definition for a target waveform has been provided!", "imported target waveform"},
              {WaveformType::ionGridWaveform, &ruma->qiWaveform, "qiWaveform", "",
               "No definition for a ion grid waveform has been provided!", "imported ion grid waveform"}},
-            false, spectrometer, issues);
+            false, setup, issues);
     }
-    setElectrodeVoltages(*spectrum, content, spectrometer);
+    setElectrodeVoltages(*spectrum, content, setup);
     spectrum->setPolarity(content.polarityIsPositive ? Support::Polarity::positive : Support::Polarity::negative);
     if (const auto background = spectrum->background()) {
         background->setModel(NumericalMethods::Background::BackgroundModel::flat);
@@ -222,23 +253,27 @@ std::shared_ptr<Events::Spectrum> build(const Shardmill::DustEventContent& conte
     return spectrum;
 }
 
+std::shared_ptr<Events::Spectrum> spectrumOf(const Shardmill::InstrumentEventContent& content, const Setup& setup,
+                                             Support::Date clockEpoch) {
+    if (setup.family == "TAVO") {
+        const auto* tavo = dynamic_cast<const Shardmill::TavoEventContent*>(&content);
+        if (!tavo) throw PacketDataError(PacketDataError::Case::undefinedEvent);
+        return build(*tavo, tavo, nullptr, setup, clockEpoch);
+    }
+    if (setup.family == "RUMA") {
+        const auto* ruma = dynamic_cast<const Shardmill::RumaEventContent*>(&content);
+        if (!ruma) throw PacketDataError(PacketDataError::Case::undefinedEvent);
+        return build(*ruma, nullptr, ruma, setup, clockEpoch);
+    }
+    throw PacketDataError(PacketDataError::Case::unsuportedInstrument, setup.family);
+}
+
 } // namespace
 
 std::shared_ptr<Events::Spectrum> makeSpectrum(const Shardmill::InstrumentEventContent& content,
                                                const Instruments::Spectrometer& spectrometer,
                                                Support::Date clockEpoch) {
-    const auto family = spectrometer.family.read();
-    if (family == "TAVO") {
-        const auto* tavo = dynamic_cast<const Shardmill::TavoEventContent*>(&content);
-        if (!tavo) throw PacketDataError(PacketDataError::Case::undefinedEvent);
-        return build(*tavo, tavo, nullptr, spectrometer, clockEpoch);
-    }
-    if (family == "RUMA") {
-        const auto* ruma = dynamic_cast<const Shardmill::RumaEventContent*>(&content);
-        if (!ruma) throw PacketDataError(PacketDataError::Case::undefinedEvent);
-        return build(*ruma, nullptr, ruma, spectrometer, clockEpoch);
-    }
-    throw PacketDataError(PacketDataError::Case::unsuportedInstrument, family);
+    return spectrumOf(content, Setup(spectrometer), clockEpoch);
 }
 
 std::vector<std::shared_ptr<Events::Spectrum>>
@@ -246,9 +281,10 @@ makeSpectra(const std::vector<Shardmill::InstrumentEventContentPointer>& content
             const Instruments::Spectrometer& spectrometer, Support::Date clockEpoch) {
     std::vector<std::shared_ptr<Events::Spectrum>> spectra(contents.size());
     std::vector<std::exception_ptr> failures(contents.size());
+    const Setup setup(spectrometer);
     tbb::parallel_for(size_t(0), contents.size(), [&](size_t i) {
         try {
-            spectra[i] = makeSpectrum(*contents[i], spectrometer, clockEpoch);
+            spectra[i] = spectrumOf(*contents[i], setup, clockEpoch);
         } catch (...) {
             failures[i] = std::current_exception();
         }
@@ -256,6 +292,14 @@ makeSpectra(const std::vector<Shardmill::InstrumentEventContentPointer>& content
     for (const auto& failure : failures)
         if (failure) std::rethrow_exception(failure);
     return spectra;
+}
+
+void releaseSpectra(std::vector<std::shared_ptr<Events::Spectrum>>& spectra) {
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, spectra.size(), 16), [&](const tbb::blocked_range<size_t>& range) {
+        for (size_t i = range.begin(); i != range.end(); ++i)
+            spectra[i].reset();
+    });
+    spectra.clear();
 }
 
 } // namespace Corvale

@@ -41,4 +41,10 @@ std::vector<std::shared_ptr<Events::Spectrum>>
 makeSpectra(const std::vector<Shardmill::InstrumentEventContentPointer>& contents,
             const Instruments::Spectrometer& spectrometer, Support::Date clockEpoch);
 
+// Drops the list's references side by side on the machine's cores, so that
+// the spectra nobody else holds are taken apart in parallel (a project's
+// spectra are many megabytes of waveforms each thousand events); the list is
+// empty afterwards.
+void releaseSpectra(std::vector<std::shared_ptr<Events::Spectrum>>& spectra);
+
 } // namespace Corvale

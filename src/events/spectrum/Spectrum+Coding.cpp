@@ -182,7 +182,7 @@ std::shared_ptr<Spectrum> Spectrum::decode(const Support::Decoder& decoder) {
 
     s->sendWaveformLevels();
     s->reconcileAfterDecoding();
-    s->setupSubscriptions();
+    s->bindCalibrationState();
     return s;
 }
 

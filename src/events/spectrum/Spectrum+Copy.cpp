@@ -42,7 +42,7 @@ Spice::EventTime rebuiltEventTime(const Spice::EventTime& source) {
 // (0 V, 0), what its subjects start with.
 std::shared_ptr<Spectrum> Spectrum::makeCopy() const {
     auto copy = std::make_shared<Spectrum>(DecodingToken{});
-    copy->setupSubscriptions();
+    copy->bindCalibrationState();
     copy->copy(*this);
     return copy;
 }

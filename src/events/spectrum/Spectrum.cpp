@@ -40,7 +40,7 @@ std::shared_ptr<Spectrum> Spectrum::make(WaveformPtr spectrumWaveform) {
 
 void Spectrum::finish() {
     sendWaveformLevels();
-    setupSubscriptions();
+    bindCalibrationState();
 }
 
 void Spectrum::sendWaveformLevels() {
@@ -57,19 +57,22 @@ void Spectrum::updateCalibrationOption(CalibrationState option, bool on) {
     });
 }
 
-void Spectrum::setupSubscriptions() {
-    const std::weak_ptr<Spectrum> weak = weak_from_this();
-    subscriptions_.reserve(subscriptions_.size() + 3);
-    subscriptions_.push_back(stretchParameterFitPublisher().sink([weak](const std::vector<double>& fit) {
-        if (auto self = weak.lock()) self->updateCalibrationOption(CalibrationState::stretchFitted, fitIsSet(fit));
-    }));
-    subscriptions_.push_back(shiftParameterFitPublisher().sink([weak](const std::vector<double>& fit) {
-        if (auto self = weak.lock()) self->updateCalibrationOption(CalibrationState::shiftFitted, fitIsSet(fit));
-    }));
-    subscriptions_.push_back(referenceLineUUID_.sink([weak](const std::optional<Support::UUID>& uuid) {
-        if (auto self = weak.lock())
-            self->updateCalibrationOption(CalibrationState::referenceLineSet, uuid.has_value());
-    }));
+void Spectrum::bindCalibrationState() {
+    updateCalibrationOption(CalibrationState::stretchFitted, fitIsSet(stretchParameterFitSubject_.value()));
+    updateCalibrationOption(CalibrationState::shiftFitted, fitIsSet(shiftParameterFitSubject_.value()));
+    updateCalibrationOption(CalibrationState::referenceLineSet, referenceLineUUID_.value().has_value());
+}
+
+void Spectrum::stretchFitSent(void* spectrum, const std::vector<double>& fit) {
+    static_cast<Spectrum*>(spectrum)->updateCalibrationOption(CalibrationState::stretchFitted, fitIsSet(fit));
+}
+
+void Spectrum::shiftFitSent(void* spectrum, const std::vector<double>& fit) {
+    static_cast<Spectrum*>(spectrum)->updateCalibrationOption(CalibrationState::shiftFitted, fitIsSet(fit));
+}
+
+void Spectrum::referenceLineSent(void* spectrum, const std::optional<Support::UUID>& uuid) {
+    static_cast<Spectrum*>(spectrum)->updateCalibrationOption(CalibrationState::referenceLineSet, uuid.has_value());
 }
 
 void Spectrum::reconcileAfterDecoding() {

@@ -10,8 +10,8 @@
 // work on it as a DovArerevid::MassSpectrum and the event records as an
 // Events::SpectrumFields (fields()).
 //
-// Always held by std::shared_ptr (make(), decode()); the subscriptions it
-// makes on itself hold it weakly, so releasing the last reference releases it.
+// Always held by std::shared_ptr (make(), decode()); what it routes into
+// itself holds it weakly, so releasing the last reference releases it.
 //
 // Threads. Nearly every stored property is guarded: it sits in its own
 // spin-locked box (Locked, inline in the object), and each read, write or
@@ -31,7 +31,8 @@
 // The binding made at construction keeps three calibration-state options in
 // step: 2048 with a stretch fit whose first coefficient is above 0, 4096 with
 // such a shift fit (an empty fit clears its option), 128 with a reference
-// line. referenceLinePublished and the list row's refresh are delivered
+// line. It follows every value sent on the three subjects (through their
+// owner's observer, not a subscription: a spectrum costs no subscription). referenceLinePublished and the list row's refresh are delivered
 // through Support::MainQueue.
 //
 //   auto spectrum = Events::Spectrum::make();
@@ -739,7 +740,12 @@ class Spectrum : public DovArerevid::MassSpectrum, public std::enable_shared_fro
     // baseline into their subjects, then the calibration binding.
     void finish();
     void sendWaveformLevels();
-    void setupSubscriptions();
+    // The three bound options made to agree with the values now held; from
+    // then on the subjects' observers keep them in step.
+    void bindCalibrationState();
+    static void stretchFitSent(void* spectrum, const std::vector<double>& fit);
+    static void shiftFitSent(void* spectrum, const std::vector<double>& fit);
+    static void referenceLineSent(void* spectrum, const std::optional<Support::UUID>& uuid);
     // Sets or clears one option of the calibration state in one locked step.
     void updateCalibrationOption(CalibrationState option, bool on);
 
@@ -785,17 +791,20 @@ class Spectrum : public DovArerevid::MassSpectrum, public std::enable_shared_fro
     Locked<std::vector<bool>> hasLineType_;
     Locked<bool> protectAssignedLineTypes_{false};
     Locked<std::optional<Support::UUID>> triggerLineUUID_;
-    Support::CurrentValueSubject<std::optional<Support::UUID>> referenceLineUUID_{std::nullopt};
+    Support::CurrentValueSubject<std::optional<Support::UUID>> referenceLineUUID_{std::nullopt,
+                                                                                  &Spectrum::referenceLineSent, this};
     Locked<std::shared_ptr<const Support::Publisher<LinePtr>>> referenceLinePublished_;
     double stretchParameter_ = 0.0;
     Support::CurrentValueSubject<double> stretchParameterSubject_{0.0};
     std::vector<double> stretchParameterFit_{0.0, 0.0};
-    Support::CurrentValueSubject<std::vector<double>> stretchParameterFitSubject_{std::vector<double>{0.0, 0.0}};
+    Support::CurrentValueSubject<std::vector<double>> stretchParameterFitSubject_{std::vector<double>{0.0, 0.0},
+                                                                                  &Spectrum::stretchFitSent, this};
     Support::CurrentValueSubject<bool> stretchMatchesFit_{false};
     double shiftParameter_ = 0.0;
     Support::CurrentValueSubject<double> shiftParameterSubject_{0.0};
     std::vector<double> shiftParameterFit_{0.0, 0.0};
-    Support::CurrentValueSubject<std::vector<double>> shiftParameterFitSubject_{std::vector<double>{0.0, 0.0}};
+    Support::CurrentValueSubject<std::vector<double>> shiftParameterFitSubject_{std::vector<double>{0.0, 0.0},
+                                                                                &Spectrum::shiftFitSent, this};
     Locked<DovArerevid::Quality> calibrationRating_{DovArerevid::Quality::notApplicable};
     Locked<double> wfIntegral_{0.0};
     Locked<double> spectrumArea_{0.0};

@@ -5,6 +5,7 @@
 #include <future>
 #include <latch>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -256,6 +257,45 @@ TEST(CurrentValueSubject, ASubscriberJoiningDuringSendsSeesEachValueOnceInOrder)
     const auto before = seen[0].values.size();
     state.send(last + 1);
     EXPECT_EQ(seen[0].values.size(), before);
+}
+
+TEST(CurrentValueSubject, TheOwnersObserverFollowsEverySendBeforeTheSubscribers) {
+    struct Owner {
+        std::vector<std::string> heard;
+        static void observe(void* owner, const std::string& value) {
+            static_cast<Owner*>(owner)->heard.push_back("observer:" + value);
+        }
+    } owner;
+    CurrentValueSubject<std::string> state("idle", &Owner::observe, &owner);
+    EXPECT_TRUE(owner.heard.empty()) << "the initial value is not observed";
+    auto subscription = state.sink([&](const std::string& s) { owner.heard.push_back("subscriber:" + s); });
+    state.send("running");
+    state.send("running");
+    state.send(Completion::finished());
+    state.send("ignored");
+    EXPECT_EQ(owner.heard, (std::vector<std::string>{"subscriber:idle", "observer:running", "subscriber:running",
+                                                     "observer:running", "subscriber:running"}));
+}
+
+TEST(CurrentValueSubject, TheObserverEndsInStepWithTheValueWhenThreadsRace) {
+    // Four threads send at once; what the observer saw last is the value the
+    // subject holds, as a state kept in step by the observer must be.
+    struct Owner {
+        int last = -1;
+        static void observe(void* owner, const int& value) { static_cast<Owner*>(owner)->last = value; }
+    } owner;
+    CurrentValueSubject<int> state(0, &Owner::observe, &owner);
+    {
+        std::latch start(4);
+        std::vector<std::jthread> senders;
+        for (int t = 0; t < 4; ++t)
+            senders.emplace_back([&, t] {
+                start.arrive_and_wait();
+                for (int i = 0; i < 2000; ++i)
+                    state.send(t * 10000 + i);
+            });
+    }
+    EXPECT_EQ(owner.last, state.value());
 }
 
 TEST(Publisher, StartsForEachSubscriberAndEndsOnce) {

@@ -97,6 +97,21 @@ TEST(SpectrumModel, ReferenceLineDrivesItsCalibrationOption) {
     EXPECT_FALSE(spectrum->referenceLineUUID().has_value());
 }
 
+TEST(SpectrumModel, ValuesSentOnTheSubjectsThemselvesDriveTheOptionsToo) {
+    const auto spectrum = Spectrum::make();
+    spectrum->stretchParameterFitPublisher().send({4.0, 0.0});
+    spectrum->shiftParameterFitPublisher().send({2.0, 0.0});
+    spectrum->referenceLineUUIDPublisher().send(Support::UUID());
+    EXPECT_TRUE(hasOption(*spectrum, CalibrationState::stretchFitted));
+    EXPECT_TRUE(hasOption(*spectrum, CalibrationState::shiftFitted));
+    EXPECT_TRUE(hasOption(*spectrum, CalibrationState::referenceLineSet));
+    spectrum->shiftParameterFitPublisher().send({});
+    spectrum->referenceLineUUIDPublisher().send(std::nullopt);
+    EXPECT_TRUE(hasOption(*spectrum, CalibrationState::stretchFitted));
+    EXPECT_FALSE(hasOption(*spectrum, CalibrationState::shiftFitted));
+    EXPECT_FALSE(hasOption(*spectrum, CalibrationState::referenceLineSet));
+}
+
 TEST(SpectrumModel, IsReleasedWithItsLastReference) {
     auto spectrum = Spectrum::make();
     spectrum->info();

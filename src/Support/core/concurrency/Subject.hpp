@@ -255,10 +255,22 @@ private:
 // never one older than what it has seen, so when sends race on several
 // threads it may skip a value that was already superseded, never go back to
 // it. The subscriber's own lock is held during its callbacks, as with Subject.
+//
+// An owner that keeps a state of its own in step with the value (a record
+// whose flags follow one of its properties) can give an observer instead of
+// subscribing: it is called with every value sent, on the sending thread
+// under the subject's lock, right after the value is stored and before any
+// subscriber hears of it, so it sees the values in the order they are stored.
+// It is not called for the initial value, and must not call back into the
+// subject. It costs nothing per subject: no subscription, no allocation.
 template <typename T>
 class CurrentValueSubject {
 public:
+    using Observer = void (*)(void* owner, const T& value);
+
     explicit CurrentValueSubject(T value) : value_(std::move(value)) {}
+    CurrentValueSubject(T value, Observer observer, void* owner)
+        : value_(std::move(value)), observer_(observer), owner_(owner) {}
 
     T value() const {
         std::lock_guard lock(mutex_);
@@ -281,6 +293,7 @@ public:
             std::lock_guard lock(mutex_);
             if (completed_) return;
             value_ = value;
+            if (observer_) observer_(owner_, value_);
             stamped.emplace(Stamped{++version_, value});
         }
         subject_.send(*stamped);
@@ -332,6 +345,8 @@ private:
     T value_;
     uint64_t version_ = 0;
     bool completed_ = false;
+    Observer observer_ = nullptr;
+    void* owner_ = nullptr;
     Subject<Stamped> subject_;
 };
 
