@@ -333,6 +333,10 @@ void DocumentController::handleArguments(const QStringList& arguments) {
         }
         openDocument(argument);
     }
+    // A start whose documents all failed to open (or that named none, in an
+    // instance whose documents are all closed) still leaves a window: without
+    // one the application could not be reached, nor quit.
+    if (windows().isEmpty()) newDocument();
 }
 
 void DocumentController::buildMenus(QMenuBar& bar, DocumentWindow* window) {

@@ -214,3 +214,31 @@ TEST_F(ControllerTest, TheCurrentDocumentIsTheActiveWindowsAndNoMenuChecksForUpd
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControllerTest, AStartWhoseDocumentsCannotBeOpenedStillLeavesADocumentWindow) {
+    const auto stored = directory.filePath("Stored.pack");
+    CorvaleDocument::makeNew()->save(stored.toStdString());
+    struct Start {
+        QStringList arguments;
+        bool newDocument; // besides the files that open
+        int errors;
+    };
+    const Start starts[] = {
+        {{directory.filePath("Missing.pack")}, true, 1},
+        {{stored}, false, 0},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.arguments.join(' ').toStdString());
+        errors.clear();
+        auto controller = makeController();
+        controller->handleArguments(start.arguments);
+        EXPECT_EQ(int(errors.size()), start.errors);
+        ASSERT_EQ(controller->windows().size(), 1);
+        EXPECT_EQ(controller->windows().front()->document()->isNew(), start.newDocument);
+        EXPECT_TRUE(controller->windows().front()->isVisible());
+    }
+}
+
+} // namespace
