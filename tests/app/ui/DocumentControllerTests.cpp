@@ -242,3 +242,24 @@ TEST_F(ControllerTest, AStartWhoseDocumentsCannotBeOpenedStillLeavesADocumentWin
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControllerTest, ADocumentFilledWithAGivenProjectAsksBeforeItCloses) {
+    auto controller = makeController();
+    auto given = std::make_shared<Project>();
+    given->projectName.write("Moved packets");
+    model.createDocument(given);
+    ASSERT_EQ(controller->windows().size(), 1);
+    QPointer<DocumentWindow> window = controller->windows().front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(window); }));
+    EXPECT_EQ(window->document()->project()->projectName.read(), "Moved packets");
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    promptAnswers = {QMessageBox::Cancel};
+    EXPECT_FALSE(controller->close(*window));
+    EXPECT_EQ(prompts, std::vector<QString>{"Untitled"});
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+}
+
+} // namespace
