@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
                      [&documents](const QStringList& forwarded) { documents.handleArguments(forwarded); });
 
     Corvale::AppStartUp startUp(appModel, Corvale::PreferenceManager::shared());
-    // The remote-database hub takes the accounts the start-up settled on and
-    // fetches the data sets on the start-up's thread.
+    // The remote-database hub takes the accounts the start-up settled on (on
+    // the GUI thread) and fetches the data sets on the start-up's thread.
     auto& halden = Corvale::AppHalden::shared();
     startUp.task().setUpAccounts = [&halden] { halden.reloadAccounts(); };
     startUp.task().fetchDataSets = [&halden] { halden.dataSets().fetchDataSets(); };

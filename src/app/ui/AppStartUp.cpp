@@ -53,6 +53,14 @@ void AppStartUp::applicationWillTerminate() {
 }
 
 void AppStartUp::start() {
+    // The hub takes the accounts on the GUI thread, where the account views
+    // change them too; the task waits for it.
+    if (auto setUpAccounts = task_.setUpAccounts) {
+        task_.setUpAccounts = [this, setUpAccounts = std::move(setUpAccounts)] {
+            if (quitting_) return;
+            QMetaObject::invokeMethod(this, setUpAccounts, Qt::BlockingQueuedConnection);
+        };
+    }
     future_ = QtConcurrent::run([this] {
         outcome_ = task_.run();
         QMetaObject::invokeMethod(

@@ -6,8 +6,9 @@
 // by the application's quit. When the application is about to quit it
 // records the running build in "lastVersion".
 //
-// The remote-database hub plugs into task().setUpAccounts and
-// task().fetchDataSets before start().
+// The remote-database hub plugs into task().setUpAccounts (run on the GUI
+// thread while the task waits) and task().fetchDataSets (run on the task's
+// thread) before start().
 
 #include <QFuture>
 #include <QObject>

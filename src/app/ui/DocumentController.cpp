@@ -126,6 +126,13 @@ DocumentController::DocumentController(CorvaleAppModel& appModel, QString recent
     for (const auto window :
          {AppWindow::aboutView, AppWindow::settingsView, AppWindow::releaseNotesView, AppWindow::fetchRessources})
         registry.add(window, [this, window] { openSingleWindow(window); });
+    // A document filled with a project from elsewhere (packets moved into a
+    // new project) holds work that is in no file yet: closing it asks first.
+    connect(&appModel_, &CorvaleAppModel::newDocument, this, [this](const QString& documentID) {
+        for (auto* window : windows())
+            if (QString::fromStdString(window->document()->id().uuidString()) == documentID)
+                window->setHasUnsavedChanges(true);
+    });
     // Whenever the resources come to be needed, not only at the first activation.
     connect(&appModel_, &CorvaleAppModel::needsToFetchResourcesChanged, this, [this] { showFetchWindowIfNeeded(); });
     connect(&appModel_, &CorvaleAppModel::presentAlertChanged, this, [this](bool present) {
@@ -333,6 +340,10 @@ void DocumentController::handleArguments(const QStringList& arguments) {
         }
         openDocument(argument);
     }
+    // A start whose documents all failed to open (or that named none, in an
+    // instance whose documents are all closed) still leaves a window: without
+    // one the application could not be reached, nor quit.
+    if (windows().isEmpty()) newDocument();
 }
 
 void DocumentController::buildMenus(QMenuBar& bar, DocumentWindow* window) {

@@ -80,7 +80,8 @@ class DocumentController : public QObject {
 
     // What the application is given on its command line or by a second
     // start: "viewCorvaleWindow://<identifier>" opens that window, any
-    // other argument is a document file.
+    // other argument is a document file. When no document window is open
+    // afterwards, a new document is made.
     void handleArguments(const QStringList& arguments);
 
     // The commands of a window's menu bar.

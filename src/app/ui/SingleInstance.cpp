@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include "Support/core/errors/Logging.hpp"
 #include "Support/core/streams/Paths.hpp"
 
@@ -16,6 +18,24 @@ namespace {
 
 constexpr int connectTimeout = 2000; // ms: a listening instance answers at once
 constexpr int writeTimeout = 5000;
+
+// The arguments of a later start: a QDataStream string list. Its count is
+// checked against the bytes received before anything is reserved for it.
+std::optional<QStringList> readArguments(const QByteArray& message) {
+    QDataStream in(message);
+    quint32 count = 0;
+    in >> count;
+    // Each string takes at least its 4-byte length.
+    if (in.status() != QDataStream::Ok || count > quint32(message.size() - 4) / 4) return std::nullopt;
+    QStringList arguments;
+    for (quint32 i = 0; i < count; ++i) {
+        QString argument;
+        in >> argument;
+        if (in.status() != QDataStream::Ok) return std::nullopt;
+        arguments.append(argument);
+    }
+    return arguments;
+}
 
 } // namespace
 
@@ -62,10 +82,11 @@ bool SingleInstance::listen() {
             connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
                 buffer->append(socket->readAll());
                 socket->deleteLater();
-                QDataStream in(*buffer);
-                QStringList arguments;
-                in >> arguments;
-                if (in.status() == QDataStream::Ok) emit argumentsReceived(arguments);
+                if (const auto arguments = readArguments(*buffer))
+                    emit argumentsReceived(*arguments);
+                else
+                    Support::logger("CorvaleApp")
+                        ->warn("Ignored a message of {} bytes from a later start", buffer->size());
             });
         }
     });

@@ -77,3 +77,20 @@ TEST_F(StartUpRun, TheRequestForResourcesReachesTheModelOnTheGuiThread) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StartUpRun, TheAccountsGoToTheHubOnTheGuiThreadAndTheFetchStaysOffIt) {
+    startUp.task().buildNumber = 0;
+    QThread* accountsOn = nullptr;
+    QThread* fetchedOn = nullptr;
+    startUp.task().setUpAccounts = [&] { accountsOn = QThread::currentThread(); };
+    startUp.task().fetchDataSets = [&] { fetchedOn = QThread::currentThread(); };
+    run();
+    EXPECT_EQ(startUp.outcome(), StartUp::Outcome::finished);
+    EXPECT_EQ(accountsOn, QThread::currentThread());
+    ASSERT_TRUE(fetchedOn);
+    EXPECT_NE(fetchedOn, QThread::currentThread());
+}
+
+} // namespace

@@ -214,3 +214,52 @@ TEST_F(ControllerTest, TheCurrentDocumentIsTheActiveWindowsAndNoMenuChecksForUpd
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControllerTest, AStartWhoseDocumentsCannotBeOpenedStillLeavesADocumentWindow) {
+    const auto stored = directory.filePath("Stored.pack");
+    CorvaleDocument::makeNew()->save(stored.toStdString());
+    struct Start {
+        QStringList arguments;
+        bool newDocument; // besides the files that open
+        int errors;
+    };
+    const Start starts[] = {
+        {{directory.filePath("Missing.pack")}, true, 1},
+        {{stored}, false, 0},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.arguments.join(' ').toStdString());
+        errors.clear();
+        auto controller = makeController();
+        controller->handleArguments(start.arguments);
+        EXPECT_EQ(int(errors.size()), start.errors);
+        ASSERT_EQ(controller->windows().size(), 1);
+        EXPECT_EQ(controller->windows().front()->document()->isNew(), start.newDocument);
+        EXPECT_TRUE(controller->windows().front()->isVisible());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ControllerTest, ADocumentFilledWithAGivenProjectAsksBeforeItCloses) {
+    auto controller = makeController();
+    auto given = std::make_shared<Project>();
+    given->projectName.write("Moved packets");
+    model.createDocument(given);
+    ASSERT_EQ(controller->windows().size(), 1);
+    QPointer<DocumentWindow> window = controller->windows().front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(window); }));
+    EXPECT_EQ(window->document()->project()->projectName.read(), "Moved packets");
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    promptAnswers = {QMessageBox::Cancel};
+    EXPECT_FALSE(controller->close(*window));
+    EXPECT_EQ(prompts, std::vector<QString>{"Untitled"});
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,6 +25,34 @@ TEST(SingleInstance, ALaterStartHandsItsArgumentsToTheFirst) {
     ASSERT_TRUE(received.wait());
     EXPECT_EQ(received[0][0].toStringList(), arguments);
     EXPECT_FALSE(SingleInstance(uniqueName()).forward(arguments)) << "another home meets no one";
+}
+
+TEST(SingleInstance, AMessageThatIsNoArgumentListIsIgnored) {
+    const auto name = uniqueName();
+    SingleInstance first(name);
+    ASSERT_TRUE(first.listen());
+    QSignalSpy received(&first, &SingleInstance::argumentsReceived);
+    const QByteArray messages[] = {
+        QByteArray::fromHex("7fffffff"), // a count no message holds
+        QByteArray::fromHex("00000002"
+                            "00000004"
+                            "0061"), // a string cut short
+        QByteArray::fromHex("0000"), // not even a count
+    };
+    for (const auto& message : messages) {
+        QLocalSocket socket;
+        socket.connectToServer(name);
+        ASSERT_TRUE(socket.waitForConnected());
+        socket.write(message);
+        ASSERT_TRUE(socket.waitForBytesWritten());
+        socket.disconnectFromServer();
+    }
+    // The instance still takes a later start's arguments, and only those.
+    const QStringList arguments{"/data/Run 2.pack"};
+    ASSERT_TRUE(SingleInstance(name).forward(arguments));
+    ASSERT_TRUE(received.wait());
+    ASSERT_EQ(received.count(), 1);
+    EXPECT_EQ(received[0][0].toStringList(), arguments);
 }
 
 TEST(SingleInstance, NamesDifferByHome) {
