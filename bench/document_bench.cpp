@@ -30,6 +30,7 @@
 #include "Instruments/spectrometer/Spectrometer.hpp"
 #include "PacketHandler/import/TelemetryReading.hpp"
 #include "PacketHandler/time/InstrumentIdentity.hpp"
+#include "ProjectFixtures.hpp"
 #include "Shardmill/event/TavoEventContent.hpp"
 #include "Shardmill/extraction/Extractor.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
@@ -47,57 +48,11 @@ namespace {
 size_t packetCount = 1'000'000, eventCount = 10'000;
 std::filesystem::path file;
 
-std::vector<Shardmill::PacketPointer> packets() {
-    using T = Shardmill::TavoPacketType;
-    std::vector<Shardmill::PacketPointer> kinds;
-    const std::vector<uint8_t> payload(24, 0x5A);
-    for (auto type : {T::status, T::hw, T::sw, T::evtmsg, T::evtlog}) {
-        auto spec = TelemetryWriter::tavoPacketSpec(uint16_t(Support::rawValue(type)), payload);
-        kinds.emplace_back(
-            Shardmill::TavoRecordKinds::record(type, *Shardmill::CCSDS::fromBytes(TelemetryWriter::tavoPacket(spec))));
-    }
-    std::vector<Shardmill::PacketPointer> list;
-    list.reserve(packetCount);
-    for (size_t i = 0; i < packetCount; ++i) {
-        Shardmill::PacketPointer packet = kinds[(i * 7) % kinds.size()]->clone();
-        packet->setSequenceCount(int64_t(i % 16384));
-        packet->setPacketGenerationTimeSeconds(uint32_t(1'000'000 + i / 4));
-        list.push_back(std::move(packet));
-    }
-    return list;
-}
+std::vector<Shardmill::PacketPointer> packets() { return Bench::tavoPackets(packetCount); }
 
-// The built-in Tavo definition with three gain stages, as the import uses it.
-std::shared_ptr<Instruments::Spectrometer> spectrometer() {
-    auto s = Instruments::spectrometerFromCatalog(1);
-    s->family.write("TAVO");
-    std::vector<Instruments::GainStageDefinition> stages;
-    const char* names[] = {"low", "mid", "high"};
-    for (int i = 0; i < 3; ++i)
-        stages.emplace_back(Support::UUID(), std::string(names[i]), i, float(std::pow(10.0, i)),
-                            Waveforms::WaveformType::undefined, 1, 0, 0.0, 0.9f, true, false, false, true);
-    s->dynodesDefinition.write(stages);
-    return s;
-}
+std::shared_ptr<Instruments::Spectrometer> spectrometer() { return Bench::tavoSpectrometer(); }
 
-// The events of the shipped sample, repeated to `eventCount` under new identifiers.
-std::vector<Shardmill::InstrumentEventContentPointer> events() {
-    const auto sample = std::filesystem::path(CORVALE_SOURCE_DIR) / "resources/samples/tavo-fsw9-sample.tlm";
-    PacketHandler::PacketImportSetup setup;
-    const auto reading = PacketHandler::TelemetryReading::prepare(setup, sample);
-    Shardmill::Extractor extractor(Shardmill::InstrumentType::tavo);
-    const auto result =
-        reading.start(extractor, setup, sample, PacketHandler::firstPacketTypes(Shardmill::InstrumentType::tavo), {})
-            .get();
-    std::vector<Shardmill::InstrumentEventContentPointer> list;
-    for (size_t i = 0; i < eventCount; ++i) {
-        auto copy = std::make_shared<Shardmill::TavoEventContent>(
-            dynamic_cast<const Shardmill::TavoEventContent&>(*result.events[i % result.events.size()]));
-        copy->uuid = Support::UUID();
-        list.push_back(std::move(copy));
-    }
-    return list;
-}
+std::vector<Shardmill::InstrumentEventContentPointer> events() { return Bench::sampleEvents(eventCount); }
 
 // Writes the document and lets go of the project it was made from.
 void writeDocument() {
@@ -153,23 +108,15 @@ void BM_PlainRead(benchmark::State& state) {
     }
 }
 
-long statusKilobytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-    return 0;
-}
-
 // The resident peak one open adds to what was resident before it.
 long peakKilobytes(const std::function<std::shared_ptr<Corvale::Project>()>& open) {
     ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5"; // resets the peak to the current size
-    const long before = statusKilobytes("VmRSS");
+    const long before = Bench::statusKilobytes("VmRSS");
     long peak = 0;
     {
         auto project = open();
-        peak = statusKilobytes("VmHWM");
+        peak = Bench::statusKilobytes("VmHWM");
     }
     ::malloc_trim(0);
     return peak - before;

@@ -41,6 +41,7 @@
 #include "LibplistTree.hpp"
 #include "PacketHandler/import/TelemetryReading.hpp"
 #include "PacketHandler/time/InstrumentIdentity.hpp"
+#include "ProjectFixtures.hpp"
 #include "Shardmill/event/TavoEventContent.hpp"
 #include "Shardmill/extraction/Extractor.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
@@ -61,58 +62,12 @@ using Bench::plistOf;
 
 size_t packetCount = 100'000, eventCount = 10'000;
 
-std::vector<Shardmill::PacketPointer> packets() {
-    using T = Shardmill::TavoPacketType;
-    std::vector<Shardmill::PacketPointer> kinds;
-    const std::vector<uint8_t> payload(24, 0x5A);
-    for (auto type : {T::status, T::hw, T::sw, T::evtmsg, T::evtlog}) {
-        auto spec = TelemetryWriter::tavoPacketSpec(uint16_t(Support::rawValue(type)), payload);
-        kinds.emplace_back(
-            Shardmill::TavoRecordKinds::record(type, *Shardmill::CCSDS::fromBytes(TelemetryWriter::tavoPacket(spec))));
-    }
-    std::vector<Shardmill::PacketPointer> list;
-    list.reserve(packetCount);
-    for (size_t i = 0; i < packetCount; ++i) {
-        Shardmill::PacketPointer packet = kinds[(i * 7) % kinds.size()]->clone();
-        packet->setSequenceCount(int64_t(i % 16384));
-        packet->setPacketGenerationTimeSeconds(uint32_t(1'000'000 + i / 4));
-        list.push_back(std::move(packet));
-    }
-    return list;
-}
+std::vector<Shardmill::PacketPointer> packets() { return Bench::tavoPackets(packetCount); }
 
-// The built-in Tavo definition with three gain stages, as the import uses it.
-std::shared_ptr<Instruments::Spectrometer> spectrometer() {
-    auto s = Instruments::spectrometerFromCatalog(1);
-    s->family.write("TAVO");
-    std::vector<Instruments::GainStageDefinition> stages;
-    const char* names[] = {"low", "mid", "high"};
-    for (int i = 0; i < 3; ++i)
-        stages.emplace_back(Support::UUID(), std::string(names[i]), i, float(std::pow(10.0, i)),
-                            Waveforms::WaveformType::undefined, 1, 0, 0.0, 0.9f, true, false, false, true);
-    s->dynodesDefinition.write(stages);
-    return s;
-}
+std::shared_ptr<Instruments::Spectrometer> spectrometer() { return Bench::tavoSpectrometer(); }
 
-// The events of the shipped sample, repeated to `eventCount` under new identifiers.
 const std::vector<Shardmill::InstrumentEventContentPointer>& events() {
-    static const auto made = [] {
-        const auto file = std::filesystem::path(CORVALE_SOURCE_DIR) / "resources/samples/tavo-fsw9-sample.tlm";
-        PacketHandler::PacketImportSetup setup;
-        const auto reading = PacketHandler::TelemetryReading::prepare(setup, file);
-        Shardmill::Extractor extractor(Shardmill::InstrumentType::tavo);
-        const auto result =
-            reading.start(extractor, setup, file, PacketHandler::firstPacketTypes(Shardmill::InstrumentType::tavo), {})
-                .get();
-        std::vector<Shardmill::InstrumentEventContentPointer> list;
-        for (size_t i = 0; i < eventCount; ++i) {
-            auto copy = std::make_shared<Shardmill::TavoEventContent>(
-                dynamic_cast<const Shardmill::TavoEventContent&>(*result.events[i % result.events.size()]));
-            copy->uuid = Support::UUID();
-            list.push_back(std::move(copy));
-        }
-        return list;
-    }();
+    static const auto made = Bench::sampleEvents(eventCount);
     return made;
 }
 
@@ -270,14 +225,6 @@ void BM_Spectra(benchmark::State& state) {
     state.counters["release_ms"] = releasing / double(state.iterations());
 }
 
-long statusKilobytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-    return 0;
-}
-
 // The peak resident memory of one save to a file beside what was resident
 // before it; `returnFreeMemory` first hands the heap's unused memory (what
 // building the other document left) back to the system, so that the save
@@ -290,9 +237,9 @@ void reportSaveMemory(bool returnFreeMemory) {
     if (!::mkdtemp(directory.data())) return;
     const auto file = std::filesystem::path(directory) / "project.corvale";
     std::ofstream("/proc/self/clear_refs") << "5"; // resets the peak to the current size
-    const long before = statusKilobytes("VmRSS");
+    const long before = Bench::statusKilobytes("VmRSS");
     Corvale::ProjectFile::write(*project(), file);
-    const long peak = statusKilobytes("VmHWM");
+    const long peak = Bench::statusKilobytes("VmHWM");
     const auto size = std::filesystem::file_size(file);
     std::filesystem::remove_all(directory);
     std::printf("saving%s: peak memory %.3f times the memory before (%ld kB vs %ld kB, a file of %ju kB; aim: at "

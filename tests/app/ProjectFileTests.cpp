@@ -14,25 +14,18 @@
 #include "Support/documents/PropertyListEncoder.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 #include "TestFiles/FileSizeLimit.hpp"
+#include "TestFiles/FileBytes.hpp"
 #include "app/project/ProjectError.hpp"
 #include "app/project/ProjectFile.hpp"
 #include "app/spectra/Spectrum+InstrumentEventContent.hpp"
 #include "events/spectrum/Spectrum.hpp"
 
 using namespace Corvale;
+using TestFiles::readBytes;
+using TestFiles::writeBytes;
 using ErrorType = ProjectError::ErrorType;
 
 namespace {
-
-std::vector<uint8_t> contents(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::filesystem::path& file, std::span<const uint8_t> bytes) {
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 size_t entriesIn(const std::filesystem::path& directory) {
     return size_t(std::distance(std::filesystem::directory_iterator(directory), std::filesystem::directory_iterator()));
@@ -168,7 +161,7 @@ TEST(ProjectFile, EveryStoredPropertySurvivesAWriteAndARead) {
     EXPECT_EQ(back->adp.read()->aid, 48879);
     EXPECT_EQ(back->trendsViewerFilterEndTime.read(), Support::Date(20.0));
     // What is read is what was written, byte for byte, packets included.
-    EXPECT_EQ(ProjectFile::data(*back), contents(file));
+    EXPECT_EQ(ProjectFile::data(*back), readBytes(file));
 }
 
 // A save encodes the packets and each spectrum while it writes them, a few at
@@ -190,7 +183,7 @@ TEST(ProjectFile, SavesTheListOfTheWholeRecord) {
         const auto saved = ProjectFile::data(*project);
         EXPECT_TRUE(recordOf(saved) == expected);
         ProjectFile::write(*project, file);
-        EXPECT_TRUE(contents(file) == saved) << "a save gives the same bytes every time";
+        EXPECT_TRUE(readBytes(file) == saved) << "a save gives the same bytes every time";
         EXPECT_EQ(ProjectFile::read(file)->spectra.read().size(), project->spectra.read().size());
     }
 }
@@ -373,7 +366,7 @@ TEST(ProjectFile, DamagedOrForeignFilesAreUnarchiveErrorsAndChangeNothing) {
     const auto damaged = directory / "damaged.corvale";
     writeBytes(damaged, truncated);
     EXPECT_THROW(ProjectFile::read(damaged), ProjectError);
-    EXPECT_EQ(contents(damaged), truncated) << "reading touches nothing";
+    EXPECT_EQ(readBytes(damaged), truncated) << "reading touches nothing";
 }
 
 // A project that cannot be encoded fails while its document is being written
@@ -383,7 +376,7 @@ TEST(ProjectFile, AProjectThatCannotBeEncodedKeepsTheOldFile) {
     const auto file = directory / "kept.corvale";
     Project small;
     ProjectFile::write(small, file);
-    const auto before = contents(file);
+    const auto before = readBytes(file);
     auto broken = fullProject();
     broken->projectDescription.write("\xC3\x28");
     for (const bool toFile : {true, false}) {
@@ -398,7 +391,7 @@ TEST(ProjectFile, AProjectThatCannotBeEncodedKeepsTheOldFile) {
             EXPECT_EQ(error.error(), ErrorType::archiveError);
         }
     }
-    EXPECT_EQ(contents(file), before);
+    EXPECT_EQ(readBytes(file), before);
     EXPECT_EQ(entriesIn(directory.path()), 1u) << "no temporary file left";
 }
 
@@ -407,7 +400,7 @@ TEST(ProjectFile, AWriteFailingMidwayKeepsTheOldFileAndLeavesNoTemporary) {
     const auto file = directory / "kept.corvale";
     Project small;
     ProjectFile::write(small, file);
-    const auto before = contents(file);
+    const auto before = readBytes(file);
     const auto large = fullProject();
     const auto largeSize = ProjectFile::data(*large).size();
     ASSERT_GT(largeSize, before.size() * 2);
@@ -419,7 +412,7 @@ TEST(ProjectFile, AWriteFailingMidwayKeepsTheOldFileAndLeavesNoTemporary) {
     } catch (const ProjectError& error) {
         EXPECT_EQ(error.error(), ErrorType::fileOperationError);
     }
-    EXPECT_EQ(contents(file), before);
+    EXPECT_EQ(readBytes(file), before);
     EXPECT_EQ(entriesIn(directory.path()), 1u) << "no temporary file left";
     EXPECT_EQ(ProjectFile::read(file)->id.read(), small.id.read());
 

@@ -72,7 +72,7 @@ uint64_t scalarBits(const CodingValue& value, ScalarKind kind) {
 }
 
 class VectorSink : public ByteSink {
-public:
+  public:
     explicit VectorSink(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
     void write(std::span<const uint8_t> bytes) override { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
     void overwrite(uint64_t position, std::span<const uint8_t> bytes) override {
@@ -81,13 +81,13 @@ public:
         std::copy(bytes.begin(), bytes.end(), bytes_.begin() + std::ptrdiff_t(position));
     }
 
-private:
+  private:
     std::vector<uint8_t>& bytes_;
 };
 
 // Passes bytes on and counts them.
 class CountingSink : public ByteSink {
-public:
+  public:
     explicit CountingSink(ByteSink& sink) : sink_(sink) {}
     void write(std::span<const uint8_t> bytes) override {
         sink_.write(bytes);
@@ -95,15 +95,38 @@ public:
     }
     uint64_t count = 0;
 
-private:
+  private:
     ByteSink& sink_;
+};
+
+// A marker with its count, and an integer object, over the byte output of
+// `Bytes` (its put and bigEndian).
+template <typename Bytes> class ObjectEncoding {
+  public:
+    void marker(uint8_t marker, uint64_t count) {
+        if (count < 15) return bytes().put(uint8_t(marker | count));
+        bytes().put(uint8_t(marker | 0x0F));
+        integer(int64_t(count));
+    }
+    void integer(int64_t value) {
+        if (value < 0) {
+            bytes().put(0x13);
+            return bytes().bigEndian(uint64_t(value), 8);
+        }
+        const int size = byteCount(uint64_t(value));
+        bytes().put(uint8_t(0x10 | std::countr_zero(unsigned(size))));
+        bytes().bigEndian(uint64_t(value), size);
+    }
+
+  private:
+    Bytes& bytes() { return static_cast<Bytes&>(*this); }
 };
 
 } // namespace
 
 // Small pieces gather in a buffer; large ones go to the sink as they are.
-class BinaryPropertyListWriter::Output {
-public:
+class BinaryPropertyListWriter::Output : public ObjectEncoding<BinaryPropertyListWriter::Output> {
+  public:
     explicit Output(ByteSink& sink) : sink_(sink) {}
 
     void put(uint8_t byte) {
@@ -128,20 +151,6 @@ public:
         std::memcpy(buffer_.data() + used_, bytes, count);
         used_ += count;
     }
-    void marker(uint8_t marker, uint64_t count) {
-        if (count < 15) return put(uint8_t(marker | count));
-        put(uint8_t(marker | 0x0F));
-        integer(int64_t(count));
-    }
-    void integer(int64_t value) {
-        if (value < 0) {
-            put(0x13);
-            return bigEndian(uint64_t(value), 8);
-        }
-        const int size = byteCount(uint64_t(value));
-        put(uint8_t(0x10 | std::countr_zero(unsigned(size))));
-        bigEndian(uint64_t(value), size);
-    }
     // Checked for UTF-8 when the list was planned.
     void string(std::string_view text) {
         if (isASCII(text)) {
@@ -163,7 +172,7 @@ public:
     uint64_t position() const { return flushed_ + used_; }
     void wrote(uint64_t count) { flushed_ += count; }
 
-private:
+  private:
     ByteSink& sink_;
     uint64_t flushed_ = 0;
     std::array<uint8_t, 64 * 1024> buffer_;
@@ -351,8 +360,7 @@ uint64_t BinaryPropertyListWriter::objectSize(const Object& object) const {
     return 0;
 }
 
-void BinaryPropertyListWriter::writeObject(const Object& object, const std::vector<uint32_t>& refs,
-                                           Output& out) const {
+void BinaryPropertyListWriter::writeObject(const Object& object, const std::vector<uint32_t>& refs, Output& out) const {
     switch (object.form) {
     case Form::nullMarker:
         return out.string(nullMarker);
@@ -466,7 +474,7 @@ std::vector<uint8_t> BinaryPropertyListWriter::data() const {
 // The strings and numbers of a list with made parts, each with the object
 // it first was: open-addressed, the texts copied into blocks of their own.
 class BinaryPropertyListWriter::SharedIndex {
-public:
+  public:
     static constexpr uint32_t none = UINT32_MAX;
 
     // The object of `text`; `next` (and true) when it is new.
@@ -498,7 +506,7 @@ public:
         return slot.index == 0 ? none : slot.index - 1;
     }
 
-private:
+  private:
     struct StringSlot {
         const char* text = nullptr;
         uint32_t length = 0;
@@ -962,7 +970,7 @@ class OffsetTable {
 // strings and numbers its table of recent values finds. In the tree outside
 // the made parts (`made` given) a made part's placeholder is handed to
 // `madePart`, which puts the part out and gives its object.
-class BinaryPropertyListWriter::PieceWriter {
+class BinaryPropertyListWriter::PieceWriter : public ObjectEncoding<BinaryPropertyListWriter::PieceWriter> {
   public:
     using MadeAt = std::function<uint32_t(size_t part, size_t depth)>;
 
@@ -1045,6 +1053,8 @@ class BinaryPropertyListWriter::PieceWriter {
     void resume(uint32_t next) { next_ = next; }
 
   private:
+    friend class ObjectEncoding<PieceWriter>;
+
     uint32_t begin() {
         if (next_ >= UINT32_MAX - 1) tooManyObjects();
         piece_.offsets.push_back(piece_.bytes.size());
@@ -1062,20 +1072,6 @@ class BinaryPropertyListWriter::PieceWriter {
         if (count == 0) return;
         const auto* from = static_cast<const uint8_t*>(bytes);
         piece_.bytes.insert(piece_.bytes.end(), from, from + count);
-    }
-    void marker(uint8_t marker, uint64_t count) {
-        if (count < 15) return put(uint8_t(marker | count));
-        put(uint8_t(marker | 0x0F));
-        integer(int64_t(count));
-    }
-    void integer(int64_t value) {
-        if (value < 0) {
-            put(0x13);
-            return bigEndian(uint64_t(value), 8);
-        }
-        const int size = byteCount(uint64_t(value));
-        put(uint8_t(0x10 | std::countr_zero(unsigned(size))));
-        bigEndian(uint64_t(value), size);
     }
     // The container whose references are stack_[mark...]: `count` of an
     // array, 2 * `count` of a dictionary.

@@ -10,6 +10,7 @@
 #include "Support/documents/KeyedUnarchiver.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 #include "TestLog/LogCapture.hpp"
+#include "TestFiles/FileBytes.hpp"
 #include "app/document/CorvaleDocument.hpp"
 #include "app/document/DocumentType.hpp"
 #include "app/project/Project.hpp"
@@ -17,19 +18,11 @@
 #include "app/project/ProjectFile.hpp"
 
 using namespace Corvale;
+using TestFiles::readBytes;
+using TestFiles::writeBytes;
 using ErrorType = ProjectError::ErrorType;
 
 namespace {
-
-std::vector<uint8_t> contents(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 std::shared_ptr<Project> storedProject() {
     auto project = std::make_shared<Project>();
@@ -102,7 +95,7 @@ TEST(CorvaleDocument, OpeningRefusesWhatIsNoProjectArchive) {
     };
     for (const auto& c : cases) {
         const auto file = directory / (std::string(c.name) + ".pack");
-        write(file, c.bytes);
+        writeBytes(file, c.bytes);
         TestLog::LogCapture log("CorvaleDocument", spdlog::level::err);
         try {
             CorvaleDocument::open(file);
@@ -126,13 +119,13 @@ TEST(CorvaleDocument, AProjectThatDoesNotDecodeOpensAndSavesUnchanged) {
     const TelemetryWriter::TemporaryDirectory directory;
     const auto file = directory / "Damaged.pack";
     const auto bytes = Support::KeyedArchiver::archivedData(Support::Data(std::string_view("no property list")));
-    write(file, bytes);
+    writeBytes(file, bytes);
     const auto document = CorvaleDocument::open(file);
     ASSERT_TRUE(document->data());
     EXPECT_THROW(ProjectFile::projectFromPropertyList(*document->data()), ProjectError);
     const auto copy = directory / "Copy.pack";
     document->save(copy);
-    EXPECT_EQ(contents(copy), bytes);
+    EXPECT_EQ(readBytes(copy), bytes);
 }
 
 TEST(CorvaleDocument, SnapshotIsAFullCopyWithTheProjectsIdentifier) {
@@ -160,7 +153,7 @@ TEST(CorvaleDocument, AFailedSaveLeavesTheOldFileByteIdentical) {
     // fails before the target is touched.
     const auto file = directory / (std::string(240, 'r') + ".pack");
     const auto old = ProjectFile::data(Project());
-    write(file, old);
+    writeBytes(file, old);
     auto document = CorvaleDocument::makeNew();
     document->project()->update(*storedProject(), true);
     try {
@@ -169,7 +162,7 @@ TEST(CorvaleDocument, AFailedSaveLeavesTheOldFileByteIdentical) {
     } catch (const ProjectError& error) {
         EXPECT_EQ(error.error(), ErrorType::fileOperationError);
     }
-    EXPECT_EQ(contents(file), old);
+    EXPECT_EQ(readBytes(file), old);
     EXPECT_FALSE(document->fileURL()) << "a failed save does not make the file the document's";
     for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
         EXPECT_EQ(entry.path(), file) << "nothing left beside it";
