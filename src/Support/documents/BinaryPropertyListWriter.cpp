@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -865,6 +867,16 @@ struct Piece {
     std::vector<uint64_t> refsAt;
     std::vector<uint32_t> roots; // the object of each made value
     size_t first = 0, count = 0; // the made values in it
+    // Passes the piece from one stage of the writing pipeline to the next:
+    // what a stage wrote is released with it, and the next stage acquires it
+    // before it reads (so the hand-over does not rest on the scheduler alone).
+    std::atomic<int> stage{0};
+
+    void handOver(int next) { stage.store(next, std::memory_order_release); }
+    void takeOver([[maybe_unused]] int expected) {
+        [[maybe_unused]] const int handed = stage.load(std::memory_order_acquire);
+        assert(handed == expected);
+    }
 
     void clear() {
         bytes.clear();
@@ -1163,6 +1175,13 @@ class BinaryPropertyListWriter::StreamedList {
         : made_(made), out_(sink), outline_(outlinePiece_, outlineRecent_, 0, false, &made_,
                                             [this](size_t part, size_t depth) { return madePart(part, depth); }) {}
 
+    // A write stopped by an error leaves its pieces here; they go once every
+    // stage has let go of them.
+    ~StreamedList() {
+        const std::lock_guard lock(poolMutex_);
+        pieces_.clear();
+    }
+
     uint64_t write(const CodingValue& root) {
         static constexpr uint8_t header[] = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
         out_.append(header, sizeof header);
@@ -1236,6 +1255,7 @@ class BinaryPropertyListWriter::StreamedList {
     }
     void givePiece(Piece* piece) {
         piece->clear();
+        piece->handOver(0);
         const std::lock_guard lock(poolMutex_);
         free_.push_back(piece);
     }
@@ -1263,8 +1283,10 @@ class BinaryPropertyListWriter::StreamedList {
                 piece->first = nextValue;
                 piece->count = std::min(stretchLength(nextStretch++, done, doneMutex), count - nextValue);
                 nextValue += piece->count;
+                piece->handOver(1);
                 return piece;
             }) & tbb::make_filter<Piece*, Piece*>(tbb::filter_mode::parallel, [&](Piece* piece) {
+                piece->takeOver(1);
                 thread_local RecentValues recent;
                 recent.forget();
                 PieceWriter writer(*piece, recent, 0, true);
@@ -1273,8 +1295,10 @@ class BinaryPropertyListWriter::StreamedList {
                     const CodingValue value = part.make(i);
                     piece->roots.push_back(writer.value(value, valueDepth));
                 }
+                piece->handOver(2);
                 return piece;
             }) & tbb::make_filter<Piece*, void>(tbb::filter_mode::serial_in_order, [&](Piece* piece) {
+                piece->takeOver(2);
                 {
                     const std::lock_guard lock(doneMutex);
                     const auto before = done.empty() ? std::pair<uint64_t, uint64_t>{} : done.back();
