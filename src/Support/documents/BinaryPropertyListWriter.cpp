@@ -16,6 +16,7 @@
 
 #include "Support/core/coding/CodingUnicode.hpp"
 #include "Support/core/coding/EncodingError.hpp"
+#include "Support/core/streams/VectorSink.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 
 namespace Support {
@@ -72,20 +73,6 @@ uint64_t scalarBits(const CodingValue& value, ScalarKind kind) {
     }
     return 0;
 }
-
-class VectorSink : public ByteSink {
-  public:
-    explicit VectorSink(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-    void write(std::span<const uint8_t> bytes) override { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
-    void overwrite(uint64_t position, std::span<const uint8_t> bytes) override {
-        if (position > bytes_.size() || bytes.size() > bytes_.size() - position)
-            throw std::logic_error("overwriting bytes not yet written");
-        std::copy(bytes.begin(), bytes.end(), bytes_.begin() + std::ptrdiff_t(position));
-    }
-
-  private:
-    std::vector<uint8_t>& bytes_;
-};
 
 // Passes bytes on and counts them.
 class CountingSink : public ByteSink {

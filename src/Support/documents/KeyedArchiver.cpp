@@ -4,29 +4,12 @@
 #include <stdexcept>
 
 #include "Support/core/coding/EncodingError.hpp"
+#include "Support/core/streams/VectorSink.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 
 namespace Support {
 
 KeyedArchiver::KeyedArchiver() { objects_.emplace_back("$null"); }
-
-namespace {
-
-class VectorSink : public ByteSink {
-public:
-    explicit VectorSink(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-    void write(std::span<const uint8_t> bytes) override { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
-    void overwrite(uint64_t position, std::span<const uint8_t> bytes) override {
-        if (position > bytes_.size() || bytes.size() > bytes_.size() - position)
-            throw std::logic_error("overwriting bytes not yet written");
-        std::copy(bytes.begin(), bytes.end(), bytes_.begin() + std::ptrdiff_t(position));
-    }
-
-private:
-    std::vector<uint8_t>& bytes_;
-};
-
-} // namespace
 
 void KeyedArchiver::writeDataArchive(uint64_t size, const std::function<void(ByteSink&)>& write, ByteSink& sink,
                                      std::vector<uint8_t>* bytes) {
@@ -91,7 +74,8 @@ KeyedArchiver::UID KeyedArchiver::add(CodingValue value) {
 KeyedArchiver::UID KeyedArchiver::classRecord(const std::string& className, const std::vector<std::string>& classes) {
     if (auto found = classes_.find(className); found != classes_.end()) return UID{found->second};
     CodingValue::Array names;
-    for (const auto& name : classes) names.emplace_back(name);
+    for (const auto& name : classes)
+        names.emplace_back(name);
     if (names.empty()) names = {CodingValue(className), CodingValue("NSObject")};
     CodingValue::Dictionary record;
     record.append("$classname", className);
@@ -111,8 +95,10 @@ KeyedArchiver::ObjectEncoder KeyedArchiver::makeObject(std::string className, st
 
 KeyedArchiver::UID KeyedArchiver::encodeObject(const CodingValue& value) {
     switch (value.kind()) {
-    case CodingValue::Kind::null: return UID{0};
-    case CodingValue::Kind::uid: return value.uid();
+    case CodingValue::Kind::null:
+        return UID{0};
+    case CodingValue::Kind::uid:
+        return value.uid();
     case CodingValue::Kind::string: {
         if (auto found = strings_.find(value.string()); found != strings_.end()) return UID{found->second};
         const UID uid = add(value);
@@ -123,7 +109,8 @@ KeyedArchiver::UID KeyedArchiver::encodeObject(const CodingValue& value) {
     case CodingValue::Kind::integer:
     case CodingValue::Kind::unsignedInteger:
     case CodingValue::Kind::real:
-    case CodingValue::Kind::data: return add(value);
+    case CodingValue::Kind::data:
+        return add(value);
     case CodingValue::Kind::date: {
         auto date = makeObject("NSDate");
         date.encode("NS.time", value.date().timeIntervalSinceReferenceDate());
@@ -133,7 +120,8 @@ KeyedArchiver::UID KeyedArchiver::encodeObject(const CodingValue& value) {
         const UID uid = add(CodingValue::Dictionary());
         CodingValue::Array references;
         references.reserve(value.array().size());
-        for (const auto& element : value.array()) references.emplace_back(encodeObject(element));
+        for (const auto& element : value.array())
+            references.emplace_back(encodeObject(element));
         auto& object = objects_[uid.value].dictionary();
         object.append("NS.objects", std::move(references));
         object.append("$class", classRecord("NSArray", {"NSArray", "NSObject"}));
