@@ -190,7 +190,9 @@ TEST(AcceleratorFeatures, QDFeatureFitByEdgeDirections) {
         }
         EXPECT_NEAR(record->featureCharge()[0].value, c.charge, 0.02) << c.edges.size();
         EXPECT_EQ(record->progress()->completedUnitCount(), c.units);
-        if (c.edges.size() == 1 && c.means[1] > c.means[0]) EXPECT_EQ(times[0], CU::seconds(0));
+        if (c.edges.size() == 1 && c.means[1] > c.means[0]) {
+            EXPECT_EQ(times[0], CU::seconds(0));
+        }
     }
 }
 
