@@ -143,30 +143,18 @@ void BM_WriteValues(benchmark::State& state) {
 
 // Argument 0: all cores; 1: one core. The medians of five runs stand for
 // them: the machine's memory is shared with whatever else runs.
-BENCHMARK(BM_Housekeeping)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_CommandCache)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_WriteValues)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(0.5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+void allCoresBesideOne(benchmark::internal::Benchmark* b) {
+    b->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.5)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_Housekeeping)->Apply(allCoresBesideOne);
+BENCHMARK(BM_CommandCache)->Apply(allCoresBesideOne);
+BENCHMARK(BM_WriteValues)->Apply(allCoresBesideOne);
 
 void reportRatio(const Bench::BenchReporter& reporter) {
     const int cores = tbb::info::default_concurrency();
