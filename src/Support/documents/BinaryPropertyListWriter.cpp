@@ -151,6 +151,19 @@ class BinaryPropertyListWriter::Output : public ObjectEncoding<BinaryPropertyLis
         for (uint16_t unit : *units)
             bigEndian(unit, 2);
     }
+    // The list's trailer, after its offset table: the sizes of offsets and
+    // references, the number of objects, the top object and where the table
+    // begins; then everything gathered goes to the sink.
+    void trailer(int offsetSize, int refSize, uint64_t objects, uint64_t top, uint64_t tableOffset) {
+        static constexpr uint8_t padding[6] = {};
+        append(padding, sizeof padding);
+        put(uint8_t(offsetSize));
+        put(uint8_t(refSize));
+        bigEndian(objects, 8);
+        bigEndian(top, 8);
+        bigEndian(tableOffset, 8);
+        flush();
+    }
     void flush() {
         if (used_ > 0) sink_.write({buffer_.data(), used_});
         flushed_ += used_;
@@ -442,14 +455,7 @@ void BinaryPropertyListWriter::write(ByteSink& sink) const {
         writeObject(object, refs_, out);
     for (const uint64_t offset : offsets_)
         out.bigEndian(offset, offsetSize_);
-    static constexpr uint8_t padding[6] = {};
-    out.append(padding, sizeof padding);
-    out.put(uint8_t(offsetSize_));
-    out.put(uint8_t(refSize_));
-    out.bigEndian(objects_.size(), 8);
-    out.bigEndian(0, 8);
-    out.bigEndian(tableOffset_, 8);
-    out.flush();
+    out.trailer(offsetSize_, refSize_, objects_.size(), 0, tableOffset_);
 }
 
 std::vector<uint8_t> BinaryPropertyListWriter::data() const {
@@ -785,14 +791,7 @@ void BinaryPropertyListWriter::writeMade(ByteSink& sink) const {
     }
     if (next != objectCount_ || out.position() != tableOffset_) madePartChanged();
     out.append(offsets.data(), offsets.size());
-    static constexpr uint8_t padding[6] = {};
-    out.append(padding, sizeof padding);
-    out.put(uint8_t(offsetSize_));
-    out.put(uint8_t(refSize_));
-    out.bigEndian(objectCount_, 8);
-    out.bigEndian(0, 8);
-    out.bigEndian(tableOffset_, 8);
-    out.flush();
+    out.trailer(offsetSize_, refSize_, objectCount_, 0, tableOffset_);
 }
 
 } // namespace Support
@@ -831,14 +830,7 @@ void BinaryPropertyListWriter::writeDeferredFirst(ByteSink& sink) const {
     const int offsetSize = byteCount(tableOffset);
     for (const uint64_t offset : offsets)
         out.bigEndian(offset, offsetSize);
-    static constexpr uint8_t padding[6] = {};
-    out.append(padding, sizeof padding);
-    out.put(uint8_t(offsetSize));
-    out.put(uint8_t(refSize_));
-    out.bigEndian(objects_.size(), 8);
-    out.bigEndian(0, 8);
-    out.bigEndian(tableOffset, 8);
-    out.flush();
+    out.trailer(offsetSize, refSize_, objects_.size(), 0, tableOffset);
 }
 
 namespace {
@@ -1177,14 +1169,7 @@ class BinaryPropertyListWriter::StreamedList {
         const uint64_t tableOffset = out_.position();
         const int offsetSize = byteCount(tableOffset);
         offsets_.forEach([&](uint64_t offset) { out_.bigEndian(offset, offsetSize); });
-        static constexpr uint8_t padding[6] = {};
-        out_.append(padding, sizeof padding);
-        out_.put(uint8_t(offsetSize));
-        out_.put(uint8_t(streamedRefSize));
-        out_.bigEndian(objects_, 8);
-        out_.bigEndian(top, 8);
-        out_.bigEndian(tableOffset, 8);
-        out_.flush();
+        out_.trailer(offsetSize, streamedRefSize, objects_, top, tableOffset);
         return out_.position();
     }
 
