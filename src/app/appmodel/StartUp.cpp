@@ -4,6 +4,7 @@
 #include "app/database/AppDatabase.hpp"
 #include "app/database/AppInfo.hpp"
 #include "app/settings/PreferenceManager.hpp"
+#include "remote-client/query/AccountData.hpp"
 
 namespace Corvale {
 
@@ -13,8 +14,6 @@ const std::shared_ptr<spdlog::logger>& log() {
     static const auto logger = Support::logger("CorvaleApp+Extensions");
     return logger;
 }
-
-constexpr int64_t defaultAccountPort = 8080;
 
 } // namespace
 
@@ -77,7 +76,7 @@ StartUp::Outcome StartUp::run() {
     auto accounts = preferences_.get(Preferences::accounts);
     if (accounts.empty()) {
         accounts.push_back(HaldenQuery::AccountData::make(
-            Support::UUID(), "User", preferences_.get(Preferences::databaseHost), defaultAccountPort));
+            Support::UUID(), "User", preferences_.get(Preferences::databaseHost), HaldenQuery::defaultAccountPort));
         preferences_.set(Preferences::accounts, accounts);
     }
     if (!preferences_.get(Preferences::currentAccount))

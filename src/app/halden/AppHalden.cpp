@@ -41,10 +41,7 @@ void AppHalden::setCurrentAccount(std::optional<Support::UUID> account) {
     currentAccountChanges_.send(account);
 }
 
-std::shared_ptr<HaldenQuery::AccountData> AppHalden::defaultAccount() const {
-    return HaldenQuery::AccountData::make(Support::UUID(), preferences_.get(Preferences::databaseUser),
-                                          preferences_.get(Preferences::databaseHost), HaldenQuery::defaultAccountPort);
-}
+std::shared_ptr<HaldenQuery::AccountData> AppHalden::defaultAccount() const { return preferences_.defaultAccount(); }
 
 void AppHalden::reloadAccounts() {
     // Both values are in place before either setting is written: an observer
