@@ -18,4 +18,10 @@ bool WindowRegistry::open(AppWindow window) const {
     return true;
 }
 
+bool WindowRegistry::openViewer(const AnyWindowLocator& locator) const {
+    if (!viewerOpener_) return false;
+    viewerOpener_(locator);
+    return true;
+}
+
 } // namespace Corvale
