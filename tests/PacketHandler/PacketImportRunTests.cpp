@@ -177,7 +177,7 @@ TEST_F(RunFixture, AnImportHandsOverItsPacketsOnce) {
         std::vector<std::string> lines;
         auto subscription = model->reportSubject.sink([&](const std::string& line) { lines.push_back(line); });
         size_t linesBeforeCompletion = 0;
-        model->startImport([&](const Model::Result& r) {
+        model->startImport([&](Model::Result& r) {
             linesBeforeCompletion = lines.size();
             completion()(r);
         });

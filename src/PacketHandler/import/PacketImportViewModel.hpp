@@ -74,8 +74,9 @@ class PacketImportViewModel : public std::enable_shared_from_this<PacketImportVi
         std::optional<Shardmill::AccountabilityDataProduct> adp;
     };
     // Called with the result, which holds the model's packets and events for
-    // the call (`packets()` and `events()` are empty until it returns).
-    using Completion = std::function<void(const Result&)>;
+    // the call (`packets()` and `events()` are empty until it returns). A
+    // completion may move them out; the model then keeps none.
+    using Completion = std::function<void(Result&)>;
 
     // The packet definitions of one flight-software version, read on a worker
     // thread; each throws the PacketDecoderError of its load.

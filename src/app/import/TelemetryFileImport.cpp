@@ -84,11 +84,7 @@ std::shared_ptr<Project> TelemetryFileImport::run(const std::filesystem::path& f
     if (model->presentAlert()) fail(*model, "Failed to set the CCSDS source file");
 
     std::optional<PacketHandler::PacketImportViewModel::Result> finished;
-    model->startImport([&](const PacketHandler::PacketImportViewModel::Result& result) {
-        finished = PacketHandler::PacketImportViewModel::Result{result.setup, std::move(result.packets),
-                                                                std::move(result.events), result.catalogs,
-                                                                result.adp};
-    });
+    model->startImport([&](PacketHandler::PacketImportViewModel::Result& result) { finished = std::move(result); });
     owner.runUntil([&] { return !model->isImporting(); });
     model->join();
     owner.drain();
