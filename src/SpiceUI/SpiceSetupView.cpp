@@ -18,7 +18,7 @@ namespace SpiceUI {
 
 namespace {
 
-constexpr int labelWidth = 110;
+constexpr int labelWidth = 140;
 constexpr int tableHeight = 100;
 
 QWidget* section(QVBoxLayout*& layout, QWidget* parent) {

@@ -37,6 +37,17 @@ QIcon painted(const QString& name) {
         p.setPen(QPen(Qt::white, 3));
         p.drawLine(QPointF(11, 11), QPointF(21, 21));
         p.drawLine(QPointF(21, 11), QPointF(11, 21));
+    } else if (name.startsWith("folder")) {
+        QPainterPath folder;
+        folder.moveTo(4, 9);
+        folder.lineTo(12, 9);
+        folder.lineTo(15, 12);
+        folder.lineTo(28, 12);
+        folder.lineTo(28, 26);
+        folder.lineTo(4, 26);
+        folder.closeSubpath();
+        if (name.endsWith(".fill")) p.setBrush(QColor(60, 60, 60));
+        p.drawPath(folder);
     } else if (name.startsWith("plus.square") || name.startsWith("minus.square")) {
         if (name.endsWith(".fill")) p.setBrush(QColor(60, 60, 60));
         p.drawRoundedRect(QRectF(4, 4, 24, 24), 5, 5);
