@@ -38,13 +38,15 @@ struct Kernels {
 const Kernels& kernels() {
     static const Kernels k = [] {
         Kernels made;
-        made.folder = std::filesystem::temp_directory_path() / ("corvale-spicesetup-bench-" + std::to_string(::getpid()));
+        made.folder =
+            std::filesystem::temp_directory_path() / ("corvale-spicesetup-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(made.folder);
         for (int i = 0; i < spkCount; ++i) {
             const auto path = (made.folder / ("body" + std::to_string(i) + ".bsp")).string();
-            const SpiceTestSupport::DiscreteSegment segment{-1000 - i, 399, 1, 0, 3600, 60, 7, [i](double t) {
-                return std::array<double, 6>{7000.0 + i, t, 0, 0, 1, 0};
-            }};
+            const SpiceTestSupport::DiscreteSegment segment{
+                -1000 - i, 399, 1, 0,
+                3600,      60,  7, [i](double t) {
+                return std::array<double, 6>{7000.0 + i, t, 0, 0, 1, 0}; }};
             SpiceTestSupport::writeSpk(path, {segment});
             made.files.push_back(path);
         }
@@ -57,7 +59,8 @@ const Kernels& kernels() {
         made.metaKernel = made.folder / "set.tm";
         std::ofstream meta(made.metaKernel);
         meta << "\\begindata\nKERNELS_TO_LOAD = (\n";
-        for (const auto& file : made.files) meta << "  '" << file << "'\n";
+        for (const auto& file : made.files)
+            meta << "  '" << file << "'\n";
         meta << ")\n";
         return made;
     }();
@@ -93,7 +96,8 @@ void readerFurnsh(benchmark::State& state) {
     const auto& k = kernels();
     clear();
     for (auto _ : state) {
-        for (const auto& file : k.files) SpiceToolkit::furnsh(file);
+        for (const auto& file : k.files)
+            SpiceToolkit::furnsh(file);
         state.PauseTiming();
         if (broken(state, spkCount + pckCount)) return;
         clear();
@@ -113,7 +117,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, arguments.data());
     Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.seconds("SpiceSetup.load/metaKernel150"), plain = reporter.seconds("Reader.furnsh/files150");
+    const auto ours = reporter.seconds("SpiceSetup.load/metaKernel150"),
+               plain = reporter.seconds("Reader.furnsh/files150");
     if (ours && plain)
         std::printf("Loading a meta kernel of 150 kernels: %.3f times the reader's own furnsh of the files "
                     "(%.2f ms against %.2f ms; goal at most 1.1)\n",

@@ -33,7 +33,8 @@ const DocumentType& DocumentType::ck() {
 
 QString DocumentType::nameFilter() const {
     QStringList patterns;
-    for (const auto& extension : extensions_) patterns << "*." + extension;
+    for (const auto& extension : extensions_)
+        patterns << "*." + extension;
     return patterns.join(' ');
 }
 

@@ -87,12 +87,12 @@ SpiceSetupView::SpiceSetupView(Spice::SpiceSetup spiceSetup, QWidget* parent)
         "CK Kernel", "ck", "CK", "CK kernels contain the attitude of spacecraft structures or instruments at epochs",
         [this] { model_->addCkKernel(chooser_(DocumentType::ck(), this)); },
         [this] { model_->removeSelectedCkKernel(); }, [this](auto id) { model_->setSelectedCkKernel(id); });
-    for (auto* list : {pck_.section, spk_.section, ck_.section}) layout->addWidget(list);
+    for (auto* list : {pck_.section, spk_.section, ck_.section})
+        layout->addWidget(list);
 
     articulationSection_ = section(inner, this);
-    inner->addWidget(singleFileRow("Articulation Kernel", "articulationKernel", articulationKernelName_, [this] {
-        model_->setArticulationKernel(chooser_(DocumentType::text(), this));
-    }));
+    inner->addWidget(singleFileRow("Articulation Kernel", "articulationKernel", articulationKernelName_,
+                                   [this] { model_->setArticulationKernel(chooser_(DocumentType::text(), this)); }));
     layout->addWidget(articulationSection_);
     layout->addStretch(1);
 
@@ -150,7 +150,8 @@ SpiceSetupView::KernelList SpiceSetupView::kernelList(const QString& title, cons
     auto* buttons = new QHBoxLayout;
     auto* plus = ViewKit::IconButtonStyle().makeButton("plus.square", list.section);
     plus->setObjectName(key + "Add");
-    plus->setToolTip(kind == "CK" ? "Adds an CK kernel." : "Adds a" + QString(kind == "SPK" ? "n " : " ") + kind + " kernel.");
+    plus->setToolTip(kind == "CK" ? "Adds an CK kernel."
+                                  : "Adds a" + QString(kind == "SPK" ? "n " : " ") + kind + " kernel.");
     auto* minus = ViewKit::IconButtonStyle().makeButton("minus.square", list.section);
     minus->setObjectName(key + "Remove");
     minus->setToolTip("Removes the currently selected " + kind + " kernel.");

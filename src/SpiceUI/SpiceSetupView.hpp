@@ -23,10 +23,6 @@ class QComboBox;
 class QLineEdit;
 class QTableWidget;
 
-namespace ViewKit {
-class IconButtonStyle;
-}
-
 namespace SpiceUI {
 
 class SpiceSetupView : public QWidget {
@@ -61,8 +57,7 @@ class SpiceSetupView : public QWidget {
         QTableWidget* table = nullptr;
         QWidget* remove = nullptr;
     };
-    QWidget* singleFileRow(const QString& label, const QString& key, QLineEdit*& name,
-                           std::function<void()> choose);
+    QWidget* singleFileRow(const QString& label, const QString& key, QLineEdit*& name, std::function<void()> choose);
     KernelList kernelList(const QString& title, const QString& key, const QString& kind, const QString& footer,
                           std::function<void()> add, std::function<void()> remove,
                           std::function<void(SpiceSetupViewModel::Selection)> select);

@@ -72,18 +72,42 @@ void SpiceSetupViewModel::Changed::apply(Spice::SpiceSetup& setup) const {
     const auto list = [this] { return std::get<std::vector<Path>>(value); };
     const auto flag = [this] { return std::get<bool>(value); };
     switch (kind) {
-    case Case::spacecraft: setup.spacecraft = std::get<Spice::SpiceObject>(value); break;
-    case Case::sclkKernel: setup.sclkKernel = url(); break;
-    case Case::leapSecondKernel: setup.leapSecondKernel = url(); break;
-    case Case::spKernels: setup.spKernels = list(); break;
-    case Case::cKernels: setup.cKernels = list(); break;
-    case Case::iKernels: setup.iKernels = list(); break;
-    case Case::fKernels: setup.fKernels = list(); break;
-    case Case::pcKernels: setup.pcKernels = list(); break;
-    case Case::metaKernel: setup.metaKernel = url(); break;
-    case Case::useMetaKernel: setup.useMetaKernel = flag(); break;
-    case Case::articulationKernel: setup.articulationKernel = url(); break;
-    case Case::useArticulationKernel: setup.useArticulationKernel = flag(); break;
+    case Case::spacecraft:
+        setup.spacecraft = std::get<Spice::SpiceObject>(value);
+        break;
+    case Case::sclkKernel:
+        setup.sclkKernel = url();
+        break;
+    case Case::leapSecondKernel:
+        setup.leapSecondKernel = url();
+        break;
+    case Case::spKernels:
+        setup.spKernels = list();
+        break;
+    case Case::cKernels:
+        setup.cKernels = list();
+        break;
+    case Case::iKernels:
+        setup.iKernels = list();
+        break;
+    case Case::fKernels:
+        setup.fKernels = list();
+        break;
+    case Case::pcKernels:
+        setup.pcKernels = list();
+        break;
+    case Case::metaKernel:
+        setup.metaKernel = url();
+        break;
+    case Case::useMetaKernel:
+        setup.useMetaKernel = flag();
+        break;
+    case Case::articulationKernel:
+        setup.articulationKernel = url();
+        break;
+    case Case::useArticulationKernel:
+        setup.useArticulationKernel = flag();
+        break;
     }
 }
 
@@ -99,13 +123,15 @@ bool operator==(const SpiceSetupViewModel::Changed& a, const SpiceSetupViewModel
 }
 
 SpiceSetupViewModel::SpiceSetupViewModel(QObject* parent) : QObject(parent) {
-    for (auto& stream : streams_) stream = new Stream(this);
+    for (auto& stream : streams_)
+        stream = new Stream(this);
 }
 
 SpiceSetupViewModel::~SpiceSetupViewModel() = default;
 
 void SpiceSetupViewModel::update(const Spice::SpiceSetup& setup) {
-    for (auto* stream : streams_) stream->cancel();
+    for (auto* stream : streams_)
+        stream->cancel();
     spacecraft_ = setup.spacecraft;
     sclkKernel_ = setup.sclkKernel;
     sclkKernelName = displayName(sclkKernel_);
@@ -113,7 +139,8 @@ void SpiceSetupViewModel::update(const Spice::SpiceSetup& setup) {
     leapSecondKernelName = displayName(leapSecondKernel_);
     const auto rows = [](const std::vector<Path>& urls) {
         Rows result;
-        for (const auto& url : urls) result.emplace_back(url);
+        for (const auto& url : urls)
+            result.emplace_back(url);
         return result;
     };
     const auto first = [](const Rows& list) { return list.empty() ? Selection() : Selection(list.front().id); };
@@ -134,7 +161,8 @@ void SpiceSetupViewModel::update(const Spice::SpiceSetup& setup) {
 }
 
 void SpiceSetupViewModel::subscribeToChanges() {
-    for (auto* stream : streams_) stream->subscribe();
+    for (auto* stream : streams_)
+        stream->subscribe();
 }
 
 void SpiceSetupViewModel::offer(size_t stream, Changed change) { streams_[stream]->offer(std::move(change)); }
@@ -197,7 +225,8 @@ namespace {
 std::vector<std::filesystem::path> urls(const SpiceSetupViewModel::Rows& rows) {
     std::vector<std::filesystem::path> result;
     result.reserve(rows.size());
-    for (const auto& row : rows) result.push_back(row.url);
+    for (const auto& row : rows)
+        result.push_back(row.url);
     return result;
 }
 

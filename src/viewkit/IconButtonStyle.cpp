@@ -34,8 +34,8 @@ IconButtonStyle::IconButton* IconButtonStyle::makeButton(const QString& symbolNa
     return new IconButton(symbolName, isActive.value_or(false), font.value_or(defaultFont()), size, parent);
 }
 
-IconButtonStyle::IconButton::IconButton(const QString& symbolName, bool isActive, QFont font,
-                                        std::optional<QSize> size, QWidget* parent)
+IconButtonStyle::IconButton::IconButton(const QString& symbolName, bool isActive, QFont font, std::optional<QSize> size,
+                                        QWidget* parent)
     : QAbstractButton(parent), symbolName_(symbolName), isActive_(isActive), font_(std::move(font)), size_(size) {
     setFont(font_);
     setCursor(Qt::ArrowCursor);
@@ -43,9 +43,7 @@ IconButtonStyle::IconButton::IconButton(const QString& symbolName, bool isActive
     if (size_) setFixedSize(*size_);
 }
 
-QString IconButtonStyle::IconButton::shownSymbol() const {
-    return isActive_ ? symbolName_ + ".fill" : symbolName_;
-}
+QString IconButtonStyle::IconButton::shownSymbol() const { return isActive_ ? symbolName_ + ".fill" : symbolName_; }
 
 double IconButtonStyle::IconButton::brightness() const {
     if (!isDown()) return 0;

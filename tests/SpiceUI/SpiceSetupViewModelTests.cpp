@@ -8,9 +8,9 @@
 
 #include "SpiceUI/SpiceSetupViewModel.hpp"
 
-using SpiceUI::SpiceSetupViewModel;
 using Spice::SpiceObject;
 using Spice::SpiceSetup;
+using SpiceUI::SpiceSetupViewModel;
 using Path = std::filesystem::path;
 using Changed = SpiceSetupViewModel::Changed;
 using Case = Changed::Case;
@@ -25,7 +25,8 @@ SpiceSetup individual() {
 
 std::vector<Changed> received(const QSignalSpy& spy) {
     std::vector<Changed> changes;
-    for (const auto& arguments : spy) changes.push_back(arguments.at(0).value<Changed>());
+    for (const auto& arguments : spy)
+        changes.push_back(arguments.at(0).value<Changed>());
     return changes;
 }
 
@@ -41,32 +42,44 @@ TEST(SpiceSetupViewModel, PublishesEachEditAsOneChange) {
     };
     const auto rowIds = [](const SpiceSetupViewModel::Rows& rows) {
         std::vector<Support::UUID> ids;
-        for (const auto& row : rows) ids.push_back(row.id);
+        for (const auto& row : rows)
+            ids.push_back(row.id);
         return ids;
     };
     const EditCase cases[] = {
-        {"a meta kernel chosen", [](auto& m) { m.setMetaKernel(Path("/k/x.tm")); }, true,
+        {"a meta kernel chosen",
+         [](auto& m) { m.setMetaKernel(Path("/k/x.tm")); },
+         true,
          {{Case::metaKernel, std::optional(Path("/k/x.tm"))}},
          [](const auto& m) { EXPECT_EQ(m.metaKernelName, "x"); }},
-        {"the first SCLK kernel", [](auto& m) { m.setSclkKernel(Path("/k/clock.tsc")); }, true,
+        {"the first SCLK kernel",
+         [](auto& m) { m.setSclkKernel(Path("/k/clock.tsc")); },
+         true,
          {{Case::sclkKernel, std::optional(Path("/k/clock.tsc"))}}},
-        {"the first leap seconds kernel", [](auto& m) { m.setLeapSecondKernel(Path("/k/a.b.tls")); }, true,
+        {"the first leap seconds kernel",
+         [](auto& m) { m.setLeapSecondKernel(Path("/k/a.b.tls")); },
+         true,
          {{Case::leapSecondKernel, std::optional(Path("/k/a.b.tls"))}},
          [](const auto& m) { EXPECT_EQ(m.leapSecondKernelName, "a"); }},
-        {"a cancelled choice", [](auto& m) { m.setSclkKernel(std::nullopt); }, true, {},
+        {"a cancelled choice",
+         [](auto& m) { m.setSclkKernel(std::nullopt); },
+         true,
+         {},
          [](const auto& m) { EXPECT_TRUE(m.sclkKernelName.isEmpty()); }},
         {"the switch on and off again",
          [](auto& m) {
              m.setUseMetaKernel(true);
              m.setUseMetaKernel(false);
          },
-         true, {{Case::useMetaKernel, false}}},
+         true,
+         {{Case::useMetaKernel, false}}},
         {"the same spacecraft twice",
          [](auto& m) {
              m.setSpacecraft(SpiceObject::rumaHost);
              m.setSpacecraft(SpiceObject::rumaHost);
          },
-         true, {{Case::spacecraft, SpiceObject(SpiceObject::rumaHost)}}},
+         true,
+         {{Case::spacecraft, SpiceObject(SpiceObject::rumaHost)}}},
         {"update alone", [](auto& m) { m.update(individual()); }, true, {}},
         {"a PCK added twice",
          [](auto& m) {
@@ -74,7 +87,8 @@ TEST(SpiceSetupViewModel, PublishesEachEditAsOneChange) {
              m.addPckKernel(Path("/k/p.tpc"));
          },
          false,
-         {{Case::pcKernels, std::vector{Path("/k/p.tpc")}}, {Case::pcKernels, std::vector{Path("/k/p.tpc"), Path("/k/p.tpc")}}},
+         {{Case::pcKernels, std::vector{Path("/k/p.tpc")}},
+          {Case::pcKernels, std::vector{Path("/k/p.tpc"), Path("/k/p.tpc")}}},
          [](const auto& m) {
              ASSERT_EQ(m.pckKernels().size(), 2u);
              EXPECT_EQ(m.selectedPckKernel(), m.pckKernels()[1].id);
@@ -85,21 +99,24 @@ TEST(SpiceSetupViewModel, PublishesEachEditAsOneChange) {
              m.setSelectedSpkKernel(m.spkKernels()[1].id);
              m.removeSelectedSpkKernel();
          },
-         false, {{Case::spKernels, std::vector{Path("/k/a.bsp"), Path("/k/c.bsp")}}},
+         false,
+         {{Case::spKernels, std::vector{Path("/k/a.bsp"), Path("/k/c.bsp")}}},
          [](const auto& m) { EXPECT_EQ(m.selectedSpkKernel(), m.spkKernels()[1].id) << "the third"; }},
         {"the last of three removed",
          [&](auto& m) {
              m.setSelectedSpkKernel(m.spkKernels()[2].id);
              m.removeSelectedSpkKernel();
          },
-         false, {{Case::spKernels, std::vector{Path("/k/a.bsp"), Path("/k/b.bsp")}}},
+         false,
+         {{Case::spKernels, std::vector{Path("/k/a.bsp"), Path("/k/b.bsp")}}},
          [](const auto& m) { EXPECT_EQ(m.selectedSpkKernel(), m.spkKernels()[1].id) << "the second"; }},
         {"the only row removed",
          [](auto& m) {
              m.addCkKernel(Path("/k/c.bc"));
              m.removeSelectedCkKernel();
          },
-         false, {{Case::cKernels, std::vector{Path("/k/c.bc")}}, {Case::cKernels, std::vector<Path>{}}},
+         false,
+         {{Case::cKernels, std::vector{Path("/k/c.bc")}}, {Case::cKernels, std::vector<Path>{}}},
          [](const auto& m) { EXPECT_FALSE(m.selectedCkKernel()); }},
         {"remove without a selection", [](auto& m) { m.removeSelectedCkKernel(); }, false, {}},
         {"remove of a row no longer there",
@@ -107,7 +124,8 @@ TEST(SpiceSetupViewModel, PublishesEachEditAsOneChange) {
              m.setSelectedSpkKernel(Support::UUID());
              m.removeSelectedSpkKernel();
          },
-         false, {}},
+         false,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +172,8 @@ TEST(SpiceSetupViewModel, ReloadMakesNewRowsAndSelectsEachFirstRow) {
     model.setSpacecraft(SpiceObject::qorHost);
     model.addCkKernel(Path("/k/c.bc"));
     ASSERT_TRUE(spy.wait(5000));
-    for (const auto& change : received(spy)) change.apply(setup);
+    for (const auto& change : received(spy))
+        change.apply(setup);
     EXPECT_EQ(setup.spacecraft.value(), SpiceObject::qorHost);
     EXPECT_EQ(setup.cKernels, std::vector{Path("/k/c.bc")});
 }

@@ -15,10 +15,10 @@
 #include "SpiceUI/DocumentType.hpp"
 #include "SpiceUI/SpiceSetupView.hpp"
 
-using SpiceUI::DocumentType;
-using SpiceUI::SpiceSetupView;
 using Spice::SpiceObject;
 using Spice::SpiceSetup;
+using SpiceUI::DocumentType;
+using SpiceUI::SpiceSetupView;
 using Path = std::filesystem::path;
 
 namespace {
@@ -28,8 +28,7 @@ SpiceSetup setup(bool useMeta) {
                       {}, {}, {}, Path("/k/m.tm"), useMeta, std::nullopt, false);
 }
 
-template <typename T>
-T* find(const QWidget& view, const char* name) {
+template <typename T> T* find(const QWidget& view, const char* name) {
     auto* widget = view.findChild<T*>(name);
     EXPECT_TRUE(widget) << name;
     return widget;
@@ -97,9 +96,10 @@ TEST(SpiceSetupView, SpacecraftOutsideThePickerSelectsNothingUntilOneIsPicked) {
 
     QSignalSpy edited(&window.view, &SpiceSetupView::spiceSetupEdited);
     picker->setFocus();
-    QTest::keyClick(picker, Qt::Key_Down);  // picks the first entry
+    QTest::keyClick(picker, Qt::Key_Down); // picks the first entry
     ASSERT_TRUE(edited.wait(5000));
-    EXPECT_EQ(window.view.spiceSetup().spacecraft.value(), SpiceSetupView::spacecraftList[size_t(picker->currentIndex())]);
+    EXPECT_EQ(window.view.spiceSetup().spacecraft.value(),
+              SpiceSetupView::spacecraftList[size_t(picker->currentIndex())]);
     EXPECT_NE(window.view.spiceSetup().spacecraft.value(), SpiceObject::galileo);
 }
 
@@ -115,7 +115,7 @@ TEST(SpiceSetupView, ListButtonsAddAndRemoveRowsAndMinusNeedsASelection) {
     QSignalSpy edited(&view, &SpiceSetupView::spiceSetupEdited);
     window.answers = {Path("/k/a.bsp"), std::nullopt};
     QTest::mouseClick(find<QAbstractButton>(view, "spkAdd"), Qt::LeftButton);
-    QTest::mouseClick(find<QAbstractButton>(view, "spkAdd"), Qt::LeftButton);  // cancelled
+    QTest::mouseClick(find<QAbstractButton>(view, "spkAdd"), Qt::LeftButton); // cancelled
     EXPECT_EQ(window.asked, (QStringList{"*.bsp", "*.bsp"}));
     ASSERT_EQ(edited.size(), 1);
     EXPECT_EQ(view.spiceSetup().spKernels, (std::vector{Path("/k/a.bsp"), Path("/k/a.bsp")}));
@@ -147,14 +147,15 @@ TEST(SpiceSetupView, ChoosersOfferTheirKernelFiles) {
         bool accepted;
     };
     const ChooserCase cases[] = {
-        {DocumentType::sclk(), "clock.tsc", true},  {DocumentType::sclk(), "clock.txt", false},
-        {DocumentType::text(), "x.tm", true},       {DocumentType::text(), "notes.txt", true},
-        {DocumentType::pck(), "y.bpc", true},       {DocumentType::pck(), "z.tpc", true},
-        {DocumentType::pck(), "d.pck", false},      {DocumentType::leapSeconds(), "naif.tls", true},
-        {DocumentType::spk(), "de.bsp", true},      {DocumentType::spk(), "de.bc", false},
-        {DocumentType::ck(), "att.bc", true},       {DocumentType::ck(), "att.bsp", false},
+        {DocumentType::sclk(), "clock.tsc", true}, {DocumentType::sclk(), "clock.txt", false},
+        {DocumentType::text(), "x.tm", true},      {DocumentType::text(), "notes.txt", true},
+        {DocumentType::pck(), "y.bpc", true},      {DocumentType::pck(), "z.tpc", true},
+        {DocumentType::pck(), "d.pck", false},     {DocumentType::leapSeconds(), "naif.tls", true},
+        {DocumentType::spk(), "de.bsp", true},     {DocumentType::spk(), "de.bc", false},
+        {DocumentType::ck(), "att.bc", true},      {DocumentType::ck(), "att.bsp", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.type.accepts(Path("/k") / c.file), c.accepted) << c.file;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.type.accepts(Path("/k") / c.file), c.accepted) << c.file;
     EXPECT_EQ(DocumentType::text().nameFilter(), "*.tm *.txt");
     EXPECT_EQ(DocumentType::pck().nameFilter(), "*.tpc *.bpc");
 

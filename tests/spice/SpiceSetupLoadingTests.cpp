@@ -33,9 +33,12 @@ class SpiceSetupLoading : public ::testing::Test {
     static void clear() {
         SpiceKernelPool::unloadMetaKernel();
         SpiceKernelPool::unloadArticulationKernel();
-        for (const auto& [url, handle] : SpiceKernelPool::spkHandles()) SpiceKernelPool::unloadSpk(url);
-        for (const auto& [url, handle] : SpiceKernelPool::ckHandles()) SpiceKernelPool::unloadCk(url);
-        for (const auto& [url, handle] : SpiceKernelPool::pckHandles()) SpiceKernelPool::unloadPck(url);
+        for (const auto& [url, handle] : SpiceKernelPool::spkHandles())
+            SpiceKernelPool::unloadSpk(url);
+        for (const auto& [url, handle] : SpiceKernelPool::ckHandles())
+            SpiceKernelPool::unloadCk(url);
+        for (const auto& [url, handle] : SpiceKernelPool::pckHandles())
+            SpiceKernelPool::unloadPck(url);
         SpiceToolkit::reset();
         SpiceToolkit::kclear();
         setErrorHandling();
@@ -91,10 +94,15 @@ TEST_F(SpiceSetupLoading, LoadsInOrderAndUndoesAFailedLoad) {
              s.spKernels = {moonSpk()};
              return s;
          },
-         SpiceUIError::Case::undefinedKernel, "Undefined meta kernel!", "", {"Meta kernel is not defined!"}},
+         SpiceUIError::Case::undefinedKernel,
+         "Undefined meta kernel!",
+         "",
+         {"Meta kernel is not defined!"}},
         {"meta kernel missing",
          [] { return SpiceSetup::withMetaKernel(SpiceObject::tavoHost, missing("none.tm")); },
-         SpiceUIError::Case::loadingError, "Failed to load meta kernel from " + missing("none.tm").string(), "none.tm",
+         SpiceUIError::Case::loadingError,
+         "Failed to load meta kernel from " + missing("none.tm").string(),
+         "none.tm",
          {}},
         {"individual kernels",
          [] {
@@ -108,22 +116,31 @@ TEST_F(SpiceSetupLoading, LoadsInOrderAndUndoesAFailedLoad) {
              s.fKernels = {Path("/nowhere/f.tf")};
              return s;
          },
-         std::nullopt, "", "", {"loaded SCLK corvale-sky-tavo.tsc", "loaded leap seconds kernel corvale-sky-leap.tls",
-                               "loaded PCK corvale-sky-constants.tpc"}},
+         std::nullopt,
+         "",
+         "",
+         {"loaded SCLK corvale-sky-tavo.tsc", "loaded leap seconds kernel corvale-sky-leap.tls",
+          "loaded PCK corvale-sky-constants.tpc"}},
         {"binary PCKs before text PCKs",
          [] {
              auto s = individual();
              s.pcKernels = {missing("a.tpc"), missing("b.bpc")};
              return s;
          },
-         SpiceUIError::Case::loadingError, "Failed to load PCK", "b.bpc", {}},
+         SpiceUIError::Case::loadingError,
+         "Failed to load PCK",
+         "b.bpc",
+         {}},
         {"SCLK missing",
          [] {
              auto s = individual();
              s.sclkKernel = missing("c.tsc");
              return s;
          },
-         SpiceUIError::Case::loadingError, "Failed to load SCLK from " + missing("c.tsc").string(), "c.tsc", {}},
+         SpiceUIError::Case::loadingError,
+         "Failed to load SCLK from " + missing("c.tsc").string(),
+         "c.tsc",
+         {}},
         {"leap seconds missing",
          [] {
              auto s = individual();
@@ -131,8 +148,10 @@ TEST_F(SpiceSetupLoading, LoadsInOrderAndUndoesAFailedLoad) {
              s.leapSecondKernel = missing("l.tls");
              return s;
          },
-         SpiceUIError::Case::loadingError, "Failed to load leap seconds kernel from " + missing("l.tls").string(),
-         "l.tls", {}},
+         SpiceUIError::Case::loadingError,
+         "Failed to load leap seconds kernel from " + missing("l.tls").string(),
+         "l.tls",
+         {}},
         {"CK missing after an SPK",
          [] {
              auto s = individual();
@@ -140,10 +159,15 @@ TEST_F(SpiceSetupLoading, LoadsInOrderAndUndoesAFailedLoad) {
              s.cKernels = {missing("x.bc")};
              return s;
          },
-         SpiceUIError::Case::loadingError, "Failed to load CK", "x.bc", {}},
+         SpiceUIError::Case::loadingError,
+         "Failed to load CK",
+         "x.bc",
+         {}},
         {"articulation kernel used but not named",
          [] { return SpiceSetup::withArticulationKernel(SpiceObject::tavoHost, std::nullopt); },
-         SpiceUIError::Case::undefinedKernel, "Undefined Articulation kernel!", "",
+         SpiceUIError::Case::undefinedKernel,
+         "Undefined Articulation kernel!",
+         "",
          {"Articulation kernel is not defined!"}},
         {"articulation kernel missing after an SPK",
          [] {
@@ -151,10 +175,16 @@ TEST_F(SpiceSetupLoading, LoadsInOrderAndUndoesAFailedLoad) {
              s.spKernels = {moonSpk()};
              return s;
          },
-         SpiceUIError::Case::kernelDoesNotExist, "Articulation Kernel x.bc does not exist!", "", {}},
+         SpiceUIError::Case::kernelDoesNotExist,
+         "Articulation Kernel x.bc does not exist!",
+         "",
+         {}},
         {"articulation kernel without leap seconds",
          [] { return SpiceSetup::withArticulationKernel(SpiceObject::tavoHost, articulation()); },
-         SpiceUIError::Case::loadingError, "Time conversion error", "", {}},
+         SpiceUIError::Case::loadingError,
+         "Time conversion error",
+         "",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +213,8 @@ TEST_F(SpiceSetupLoading, LoadsInOrderAndUndoesAFailedLoad) {
             EXPECT_EQ(spacecraft(), SpiceObject::tavoHost);
             EXPECT_EQ(moonKnown(), !setup.spKernels.empty());
         }
-        for (const auto& line : c.logs) EXPECT_TRUE(log.contains(line)) << line << "\n" << log.text();
+        for (const auto& line : c.logs)
+            EXPECT_TRUE(log.contains(line)) << line << "\n" << log.text();
         if (c.logs.empty() && !thrown) EXPECT_TRUE(log.lines().empty()) << log.text();
     }
 }
@@ -226,9 +257,9 @@ TEST_F(SpiceSetupLoading, FailedMetaKernelLoadBringsBackThePreviousOne) {
     auto first = SpiceSetup::withMetaKernel(SpiceObject::rumaHost, Path(previous));
     first.load();
     const int kernels = ktotal(SpiceKernelType::all);
-    auto second = SpiceSetup::withArticulationAndMetaKernel(SpiceObject::tavoHost, missing("a.txt"),
-                                                            text("other.tm", "\\begindata\nKERNELS_TO_LOAD = ( '" +
-                                                                                 moonSpk().string() + "' )\n"));
+    auto second = SpiceSetup::withArticulationAndMetaKernel(
+        SpiceObject::tavoHost, missing("a.txt"),
+        text("other.tm", "\\begindata\nKERNELS_TO_LOAD = ( '" + moonSpk().string() + "' )\n"));
     EXPECT_THROW(second.load(), SpiceUIError);
     EXPECT_EQ(SpiceKernelPool::metaKernel(), Path(previous));
     EXPECT_EQ(ktotal(SpiceKernelType::all), kernels);
@@ -289,7 +320,8 @@ TEST_F(SpiceSetupLoading, QueriesOfOtherThreadsNeverSeeAPartlyLoadedSet) {
             ++queries;
         }
     });
-    for (int i = 0; i < 300 || queries.load() < 50; ++i) EXPECT_THROW(setup.load(), SpiceUIError);
+    for (int i = 0; i < 300 || queries.load() < 50; ++i)
+        EXPECT_THROW(setup.load(), SpiceUIError);
     done = true;
     reader.join();
     EXPECT_EQ(sawPartial.load(), 0);

@@ -68,7 +68,7 @@ TEST(IconButtonStyle, HalfOpaqueInABackgroundWindowAndTheWholeFrameClicks) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(button->opacity(), 1.0);
     EXPECT_EQ(button->size(), QSize(40, 30));
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(1, 1));  // a corner, far from the glyph
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(1, 1)); // a corner, far from the glyph
     EXPECT_EQ(clicks, 1);
 
     QWidget other;

@@ -168,9 +168,7 @@ std::vector<Path> withExtension(const std::vector<Path>& urls, const char* exten
 
 void unloadKernels(const SpiceSetup& setup) {
     const auto unloadText = [](const Path& url) { Spice::unload(url.string()); };
-    const auto one = [](const std::optional<Path>& url) {
-        return url ? std::vector<Path>{*url} : std::vector<Path>{};
-    };
+    const auto one = [](const std::optional<Path>& url) { return url ? std::vector<Path>{*url} : std::vector<Path>{}; };
     unloadEach(one(setup.sclkKernel), unloadText, "unloaded SCLK", "Failed to unload SCLK ");
     unloadEach(one(setup.leapSecondKernel), unloadText, "unloaded leap seconds kernel",
                "Failed to unload leap seconds kernel ");

@@ -6,11 +6,16 @@ namespace {
 
 const char* nameOf(SpiceUIError::Case kind) {
     switch (kind) {
-    case SpiceUIError::Case::spiceError: return "spiceError";
-    case SpiceUIError::Case::loadingError: return "loadingError";
-    case SpiceUIError::Case::unloadingError: return "unloadingError";
-    case SpiceUIError::Case::undefinedKernel: return "undefinedKernel";
-    case SpiceUIError::Case::kernelDoesNotExist: return "kernelDoesNotExist";
+    case SpiceUIError::Case::spiceError:
+        return "spiceError";
+    case SpiceUIError::Case::loadingError:
+        return "loadingError";
+    case SpiceUIError::Case::unloadingError:
+        return "unloadingError";
+    case SpiceUIError::Case::undefinedKernel:
+        return "undefinedKernel";
+    case SpiceUIError::Case::kernelDoesNotExist:
+        return "kernelDoesNotExist";
     }
     return "";
 }
