@@ -117,8 +117,16 @@ std::recursive_mutex& lock() {
     return mutex;
 }
 
-SpiceObject spacecraft() { return spacecraftValue().read(); }
-void setSpacecraft(SpiceObject object) { spacecraftValue().write(object); }
+// Read and written under the toolkit lock, so that a kernel set loaded as one
+// step under that lock changes the spacecraft together with its kernels.
+SpiceObject spacecraft() {
+    std::lock_guard guard(lock());
+    return spacecraftValue().read();
+}
+void setSpacecraft(SpiceObject object) {
+    std::lock_guard guard(lock());
+    spacecraftValue().write(object);
+}
 
 void setErrorHandling() {
     std::lock_guard guard(lock());

@@ -251,6 +251,15 @@ std::optional<SpiceKernelPool::Articulation> SpiceKernelPool::articulation() {
 }
 SpiceKernelPool::Handles SpiceKernelPool::spkHandles() { return pool().withLock([](const PoolState& s) { return s.spk; }); }
 SpiceKernelPool::Handles SpiceKernelPool::pckHandles() { return pool().withLock([](const PoolState& s) { return s.pck; }); }
+bool SpiceKernelPool::isSpkLoaded(const std::filesystem::path& url) {
+    return pool().withLock([&](const PoolState& s) { return s.spkLoaded.contains(url) && s.spkLoaded.at(url); });
+}
+bool SpiceKernelPool::isPckLoaded(const std::filesystem::path& url) {
+    return pool().withLock([&](const PoolState& s) { return s.pckLoaded.contains(url) && s.pckLoaded.at(url); });
+}
+bool SpiceKernelPool::isCkLoaded(const std::filesystem::path& url) {
+    return pool().withLock([&](const PoolState& s) { return s.ckLoaded.contains(url) && s.ckLoaded.at(url); });
+}
 SpiceKernelPool::Handles SpiceKernelPool::ckHandles() { return pool().withLock([](const PoolState& s) { return s.ck; }); }
 
 } // namespace Spice

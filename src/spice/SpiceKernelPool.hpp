@@ -42,6 +42,10 @@ public:
     static Handles spkHandles();
     static Handles pckHandles();
     static Handles ckHandles();
+    // Whether the file is loaded now through loadSpk, loadPck or loadCk.
+    static bool isSpkLoaded(const std::filesystem::path& url);
+    static bool isPckLoaded(const std::filesystem::path& url);
+    static bool isCkLoaded(const std::filesystem::path& url);
 };
 
 } // namespace Spice

@@ -17,6 +17,7 @@ const std::map<QString, QString> themeNames = {
     {"plus", "list-add"},                  {"minus", "list-remove"},
     {"arrow.clockwise", "view-refresh"},   {"info.circle", "dialog-information"},
     {"exclamationmark.triangle", "dialog-warning"},
+    {"plus.square", "list-add"},           {"minus.square", "list-remove"},
 };
 
 QIcon painted(const QString& name) {
@@ -36,6 +37,23 @@ QIcon painted(const QString& name) {
         p.setPen(QPen(Qt::white, 3));
         p.drawLine(QPointF(11, 11), QPointF(21, 21));
         p.drawLine(QPointF(21, 11), QPointF(11, 21));
+    } else if (name.startsWith("folder")) {
+        QPainterPath folder;
+        folder.moveTo(4, 9);
+        folder.lineTo(12, 9);
+        folder.lineTo(15, 12);
+        folder.lineTo(28, 12);
+        folder.lineTo(28, 26);
+        folder.lineTo(4, 26);
+        folder.closeSubpath();
+        if (name.endsWith(".fill")) p.setBrush(QColor(60, 60, 60));
+        p.drawPath(folder);
+    } else if (name.startsWith("plus.square") || name.startsWith("minus.square")) {
+        if (name.endsWith(".fill")) p.setBrush(QColor(60, 60, 60));
+        p.drawRoundedRect(QRectF(4, 4, 24, 24), 5, 5);
+        if (name.endsWith(".fill")) p.setPen(QPen(Qt::white, 3));
+        p.drawLine(QPointF(10, 16), QPointF(22, 16));
+        if (name.startsWith("plus")) p.drawLine(QPointF(16, 10), QPointF(16, 22));
     } else {
         p.drawRoundedRect(QRectF(5, 5, 22, 22), 4, 4);
     }

@@ -310,7 +310,7 @@ TEST(ProjectFile, LegacyKernelKeysBecomeASpiceSetup) {
         ProjectFile::project(fileOf(edited(full, {"spiceSetup"}, {{"spiceMetaKernel", url("/k/old.tm")}})));
     auto setup = metaOnly->spiceSetup->value();
     ASSERT_TRUE(setup);
-    EXPECT_EQ(setup->spacecraft.value(), Spice::SpiceObject::qorHost);
+    EXPECT_EQ(setup->spacecraft.value(), Spice::SpiceObject::tavoHost);
     EXPECT_TRUE(setup->useMetaKernel);
     EXPECT_EQ(setup->metaKernel, std::filesystem::path("/k/old.tm"));
     EXPECT_FALSE(setup->useArticulationKernel);

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "Support/core/coding/DecodingError.hpp"
 #include "Support/documents/PropertyListDecoder.hpp"
@@ -147,4 +152,31 @@ TEST(SpiceSetup, DescribesWhichKernelsItUses) {
     const auto articulation = SpiceSetup::withArticulationKernel(SpiceObject::qorHost, Path("/a.bc"));
     EXPECT_FALSE(articulation.useMetaKernel);
     EXPECT_TRUE(articulation.useArticulationKernel);
+}
+
+// The stored form as another property-list reader sees it.
+TEST(SpiceSetup, StoredFormReadsInPythonsPlistlib) {
+    if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+    auto setup = individual();
+    setup.spacecraft = SpiceSetup::defaultSpacecraft;
+    const auto bytes = Support::PropertyListEncoder().encode(setup);
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("corvale-spicesetup-" + std::to_string(::getpid()) + ".plist");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const std::string command = "/usr/bin/python3 -c \"import json,plistlib,sys; "
+                                "print(json.dumps(plistlib.load(open(sys.argv[1],'rb'))))\" " + path.string();
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (const auto n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+        ::pclose(pipe);
+    }
+    std::filesystem::remove(path);
+    EXPECT_EQ(output, R"({"sclkKernel": {"relative": "file:///k/clock.tsc"}, "leapSecondKernel": "$null", )"
+                      R"("spkKernels": [{"relative": "file:///k/a.bsp"}, {"relative": "file:///k/b%20bsp%231.bsp"}], )"
+                      R"("ckKernels": [{"relative": "file:///k/c.bc"}], "instrumentKernels": [], )"
+                      R"("frameKernels": [{"relative": "file:///k/f.tf"}], "pckKernels": [{"relative": "file:///k/p.tpc"}], )"
+                      R"("metaKernel": {"relative": "file:///k/meta.tm"}, "useMetaKernel": false, )"
+                      R"("articulationKernel": "$null", "useArticulationKernel": false, "spacecraft": -1103})"
+                      "\n");
 }

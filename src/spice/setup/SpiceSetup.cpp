@@ -1,9 +1,5 @@
 #include "spice/setup/SpiceSetup.hpp"
 
-#include "spice/Spice.hpp"
-#include "spice/SpiceError.hpp"
-#include "spice/SpiceKernelPool.hpp"
-
 #include <algorithm>
 #include <cstdio>
 
@@ -207,37 +203,6 @@ bool operator==(const SpiceSetup& a, const SpiceSetup& b) {
     return sameFiles(a.spKernels, b.spKernels) && sameFiles(a.cKernels, b.cKernels) &&
            sameFiles(a.iKernels, b.iKernels) && sameFiles(a.fKernels, b.fKernels) &&
            sameFiles(a.pcKernels, b.pcKernels);
-}
-
-} // namespace Spice
-
-namespace Spice {
-
-void SpiceSetup::load() {
-    isLoaded_ = false;
-    Spice::setSpacecraft(spacecraft);
-    if (useMetaKernel) {
-        if (!metaKernel)
-            throw SpiceError(SpiceError::ErrorKind::metaKernelNotFound, std::nullopt, spacecraft,
-                             "Undefined meta kernel!", "SpiceSetup.load()");
-        SpiceKernelPool::loadMetaKernel(*metaKernel);
-    } else {
-        if (sclkKernel) SpiceKernelPool::loadTextKernel(sclkKernel->string());
-        if (leapSecondKernel) SpiceKernelPool::loadTextKernel(leapSecondKernel->string());
-        for (const auto& kernel : pcKernels)
-            if (kernel.extension() == ".bpc") SpiceKernelPool::loadPck(kernel);
-        for (const auto& kernel : pcKernels)
-            if (kernel.extension() == ".tpc") SpiceKernelPool::loadTextKernel(kernel.string());
-        for (const auto& kernel : spKernels) SpiceKernelPool::loadSpk(kernel);
-        for (const auto& kernel : cKernels) SpiceKernelPool::loadCk(kernel);
-    }
-    if (useArticulationKernel) {
-        if (!articulationKernel)
-            throw SpiceError(SpiceError::ErrorKind::articulationDataNotFound, std::nullopt, spacecraft,
-                             "Undefined articulation kernel!", "SpiceSetup.load()");
-        SpiceKernelPool::loadArticulationKernel(*articulationKernel);
-    }
-    isLoaded_ = true;
 }
 
 } // namespace Spice

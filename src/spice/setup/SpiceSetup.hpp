@@ -70,7 +70,7 @@ class SpiceSetup {
 
     // The spacecraft of records that name none, and of the kernels that older
     // project files kept under "spiceMetaKernel" and "articulationKernel".
-    static constexpr SpiceObject::Case defaultSpacecraft = SpiceObject::qorHost;
+    static constexpr SpiceObject::Case defaultSpacecraft = SpiceObject::tavoHost;
 
     SpiceSetup(std::optional<Support::UUID> id, SpiceObject spacecraft, std::optional<Path> sclkKernel,
                std::optional<Path> leapSecondKernel, std::vector<Path> spKernels, std::vector<Path> cKernels,
@@ -105,10 +105,19 @@ class SpiceSetup {
     // Makes the spacecraft the process's clock spacecraft, then loads the
     // meta kernel (when `useMetaKernel`) or the individual kernels (clock,
     // leap seconds, binary then text PCKs, SPKs, CKs), then the articulation
-    // kernel when used; loaded only when every step succeeded. Throws the
-    // first SpiceError (metaKernelNotFound without a meta kernel to use);
-    // kernels loaded before it stay loaded.
+    // kernel when used; loaded only when every step succeeded. Instrument and
+    // frame kernels are kept, not loaded.
+    //
+    // The whole load runs under the toolkit lock, so no query of another
+    // thread sees a partly loaded set. A failure throws SpiceUIError after
+    // unloading what this load had loaded and restoring the previous
+    // spacecraft (and meta kernel). Logs under "SpiceUI.SpiceSetup".
     void load();
+    // Unloads this set's meta kernel when it is the one loaded, or its
+    // individual kernels (in loading order), and the articulation table when
+    // used; no longer loaded afterwards. Throws SpiceUIError at the first
+    // failure and then keeps its loaded state.
+    void unload();
 
     // "uses metakernel <path or nil>", or "uses individual kernel
     // definitions: <n> PCK, <n> SPK, <n>" (the CK count last).
