@@ -1,13 +1,10 @@
 #include "app/ui/intents/IntentButtons.hpp"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QPointer>
 
 #include "Support/core/errors/Logging.hpp"
 #include "app/appmodel/WindowRegistry.hpp"
 #include "app/document/CorvaleDocument.hpp"
-#include "app/document/DocumentType.hpp"
 #include "app/project/Project.hpp"
 #include "app/ui/CorvaleAppModel.hpp"
 #include "app/ui/intents/AppIntentService.hpp"
@@ -35,13 +32,6 @@ QAction* makeAction(const QString& label, const QString& help, const Icon& icon,
 template <typename Make> QAction* posting(QAction* action, Make make) {
     QObject::connect(action, &QAction::triggered, action, [make] { service().post(make()); });
     return action;
-}
-
-std::optional<std::filesystem::path> chooseProjectDocument() {
-    const auto file = QFileDialog::getOpenFileName(QApplication::activeWindow(), "Import Packet Data", {},
-                                                   QString::fromStdString(DocumentType::project().filter()));
-    if (file.isEmpty()) return std::nullopt;
-    return std::filesystem::path(file.toStdString());
 }
 
 } // namespace
@@ -76,19 +66,10 @@ QAction* OpenDialogButton(DialogType type, Icon icon, std::shared_ptr<Project> p
     return posting(action, [type, project] { return OpenDialogIntent::make(type, project); });
 }
 
-QAction* ImportDataButton(ImportDataSource source, std::shared_ptr<Project> project, QObject* parent,
-                          ChooseFile chooseFile) {
+QAction* ImportDataButton(ImportDataSource source, std::shared_ptr<Project> project, QObject* parent) {
+    if (source == ImportDataSource::addPacketData) return nullptr;
     auto* action = new QAction(IntentTexts::label(source), parent);
-    if (!chooseFile) chooseFile = chooseProjectDocument;
-    QObject::connect(action, &QAction::triggered, action, [source, project, chooseFile] {
-        std::optional<std::filesystem::path> file;
-        if (source == ImportDataSource::addPacketData) {
-            file = chooseFile();
-            if (!file) return;
-        }
-        service().post(ImportDataIntent::make(source, file, project));
-    });
-    return action;
+    return posting(action, [source, project] { return ImportDataIntent::make(source, std::nullopt, project); });
 }
 
 QAction* DataViewerButton(DataViewer viewer, Icon icon, std::shared_ptr<Project> project, QObject* parent) {

@@ -12,8 +12,6 @@
 #include <QAction>
 #include <QString>
 
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,8 +32,6 @@ class Project;
 namespace IntentButtons {
 
 using Icon = std::optional<QString>;
-// Asks for a project document; none when cancelled.
-using ChooseFile = std::function<std::optional<std::filesystem::path>()>;
 
 // An empty document first (the current one when it is empty and was read
 // from a file, else a new one), then the create-project intent for its
@@ -44,10 +40,8 @@ using ChooseFile = std::function<std::optional<std::filesystem::path>()>;
 QAction* CreateProjectButton(NewProjectSource source, CorvaleAppModel& appModel, QObject* parent);
 // Tooltip: the dialog's help.
 QAction* OpenDialogButton(DialogType type, Icon icon, std::shared_ptr<Project> project, QObject* parent);
-// Packet data first asks for a project document (`chooseFile`, by default
-// the open dialog filtered to project documents); cancelling posts nothing.
-QAction* ImportDataButton(ImportDataSource source, std::shared_ptr<Project> project, QObject* parent,
-                          ChooseFile chooseFile = {});
+// The catalog import; none for packet data, which no window takes.
+QAction* ImportDataButton(ImportDataSource source, std::shared_ptr<Project> project, QObject* parent);
 // Tooltip: the viewer's help.
 QAction* DataViewerButton(DataViewer viewer, Icon icon, std::shared_ptr<Project> project, QObject* parent);
 // Opens a window of the current document without an intent: the viewer

@@ -76,20 +76,13 @@ TEST_F(Buttons, LabelsAndTooltipsOfTheOtherItems) {
     }
 }
 
-TEST_F(Buttons, ImportItemsPostOnlyWithAChosenDocument) {
+TEST_F(Buttons, OnlyTheCatalogImportIsOffered) {
     auto project = std::make_shared<Project>();
-    std::optional<std::filesystem::path> chosen;
-    auto* packets =
-        IntentButtons::ImportDataButton(ImportDataSource::addPacketData, project, &parent, [&] { return chosen; });
-    packets->trigger();
-    EXPECT_FALSE(service.handledIntent()) << "cancelled: nothing posted";
-    chosen = "/data/Run 1.pack";
-    packets->trigger();
-    ASSERT_TRUE(posted<ImportDataIntent>());
-    EXPECT_EQ(posted<ImportDataIntent>()->file->file, "Run 1.pack");
+    EXPECT_EQ(IntentButtons::ImportDataButton(ImportDataSource::addPacketData, project, &parent), nullptr);
     IntentButtons::ImportDataButton(ImportDataSource::addCatalogData, project, &parent)->trigger();
     ASSERT_TRUE(posted<ImportDataIntent>());
     EXPECT_FALSE(posted<ImportDataIntent>()->file) << "a catalog import names no file";
+    EXPECT_EQ(posted<ImportDataIntent>()->project->id, project->id.read());
 }
 
 TEST_F(Buttons, LocatorItemOpensTheCurrentDocumentsViewer) {
