@@ -104,20 +104,37 @@ class OpenCommand(unittest.TestCase):
         self.assertEqual(run.returncode, 0)
         self.wait_for(r"opening viewer WaveformsView for project " + re.escape(self.project_id))
 
-    def test_2_window_in_the_running_application(self):
+    def test_2_windows_in_the_running_application(self):
         self.wait_for(r"listening as")
-        start = self.log_size()
-        run = self.open("--window", "settings")
-        self.assertEqual(run.returncode, 0)
-        self.wait_for(r"opening SettingsView", start)
-        self.assertEqual(len(re.findall(r"listening as", open(self.log).read())), 1, "one application runs")
+        for name, window in (("settings", "SettingsView"), ("about", "AboutView"),
+                             ("releaseNotes", "ReleaseNotesView")):
+            start = self.log_size()
+            run = self.open("--window", name)
+            self.assertEqual(run.returncode, 0, name)
+            self.wait_for(r"opening " + window, start)
+        with open(self.log, errors="replace") as f:
+            self.assertEqual(len(re.findall(r"listening as", f.read())), 1, "one application runs")
 
-    def test_3_dialog_of_the_document(self):
+    def test_3_dialogs_and_viewers_of_the_document(self):
         self.wait_for(r"listening as")
+        for option, name, line in (
+                ("--dialog", "project", r"presenting presentProjectDialog"),
+                ("--dialog", "filter", r"presenting presentFilterDialog"),
+                ("--viewer", "packetsList", r"opening viewer packetListView for project "),
+                ("--viewer", "hkTrends", r"opening viewer HKkTrendsView for project "),
+                ("--viewer", "instrumentEvents", r"opening viewer InstrumentEventsView for project "),
+                ("--viewer", "commandHistory", r"opening viewer CommandHistoryView for project "),
+                ("--viewer", "catalog", r"opening viewer CatalogView for project ")):
+            start = self.log_size()
+            run = self.open(self.document, option, name)
+            self.assertEqual(run.returncode, 0, name)
+            match = self.wait_for(line + r"(\S*)", start)
+            if option == "--viewer":
+                self.assertEqual(match.group(1), self.project_id, name)
+        # Without a document: the current document's project.
         start = self.log_size()
-        run = self.open(self.document, "--dialog", "project")
-        self.assertEqual(run.returncode, 0)
-        self.wait_for(r"presenting presentProjectDialog", start)
+        self.assertEqual(self.open("--viewer", "waveforms").returncode, 0)
+        self.wait_for(r"opening viewer WaveformsView for project " + re.escape(self.project_id), start)
 
     def test_4_bad_requests(self):
         wrong = self.open_captured(self.document, "--viewer", "Waveforms")
