@@ -20,6 +20,9 @@
 #include "app/ui/DocumentController.hpp"
 #include "app/ui/QSettingsStore.hpp"
 #include "app/ui/SingleInstance.hpp"
+#include "app/ui/intents/AppIntentService.hpp"
+#include "app/ui/intents/ApplicationIntents.hpp"
+#include "app/ui/intents/IntentCommandLine.hpp"
 
 namespace {
 
@@ -52,8 +55,14 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument("files", "Project documents (.pack) or viewCorvaleWindow://<window> addresses.");
+    Corvale::IntentCommandLine::addOptions(parser);
     parser.process(application);
-    const auto arguments = absoluteArguments(parser.positionalArguments());
+    if (const auto error = Corvale::IntentCommandLine::check(parser)) {
+        std::fprintf(stderr, "%s\n", error->toUtf8().constData());
+        return 1;
+    }
+    const auto arguments =
+        Corvale::IntentCommandLine::requestArguments(parser) + absoluteArguments(parser.positionalArguments());
 
     Corvale::SingleInstance instance;
     if (instance.forward(arguments)) return 0;
@@ -64,8 +73,13 @@ int main(int argc, char** argv) {
     Corvale::PreferenceManager::setSharedStore(std::make_shared<Corvale::QSettingsStore>());
     auto& appModel = Corvale::CorvaleAppModel::shared();
     Corvale::DocumentController documents(appModel);
+    auto& intents = Corvale::AppIntentService::shared();
+    Corvale::ApplicationIntents applicationIntents(intents);
+    applicationIntents.attach(documents);
     QObject::connect(&instance, &Corvale::SingleInstance::argumentsReceived, &documents,
-                     [&documents](const QStringList& forwarded) { documents.handleArguments(forwarded); });
+                     [&](const QStringList& forwarded) {
+                         Corvale::IntentCommandLine::handle(forwarded, documents, appModel, intents);
+                     });
 
     Corvale::AppStartUp startUp(appModel, Corvale::PreferenceManager::shared());
     // The remote-database hub takes the accounts the start-up settled on (on
@@ -80,7 +94,7 @@ int main(int argc, char** argv) {
         QString::fromUtf8(Corvale::AppWindows::scheme.data(), qsizetype(Corvale::AppWindows::scheme.size())) + ":";
     if (std::all_of(arguments.begin(), arguments.end(), [&](const QString& a) { return a.startsWith(scheme); }))
         documents.newDocument();
-    documents.handleArguments(arguments);
+    Corvale::IntentCommandLine::handle(arguments, documents, appModel, intents);
 
     const int status = application.exec();
     startUp.waitForFinished();

@@ -8,6 +8,7 @@
 #include "Support/core/streams/Paths.hpp"
 #include "Support/core/values/Version.hpp"
 #include "cli/ImportCommand.hpp"
+#include "cli/OpenCommand.hpp"
 #include "cli/ProjectCommand.hpp"
 #include "cli/ResourcesCommand.hpp"
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     const auto project = Cli::addProjectCommands(app, projectOptions);
     Cli::ResourcesOptions resourcesOptions;
     auto* fetch = Cli::addResourcesCommand(app, resourcesOptions);
+    Cli::OpenOptions openOptions;
+    auto* open = Cli::addOpenCommand(app, openOptions);
     app.require_subcommand(0, 1);
     CLI11_PARSE(app, argc, argv);
 
@@ -34,6 +37,7 @@ int main(int argc, char** argv) {
     if (project.exportJSON->parsed()) return Cli::runProjectExport(projectOptions);
     if (project.info->parsed()) return Cli::runProjectInfo(projectOptions);
     if (fetch->parsed()) return Cli::runResourcesFetch(resourcesOptions);
+    if (open->parsed()) return Cli::runOpen(openOptions);
     if (about->parsed() || app.get_subcommands().empty()) {
         std::cout << Support::applicationName << " " << Support::applicationVersion << " (build "
                   << Support::applicationBuildNumber << ")\n"

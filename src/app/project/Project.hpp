@@ -41,6 +41,7 @@
 #include "Support/core/values/UUID.hpp"
 #include "app/project/LoadTask.hpp"
 #include "app/project/Locked.hpp"
+#include "app/project/PacketKinds.hpp"
 #include "app/project/ProjectSource.hpp"
 #include "app/project/ProjectStatus.hpp"
 #include "app/project/ReferenceStatus.hpp"
@@ -141,6 +142,8 @@ class Project {
     const std::shared_ptr<CommandCache> commands;
     const std::shared_ptr<CommandHistory> commandHistory;
     const std::shared_ptr<HkCache> hk;
+    // The kinds of packet in `packetData`, kept until the packets change.
+    PacketKindsCache packetKinds;
 
     // A new project holding this one's content (update(from:) with a new id
     // taken from this one).

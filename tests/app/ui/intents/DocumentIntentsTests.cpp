@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+#include "app/document/CorvaleDocument.hpp"
+#include "app/project/Project.hpp"
+#include "app/project/ProjectFile.hpp"
+#include "app/ui/CorvaleAppModel.hpp"
+#include "app/ui/DocumentController.hpp"
+#include "app/ui/DocumentWindow.hpp"
+#include "app/ui/MainView.hpp"
+#include "app/ui/intents/AppIntentService.hpp"
+#include "app/ui/intents/ApplicationIntents.hpp"
+#include "app/ui/intents/DocumentIntentTarget.hpp"
+#include "app/ui/intents/IntentButtons.hpp"
+#include "app/ui/intents/IntentTexts.hpp"
+
+using namespace Corvale;
+
+namespace {
+
+constexpr int patience = 60000; // ms a loaded machine may take to load a document
+
+struct DocumentIntents : ::testing::Test {
+    QTemporaryDir directory;
+    std::shared_ptr<Support::NotificationCenter> center = Support::NotificationCenter::make();
+    CorvaleAppModel model{*center};
+    AppIntentService service;
+    std::unique_ptr<DocumentController> documents;
+    std::unique_ptr<ApplicationIntents> application;
+
+    void SetUp() override {
+        documents = std::make_unique<DocumentController>(model, directory.filePath("Recent.ini"));
+        application = std::make_unique<ApplicationIntents>(service);
+        application->attach(*documents);
+    }
+    void TearDown() override {
+        application.reset();
+        documents.reset();
+    }
+
+    // A project document on disk; its project's identifier.
+    QString documentFile(const QString& name, Support::UUID& projectID) {
+        Project project;
+        projectID = project.id.read();
+        const auto bytes = ProjectFile::data(project);
+        QFile file(directory.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        return file.fileName();
+    }
+    static bool loaded(DocumentWindow* window) {
+        return window && window->mainView() && window->mainView()->isLoaded();
+    }
+    static DocumentIntentTarget* targetOf(DocumentWindow* window) { return window->findChild<DocumentIntentTarget*>(); }
+};
+
+TEST_F(DocumentIntents, TheWindowOfTheNamedProjectPresentsTheDialog) {
+    auto* first = documents->newDocument();
+    Support::UUID secondID;
+    auto* second = documents->openDocument(documentFile("Second.pack", secondID));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(first) && loaded(second); }, patience));
+    QSignalSpy firstAsked(targetOf(first), &DocumentIntentTarget::dialogRequested);
+    QSignalSpy secondAsked(targetOf(second), &DocumentIntentTarget::dialogRequested);
+    service.post(OpenDialogIntent::make(DialogType::filter, second->document()->project()));
+    ASSERT_TRUE(secondAsked.wait(patience));
+    EXPECT_EQ(secondAsked[0][0].value<PresentedDialog>(), PresentedDialog::presentFilterDialog);
+    EXPECT_EQ(firstAsked.count(), 0);
+    EXPECT_FALSE(service.handledIntent());
+    EXPECT_EQ(second->document()->project()->id.read(), secondID) << "the project the file holds";
+}
+
+TEST_F(DocumentIntents, AWindowOpenedAfterThePostingReceivesItOnceLoaded) {
+    auto* first = documents->newDocument();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(first); }, patience));
+    Support::UUID laterID;
+    const auto file = documentFile("Later.pack", laterID);
+    Project named;
+    named.id.write(laterID);
+    service.post(HaldenDBIntent{HaldenDBAction::uploadToHaldenDB, ProjectEntity::make(&named)});
+    auto* later = documents->openDocument(file);
+    ASSERT_TRUE(later);
+    QSignalSpy asked(targetOf(later), &DocumentIntentTarget::dialogRequested);
+    ASSERT_TRUE(asked.wait(patience));
+    EXPECT_EQ(asked[0][0].value<PresentedDialog>(), PresentedDialog::presentHaldenUploadDialog);
+    EXPECT_FALSE(service.handledIntent());
+}
+
+TEST_F(DocumentIntents, CreateProjectReusesTheEmptyDocumentsWindow) {
+    IntentButtons::setService(&service);
+    Support::UUID emptyID;
+    auto* window = documents->openDocument(documentFile("Empty.pack", emptyID));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return loaded(window) && model.currentDocument() == window->document(); }, patience));
+    QSignalSpy asked(targetOf(window), &DocumentIntentTarget::dialogRequested);
+    auto* create = IntentButtons::CreateProjectButton(NewProjectSource::haldenQuery, model, window);
+    EXPECT_EQ(create->text(), "Halden Query...");
+    create->trigger();
+    const bool presented = asked.wait(patience);
+    IntentButtons::setService(nullptr);
+    ASSERT_TRUE(presented);
+    EXPECT_EQ(asked[0][0].value<PresentedDialog>(), PresentedDialog::presentHaldenQueryDialog);
+    EXPECT_EQ(documents->windows().size(), 1) << "no second window";
+}
+
+// A translation of one key of the "Intents" table.
+struct GermanIntents : QTranslator {
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        return QByteArray(context) == "Intents" && QByteArray(source) == "DialogIntent.project.label" ? "Projekt..."
+                                                                                                      : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST(IntentTexts, TranslationsComeFromTheIntentsTableWithEnglishDefaults) {
+    GermanIntents german;
+    QCoreApplication::installTranslator(&german);
+    const auto project = IntentTexts::label(DialogType::project);
+    const auto filter = IntentTexts::label(DialogType::filter);
+    const auto deleteHelp = IntentTexts::help(HaldenDBAction::deleteInHaldenDB);
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(project, "Projekt...");
+    EXPECT_EQ(filter, "Data Filter...");
+    EXPECT_EQ(deleteHelp, "");
+    EXPECT_EQ(IntentTexts::label(DialogType::project), "Project...");
+}
+
+} // namespace
