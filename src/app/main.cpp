@@ -20,6 +20,7 @@
 #include "app/ui/DocumentController.hpp"
 #include "app/ui/QSettingsStore.hpp"
 #include "app/ui/SingleInstance.hpp"
+#include "app/ui/ViewerWindows.hpp"
 
 namespace {
 
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
     Corvale::PreferenceManager::setSharedStore(std::make_shared<Corvale::QSettingsStore>());
     auto& appModel = Corvale::CorvaleAppModel::shared();
     Corvale::DocumentController documents(appModel);
+    // The viewer windows and the Instruments window, opened through the window registry.
+    Corvale::ViewerWindows viewers(appModel);
     QObject::connect(&instance, &Corvale::SingleInstance::argumentsReceived, &documents,
                      [&documents](const QStringList& forwarded) { documents.handleArguments(forwarded); });
 

@@ -182,9 +182,15 @@ DocumentWindow* DocumentController::newDocument() { return makeWindow(CorvaleDoc
 
 DocumentWindow* DocumentController::openDocument(const QString& file) {
     const auto absolute = QFileInfo(file).absoluteFilePath();
+    // One file, however it is named (a link, "..", another spelling of the
+    // folder), is one open document: its project's identifier then names one
+    // document for the viewer windows.
+    const auto canonical = QFileInfo(file).canonicalFilePath();
     for (auto* window : windows()) {
         const auto url = window->document()->fileURL();
-        if (url && QString::fromStdString(url->string()) == absolute) {
+        if (!url) continue;
+        const auto open = QString::fromStdString(url->string());
+        if (open == absolute || (!canonical.isEmpty() && QFileInfo(open).canonicalFilePath() == canonical)) {
             window->raise();
             window->activateWindow();
             return window;

@@ -1,0 +1,90 @@
+#pragma once
+// The content of a document window: it owns the window's loading model,
+// instrument resources and time set-up, starts loading the document once it
+// is first shown and shows one page per loading state: the welcome view
+// before the load starts, the loading view while a file's project is
+// decoded, the failure view (with its alert, once per failure) and the
+// loaded project. While the project is shown, the window's resources and
+// time set-up are entered in the application model under the project's
+// identifier, for the viewer windows; they leave it when the window closes.
+// The resources' alerts show with one "OK". Cancel on the failure view asks
+// for the window to close. GUI thread only.
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QStackedWidget>
+
+#include <memory>
+
+#include "Support/core/concurrency/Subject.hpp"
+#include "app/project/CorvaleLoadingModel.hpp"
+
+class QLabel;
+
+namespace Corvale {
+
+class CorvaleAppModel;
+class CorvaleDocument;
+class FailureView;
+class Resources;
+class TimeSetup;
+
+class AnalyzerDocumentContentView : public QStackedWidget {
+    Q_OBJECT
+  public:
+    enum class Page { welcome, loading, failure, loaded };
+
+    AnalyzerDocumentContentView(std::shared_ptr<CorvaleDocument> document, CorvaleAppModel& appModel,
+                                QWidget* parent = nullptr);
+    ~AnalyzerDocumentContentView() override;
+
+    const CorvaleLoadingModel& loadingModel() const { return *loading_; }
+    Page page() const;
+    const std::shared_ptr<Resources>& resources() const { return resources_; }
+    const std::shared_ptr<TimeSetup>& timeSetup() const { return timeSetup_; }
+    FailureView& failureView() const { return *failureView_; }
+    // The failure alert while it is presented.
+    QMessageBox* failureAlert() const { return failureAlert_; }
+    // The loaded page's text, or the failure's title and error.
+    QString shownText() const;
+
+    // Loads the document again, as Retry does.
+    void retry();
+    // The loaded project leaves the application model's tables, once.
+    void disappear();
+
+  signals:
+    void pageChanged(Corvale::AnalyzerDocumentContentView::Page page);
+    // Cancel on the failure view: the window is to close without saving.
+    void closeRequested();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void start();
+    void apply(const CorvaleLoadingModel::LoadingState& state);
+    void show(Page page);
+    void presentFailureAlert(const std::string& description);
+    void presentResourcesAlert();
+    void publish(const std::shared_ptr<Project>& project);
+
+    std::shared_ptr<CorvaleDocument> document_;
+    CorvaleAppModel& appModel_;
+    std::shared_ptr<CorvaleLoadingModel> loading_;
+    std::shared_ptr<Resources> resources_;
+    std::shared_ptr<TimeSetup> timeSetup_;
+    CorvaleLoadingModel::AppModel loadingHooks_;
+    Support::Cancellable watch_;
+    Support::Cancellable resourceAlerts_;
+    FailureView* failureView_ = nullptr;
+    QLabel* loadedLabel_ = nullptr;
+    QPointer<QMessageBox> failureAlert_;
+    QPointer<QMessageBox> resourcesAlert_;
+    std::string failureDescription_;
+    // The project entered in the application model's tables.
+    std::shared_ptr<Project> published_;
+    bool started_ = false;
+};
+
+} // namespace Corvale
