@@ -98,7 +98,7 @@ void AnalyzerDocumentContentView::retry() {
     loading_->load({document_->isNew(), document_->data(), document_->project()}, loadingHooks_);
 }
 
-void AnalyzerDocumentContentView::show(Page shown) {
+void AnalyzerDocumentContentView::showPage(Page shown) {
     const Page left = page();
     if (left == shown) return;
     setCurrentIndex(int(shown));
@@ -112,14 +112,14 @@ void AnalyzerDocumentContentView::apply(const CorvaleLoadingModel::LoadingState&
     log()->debug("loadingState changed to {}", state.description());
     switch (state.state) {
     case Case::empty:
-        show(Page::welcome);
+        showPage(Page::welcome);
         break;
     case Case::inProgress:
-        show(Page::loading);
+        showPage(Page::loading);
         break;
     case Case::failure:
         failureDescription_ = state.errorDescription;
-        show(Page::failure);
+        showPage(Page::failure);
         presentFailureAlert(state.errorDescription);
         break;
     case Case::success: {
@@ -132,7 +132,7 @@ void AnalyzerDocumentContentView::apply(const CorvaleLoadingModel::LoadingState&
                                   .arg(QString::fromStdString(project.projectName.read()))
                                   .arg(store ? qulonglong(store->numberOfPackets()) : 0)
                                   .arg(qulonglong(project.spectra.read().size())));
-        show(Page::loaded);
+        showPage(Page::loaded);
         publish(state.project);
         break;
     }

@@ -64,7 +64,7 @@ class AnalyzerDocumentContentView : public QStackedWidget {
   private:
     void start();
     void apply(const CorvaleLoadingModel::LoadingState& state);
-    void show(Page page);
+    void showPage(Page page);
     void presentFailureAlert(const std::string& description);
     void presentResourcesAlert();
     void publish(const std::shared_ptr<Project>& project);

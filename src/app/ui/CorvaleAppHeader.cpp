@@ -6,11 +6,22 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/database/AppInfo.hpp"
 
 namespace Corvale {
 
 namespace {
+
+// The font scaled, whether it is given in points or in pixels.
+QFont scaled(QFont font, double factor) {
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(font.pixelSize() * factor + 0.5)));
+    return font;
+}
 
 void paintBlack(QWidget& widget) {
     QPalette palette = widget.palette();
@@ -31,6 +42,7 @@ QString CorvaleAppHeader::versionText() {
 
 CorvaleAppHeader::CorvaleAppHeader(QWidget* parent) : QWidget(parent), symbol_(new QLabel(this)) {
     setObjectName("CorvaleAppHeader");
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     paintBlack(*this);
     symbol_->setObjectName("CorvaleSymbol");
     symbol_->setPixmap(QPixmap(":/CorvaleSymbol.png").scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -38,15 +50,12 @@ CorvaleAppHeader::CorvaleAppHeader(QWidget* parent) : QWidget(parent), symbol_(n
 
     auto* name = new QLabel("Corvale", this);
     name->setObjectName("appName");
-    QFont large = name->font();
-    large.setPointSizeF(large.pointSizeF() * 2.2);
+    QFont large = scaled(name->font(), 2.2);
     large.setBold(true);
     name->setFont(large);
     auto* version = new QLabel(versionText(), this);
     version->setObjectName("appVersion");
-    QFont caption = version->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    version->setFont(caption);
+    version->setFont(scaled(version->font(), 0.85));
     QPalette secondary = version->palette();
     secondary.setColor(QPalette::WindowText, QColor(170, 170, 170));
     version->setPalette(secondary);

@@ -19,7 +19,10 @@ FailureView::FailureView(QWidget* parent)
     auto* title = new QLabel("Unable to load project", this);
     title->setObjectName("failureTitle");
     QFont bold = title->font();
-    bold.setPointSizeF(bold.pointSizeF() * 1.5);
+    if (bold.pointSizeF() > 0)
+        bold.setPointSizeF(bold.pointSizeF() * 1.5);
+    else if (bold.pixelSize() > 0)
+        bold.setPixelSize(bold.pixelSize() * 3 / 2);
     bold.setBold(true);
     title->setFont(bold);
     title->setAlignment(Qt::AlignHCenter);
