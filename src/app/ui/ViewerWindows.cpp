@@ -40,8 +40,9 @@ ViewerWindows::~ViewerWindows() {
     for (const auto kind : WindowLocators::allKinds())
         registry_.remove(WindowLocators::window(kind));
     registry_.remove(AppWindow::instrumentsView);
-    for (auto& [key, window] : windows_)
-        if (window) delete window.data();
+    // Each window leaves the map as it goes.
+    while (!windows_.empty())
+        delete windows_.begin()->second;
     if (instruments_) delete instruments_.data();
 }
 
@@ -55,13 +56,13 @@ void ViewerWindows::setInstrumentsContentFactory(InstrumentsWindow::ContentFacto
 
 ViewerWindow* ViewerWindows::window(WindowLocatorKind kind, const std::optional<Support::UUID>& projectID) const {
     const auto found = windows_.find({kind, projectID});
-    return found == windows_.end() ? nullptr : found->second.data();
+    return found == windows_.end() ? nullptr : found->second;
 }
 
 QList<ViewerWindow*> ViewerWindows::windows() const {
     QList<ViewerWindow*> open;
     for (const auto& [key, window] : windows_)
-        if (window) open.append(window.data());
+        open.append(window);
     return open;
 }
 
@@ -79,10 +80,9 @@ ViewerWindow* ViewerWindows::open(WindowLocatorKind kind, const std::optional<Su
                                  factory != factories_.end() && factory->second ? factory->second : &placeholder);
         const Key key{kind, projectID};
         windows_[key] = shown;
-        connect(shown, &QObject::destroyed, this, [this, key, gone = static_cast<QObject*>(shown)] {
-            const auto found = windows_.find(key);
-            if (found != windows_.end() && (found->second.isNull() || found->second.data() == gone))
-                windows_.erase(found);
+        // A key's window is replaced only once it is gone.
+        connect(shown, &QObject::destroyed, this, [this, key] {
+            windows_.erase(key);
             emit windowsChanged();
         });
         emit windowsChanged();

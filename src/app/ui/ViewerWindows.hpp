@@ -67,7 +67,7 @@ class ViewerWindows : public QObject {
     WindowRegistry& registry_;
     std::map<WindowLocatorKind, ViewerWindow::ContentFactory> factories_;
     InstrumentsWindow::ContentFactory instrumentsFactory_;
-    std::map<Key, QPointer<ViewerWindow>> windows_;
+    std::map<Key, ViewerWindow*> windows_;
     QPointer<InstrumentsWindow> instruments_;
 };
 
