@@ -36,7 +36,8 @@ AnalyzerDocumentContentView::AnalyzerDocumentContentView(std::shared_ptr<Corvale
     watch_ = loading_->stateChanged.sink([this](const CorvaleLoadingModel::LoadingState& state) { apply(state); });
     // Resources may raise their alerts on a loading thread.
     resourceAlerts_ = resources_->alerts->sink([this](const CorvaleAlert&) {
-        QMetaObject::invokeMethod(this, [this] { presentResourcesAlert(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { presentResourcesAlert(); }, Qt::QueuedConnection);
     });
 
     insertWidget(int(Page::welcome), new CorvaleWelcomeView(this));
@@ -71,8 +72,7 @@ AnalyzerDocumentContentView::~AnalyzerDocumentContentView() {
 AnalyzerDocumentContentView::Page AnalyzerDocumentContentView::page() const { return Page(currentIndex()); }
 
 QString AnalyzerDocumentContentView::shownText() const {
-    if (page() == Page::failure)
-        return "Unable to load project\n" + QString::fromStdString(failureDescription_);
+    if (page() == Page::failure) return "Unable to load project\n" + QString::fromStdString(failureDescription_);
     return page() == Page::loaded ? loadedLabel_->text() : QString();
 }
 
@@ -81,7 +81,8 @@ void AnalyzerDocumentContentView::showEvent(QShowEvent* event) {
     if (started_) return;
     started_ = true;
     // After the window's own appearance has registered the document.
-    QMetaObject::invokeMethod(this, [this] { start(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { start(); }, Qt::QueuedConnection);
 }
 
 void AnalyzerDocumentContentView::start() {
@@ -198,7 +199,8 @@ void AnalyzerDocumentContentView::presentResourcesAlert() {
         resources_->presentAlert.write(false);
         resources_->alert.write(std::nullopt);
         // Alerts raised while this one was up.
-        QMetaObject::invokeMethod(this, [this] { presentResourcesAlert(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { presentResourcesAlert(); }, Qt::QueuedConnection);
     });
     resourcesAlert_ = box;
     box->open();

@@ -154,7 +154,8 @@ DocumentController::~DocumentController() {
     for (const auto window :
          {AppWindow::aboutView, AppWindow::settingsView, AppWindow::releaseNotesView, AppWindow::fetchRessources})
         registry.remove(window);
-    for (auto& window : windows_)
+    // A window that goes leaves windows_: walk a copy.
+    for (const auto& window : QList<QPointer<DocumentWindow>>(windows_))
         if (window) delete window.data();
     for (auto& [which, window] : singleWindows_)
         if (window) delete window.data();

@@ -82,8 +82,12 @@ TEST_F(ContentViewTest, EachDocumentGoesThroughItsPages) {
     const Case cases[] = {
         {"a new document", [](ContentViewTest&) { return CorvaleDocument::makeNew(); }, {Page::loaded}, 1, 0, true},
         {"a file", [](ContentViewTest& t) { return t.stored("Run.pack"); }, {Page::loading, Page::loaded}, 2, 0, true},
-        {"a file whose project does not decode", [](ContentViewTest& t) { return t.damaged(); },
-         {Page::loading, Page::failure}, 2, 1, false},
+        {"a file whose project does not decode",
+         [](ContentViewTest& t) { return t.damaged(); },
+         {Page::loading, Page::failure},
+         2,
+         1,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,7 +237,8 @@ TEST_F(ContentViewTest, TheWelcomeAndLoadingPagesShareTheHeaderAndKeepAMinimumWi
         ASSERT_TRUE(symbol);
         EXPECT_FALSE(symbol->pixmap().isNull()) << "the symbol is among the resources";
         EXPECT_EQ(header->findChild<QLabel*>("appName")->text(), "Corvale");
-        EXPECT_TRUE(header->findChild<QLabel*>("appVersion")->text().contains(QRegularExpression("^Version .+ Build \\d+$")));
+        EXPECT_TRUE(
+            header->findChild<QLabel*>("appVersion")->text().contains(QRegularExpression("^Version .+ Build \\d+$")));
         EXPECT_EQ(page->palette().color(QPalette::Window), Qt::black);
         page->resize(900, 300);
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->width() == 900; }));

@@ -136,7 +136,8 @@ TEST_F(ViewerWindowsTest, AKindsContentComesFromItsFactoryAndIsMadeAgainOnlyForA
     model.setCurrentDocument(second);
     ASSERT_EQ(made.size(), 2u) << "another project, another content";
     EXPECT_EQ(shown(*trends), "trends of Second");
-    EXPECT_EQ(shown(*viewers.open(WindowLocatorKind::packetList, std::nullopt)), "Second") << "other kinds keep the label";
+    EXPECT_EQ(shown(*viewers.open(WindowLocatorKind::packetList, std::nullopt)), "Second")
+        << "other kinds keep the label";
 }
 
 TEST_F(ViewerWindowsTest, TheInstrumentsWindowIsSingleAndOpensTheCurrentSpectrometer) {
