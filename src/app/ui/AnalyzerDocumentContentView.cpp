@@ -9,6 +9,7 @@
 #include "app/document/CorvaleDocument.hpp"
 #include "app/project/Project.hpp"
 #include "app/project/Resources.hpp"
+#include "app/settings/PreferenceManager.hpp"
 #include "app/time/TimeSetup.hpp"
 #include "app/ui/CorvaleAppModel.hpp"
 #include "app/ui/CorvaleLoadingView.hpp"
@@ -61,7 +62,14 @@ AnalyzerDocumentContentView::AnalyzerDocumentContentView(std::shared_ptr<Corvale
     };
 }
 
+AnalyzerDocumentContentView::SetUp AnalyzerDocumentContentView::standardSetUp() {
+    return
+        [](const std::shared_ptr<Project>& project) { project->setUp(PreferenceManager::shared().spiceMetaKernels()); };
+}
+
 AnalyzerDocumentContentView::~AnalyzerDocumentContentView() {
+    // Its result is then waiting as a queued call, dropped with this view.
+    if (setUpWorker_.joinable()) setUpWorker_.join();
     disappear();
     watch_.cancel();
     resourceAlerts_.cancel();
@@ -124,7 +132,8 @@ void AnalyzerDocumentContentView::apply(const CorvaleLoadingModel::LoadingState&
         presentFailureAlert(state.errorDescription);
         break;
     case Case::success: {
-        if (published_) break; // the loaded project stays for the window's life
+        if (loaded_) break; // the loaded project stays for the window's life
+        loaded_ = state.project;
         if (document_->data()) document_->assignExtractedProject(state.project);
         const auto& project = *state.project;
         timeSetup_->update(state.project);
@@ -134,27 +143,46 @@ void AnalyzerDocumentContentView::apply(const CorvaleLoadingModel::LoadingState&
                                   .arg(store ? qulonglong(store->numberOfPackets()) : 0)
                                   .arg(qulonglong(project.spectra.read().size())));
         showPage(Page::loaded);
-        publish(state.project);
+        setUp(state.project);
         break;
     }
     }
 }
 
-void AnalyzerDocumentContentView::publish(const std::shared_ptr<Project>& project) {
-    const auto projectID = project->id.read();
+void AnalyzerDocumentContentView::setUp(const std::shared_ptr<Project>& project) {
     log()->info("current document: ({}) {}", document_->id().uuidString(), project->projectName.read());
-    log()->debug("Loaded view for project {}", projectID.uuidString());
-    QMetaObject::invokeMethod(
-        this, [this, projectID] { appModel_.documentDidAppear(projectID); }, Qt::QueuedConnection);
-    appModel_.resources[projectID] = resources_;
-    appModel_.timeSetup[projectID] = timeSetup_;
-    published_ = project;
-    emit appModel_.timeSetupChanged();
+    // The destructor waits for the worker, so that `this` outlives it.
+    setUpWorker_ = std::jthread([this, project, setUp = setUp_] {
+        try {
+            if (setUp) setUp(project);
+        } catch (const std::exception& error) {
+            log()->debug("Set-up of project {} failed: {}", project->id.read().uuidString(), error.what());
+        } catch (...) {
+        }
+        log()->debug("Loaded view for project {}", project->id.read().uuidString());
+        QMetaObject::invokeMethod(
+            this, [this, project] { publish(project); }, Qt::QueuedConnection);
+    });
+}
+
+void AnalyzerDocumentContentView::publish(const std::shared_ptr<Project>& project) {
+    // A window that closed meanwhile enters nothing.
+    if (!disappeared_ && !published_) {
+        const auto projectID = project->id.read();
+        appModel_.documentDidAppear(projectID);
+        appModel_.resources[projectID] = resources_;
+        appModel_.timeSetup[projectID] = timeSetup_;
+        published_ = true;
+        emit appModel_.timeSetupChanged();
+    }
+    emit setUpFinished();
 }
 
 void AnalyzerDocumentContentView::disappear() {
+    disappeared_ = true;
     if (!published_) return;
-    const auto projectID = published_->id.read();
+    published_ = false;
+    const auto projectID = loaded_->id.read();
     // Only this window's entries: another window's stay.
     if (auto found = appModel_.resources.find(projectID);
         found != appModel_.resources.end() && found->second == resources_)
@@ -162,8 +190,7 @@ void AnalyzerDocumentContentView::disappear() {
     if (auto found = appModel_.timeSetup.find(projectID);
         found != appModel_.timeSetup.end() && found->second == timeSetup_)
         appModel_.timeSetup.erase(found);
-    log()->debug("{} content view disappeared", published_->projectName.read());
-    published_ = nullptr;
+    log()->debug("{} content view disappeared", loaded_->projectName.read());
     emit appModel_.timeSetupChanged();
 }
 

@@ -4,9 +4,10 @@
 // is first shown and shows one page per loading state: the welcome view
 // before the load starts, the loading view while a file's project is
 // decoded, the failure view (with its alert, once per failure) and the
-// loaded project. While the project is shown, the window's resources and
-// time set-up are entered in the application model under the project's
-// identifier, for the viewer windows; they leave it when the window closes.
+// loaded project. Once the loaded project's set-up has run (on a worker; a
+// failing set-up is dropped), the window's resources and time set-up are
+// entered in the application model under the project's identifier, for the
+// viewer windows; they leave it when the window closes.
 // The resources' alerts show with one "OK". Cancel on the failure view asks
 // for the window to close. GUI thread only.
 
@@ -14,7 +15,9 @@
 #include <QPointer>
 #include <QStackedWidget>
 
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "Support/core/concurrency/Subject.hpp"
 #include "app/project/CorvaleLoadingModel.hpp"
@@ -26,6 +29,7 @@ namespace Corvale {
 class CorvaleAppModel;
 class CorvaleDocument;
 class FailureView;
+class Project;
 class Resources;
 class TimeSetup;
 
@@ -33,6 +37,12 @@ class AnalyzerDocumentContentView : public QStackedWidget {
     Q_OBJECT
   public:
     enum class Page { welcome, loading, failure, loaded };
+    // Readies a loaded project for viewing, on a worker thread; what it
+    // throws is dropped.
+    using SetUp = std::function<void(const std::shared_ptr<Project>&)>;
+
+    // The project's own set-up with the SPICE meta kernels of the settings.
+    static SetUp standardSetUp();
 
     AnalyzerDocumentContentView(std::shared_ptr<CorvaleDocument> document, CorvaleAppModel& appModel,
                                 QWidget* parent = nullptr);
@@ -48,6 +58,9 @@ class AnalyzerDocumentContentView : public QStackedWidget {
     // The loaded page's text, or the failure's title and error.
     QString shownText() const;
 
+    // Before the view is first shown.
+    void setSetUp(SetUp setUp) { setUp_ = std::move(setUp); }
+
     // Loads the document again, as Retry does.
     void retry();
     // The loaded project leaves the application model's tables, once.
@@ -55,6 +68,8 @@ class AnalyzerDocumentContentView : public QStackedWidget {
 
   signals:
     void pageChanged(Corvale::AnalyzerDocumentContentView::Page page);
+    // The loaded project's set-up has ended (its tables are entered unless the window closed meanwhile).
+    void setUpFinished();
     // Cancel on the failure view: the window is to close without saving.
     void closeRequested();
 
@@ -67,6 +82,7 @@ class AnalyzerDocumentContentView : public QStackedWidget {
     void showPage(Page page);
     void presentFailureAlert(const std::string& description);
     void presentResourcesAlert();
+    void setUp(const std::shared_ptr<Project>& project);
     void publish(const std::shared_ptr<Project>& project);
 
     std::shared_ptr<CorvaleDocument> document_;
@@ -82,8 +98,12 @@ class AnalyzerDocumentContentView : public QStackedWidget {
     QPointer<QMessageBox> failureAlert_;
     QPointer<QMessageBox> resourcesAlert_;
     std::string failureDescription_;
-    // The project entered in the application model's tables.
-    std::shared_ptr<Project> published_;
+    SetUp setUp_ = standardSetUp();
+    std::jthread setUpWorker_;
+    // The loaded project, and whether it is entered in the application model's tables.
+    std::shared_ptr<Project> loaded_;
+    bool published_ = false;
+    bool disappeared_ = false;
     bool started_ = false;
 };
 

@@ -4,13 +4,16 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <latch>
 
 #include "Support/documents/KeyedArchiver.hpp"
 #include "TestLog/LogCapture.hpp"
@@ -107,6 +110,9 @@ TEST_F(ContentViewTest, EachDocumentGoesThroughItsPages) {
         }
         EXPECT_EQ(bool(alert(view)), c.alerts > 0);
         const auto projectID = document->project()->id.read();
+        if (c.published) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return model.timeSetup.contains(projectID); }));
+        }
         EXPECT_EQ(model.timeSetup.contains(projectID), c.published);
         EXPECT_EQ(model.resources.contains(projectID), c.published);
         if (c.published) {
@@ -122,6 +128,48 @@ TEST_F(ContentViewTest, EachDocumentGoesThroughItsPages) {
         EXPECT_FALSE(model.resources.contains(projectID));
         model.removeDocument(*document);
     }
+}
+
+TEST_F(ContentViewTest, TheLoadedProjectIsEnteredOnlyOnceItsSetUpHasRun) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a failing set-up" : "a set-up");
+        std::latch release(1);
+        std::atomic<bool> ranOnTheGuiThread = true;
+        std::shared_ptr<Project> setUpProject;
+        AnalyzerDocumentContentView view(stored("Run.pack"), model);
+        view.setSetUp([&](const std::shared_ptr<Project>& project) {
+            ranOnTheGuiThread = QThread::currentThread() == qApp->thread();
+            setUpProject = project;
+            release.wait();
+            if (fails) throw std::runtime_error("no spectrometer");
+        });
+        QSignalSpy finished(&view, &AnalyzerDocumentContentView::setUpFinished);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.page() == Page::loaded; }));
+        const auto projectID = view.timeSetup()->project()->id.read();
+        EXPECT_FALSE(model.timeSetup.contains(projectID)) << "not before its set-up";
+        release.count_down();
+        ASSERT_TRUE(finished.wait());
+        EXPECT_FALSE(ranOnTheGuiThread);
+        EXPECT_EQ(setUpProject, view.timeSetup()->project());
+        EXPECT_TRUE(model.timeSetup.contains(projectID)) << "a failure of the set-up is dropped";
+        EXPECT_TRUE(model.resources.contains(projectID));
+        view.disappear();
+    }
+}
+
+TEST_F(ContentViewTest, AWindowClosedWhileItsProjectIsSetUpEntersNothing) {
+    std::latch release(1);
+    AnalyzerDocumentContentView view(stored("Run.pack"), model);
+    view.setSetUp([&](const std::shared_ptr<Project>&) { release.wait(); });
+    QSignalSpy finished(&view, &AnalyzerDocumentContentView::setUpFinished);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.page() == Page::loaded; }));
+    view.disappear();
+    release.count_down();
+    ASSERT_TRUE(finished.wait());
+    EXPECT_TRUE(model.timeSetup.empty());
+    EXPECT_TRUE(model.resources.empty());
 }
 
 TEST_F(ContentViewTest, RetryLoadsAgainAndEachNewFailureAlertsOnce) {
@@ -181,6 +229,7 @@ TEST_F(ContentViewTest, ClosingALoadedWindowRemovesItsResourcesAndTimeSetUp) {
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->mainView()->isLoaded(); }));
     const auto projectID = window->document()->project()->id.read();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.timeSetup.contains(projectID); }));
     // Another window's entries for another project stay.
     const auto other = CorvaleDocument::makeNew();
     const auto otherID = other->project()->id.read();

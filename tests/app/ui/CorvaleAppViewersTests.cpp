@@ -60,10 +60,12 @@ TEST(CorvaleAppViewers, TheSamplesViewersOpenFromTheRegistryAndFallBackWhenItClo
     ViewerWindows viewers(model);
 
     QPointer<DocumentWindow> untitled = documents.newDocument();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return untitled->mainView()->isLoaded(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.timeSetup.contains(untitled->document()->project()->id.read()); }));
     QPointer<DocumentWindow> sample = documents.openDocument(file);
     ASSERT_TRUE(sample);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sample->mainView()->isLoaded(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return sample->mainView()->isLoaded() && model.timeSetup.contains(sample->document()->project()->id.read());
+    }));
     EXPECT_TRUE(sample->mainView()->shownText().startsWith("Sample run\n11989 packets"))
         << sample->mainView()->shownText().toStdString();
     // The open file, however it is named, is brought forward and not read
@@ -150,7 +152,7 @@ TEST(CorvaleAppViewers, CorvaleAppOpensEachViewerWindowFromItsAddress) {
             QTest::qWaitFor([&] { return output.contains("open " + raw + " for the current document"); }, 60000))
             << raw.toStdString() << "\n"
             << output.toStdString();
-        EXPECT_TRUE(output.contains(raw + " shows ")) << raw.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return output.contains(raw + " shows "); }, 60000)) << raw.toStdString();
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return output.contains("opening InstrumentsView"); }, 60000));
     EXPECT_FALSE(output.contains("No window is named by")) << output.toStdString();
