@@ -137,6 +137,8 @@ TEST(CorvaleAppViewers, CorvaleAppOpensEachViewerWindowFromItsAddress) {
     ASSERT_TRUE(app.waitForStarted());
     ASSERT_TRUE(QTest::qWaitFor([&] { return output.contains("listening as"); }, 60000)) << output.toStdString();
 
+    EXPECT_FALSE(output.contains("[ViewerWindows]")) << "no viewer window comes back at launch";
+
     QStringList addresses;
     for (const auto window : viewerWindows)
         addresses << QString::fromStdString(AppWindows::url(window));
