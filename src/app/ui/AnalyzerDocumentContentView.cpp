@@ -63,8 +63,9 @@ AnalyzerDocumentContentView::AnalyzerDocumentContentView(std::shared_ptr<Corvale
 }
 
 AnalyzerDocumentContentView::SetUp AnalyzerDocumentContentView::standardSetUp() {
-    return
-        [](const std::shared_ptr<Project>& project) { project->setUp(PreferenceManager::shared().spiceMetaKernels()); };
+    return [](const std::shared_ptr<Project>& project, const SpiceMetaKernels& metaKernels) {
+        project->setUp(metaKernels);
+    };
 }
 
 AnalyzerDocumentContentView::~AnalyzerDocumentContentView() {
@@ -152,17 +153,18 @@ void AnalyzerDocumentContentView::apply(const CorvaleLoadingModel::LoadingState&
 void AnalyzerDocumentContentView::setUp(const std::shared_ptr<Project>& project) {
     log()->info("current document: ({}) {}", document_->id().uuidString(), project->projectName.read());
     // The destructor waits for the worker, so that `this` outlives it.
-    setUpWorker_ = std::jthread([this, project, setUp = setUp_] {
-        try {
-            if (setUp) setUp(project);
-        } catch (const std::exception& error) {
-            log()->debug("Set-up of project {} failed: {}", project->id.read().uuidString(), error.what());
-        } catch (...) {
-        }
-        log()->debug("Loaded view for project {}", project->id.read().uuidString());
-        QMetaObject::invokeMethod(
-            this, [this, project] { publish(project); }, Qt::QueuedConnection);
-    });
+    setUpWorker_ =
+        std::jthread([this, project, setUp = setUp_, metaKernels = PreferenceManager::shared().spiceMetaKernels()] {
+            try {
+                if (setUp) setUp(project, metaKernels);
+            } catch (const std::exception& error) {
+                log()->debug("Set-up of project {} failed: {}", project->id.read().uuidString(), error.what());
+            } catch (...) {
+            }
+            log()->debug("Loaded view for project {}", project->id.read().uuidString());
+            QMetaObject::invokeMethod(
+                this, [this, project] { publish(project); }, Qt::QueuedConnection);
+        });
 }
 
 void AnalyzerDocumentContentView::publish(const std::shared_ptr<Project>& project) {

@@ -21,6 +21,7 @@
 
 #include "Support/core/concurrency/Subject.hpp"
 #include "app/project/CorvaleLoadingModel.hpp"
+#include "app/settings/PreferencesViewPreferences.hpp"
 
 class QLabel;
 
@@ -37,11 +38,12 @@ class AnalyzerDocumentContentView : public QStackedWidget {
     Q_OBJECT
   public:
     enum class Page { welcome, loading, failure, loaded };
-    // Readies a loaded project for viewing, on a worker thread; what it
+    // Readies a loaded project for viewing with the SPICE meta kernels of
+    // the settings (read on the GUI thread), on a worker thread; what it
     // throws is dropped.
-    using SetUp = std::function<void(const std::shared_ptr<Project>&)>;
+    using SetUp = std::function<void(const std::shared_ptr<Project>&, const SpiceMetaKernels&)>;
 
-    // The project's own set-up with the SPICE meta kernels of the settings.
+    // The project's own set-up.
     static SetUp standardSetUp();
 
     AnalyzerDocumentContentView(std::shared_ptr<CorvaleDocument> document, CorvaleAppModel& appModel,

@@ -137,7 +137,7 @@ TEST_F(ContentViewTest, TheLoadedProjectIsEnteredOnlyOnceItsSetUpHasRun) {
         std::atomic<bool> ranOnTheGuiThread = true;
         std::shared_ptr<Project> setUpProject;
         AnalyzerDocumentContentView view(stored("Run.pack"), model);
-        view.setSetUp([&](const std::shared_ptr<Project>& project) {
+        view.setSetUp([&](const std::shared_ptr<Project>& project, const SpiceMetaKernels&) {
             ranOnTheGuiThread = QThread::currentThread() == qApp->thread();
             setUpProject = project;
             release.wait();
@@ -161,7 +161,7 @@ TEST_F(ContentViewTest, TheLoadedProjectIsEnteredOnlyOnceItsSetUpHasRun) {
 TEST_F(ContentViewTest, AWindowClosedWhileItsProjectIsSetUpEntersNothing) {
     std::latch release(1);
     AnalyzerDocumentContentView view(stored("Run.pack"), model);
-    view.setSetUp([&](const std::shared_ptr<Project>&) { release.wait(); });
+    view.setSetUp([&](const std::shared_ptr<Project>&, const SpiceMetaKernels&) { release.wait(); });
     QSignalSpy finished(&view, &AnalyzerDocumentContentView::setUpFinished);
     view.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.page() == Page::loaded; }));
