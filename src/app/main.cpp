@@ -20,6 +20,7 @@
 #include "app/ui/DocumentController.hpp"
 #include "app/ui/QSettingsStore.hpp"
 #include "app/ui/SingleInstance.hpp"
+#include "app/ui/ViewerWindows.hpp"
 #include "app/ui/intents/AppIntentService.hpp"
 #include "app/ui/intents/ApplicationIntents.hpp"
 #include "app/ui/intents/IntentCommandLine.hpp"
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
     Corvale::PreferenceManager::setSharedStore(std::make_shared<Corvale::QSettingsStore>());
     auto& appModel = Corvale::CorvaleAppModel::shared();
     Corvale::DocumentController documents(appModel);
+    // The viewer windows and the Instruments window, opened through the window registry.
+    Corvale::ViewerWindows viewers(appModel);
     auto& intents = Corvale::AppIntentService::shared();
     Corvale::ApplicationIntents applicationIntents(intents);
     applicationIntents.attach(documents);

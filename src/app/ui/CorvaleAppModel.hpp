@@ -124,6 +124,8 @@ class CorvaleAppModel : public QObject {
     void newDocument(const QString& documentID);
     // A document's main view went away: its project's identifier.
     void requestDismiss(const QString& projectID);
+    // A document window entered or removed its `resources` and `timeSetup`.
+    void timeSetupChanged();
 
   private:
     void referenceStatusChanged(const ReferenceStatus& status);

@@ -154,7 +154,8 @@ DocumentController::~DocumentController() {
     for (const auto window :
          {AppWindow::aboutView, AppWindow::settingsView, AppWindow::releaseNotesView, AppWindow::fetchRessources})
         registry.remove(window);
-    for (auto& window : windows_)
+    // A window that goes leaves windows_: walk a copy.
+    for (const auto& window : QList<QPointer<DocumentWindow>>(windows_))
         if (window) delete window.data();
     for (auto& [which, window] : singleWindows_)
         if (window) delete window.data();
@@ -182,9 +183,15 @@ DocumentWindow* DocumentController::newDocument() { return makeWindow(CorvaleDoc
 
 DocumentWindow* DocumentController::openDocument(const QString& file) {
     const auto absolute = QFileInfo(file).absoluteFilePath();
+    // One file, however it is named (a link, "..", another spelling of the
+    // folder), is one open document: its project's identifier then names one
+    // document for the viewer windows.
+    const auto canonical = QFileInfo(file).canonicalFilePath();
     for (auto* window : windows()) {
         const auto url = window->document()->fileURL();
-        if (url && QString::fromStdString(url->string()) == absolute) {
+        if (!url) continue;
+        const auto open = QString::fromStdString(url->string());
+        if (open == absolute || (!canonical.isEmpty() && QFileInfo(open).canonicalFilePath() == canonical)) {
             window->raise();
             window->activateWindow();
             return window;

@@ -34,6 +34,7 @@ void DocumentWindow::updateContent() {
     }
     if (mainView_) return;
     mainView_ = new MainView(document_, appModel_, this);
+    connect(mainView_, &MainView::closeRequested, this, [this] { closeWithoutSaving(); });
     setCentralWidget(mainView_);
 }
 
@@ -60,8 +61,13 @@ void DocumentWindow::updateTitle() {
     setWindowModified(hasUnsavedChanges());
 }
 
+void DocumentWindow::closeWithoutSaving() {
+    skipCloseCheck_ = true;
+    if (!close()) skipCloseCheck_ = false;
+}
+
 void DocumentWindow::closeEvent(QCloseEvent* event) {
-    if (closeCheck_ && !closeCheck_(*this)) {
+    if (!skipCloseCheck_ && closeCheck_ && !closeCheck_(*this)) {
         event->ignore();
         return;
     }

@@ -39,6 +39,8 @@ class DocumentWindow : public QMainWindow {
     void markSaved();
     // The file name, or "Untitled".
     QString displayName() const;
+    // Closes the window without offering to save.
+    void closeWithoutSaving();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -54,6 +56,7 @@ class DocumentWindow : public QMainWindow {
     QUndoStack* undoStack_;
     MainView* mainView_ = nullptr;
     bool changed_ = false;
+    bool skipCloseCheck_ = false;
 };
 
 } // namespace Corvale

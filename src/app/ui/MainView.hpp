@@ -1,9 +1,9 @@
 #pragma once
-// The root view of a document window: it loads the window's document with a
-// loading model (a file's project decoded once, on a worker), shows
-// "Loading project..." with the progress while that runs, then the project
-// or the failure. It registers its document with the application model when
-// it is shown and unregisters it once, when the window closes.
+// The root view of a document window: the document content view, which
+// loads the window's document (a file's project decoded once, on a worker)
+// and shows the welcome, loading, failure or loaded page. It registers its
+// document with the application model when it is shown and unregisters it
+// once, when the window closes.
 
 #include <QWidget>
 
@@ -11,12 +11,9 @@
 
 #include "app/project/CorvaleLoadingModel.hpp"
 
-class QLabel;
-class QProgressBar;
-class QStackedWidget;
-
 namespace Corvale {
 
+class AnalyzerDocumentContentView;
 class CorvaleAppModel;
 class CorvaleDocument;
 
@@ -27,7 +24,8 @@ class MainView : public QWidget {
     ~MainView() override;
 
     const std::shared_ptr<CorvaleDocument>& document() const { return document_; }
-    const CorvaleLoadingModel& loadingModel() const { return *loading_; }
+    const CorvaleLoadingModel& loadingModel() const;
+    AnalyzerDocumentContentView& contentView() const { return *content_; }
     // Whether the document has been unregistered.
     bool isClosed() const { return isClosed_; }
     // Whether the project is shown.
@@ -40,24 +38,17 @@ class MainView : public QWidget {
 
   signals:
     void loadingStateChanged();
+    // The content view asks for the window to close without saving.
+    void closeRequested();
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
-    void apply(const CorvaleLoadingModel::LoadingState& state);
-
     std::shared_ptr<CorvaleDocument> document_;
     CorvaleAppModel& appModel_;
-    std::shared_ptr<CorvaleLoadingModel> loading_;
-    Support::Cancellable watch_;
-    CorvaleLoadingModel::AppModel loadingHooks_;
-    bool started_ = false;
     bool isClosed_ = false;
-    QStackedWidget* pages_ = nullptr;
-    QLabel* loadedLabel_ = nullptr;
-    QLabel* failureLabel_ = nullptr;
-    QProgressBar* progress_ = nullptr;
+    AnalyzerDocumentContentView* content_ = nullptr;
 };
 
 } // namespace Corvale

@@ -38,6 +38,15 @@ TEST(WindowLocator, DecodingReadsOnlyAnExactIDKeyHoldingAUUID) {
         EXPECT_THROW(Support::JSONDecoder().decode<PacketListWindowLocator>(json), Support::DecodingError) << json;
 }
 
+TEST(WindowLocator, AnUpperCaseKeyIsAMissingID) {
+    try {
+        Support::JSONDecoder().decode<HKTrendsWindowLocator>(R"({"ID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F"})");
+        ADD_FAILURE() << "decoded";
+    } catch (const Support::DecodingError& error) {
+        EXPECT_EQ(error.kind(), Support::DecodingError::Kind::keyNotFound);
+    }
+}
+
 TEST(WindowLocator, KindsDifferWhileEqualLocatorsShareAWindow) {
     const AnyWindowLocator packets = PacketListWindowLocator(projectID);
     const AnyWindowLocator catalog = CatalogWindowLocator(projectID);

@@ -148,7 +148,7 @@ TEST_F(ControllerTest, AFileWhoseProjectDoesNotDecodeOpensOnTheFailureView) {
     QPointer<DocumentWindow> window = controller->openDocument(QString::fromStdString(file));
     ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(window, Case::failure); }));
-    EXPECT_TRUE(window->mainView()->shownText().startsWith("Failed to load project"));
+    EXPECT_TRUE(window->mainView()->shownText().startsWith("Unable to load project"));
 }
 
 TEST_F(ControllerTest, TheFetchWindowOpensWheneverTheResourcesAreNeeded) {

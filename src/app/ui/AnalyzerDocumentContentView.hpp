@@ -1,0 +1,112 @@
+#pragma once
+// The content of a document window: it owns the window's loading model,
+// instrument resources and time set-up, starts loading the document once it
+// is first shown and shows one page per loading state: the welcome view
+// before the load starts, the loading view while a file's project is
+// decoded, the failure view (with its alert, once per failure) and the
+// loaded project. Once the loaded project's set-up has run (on a worker; a
+// failing set-up is dropped), the window's resources and time set-up are
+// entered in the application model under the project's identifier, for the
+// viewer windows; they leave it when the window closes.
+// The resources' alerts show with one "OK". Cancel on the failure view asks
+// for the window to close. GUI thread only.
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QStackedWidget>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "Support/core/concurrency/Subject.hpp"
+#include "app/project/CorvaleLoadingModel.hpp"
+#include "app/settings/PreferencesViewPreferences.hpp"
+
+class QLabel;
+
+namespace Corvale {
+
+class CorvaleAppModel;
+class CorvaleDocument;
+class FailureView;
+class Project;
+class Resources;
+class TimeSetup;
+
+class AnalyzerDocumentContentView : public QStackedWidget {
+    Q_OBJECT
+  public:
+    enum class Page { welcome, loading, failure, loaded };
+    // Readies a loaded project for viewing with the SPICE meta kernels of
+    // the settings (read on the GUI thread), on a worker thread; what it
+    // throws is dropped.
+    using SetUp = std::function<void(const std::shared_ptr<Project>&, const SpiceMetaKernels&)>;
+
+    // The project's own set-up.
+    static SetUp standardSetUp();
+
+    AnalyzerDocumentContentView(std::shared_ptr<CorvaleDocument> document, CorvaleAppModel& appModel,
+                                QWidget* parent = nullptr);
+    ~AnalyzerDocumentContentView() override;
+
+    const CorvaleLoadingModel& loadingModel() const { return *loading_; }
+    Page page() const;
+    const std::shared_ptr<Resources>& resources() const { return resources_; }
+    const std::shared_ptr<TimeSetup>& timeSetup() const { return timeSetup_; }
+    FailureView& failureView() const { return *failureView_; }
+    // The failure alert while it is presented.
+    QMessageBox* failureAlert() const { return failureAlert_; }
+    // The loaded page's text, or the failure's title and error.
+    QString shownText() const;
+
+    // Before the view is first shown.
+    void setSetUp(SetUp setUp) { setUp_ = std::move(setUp); }
+
+    // Loads the document again, as Retry does.
+    void retry();
+    // The loaded project leaves the application model's tables, once.
+    void disappear();
+
+  signals:
+    void pageChanged(Corvale::AnalyzerDocumentContentView::Page page);
+    // The loaded project's set-up has ended (its tables are entered unless the window closed meanwhile).
+    void setUpFinished();
+    // Cancel on the failure view: the window is to close without saving.
+    void closeRequested();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void start();
+    void apply(const CorvaleLoadingModel::LoadingState& state);
+    void showPage(Page page);
+    void presentFailureAlert(const std::string& description);
+    void presentResourcesAlert();
+    void setUp(const std::shared_ptr<Project>& project);
+    void publish(const std::shared_ptr<Project>& project);
+
+    std::shared_ptr<CorvaleDocument> document_;
+    CorvaleAppModel& appModel_;
+    std::shared_ptr<CorvaleLoadingModel> loading_;
+    std::shared_ptr<Resources> resources_;
+    std::shared_ptr<TimeSetup> timeSetup_;
+    CorvaleLoadingModel::AppModel loadingHooks_;
+    Support::Cancellable watch_;
+    Support::Cancellable resourceAlerts_;
+    FailureView* failureView_ = nullptr;
+    QLabel* loadedLabel_ = nullptr;
+    QPointer<QMessageBox> failureAlert_;
+    QPointer<QMessageBox> resourcesAlert_;
+    std::string failureDescription_;
+    SetUp setUp_ = standardSetUp();
+    std::jthread setUpWorker_;
+    // The loaded project, and whether it is entered in the application model's tables.
+    std::shared_ptr<Project> loaded_;
+    bool published_ = false;
+    bool disappeared_ = false;
+    bool started_ = false;
+};
+
+} // namespace Corvale
