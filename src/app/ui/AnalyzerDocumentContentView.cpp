@@ -35,10 +35,17 @@ AnalyzerDocumentContentView::AnalyzerDocumentContentView(std::shared_ptr<Corvale
     loading_ = std::make_shared<CorvaleLoadingModel>(
         [this](std::function<void()> work) { QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection); });
     watch_ = loading_->stateChanged.sink([this](const CorvaleLoadingModel::LoadingState& state) { apply(state); });
-    // Resources may raise their alerts on a loading thread.
-    resourceAlerts_ = resources_->alerts->sink([this](const CorvaleAlert&) {
+    // Resources may raise their alerts on a loading thread. Each failure
+    // gets its own alert, one after another: two failures in a row toggle
+    // `presentAlert` back to false, and neither may go unseen.
+    resourceAlerts_ = resources_->alerts->sink([this](const CorvaleAlert& raised) {
         QMetaObject::invokeMethod(
-            this, [this] { presentResourcesAlert(); }, Qt::QueuedConnection);
+            this,
+            [this, raised] {
+                waitingResourcesAlerts_.push_back(raised);
+                presentResourcesAlert();
+            },
+            Qt::QueuedConnection);
     });
 
     insertWidget(int(Page::welcome), new CorvaleWelcomeView(this));
@@ -217,13 +224,14 @@ void AnalyzerDocumentContentView::presentFailureAlert(const std::string& descrip
 }
 
 void AnalyzerDocumentContentView::presentResourcesAlert() {
-    if ((resourcesAlert_ && resourcesAlert_->isVisible()) || !resources_->presentAlert.read()) return;
-    const auto alert = resources_->alert.read();
-    const auto title = alert ? QString::fromStdString(alert->title) : QString();
+    if ((resourcesAlert_ && resourcesAlert_->isVisible()) || waitingResourcesAlerts_.empty()) return;
+    const auto alert = std::move(waitingResourcesAlerts_.front());
+    waitingResourcesAlerts_.pop_front();
+    const auto title = QString::fromStdString(alert.title);
     auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
     box->setObjectName("resourcesAlert");
     box->setAttribute(Qt::WA_DeleteOnClose);
-    if (alert && !alert->message.empty()) box->setInformativeText(QString::fromStdString(alert->message));
+    if (!alert.message.empty()) box->setInformativeText(QString::fromStdString(alert.message));
     connect(box, &QMessageBox::finished, this, [this] {
         resources_->presentAlert.write(false);
         resources_->alert.write(std::nullopt);

@@ -8,18 +8,20 @@
 // failing set-up is dropped), the window's resources and time set-up are
 // entered in the application model under the project's identifier, for the
 // viewer windows; they leave it when the window closes.
-// The resources' alerts show with one "OK". Cancel on the failure view asks
+// Each alert the resources raise shows with one "OK", one after another. Cancel on the failure view asks
 // for the window to close. GUI thread only.
 
 #include <QMessageBox>
 #include <QPointer>
 #include <QStackedWidget>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <thread>
 
 #include "Support/core/concurrency/Subject.hpp"
+#include "app/models/CorvaleAlert.hpp"
 #include "app/project/CorvaleLoadingModel.hpp"
 #include "app/settings/PreferencesViewPreferences.hpp"
 
@@ -99,6 +101,8 @@ class AnalyzerDocumentContentView : public QStackedWidget {
     QLabel* loadedLabel_ = nullptr;
     QPointer<QMessageBox> failureAlert_;
     QPointer<QMessageBox> resourcesAlert_;
+    // The resources' alerts not yet presented, oldest first.
+    std::deque<CorvaleAlert> waitingResourcesAlerts_;
     std::string failureDescription_;
     SetUp setUp_ = standardSetUp();
     std::jthread setUpWorker_;

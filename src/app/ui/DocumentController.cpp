@@ -181,22 +181,29 @@ DocumentWindow* DocumentController::makeWindow(std::shared_ptr<CorvaleDocument> 
 
 DocumentWindow* DocumentController::newDocument() { return makeWindow(CorvaleDocument::makeNew()); }
 
-DocumentWindow* DocumentController::openDocument(const QString& file) {
-    const auto absolute = QFileInfo(file).absoluteFilePath();
+DocumentWindow* DocumentController::windowOfFile(const QString& file) const {
     // One file, however it is named (a link, "..", another spelling of the
     // folder), is one open document: its project's identifier then names one
     // document for the viewer windows.
+    const auto absolute = QFileInfo(file).absoluteFilePath();
     const auto canonical = QFileInfo(file).canonicalFilePath();
     for (auto* window : windows()) {
         const auto url = window->document()->fileURL();
         if (!url) continue;
         const auto open = QString::fromStdString(url->string());
-        if (open == absolute || (!canonical.isEmpty() && QFileInfo(open).canonicalFilePath() == canonical)) {
-            window->raise();
-            window->activateWindow();
+        if (open == absolute || (!canonical.isEmpty() && QFileInfo(open).canonicalFilePath() == canonical))
             return window;
-        }
     }
+    return nullptr;
+}
+
+DocumentWindow* DocumentController::openDocument(const QString& file) {
+    if (auto* window = windowOfFile(file)) {
+        window->raise();
+        window->activateWindow();
+        return window;
+    }
+    const auto absolute = QFileInfo(file).absoluteFilePath();
     std::shared_ptr<CorvaleDocument> document;
     try {
         document = CorvaleDocument::open(absolute.toStdString());

@@ -60,6 +60,8 @@ class DocumentController : public QObject {
     DocumentWindow* openDocument(const QString& file);
     // Asks for a file and opens it.
     DocumentWindow* open();
+    // The window of the file when it is open, however the file is named.
+    DocumentWindow* windowOfFile(const QString& file) const;
     // false when cancelled or failed (the error shown).
     bool save(DocumentWindow& window);
     bool saveAs(DocumentWindow& window);

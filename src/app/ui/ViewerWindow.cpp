@@ -70,6 +70,9 @@ void ViewerWindow::evaluate() {
     } else {
         content_ = new QWidget(this);
         content_->setObjectName("emptyViewer");
+        // It fills the window, which then comes up at the platform's size for
+        // a window without content of its own rather than as nothing.
+        content_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
     layout()->addWidget(content_);
     content_->show();

@@ -271,6 +271,37 @@ TEST_F(ContentViewTest, AResourcesAlertShowsItsTitleAndOKClearsIt) {
     EXPECT_FALSE(resources.alert.read());
 }
 
+TEST_F(ContentViewTest, TwoResourcesFailuresInARowEachShowTheirAlert) {
+    const auto document = CorvaleDocument::makeNew();
+    AnalyzerDocumentContentView view(document, model);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.page() == Page::loaded; }));
+    // A project of no known instrument: each cache set-up fails with an alert,
+    // and the second toggles the resources' flag back to false.
+    auto& resources = *view.resources();
+    document->project()->spectrometerFamily.write("Other");
+    resources.setUpCaches(document->project());
+    resources.setUpCaches(document->project());
+    ASSERT_FALSE(resources.presentAlert.read());
+    for (int shown = 0; shown < 2; ++shown) {
+        SCOPED_TRACE(shown);
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            box = view.findChild<QMessageBox*>("resourcesAlert");
+            return box && box->isVisible();
+        }));
+        EXPECT_EQ(box->text(), "Failed to load Unknown command and HK data");
+        EXPECT_EQ(box->informativeText(), "Instrument Unknown not supported");
+        QPointer<QMessageBox> gone = box;
+        box->buttons().front()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.findChild<QMessageBox*>("resourcesAlert")) << "one alert per failure";
+    EXPECT_FALSE(resources.presentAlert.read());
+    EXPECT_FALSE(resources.alert.read());
+}
+
 TEST_F(ContentViewTest, TheWelcomeAndLoadingPagesShareTheHeaderAndKeepAMinimumWidthOf500) {
     CorvaleWelcomeView welcome;
     CorvaleLoadingView loading;

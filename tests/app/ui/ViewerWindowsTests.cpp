@@ -112,6 +112,19 @@ TEST_F(ViewerWindowsTest, AWindowFollowsItsDocumentAndFallsBackToTheCurrentOne) 
     EXPECT_TRUE(packets->isVisible()) << "a viewer window never closes itself";
 }
 
+TEST_F(ViewerWindowsTest, AWindowWithNothingToShowStillComesUpAsAWindow) {
+    ViewerWindows viewers(model, registry);
+    for (const auto kind : WindowLocators::allKinds()) {
+        SCOPED_TRACE(AppWindows::rawValue(WindowLocators::window(kind)));
+        ASSERT_TRUE(registry.open(WindowLocators::window(kind)));
+        auto* window = viewers.window(kind, std::nullopt);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->form(), Form::empty);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << "an empty window is still one to see";
+        EXPECT_FALSE(window->size().isEmpty());
+    }
+}
+
 TEST_F(ViewerWindowsTest, AKindsContentComesFromItsFactoryAndIsMadeAgainOnlyForAnotherChoice) {
     ViewerWindows viewers(model, registry);
     std::vector<ViewerContext> made;

@@ -110,11 +110,17 @@ void handle(const QStringList& arguments, DocumentController& documents, Corvale
         reportReady();
         return;
     }
-    // The named document's window (openDocument raises it), else the current document's.
+    // The named document's window (opened or raised above), else the current
+    // document's. A named document that could not be opened (its error is
+    // shown) takes the request with it: no other document's window has it.
     DocumentWindow* window = nullptr;
-    if (!files.isEmpty() && !files.last().contains("://")) window = documents.openDocument(files.last());
-    if (!window) window = windowOf(documents, appModel.currentDocument());
-    if (!window && !documents.windows().isEmpty()) window = documents.windows().last();
+    const bool named = !files.isEmpty() && !files.last().contains("://");
+    if (named) {
+        window = documents.windowOfFile(files.last());
+    } else {
+        window = windowOf(documents, appModel.currentDocument());
+        if (!window && !documents.windows().isEmpty()) window = documents.windows().last();
+    }
     if (!window) {
         log()->error("No document window takes the request {} {}", kind.toStdString(), name.toStdString());
         reportReady();

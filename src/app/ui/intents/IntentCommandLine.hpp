@@ -7,7 +7,8 @@
 //
 // The document named (opened, or raised when it is open) or else the
 // current document's window receives the intent once its project has
-// loaded. When CORVALE_READY_FD names a descriptor, "ok" is written to it
+// loaded; a named document that cannot be opened receives nothing, and
+// neither does any other. When CORVALE_READY_FD names a descriptor, "ok" is written to it
 // and it is closed once the request is taken.
 
 #include <QCommandLineParser>

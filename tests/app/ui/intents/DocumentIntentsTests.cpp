@@ -16,6 +16,7 @@
 #include "app/ui/intents/AppIntentService.hpp"
 #include "app/ui/intents/ApplicationIntents.hpp"
 #include "app/ui/intents/DocumentIntentTarget.hpp"
+#include "app/ui/intents/IntentCommandLine.hpp"
 #include "app/ui/intents/IntentButtons.hpp"
 #include "app/ui/intents/IntentTexts.hpp"
 
@@ -105,6 +106,37 @@ TEST_F(DocumentIntents, CreateProjectReusesTheEmptyDocumentsWindow) {
     ASSERT_TRUE(presented);
     EXPECT_EQ(asked[0][0].value<PresentedDialog>(), PresentedDialog::presentHaldenQueryDialog);
     EXPECT_EQ(documents->windows().size(), 1) << "no second window";
+}
+
+TEST_F(DocumentIntents, ACommandLineRequestGoesToTheNamedDocumentOrToNone) {
+    std::vector<QString> errors;
+    auto dialogs = DocumentController::standardDialogs();
+    dialogs.showError = [&](QWidget*, const QString& title, const QString&) { errors.push_back(title); };
+    documents->setDialogs(dialogs);
+    auto* current = documents->newDocument();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(current); }, patience));
+    std::vector<std::optional<Support::UUID>> posted; // the projects the posted intents name
+    QObject watching;
+    service.observe(&watching, [&](const std::optional<HandledIntent>& value) {
+        if (const auto* dialog = value ? std::get_if<OpenDialogIntent>(&value->intent) : nullptr)
+            posted.push_back(dialog->project ? std::optional(dialog->project->id) : std::nullopt);
+    });
+
+    // A file that cannot be opened: one error, and no other window is asked.
+    QFile bad(directory.filePath("Bad.pack"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("plain text");
+    bad.close();
+    IntentCommandLine::handle({"--dialog", "project", bad.fileName()}, *documents, model, service);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(posted.empty()) << "the current document is not the one named";
+
+    // A readable file: its own window, once loaded.
+    Support::UUID namedID;
+    IntentCommandLine::handle({"--dialog", "filter", documentFile("Named.pack", namedID)}, *documents, model, service);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !posted.empty(); }, patience));
+    EXPECT_EQ(posted, (std::vector<std::optional<Support::UUID>>{namedID}));
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 // A translation of one key of the "Intents" table.
