@@ -179,6 +179,12 @@ TEST_F(SpiceSetupLoading, LoadsInOrderAndUndoesAFailedLoad) {
          "Articulation Kernel x.bc does not exist!",
          "",
          {}},
+        {"articulation kernel is a folder",
+         [] { return SpiceSetup::withArticulationKernel(SpiceObject::tavoHost, SpiceTestSky::scratch()); },
+         SpiceUIError::Case::loadingError,
+         "Time conversion error",
+         "Articulation data not found",
+         {}},
         {"articulation kernel without leap seconds",
          [] { return SpiceSetup::withArticulationKernel(SpiceObject::tavoHost, articulation()); },
          SpiceUIError::Case::loadingError,
@@ -208,6 +214,7 @@ TEST_F(SpiceSetupLoading, LoadsInOrderAndUndoesAFailedLoad) {
             EXPECT_FALSE(setup.isLoaded());
             EXPECT_EQ(spacecraft(), before) << "the previous spacecraft is back";
             EXPECT_FALSE(moonKnown()) << "what the failed load had loaded is unloaded";
+            EXPECT_FALSE(SpiceToolkit::gdpool("SCLK_DATA_TYPE_1103")) << "nor are its text kernels left in the pool";
         } else {
             EXPECT_TRUE(setup.isLoaded());
             EXPECT_EQ(spacecraft(), SpiceObject::tavoHost);
@@ -226,6 +233,8 @@ TEST_F(SpiceSetupLoading, FailingSecondOfThreeSpksLeavesThePoolAsBefore) {
     SpiceKernelPool::loadSpk(other);
     const int kernels = ktotal(SpiceKernelType::all);
     auto setup = individual();
+    // The leap seconds the meta kernel loaded, listed again.
+    setup.leapSecondKernel = Path(fixture("naif0012.tls"));
     setup.spKernels = {moonSpk(), brokenSpk(), fixture("130220AP_SE_13043_13073.bsp")};
     setup.cKernels = {ck()};
     try {
@@ -245,6 +254,7 @@ TEST_F(SpiceSetupLoading, FailingSecondOfThreeSpksLeavesThePoolAsBefore) {
     EXPECT_FALSE(SpiceKernelPool::isCkLoaded(ck())) << "never attempted";
     EXPECT_TRUE(SpiceKernelPool::isSpkLoaded(other));
     EXPECT_TRUE(SpiceKernelPool::isMetaKernelLoaded());
+    EXPECT_NO_THROW(utc2et("2000-01-01T12:00:00")) << "the leap seconds are still loaded";
 
     // The same set loaded again over an SPK that was already loaded keeps that one.
     SpiceKernelPool::loadSpk(moonSpk());
