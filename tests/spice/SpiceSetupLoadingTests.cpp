@@ -313,6 +313,59 @@ TEST_F(SpiceSetupLoading, UnloadsItsOwnKernelsOnly) {
     EXPECT_FALSE(SpiceKernelPool::isCkLoaded(ck()));
 }
 
+// A toolkit failure while unloading ends the unload at that kernel, names it
+// and keeps the set loaded.
+TEST_F(SpiceSetupLoading, UnloadFailuresNameTheKernel) {
+    struct UnloadCase {
+        std::function<void(SpiceSetup&)> fill;
+        SpiceUIError::Case error;
+        std::string message;
+    };
+    const UnloadCase cases[] = {
+        {[](SpiceSetup& s) { s.sclkKernel = clockKernel(); }, SpiceUIError::Case::unloadingError,
+         "Failed to unload SCLK corvale-sky-tavo.tsc"},
+        {[](SpiceSetup& s) { s.leapSecondKernel = leapSeconds(); }, SpiceUIError::Case::unloadingError,
+         "Failed to unload leap seconds kernel corvale-sky-leap.tls"},
+        {[](SpiceSetup& s) { s.pcKernels = {fixture("moon_pa_de421_1900-2050.bpc")}; },
+         SpiceUIError::Case::unloadingError, "Failed to unload PCK moon_pa_de421_1900-2050.bpc"},
+        {[](SpiceSetup& s) { s.pcKernels = {constants()}; }, SpiceUIError::Case::unloadingError,
+         "Failed to unload PCK corvale-sky-constants.tpc"},
+        {[](SpiceSetup& s) { s.spKernels = {moonSpk()}; }, SpiceUIError::Case::unloadingError,
+         "Failed to unload SPK de430sub.bsp"},
+        {[](SpiceSetup& s) { s.cKernels = {ck()}; }, SpiceUIError::Case::unloadingError,
+         "Failed to unload CK vo2_swu_ck2.bc"},
+        {[](SpiceSetup& s) {
+             s.useMetaKernel = true;
+             s.metaKernel = Path(SpiceTestSky::metaKernel());
+         },
+         SpiceUIError::Case::spiceError, "Failed to unload kernel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        clear();
+        auto setup = individual();
+        c.fill(setup);
+        setup.load();
+        TestLog::LogCapture log("SpiceUI.SpiceSetup", spdlog::level::info);
+        SpiceToolkit::setmsg("injected failure");
+        SpiceToolkit::sigerr("SPICE(INJECTED)");
+        try {
+            setup.unload();
+            ADD_FAILURE() << "unloaded";
+        } catch (const SpiceUIError& error) {
+            EXPECT_EQ(error.kind(), c.error);
+            EXPECT_EQ(error.message(), c.message);
+            ASSERT_TRUE(error.spiceError());
+            EXPECT_NE(error.spiceError()->message.find("injected failure"), std::string::npos);
+        }
+        EXPECT_TRUE(setup.isLoaded());
+        const std::vector<std::string> logged =
+            c.error == SpiceUIError::Case::spiceError ? std::vector<std::string>{"Failed to unload kernel"}
+                                                      : std::vector<std::string>{};
+        EXPECT_EQ(log.lines(), logged);
+    }
+}
+
 // Another thread querying while sets load sees the pool before or after a
 // load, never between two of its steps: each load here fails on its second
 // SPK, so its first SPK and its spacecraft must never be seen.
