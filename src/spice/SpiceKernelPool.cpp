@@ -206,7 +206,17 @@ void SpiceKernelPool::unloadArticulationKernel() {
     });
 }
 
+void SpiceKernelPool::restoreArticulation(std::optional<Articulation> table, bool loaded) {
+    pool().withLock([&](PoolState& s) {
+        s.articulation = std::move(table);
+        s.isArticulationKernelLoaded = loaded;
+    });
+}
+
 long SpiceKernelPool::getArticulation(double et) {
+    // Under the toolkit lock: a kernel set that loads under it replaces the
+    // table as one step.
+    std::lock_guard guard(lock());
     const auto table = pool().withLock([](const PoolState& s) -> std::optional<Articulation> {
         if (!s.isArticulationKernelLoaded || !s.articulation) return std::nullopt;
         return s.articulation;

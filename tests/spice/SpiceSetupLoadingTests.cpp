@@ -371,20 +371,34 @@ TEST_F(SpiceSetupLoading, UnloadFailuresNameTheKernel) {
 // SPK, so its first SPK and its spacecraft must never be seen.
 TEST_F(SpiceSetupLoading, QueriesOfOtherThreadsNeverSeeAPartlyLoadedSet) {
     furnsh(fixture("naif0012.tls"));
+    // The articulation table of a set loaded before stays in force.
+    auto loaded = SpiceSetup::withArticulationKernel(before, articulation());
+    loaded.load();
+    const double angleTime = utc2et("2004-07-01T01:00:00");
+    ASSERT_EQ(SpiceKernelPool::getArticulation(angleTime), 10);
     auto setup = individual();
     setup.spKernels = {moonSpk(), brokenSpk()};
+    // Fails on its articulation kernel's second line.
+    auto articulated = SpiceSetup::withArticulationKernel(
+        SpiceObject::tavoHost, text("bad-articulation.txt", "2004-07-01T00:00:00 1\nnot-a-time 5\n"));
+    articulated.spKernels = {moonSpk()};
     std::atomic<bool> done{false};
     std::atomic<int> sawPartial{0}, queries{0};
     std::thread reader([&] {
         while (!done.load()) {
             if (spacecraft() != before) ++sawPartial;
             if (moonKnown()) ++sawPartial;
+            try {
+                if (SpiceKernelPool::getArticulation(angleTime) != 10) ++sawPartial;
+            } catch (const SpiceError&) {
+                ++sawPartial;
+            }
             EXPECT_NEAR(utc2et("2000-01-01T12:00:00"), 64.184, 1e-3);
             ++queries;
         }
     });
     for (int i = 0; i < 300 || queries.load() < 50; ++i)
-        EXPECT_THROW(setup.load(), SpiceUIError);
+        EXPECT_THROW((i % 2 ? articulated : setup).load(), SpiceUIError);
     done = true;
     reader.join();
     EXPECT_EQ(sawPartial.load(), 0);

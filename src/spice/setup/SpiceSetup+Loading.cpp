@@ -129,7 +129,7 @@ void loadKernels(const SpiceSetup& setup, Rollback& rollback) {
     }
 }
 
-void loadArticulationKernel(const SpiceSetup& setup) {
+void loadArticulationKernel(const SpiceSetup& setup, Rollback& rollback) {
     if (!setup.articulationKernel) {
         log()->error("Articulation kernel is not defined!");
         throw SpiceUIError::undefinedKernel("Undefined Articulation kernel!");
@@ -138,6 +138,10 @@ void loadArticulationKernel(const SpiceSetup& setup) {
     std::error_code ignored;
     if (!std::filesystem::exists(url, ignored))
         throw SpiceUIError::kernelDoesNotExist("Articulation Kernel " + fileName(url) + " does not exist!");
+    // The wrapper drops the loaded table when it starts reading another one.
+    rollback.add([table = SpiceKernelPool::articulation(), loaded = SpiceKernelPool::isArticulationKernelLoaded()] {
+        SpiceKernelPool::restoreArticulation(table, loaded);
+    });
     try {
         SpiceKernelPool::loadArticulationKernel(url);
     } catch (const SpiceError& error) {
@@ -193,7 +197,7 @@ void SpiceSetup::load() {
             loadMetaKernel(*this, rollback);
         else
             loadKernels(*this, rollback);
-        if (useArticulationKernel) loadArticulationKernel(*this);
+        if (useArticulationKernel) loadArticulationKernel(*this, rollback);
     } catch (...) {
         rollback.run();
         SpiceToolkit::restorePool(*variables);
