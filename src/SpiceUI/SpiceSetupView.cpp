@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -224,12 +225,39 @@ void SpiceSetupView::refresh() {
     refreshing_ = false;
 }
 
+namespace {
+
+// A file dialog that cannot choose a file of another type: its name filter
+// only hides such files, and a name typed into it is refused too.
+class KernelFileDialog : public QFileDialog {
+  public:
+    KernelFileDialog(const DocumentType& type, QWidget* parent) : QFileDialog(parent), type_(type) {
+        setFileMode(QFileDialog::ExistingFile);
+        setNameFilter(type.nameFilter());
+    }
+    std::optional<std::filesystem::path> chosen() const {
+        const auto files = selectedFiles();
+        if (files.isEmpty()) return std::nullopt;
+        const std::filesystem::path file = files.front().toStdString();
+        if (!type_.accepts(file)) return std::nullopt;
+        return file;
+    }
+    void accept() override {
+        const auto files = selectedFiles();
+        if (!files.isEmpty() && !QFileInfo(files.front()).isDir() && !chosen()) return;
+        QFileDialog::accept();
+    }
+
+  private:
+    const DocumentType& type_;
+};
+
+} // namespace
+
 std::optional<SpiceSetupView::Path> SpiceSetupView::chooseFile(const DocumentType& type, QWidget* parent) {
-    QFileDialog dialog(parent);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(type.nameFilter());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return Path(dialog.selectedFiles().front().toStdString());
+    KernelFileDialog dialog(type, parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.chosen();
 }
 
 } // namespace SpiceUI

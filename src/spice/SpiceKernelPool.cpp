@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "Support/core/errors/Logging.hpp"
 #include "Support/core/streams/StreamReader.hpp"
@@ -161,7 +162,11 @@ void SpiceKernelPool::loadArticulationKernel(const std::filesystem::path& url) {
         setErrorHandling();
     }
     pool().withLock([](PoolState& s) { s.isArticulationKernelLoaded = false; });
-    auto reader = Support::StreamReader::fromPath(url, "\n", Support::StreamReader::Encoding::ascii, 4048);
+    // A folder opens as a stream but holds no lines: it is no articulation data either.
+    std::error_code folderError;
+    auto reader = std::filesystem::is_directory(url, folderError)
+                      ? nullptr
+                      : Support::StreamReader::fromPath(url, "\n", Support::StreamReader::Encoding::ascii, 4048);
     if (!reader) {
         log()->error("Articulation data not found");
         throw SpiceError(SpiceError::ErrorKind::articulationDataNotFound, std::nullopt, std::nullopt, "Articulation data not found", "");
@@ -201,7 +206,17 @@ void SpiceKernelPool::unloadArticulationKernel() {
     });
 }
 
+void SpiceKernelPool::restoreArticulation(std::optional<Articulation> table, bool loaded) {
+    pool().withLock([&](PoolState& s) {
+        s.articulation = std::move(table);
+        s.isArticulationKernelLoaded = loaded;
+    });
+}
+
 long SpiceKernelPool::getArticulation(double et) {
+    // Under the toolkit lock: a kernel set that loads under it replaces the
+    // table as one step.
+    std::lock_guard guard(lock());
     const auto table = pool().withLock([](const PoolState& s) -> std::optional<Articulation> {
         if (!s.isArticulationKernelLoaded || !s.articulation) return std::nullopt;
         return s.articulation;

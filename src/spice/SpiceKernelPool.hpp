@@ -39,6 +39,9 @@ public:
     static std::optional<std::filesystem::path> metaKernel();
     static bool isArticulationKernelLoaded();
     static std::optional<Articulation> articulation();
+    // Puts back a table and its loaded mark as articulation() and
+    // isArticulationKernelLoaded() gave them (what a failed load undoes).
+    static void restoreArticulation(std::optional<Articulation> table, bool loaded);
     static Handles spkHandles();
     static Handles pckHandles();
     static Handles ckHandles();

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -11,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "SpiceUI/DocumentType.hpp"
 #include "SpiceUI/SpiceSetupView.hpp"
@@ -163,4 +170,43 @@ TEST(SpiceSetupView, ChoosersOfferTheirKernelFiles) {
     QFileDialog dialog;
     dialog.setNameFilter(DocumentType::pck().nameFilter());
     EXPECT_EQ(dialog.nameFilters(), QStringList{"*.tpc *.bpc"});
+}
+
+// The name filter only hides other files: a name the user types into the
+// dialog must be refused as well.
+TEST(SpiceSetupView, ChoosersRefuseATypedNameOfAnotherType) {
+    const auto folder = std::filesystem::temp_directory_path() / ("corvale-choosers-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    struct TypedCase {
+        const DocumentType& type;
+        const char* file;
+        bool accepted;
+    };
+    const TypedCase cases[] = {
+        {DocumentType::sclk(), "clock.tsc", true},
+        {DocumentType::sclk(), "clock.txt", false},
+        {DocumentType::text(), "x.tm", true},
+        {DocumentType::pck(), "y.bpc", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(folder / c.file) << "KPL\n";
+        bool stayedOpen = false;
+        // Runs once the dialog's own event loop has started.
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            dialog->setDirectory(QString::fromStdString(folder.string()));
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(name);
+            name->setText(c.file);
+            QTest::keyClick(name, Qt::Key_Return);
+            stayedOpen = dialog->isVisible();
+            if (stayedOpen) dialog->reject();
+        });
+        const auto chosen = SpiceSetupView::chooseFile(c.type, nullptr);
+        EXPECT_EQ(chosen, c.accepted ? std::optional(folder / c.file) : std::nullopt);
+        EXPECT_EQ(stayedOpen, !c.accepted);
+    }
+    std::filesystem::remove_all(folder);
 }

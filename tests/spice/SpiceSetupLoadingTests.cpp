@@ -179,6 +179,12 @@ TEST_F(SpiceSetupLoading, LoadsInOrderAndUndoesAFailedLoad) {
          "Articulation Kernel x.bc does not exist!",
          "",
          {}},
+        {"articulation kernel is a folder",
+         [] { return SpiceSetup::withArticulationKernel(SpiceObject::tavoHost, SpiceTestSky::scratch()); },
+         SpiceUIError::Case::loadingError,
+         "Time conversion error",
+         "Articulation data not found",
+         {}},
         {"articulation kernel without leap seconds",
          [] { return SpiceSetup::withArticulationKernel(SpiceObject::tavoHost, articulation()); },
          SpiceUIError::Case::loadingError,
@@ -208,6 +214,7 @@ TEST_F(SpiceSetupLoading, LoadsInOrderAndUndoesAFailedLoad) {
             EXPECT_FALSE(setup.isLoaded());
             EXPECT_EQ(spacecraft(), before) << "the previous spacecraft is back";
             EXPECT_FALSE(moonKnown()) << "what the failed load had loaded is unloaded";
+            EXPECT_FALSE(SpiceToolkit::gdpool("SCLK_DATA_TYPE_1103")) << "nor are its text kernels left in the pool";
         } else {
             EXPECT_TRUE(setup.isLoaded());
             EXPECT_EQ(spacecraft(), SpiceObject::tavoHost);
@@ -226,6 +233,8 @@ TEST_F(SpiceSetupLoading, FailingSecondOfThreeSpksLeavesThePoolAsBefore) {
     SpiceKernelPool::loadSpk(other);
     const int kernels = ktotal(SpiceKernelType::all);
     auto setup = individual();
+    // The leap seconds the meta kernel loaded, listed again.
+    setup.leapSecondKernel = Path(fixture("naif0012.tls"));
     setup.spKernels = {moonSpk(), brokenSpk(), fixture("130220AP_SE_13043_13073.bsp")};
     setup.cKernels = {ck()};
     try {
@@ -245,6 +254,7 @@ TEST_F(SpiceSetupLoading, FailingSecondOfThreeSpksLeavesThePoolAsBefore) {
     EXPECT_FALSE(SpiceKernelPool::isCkLoaded(ck())) << "never attempted";
     EXPECT_TRUE(SpiceKernelPool::isSpkLoaded(other));
     EXPECT_TRUE(SpiceKernelPool::isMetaKernelLoaded());
+    EXPECT_NO_THROW(utc2et("2000-01-01T12:00:00")) << "the leap seconds are still loaded";
 
     // The same set loaded again over an SPK that was already loaded keeps that one.
     SpiceKernelPool::loadSpk(moonSpk());
@@ -303,25 +313,92 @@ TEST_F(SpiceSetupLoading, UnloadsItsOwnKernelsOnly) {
     EXPECT_FALSE(SpiceKernelPool::isCkLoaded(ck()));
 }
 
+// A toolkit failure while unloading ends the unload at that kernel, names it
+// and keeps the set loaded.
+TEST_F(SpiceSetupLoading, UnloadFailuresNameTheKernel) {
+    struct UnloadCase {
+        std::function<void(SpiceSetup&)> fill;
+        SpiceUIError::Case error;
+        std::string message;
+    };
+    const UnloadCase cases[] = {
+        {[](SpiceSetup& s) { s.sclkKernel = clockKernel(); }, SpiceUIError::Case::unloadingError,
+         "Failed to unload SCLK corvale-sky-tavo.tsc"},
+        {[](SpiceSetup& s) { s.leapSecondKernel = leapSeconds(); }, SpiceUIError::Case::unloadingError,
+         "Failed to unload leap seconds kernel corvale-sky-leap.tls"},
+        {[](SpiceSetup& s) { s.pcKernels = {fixture("moon_pa_de421_1900-2050.bpc")}; },
+         SpiceUIError::Case::unloadingError, "Failed to unload PCK moon_pa_de421_1900-2050.bpc"},
+        {[](SpiceSetup& s) { s.pcKernels = {constants()}; }, SpiceUIError::Case::unloadingError,
+         "Failed to unload PCK corvale-sky-constants.tpc"},
+        {[](SpiceSetup& s) { s.spKernels = {moonSpk()}; }, SpiceUIError::Case::unloadingError,
+         "Failed to unload SPK de430sub.bsp"},
+        {[](SpiceSetup& s) { s.cKernels = {ck()}; }, SpiceUIError::Case::unloadingError,
+         "Failed to unload CK vo2_swu_ck2.bc"},
+        {[](SpiceSetup& s) {
+             s.useMetaKernel = true;
+             s.metaKernel = Path(SpiceTestSky::metaKernel());
+         },
+         SpiceUIError::Case::spiceError, "Failed to unload kernel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        clear();
+        auto setup = individual();
+        c.fill(setup);
+        setup.load();
+        TestLog::LogCapture log("SpiceUI.SpiceSetup", spdlog::level::info);
+        SpiceToolkit::setmsg("injected failure");
+        SpiceToolkit::sigerr("SPICE(INJECTED)");
+        try {
+            setup.unload();
+            ADD_FAILURE() << "unloaded";
+        } catch (const SpiceUIError& error) {
+            EXPECT_EQ(error.kind(), c.error);
+            EXPECT_EQ(error.message(), c.message);
+            ASSERT_TRUE(error.spiceError());
+            EXPECT_NE(error.spiceError()->message.find("injected failure"), std::string::npos);
+        }
+        EXPECT_TRUE(setup.isLoaded());
+        const std::vector<std::string> logged =
+            c.error == SpiceUIError::Case::spiceError ? std::vector<std::string>{"Failed to unload kernel"}
+                                                      : std::vector<std::string>{};
+        EXPECT_EQ(log.lines(), logged);
+    }
+}
+
 // Another thread querying while sets load sees the pool before or after a
 // load, never between two of its steps: each load here fails on its second
 // SPK, so its first SPK and its spacecraft must never be seen.
 TEST_F(SpiceSetupLoading, QueriesOfOtherThreadsNeverSeeAPartlyLoadedSet) {
     furnsh(fixture("naif0012.tls"));
+    // The articulation table of a set loaded before stays in force.
+    auto loaded = SpiceSetup::withArticulationKernel(before, articulation());
+    loaded.load();
+    const double angleTime = utc2et("2004-07-01T01:00:00");
+    ASSERT_EQ(SpiceKernelPool::getArticulation(angleTime), 10);
     auto setup = individual();
     setup.spKernels = {moonSpk(), brokenSpk()};
+    // Fails on its articulation kernel's second line.
+    auto articulated = SpiceSetup::withArticulationKernel(
+        SpiceObject::tavoHost, text("bad-articulation.txt", "2004-07-01T00:00:00 1\nnot-a-time 5\n"));
+    articulated.spKernels = {moonSpk()};
     std::atomic<bool> done{false};
     std::atomic<int> sawPartial{0}, queries{0};
     std::thread reader([&] {
         while (!done.load()) {
             if (spacecraft() != before) ++sawPartial;
             if (moonKnown()) ++sawPartial;
+            try {
+                if (SpiceKernelPool::getArticulation(angleTime) != 10) ++sawPartial;
+            } catch (const SpiceError&) {
+                ++sawPartial;
+            }
             EXPECT_NEAR(utc2et("2000-01-01T12:00:00"), 64.184, 1e-3);
             ++queries;
         }
     });
     for (int i = 0; i < 300 || queries.load() < 50; ++i)
-        EXPECT_THROW(setup.load(), SpiceUIError);
+        EXPECT_THROW((i % 2 ? articulated : setup).load(), SpiceUIError);
     done = true;
     reader.join();
     EXPECT_EQ(sawPartial.load(), 0);

@@ -96,6 +96,40 @@ TEST(SpiceSetup, EveryPathItWritesReadsBack) {
     }
 }
 
+// URLs other writers store relative to a base URL name files in the base's folder.
+TEST(SpiceSetup, ReadsURLsRelativeToABase) {
+    const auto url = [](const char* relative, std::optional<const char*> base) {
+        Support::CodingValue::Dictionary d;
+        d.append("relative", Support::CodingValue(relative));
+        if (base) {
+            Support::CodingValue::Dictionary b;
+            b.append("relative", Support::CodingValue(*base));
+            d.append("base", Support::CodingValue(std::move(b)));
+        }
+        return Support::CodingValue(std::move(d));
+    };
+    struct URLCase {
+        Support::CodingValue stored;
+        std::optional<Path> path; // none: the record cannot be read
+    };
+    const URLCase cases[] = {
+        {url("m.tm", "file:///k/"), Path("/k/m.tm")},
+        {url("sub/a%20b.tm", "file:///k/old.tm"), Path("/k/sub/a b.tm")},
+        {url("../m.tm", "file:///k/sub/"), Path("/k/m.tm")},
+        {url("file:///j/m.tm", "file:///k/"), Path("/j/m.tm")},
+        {url("m.tm", std::nullopt), std::nullopt},
+        {url("http://host/m.tm", "file:///k/"), std::nullopt},
+    };
+    const auto stored = tree(SpiceSetup::withMetaKernel(SpiceObject::qorHost, Path("/x.tm")));
+    for (const auto& c : cases) {
+        const auto record = without(stored, "metaKernel", c.stored);
+        if (c.path)
+            EXPECT_EQ(read(record).metaKernel, c.path) << *c.path;
+        else
+            EXPECT_THROW(read(record), Support::DecodingError);
+    }
+}
+
 TEST(SpiceSetup, ReadsMissingFlagsAndSpacecraftAsDefaultsButNeedsEveryList) {
     const auto stored = tree(individual());
     EXPECT_EQ(read(without(stored, "spacecraft")).spacecraft.value(), SpiceSetup::defaultSpacecraft);

@@ -10,6 +10,7 @@
 #include "spice/SpiceKernelPool.hpp"
 #include "spice/setup/SpiceSetup.hpp"
 #include "spice/setup/SpiceUIError.hpp"
+#include "spice/toolkit/Toolkit.hpp"
 
 namespace Spice {
 
@@ -41,10 +42,9 @@ class Rollback {
     std::vector<std::function<void()>> steps_;
 };
 
-void loadText(const Path& url, Rollback& rollback) {
-    Spice::ldpool(url.string());
-    rollback.add([url] { Spice::unload(url.string()); });
-}
+// Text kernels are not recorded by the toolkit: a failed load puts the pool's
+// variables back as a whole instead (see SpiceSetup::load).
+void loadText(const Path& url) { Spice::ldpool(url.string()); }
 
 // A binary kernel loaded before this load stays loaded when the load fails.
 template <typename Load, typename Unload, typename IsLoaded>
@@ -82,7 +82,7 @@ void loadMetaKernel(const SpiceSetup& setup, Rollback& rollback) {
 void loadKernels(const SpiceSetup& setup, Rollback& rollback) {
     if (const auto& url = setup.sclkKernel) {
         try {
-            loadText(*url, rollback);
+            loadText(*url);
         } catch (const SpiceError& error) {
             log()->error("Failed to load SCLK {}: {}", url->string(), error.what());
             throw SpiceUIError::loadingError("Failed to load SCLK from " + url->string(), error);
@@ -91,7 +91,7 @@ void loadKernels(const SpiceSetup& setup, Rollback& rollback) {
     }
     if (const auto& url = setup.leapSecondKernel) {
         try {
-            loadText(*url, rollback);
+            loadText(*url);
         } catch (const SpiceError& error) {
             log()->error("Failed to load leap seconds kernel {}: {}", url->string(), error.what());
             throw SpiceUIError::loadingError("Failed to load leap seconds kernel from " + url->string(), error);
@@ -105,7 +105,7 @@ void loadKernels(const SpiceSetup& setup, Rollback& rollback) {
                            SpiceKernelPool::isPckLoaded);
         for (const auto& url : setup.pcKernels)
             if (hasExtension(url, ".tpc")) {
-                loadText(url, rollback);
+                loadText(url);
                 log()->info("loaded PCK {}", fileName(url));
             }
     } catch (const SpiceError& error) {
@@ -129,7 +129,7 @@ void loadKernels(const SpiceSetup& setup, Rollback& rollback) {
     }
 }
 
-void loadArticulationKernel(const SpiceSetup& setup) {
+void loadArticulationKernel(const SpiceSetup& setup, Rollback& rollback) {
     if (!setup.articulationKernel) {
         log()->error("Articulation kernel is not defined!");
         throw SpiceUIError::undefinedKernel("Undefined Articulation kernel!");
@@ -138,6 +138,10 @@ void loadArticulationKernel(const SpiceSetup& setup) {
     std::error_code ignored;
     if (!std::filesystem::exists(url, ignored))
         throw SpiceUIError::kernelDoesNotExist("Articulation Kernel " + fileName(url) + " does not exist!");
+    // The wrapper drops the loaded table when it starts reading another one.
+    rollback.add([table = SpiceKernelPool::articulation(), loaded = SpiceKernelPool::isArticulationKernelLoaded()] {
+        SpiceKernelPool::restoreArticulation(table, loaded);
+    });
     try {
         SpiceKernelPool::loadArticulationKernel(url);
     } catch (const SpiceError& error) {
@@ -186,15 +190,17 @@ void SpiceSetup::load() {
     isLoaded_ = false;
     const SpiceObject previousSpacecraft = Spice::spacecraft();
     Spice::setSpacecraft(spacecraft);
+    const auto variables = SpiceToolkit::savePool();
     Rollback rollback;
     try {
         if (useMetaKernel)
             loadMetaKernel(*this, rollback);
         else
             loadKernels(*this, rollback);
-        if (useArticulationKernel) loadArticulationKernel(*this);
+        if (useArticulationKernel) loadArticulationKernel(*this, rollback);
     } catch (...) {
         rollback.run();
+        SpiceToolkit::restorePool(*variables);
         Spice::setSpacecraft(previousSpacecraft);
         throw;
     }

@@ -109,9 +109,19 @@ std::filesystem::path decodeFileURL(const Support::Decoder& decoder) {
     auto c = decoder.keyedContainer();
     const auto text = c.decode<std::string>("relative");
     constexpr std::string_view scheme = "file://";
+    const std::string_view view(text);
     std::optional<std::string> decoded;
-    if (std::string_view(text).substr(0, scheme.size()) == scheme)
-        decoded = percentDecoded(std::string_view(text).substr(scheme.size()));
+    if (view.substr(0, scheme.size()) == scheme) {
+        decoded = percentDecoded(view.substr(scheme.size()));
+    } else if (view.find(':') == std::string_view::npos && c.contains("base") && !c.decodeNil("base")) {
+        // A path relative to a file URL, as other writers of these files store
+        // URLs made from a folder: it names a file in the base's folder.
+        const auto base = c.withDecoder("base", [](const Support::Decoder& d) { return decodeFileURL(d); }).string();
+        if (const auto relative = percentDecoded(view))
+            decoded = relative->starts_with('/')
+                          ? *relative
+                          : Path(base.substr(0, base.rfind('/') + 1) + *relative).lexically_normal().string();
+    }
     if (!decoded) throw Support::DecodingError::dataCorrupted({c.codingPath(), "Invalid file URL: " + text});
     return *decoded;
 }

@@ -111,7 +111,8 @@ class SpiceSetup {
     // The whole load runs under the toolkit lock, so no query of another
     // thread sees a partly loaded set. A failure throws SpiceUIError after
     // unloading what this load had loaded and restoring the previous
-    // spacecraft (and meta kernel). Logs under "SpiceUI.SpiceSetup".
+    // spacecraft, meta kernel, articulation table and pool variables. Logs
+    // under "SpiceUI.SpiceSetup".
     void load();
     // Unloads this set's meta kernel when it is the one loaded, or its
     // individual kernels (in loading order), and the articulation table when

@@ -531,6 +531,23 @@ void ldpool(const std::string& file) {
     });
 }
 
+struct PoolSnapshot {
+    std::map<std::string, PoolVariable> pool;
+};
+
+std::shared_ptr<const PoolSnapshot> savePool() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return std::make_shared<const PoolSnapshot>(PoolSnapshot{s.pool});
+}
+
+void restorePool(const PoolSnapshot& snapshot) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.pool = snapshot.pool;
+    ++s.poolGeneration;
+}
+
 void clpool() {
     entryVoid([&] {
         state().pool.clear();

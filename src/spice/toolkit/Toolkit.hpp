@@ -16,6 +16,7 @@
 // spacecraft clock ticks, as the toolkit uses them.
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,12 @@ std::optional<std::vector<double>> gdpool(std::string_view name);
 std::optional<std::vector<std::string>> gcpool(std::string_view name);
 void pdpool(const std::string& name, const std::vector<double>& values);
 void pcpool(const std::string& name, const std::vector<std::string>& values);
+// The pool's variables as they are now, and putting them back: what undoes the
+// text kernels of a series of loads that failed part-way (text kernels loaded
+// with ldpool are not recorded, so unload cannot take them out).
+struct PoolSnapshot;
+std::shared_ptr<const PoolSnapshot> savePool();
+void restorePool(const PoolSnapshot& snapshot);
 
 // ---- Time -----------------------------------------------------------------
 double j2000();  // 2451545.0
