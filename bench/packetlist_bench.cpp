@@ -149,17 +149,26 @@ void pageDown(QTableView& table, benchmark::State& state) {
     }
 }
 
+// The first rows of the fixture, loaded into a list model and its table model.
+struct TableFixture {
+    std::shared_ptr<Project> project = [] {
+        auto p = std::make_shared<Project>();
+        auto store = std::make_shared<PacketHandler::PacketData>(Shardmill::InstrumentType::tavo);
+        store->setPackets(std::vector(fixture().packets.begin(), fixture().packets.begin() + tableRows));
+        p->packetData.write(store);
+        p->spectra.write(fixture().spectra);
+        return p;
+    }();
+    std::shared_ptr<TimeSetup> timeSetup = std::make_shared<TimeSetup>(project);
+    PacketListViewModel model{project};
+    PacketListTableModel tableModel{model, timeSetup};
+    TableFixture() { reloaded(model); }
+};
+
 void BM_PageDownPacketTable(benchmark::State& state) {
-    auto p = project();
-    auto store = std::make_shared<PacketHandler::PacketData>(Shardmill::InstrumentType::tavo);
-    store->setPackets(std::vector(fixture().packets.begin(), fixture().packets.begin() + tableRows));
-    p->packetData.write(store);
-    auto timeSetup = std::make_shared<TimeSetup>(p);
-    PacketListViewModel model(p);
-    reloaded(model);
-    PacketListTableModel tableModel(model, timeSetup);
+    TableFixture fixture;
     QTableView table;
-    table.setModel(&tableModel);
+    table.setModel(&fixture.tableModel);
     pageDown(table, state);
 }
 BENCHMARK(BM_PageDownPacketTable)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -180,17 +189,10 @@ class StringTable : public QAbstractTableModel {
 };
 
 void BM_PageDownStringTable(benchmark::State& state) {
-    auto p = project();
-    auto store = std::make_shared<PacketHandler::PacketData>(Shardmill::InstrumentType::tavo);
-    store->setPackets(std::vector(fixture().packets.begin(), fixture().packets.begin() + tableRows));
-    p->packetData.write(store);
-    auto timeSetup = std::make_shared<TimeSetup>(p);
-    PacketListViewModel model(p);
-    reloaded(model);
-    PacketListTableModel source(model, timeSetup);
+    TableFixture fixture;
     std::vector<std::array<QString, 8>> texts(tableRows);
     for (int r = 0; r < int(tableRows); ++r)
-        for (int c = 0; c < 8; ++c) texts[size_t(r)][size_t(c)] = source.index(r, c).data().toString();
+        for (int c = 0; c < 8; ++c) texts[size_t(r)][size_t(c)] = fixture.tableModel.index(r, c).data().toString();
     StringTable strings(std::move(texts));
     QTableView table;
     table.setModel(&strings);

@@ -9,12 +9,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <fstream>
-
-#include "../../SampleImport.hpp"
+#include "../SampleDocument.hpp"
 #include "app/appmodel/WindowRegistry.hpp"
 #include "app/document/CorvaleDocument.hpp"
-#include "app/import/TelemetryFileImport.hpp"
 #include "app/project/Project.hpp"
 #include "app/ui/CorvaleAppModel.hpp"
 #include "app/ui/DocumentController.hpp"
@@ -27,18 +24,6 @@
 using namespace Corvale;
 
 namespace {
-
-QString sampleDocument(const QTemporaryDir& directory) {
-    SampleImport::ReferenceDatabase database;
-    TelemetryFileImport import;
-    import.setup = SampleImport::sampleSetup();
-    import.projectName = "Sample run";
-    const auto bytes = CorvaleDocument::fileData(*import.run(SampleImport::sampleFile()));
-    const auto file = directory.filePath("Sample run.pack");
-    std::ofstream(file.toStdString(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return file;
-}
 
 PacketListView* packetsOf(ViewerWindow* window) {
     return window ? qobject_cast<PacketListView*>(window->content()) : nullptr;
@@ -53,7 +38,7 @@ bool loaded(ViewerWindow* window, size_t rows) {
 
 TEST(PacketListWindow, OpensForADocumentAndSplitsItsProjectIntoANewDocument) {
     QTemporaryDir directory;
-    const auto file = sampleDocument(directory);
+    const auto file = SampleDocument::write(directory);
     std::shared_ptr<Support::NotificationCenter> center = Support::NotificationCenter::make();
     CorvaleAppModel model{*center};
     DocumentController documents(model, directory.filePath("Recent.ini"));
