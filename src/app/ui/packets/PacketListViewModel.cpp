@@ -125,6 +125,7 @@ void PacketListViewModel::reloadPackets(std::shared_ptr<TimeSetup>) {
         [this, generation] {
             if (generation != reloadGeneration_) return; // a later reload is on its way
             setRows(buildRows());
+            log()->debug("{} packet rows of project {}", packets_.size(), project_->id.read().uuidString());
         },
         Qt::QueuedConnection);
 }
