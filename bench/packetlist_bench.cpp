@@ -205,17 +205,19 @@ void BM_SplitAtTheMiddle(benchmark::State& state) {
     CorvaleAppModel appModel(*center);
     std::vector<std::shared_ptr<CorvaleDocument>> documents;
     appModel.setNewDocumentHandler([&] { return documents.emplace_back(CorvaleDocument::makeNew()); });
+    // Made and released while the clock stands: only the split is timed.
+    std::shared_ptr<Project> p;
+    std::unique_ptr<PacketListViewModel> model;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto p = project();
-        PacketListViewModel model(p);
-        reloaded(model);
-        model.setSelectedPacketID(model.filteredPackets()[packetCount / 2].id);
-        state.ResumeTiming();
-        model.splitAtSelectedPacket(appModel);
-        state.PauseTiming();
         documents.clear();
+        model.reset();
+        p = project();
+        model = std::make_unique<PacketListViewModel>(p);
+        reloaded(*model);
+        model->setSelectedPacketID(model->filteredPackets()[packetCount / 2].id);
         state.ResumeTiming();
+        model->splitAtSelectedPacket(appModel);
     }
 }
 BENCHMARK(BM_SplitAtTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -164,9 +164,19 @@ std::vector<PacketListTableRow> PacketListViewModel::buildRows() const {
         }
         rows.emplace_back(*packet, position, eventID, eventCount);
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const PacketListTableRow& a, const PacketListTableRow& b) { return a.packetCount < b.packetCount; });
-    return rows;
+    // Stores mostly hold their packets in packet-count order already; else
+    // the order is settled on positions and the rows moved once.
+    const auto byCount = [](const PacketListTableRow& a, const PacketListTableRow& b) {
+        return a.packetCount < b.packetCount;
+    };
+    if (std::is_sorted(rows.begin(), rows.end(), byCount)) return rows;
+    std::vector<uint32_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return byCount(rows[a], rows[b]); });
+    std::vector<PacketListTableRow> sorted;
+    sorted.reserve(rows.size());
+    for (uint32_t i : order) sorted.push_back(std::move(rows[i]));
+    return sorted;
 }
 
 void PacketListViewModel::setRows(std::vector<PacketListTableRow> rows) {
@@ -327,8 +337,13 @@ void PacketListViewModel::splitAtSelectedPacket(CorvaleAppModel& appModel) {
         setLoading(false);
         return;
     }
-    newStore->setPackets(moved);
-    std::sort(positions.begin(), positions.end());
+    // The science packets among them decide which spectra go along.
+    std::unordered_set<Support::UUID> movedScience;
+    for (const auto& packet : moved)
+        if (packet->isScience()) movedScience.insert(packet->uuid());
+    const size_t movedCount = moved.size();
+    newStore->setPackets(std::move(moved));
+    if (!std::is_sorted(positions.begin(), positions.end())) std::sort(positions.begin(), positions.end());
     store->editPackets([&](PacketHandler::PacketList::Storage& packets) {
         size_t next = 0, kept = 0;
         for (size_t i = 0; i < packets.size(); ++i) {
@@ -341,13 +356,10 @@ void PacketListViewModel::splitAtSelectedPacket(CorvaleAppModel& appModel) {
         packets.resize(kept);
     });
     newProject->packetData.write(newStore);
-    log()->info("Moved {} packets to new project", moved.size());
+    log()->info("Moved {} packets to new project", movedCount);
 
     // A spectrum moves when every packet it lists is a moved science packet
     // (and so does one that lists none).
-    std::unordered_set<Support::UUID> movedScience;
-    for (const auto& packet : moved)
-        if (packet->isScience()) movedScience.insert(packet->uuid());
     std::vector<Project::SpectrumPointer> movedSpectra, keptSpectra;
     for (const auto& spectrum : project_->spectra.read()) {
         const auto ids = spectrum ? spectrum->packetIDs() : std::vector<Support::UUID>();
