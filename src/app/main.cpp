@@ -24,6 +24,7 @@
 #include "app/ui/intents/AppIntentService.hpp"
 #include "app/ui/intents/ApplicationIntents.hpp"
 #include "app/ui/intents/IntentCommandLine.hpp"
+#include "app/ui/menu/MainMenu.hpp"
 
 namespace {
 
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
     Corvale::DocumentController documents(appModel);
     // The viewer windows and the Instruments window, opened through the window registry.
     Corvale::ViewerWindows viewers(appModel);
+    Corvale::MainMenu mainMenu(appModel, Corvale::PreferenceManager::shared(), Corvale::AppHalden::shared(),
+                               Corvale::HaldenSynchronize::shared());
+    mainMenu.attach(documents);
     auto& intents = Corvale::AppIntentService::shared();
     Corvale::ApplicationIntents applicationIntents(intents);
     applicationIntents.attach(documents);
