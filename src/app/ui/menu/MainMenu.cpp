@@ -135,6 +135,7 @@ void MainMenu::build(QMenuBar& bar, DocumentWindow* window, DocumentController* 
     bar.clear();
     auto entry = std::make_shared<Bar>();
     entry->bar = &bar;
+    bars_.append(entry);
 
     auto* file = bar.addMenu("&File");
     if (documents) documents->buildFileMenu(*file, window);
@@ -151,23 +152,22 @@ void MainMenu::build(QMenuBar& bar, DocumentWindow* window, DocumentController* 
         edit->addAction(window->undoStack().createUndoAction(edit));
         edit->addAction(window->undoStack().createRedoAction(edit));
     }
-    const auto custom = [&](const char* title, void (MainMenu::*fill)(QMenu&)) {
+    const auto custom = [&](const char* title, QPointer<QMenu>& slot, void (MainMenu::*fill)(QMenu&)) {
         auto* menu = bar.addMenu(title);
+        slot = menu;
         connect(menu, &QMenu::aboutToShow, this, [this, menu, fill] { (this->*fill)(*menu); });
         (this->*fill)(*menu);
-        return menu;
     };
-    entry->import = custom("Import", &MainMenu::fillImport);
-    entry->exports = custom("Export", &MainMenu::fillExport);
-    entry->product = custom("Product", &MainMenu::fillProduct);
-    entry->halden = custom("Halden", &MainMenu::fillHalden);
+    custom("Import", entry->import, &MainMenu::fillImport);
+    custom("Export", entry->exports, &MainMenu::fillExport);
+    custom("Product", entry->product, &MainMenu::fillProduct);
+    custom("Halden", entry->halden, &MainMenu::fillHalden);
     connect(entry->halden, &QMenu::aboutToShow, this, &MainMenu::showAccounts);
     auto* tools = bar.addMenu("Tools");
     tools->addAction("Convert File to Big Endian...", this, &MainMenu::convertFileToBigEndian);
     auto* help = bar.addMenu("&Help");
     help->addAction(IntentButtons::OpenWindowButton(WindowType::about, std::nullopt, help));
     help->addAction(IntentButtons::OpenWindowButton(WindowType::releaseNotes, std::nullopt, help));
-    bars_.append(entry);
     updateHaldenItems();
 }
 

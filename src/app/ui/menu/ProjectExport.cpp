@@ -94,8 +94,9 @@ bool exportScienceEvents(const Project& project, const QString& file) {
     const auto store = project.packetData.read();
     if (!store) return false;
     const auto instrument = project.instrumentType();
+    if (!PacketHandler::ScienceEventsWriter::hasRecords(instrument)) return false;
     const auto events = store->extractScienceEvents();
-    if (events.empty() || !PacketHandler::ScienceEventsWriter::hasRecords(instrument)) return false;
+    if (events.empty()) return false;
     Destination destination(file);
     DestinationBuffer buffer(destination);
     std::ostream out(&buffer);

@@ -1,0 +1,357 @@
+// The main menu's items by document state, its exports of the sample's
+// project and its big-endian copy, offscreen.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+#include <random>
+
+#include "../../SampleImport.hpp"
+#include "app/document/CorvaleDocument.hpp"
+#include "app/halden/AppHalden.hpp"
+#include "app/import/TelemetryFileImport.hpp"
+#include "app/models/HaldenSynchronize.hpp"
+#include "app/project/Project.hpp"
+#include "app/project/ProjectFile.hpp"
+#include "app/settings/MemorySettingsStore.hpp"
+#include "app/settings/PreferenceManager.hpp"
+#include "app/ui/CorvaleAppModel.hpp"
+#include "app/ui/menu/BigEndianCopy.hpp"
+#include "app/ui/menu/MainMenu.hpp"
+#include "app/ui/menu/ProjectExport.hpp"
+
+using namespace Corvale;
+
+namespace {
+
+// The sample's project document, named Run7, made once.
+const std::vector<uint8_t>& sampleBytes() {
+    static const auto bytes = [] {
+        SampleImport::ReferenceDatabase database;
+        TelemetryFileImport import;
+        import.setup = SampleImport::sampleSetup();
+        import.projectName = "Run7";
+        return CorvaleDocument::fileData(*import.run(SampleImport::sampleFile()));
+    }();
+    return bytes;
+}
+
+// A document holding a project read back from a file, as the document window has it once loaded.
+std::shared_ptr<CorvaleDocument> documentOf(const Project& project) {
+    auto document = CorvaleDocument::makeNew();
+    document->project()->update(project, true);
+    return document;
+}
+
+std::shared_ptr<CorvaleDocument> documentOfFile(const QString& file) {
+    return documentOf(*ProjectFile::read(file.toStdString()));
+}
+
+void writeAll(const QString& file, const QByteArray& bytes);
+
+std::shared_ptr<CorvaleDocument> sampleDocument() {
+    static const auto project = [] {
+        QTemporaryDir directory;
+        const auto file = directory.filePath("Run7.pack");
+        writeAll(file, QByteArray(reinterpret_cast<const char*>(sampleBytes().data()), qsizetype(sampleBytes().size())));
+        return ProjectFile::read(file.toStdString());
+    }();
+    return documentOf(*project);
+}
+
+std::shared_ptr<CorvaleDocument> emptyDocument(const std::string& family) {
+    auto document = CorvaleDocument::makeNew();
+    document->project()->spectrometerFamily.write(family);
+    return document;
+}
+
+QByteArray readAll(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& file, const QByteArray& bytes) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class MainMenuTest : public ::testing::Test {
+  protected:
+    MainMenuTest() {
+        MainMenu::Dialogs dialogs;
+        dialogs.saveExport = [this](QWidget*, const QString& suggested) {
+            suggestedNames.append(suggested);
+            return exportTarget;
+        };
+        dialogs.chooseSource = [this](QWidget*) { return source; };
+        dialogs.saveCopy = [this](QWidget*, const QString& suggested) {
+            suggestedNames.append(suggested);
+            return copyTarget;
+        };
+        dialogs.inform = [this](QWidget*, const QString& text) { informed.append(text); };
+        menu.setDialogs(dialogs);
+        menu.build(bar, nullptr);
+    }
+
+    QMenu* menuNamed(const QString& title) const {
+        for (auto* action : bar.actions())
+            if (action->menu() && action->text().remove('&') == title) return action->menu();
+        return nullptr;
+    }
+    // The items of a menu as "text" ("-" for a separator, "(text)" when disabled).
+    QStringList items(const QString& title) const {
+        QStringList shown;
+        for (auto* action : menuNamed(title)->actions())
+            shown.append(action->isSeparator() ? QString("-")
+                         : action->isEnabled() ? action->text()
+                                               : "(" + action->text() + ")");
+        return shown;
+    }
+    QAction* item(const QString& title, const QString& text) const {
+        for (auto* action : menuNamed(title)->actions())
+            if (action->text() == text) return action;
+        return nullptr;
+    }
+    // Runs an item and waits until its work has ended.
+    void runAndWait(const QString& title, const QString& text) {
+        QSignalSpy finished(&menu, &MainMenu::workFinished);
+        auto* action = item(title, text);
+        ASSERT_NE(action, nullptr) << text.toStdString();
+        action->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 120000)) << text.toStdString();
+    }
+    void makeCurrent(const std::shared_ptr<CorvaleDocument>& document) {
+        model.addDocument(document);
+        model.setCurrentDocument(document);
+        QCoreApplication::processEvents();
+    }
+    QString alertTitle() const { return model.alert() ? QString::fromStdString(model.alert()->title) : QString(); }
+
+    QTemporaryDir directory;
+    std::shared_ptr<Support::NotificationCenter> center = Support::NotificationCenter::make();
+    CorvaleAppModel model{*center};
+    std::shared_ptr<MemorySettingsStore> store = std::make_shared<MemorySettingsStore>();
+    PreferenceManager settings{store};
+    std::shared_ptr<AppHalden> hub = std::make_shared<AppHalden>(settings);
+    std::shared_ptr<HaldenSynchronize> synchronize =
+        HaldenSynchronize::make(std::nullopt, settings.currentAccountPublisher(), hub);
+    MainMenu menu{model, settings, *hub, synchronize};
+    QMenuBar bar;
+    QStringList suggestedNames, informed;
+    QString exportTarget, source, copyTarget;
+};
+
+} // namespace
+
+TEST_F(MainMenuTest, ItemsFollowTheCurrentDocument) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<CorvaleDocument>()> document;
+        QStringList import, exports;
+        // The viewer items after "Project...", "-", "Instruments", "-".
+        std::function<void(const QStringList&)> viewers;
+    };
+    const QStringList creation{"CCSDS Packet File...", "(CCSDS Packets Socket...)"};
+    const auto none = [](const QStringList& viewers) { EXPECT_TRUE(viewers.isEmpty()) << viewers.join('|').toStdString(); };
+    const Case cases[] = {
+        {"no document", [] { return std::shared_ptr<CorvaleDocument>(); }, creation,
+         {"Packets...", "(Science Events...)"}, none},
+        {"Tavo sample", sampleDocument, creation + QStringList{"-", "TAVO Catalog..."},
+         {"Packets...", "Science Events..."},
+         [](const QStringList& viewers) {
+             EXPECT_TRUE(viewers.contains("Packets List"));
+             EXPECT_TRUE(viewers.contains("Event Waveforms"));
+         }},
+        {"Tavo sample without spectra",
+         [] {
+             auto document = sampleDocument();
+             document->project()->spectra.write({});
+             return document;
+         },
+         creation + QStringList{"-", "TAVO Catalog..."}, {"Packets...", "(Science Events...)"},
+         [](const QStringList& viewers) {
+             EXPECT_TRUE(viewers.contains("Packets List"));
+             EXPECT_FALSE(viewers.contains("Event Waveforms"));
+         }},
+        {"Ruma, empty", [] { return emptyDocument("RUMA"); }, creation, {"Packets...", "(Science Events...)"}, none},
+        {"Qor, empty", [] { return emptyDocument("QOR"); }, creation, {"Packets...", "(Science Events...)"}, none},
+    };
+    for (const auto& c : cases) {
+        const auto document = c.document();
+        if (document) makeCurrent(document);
+        else model.setCurrentDocument(nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return items("Import") == c.import; })) << c.name << ": "
+                                                                                  << items("Import").join('|').toStdString();
+        EXPECT_EQ(items("Export"), c.exports) << c.name;
+        const auto product = items("Product");
+        ASSERT_GE(product.size(), 4) << c.name;
+        EXPECT_EQ(product.mid(0, 4), (QStringList{"Project...", "-", "Instruments", "-"})) << c.name;
+        c.viewers(product.mid(4));
+        // Without an account that can synchronise the remote actions are off;
+        // synchronising stays disabled.
+        EXPECT_EQ(items("Halden").mid(1),
+                  (QStringList{"-", "(Upload Packets to Database...)", "(Halden Query...)", "(Synchronize Instruments...)"}))
+            << c.name;
+        if (document) model.removeDocument(*document);
+    }
+    // A current document that left the registry counts as none.
+    const auto gone = sampleDocument();
+    makeCurrent(gone);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return items("Import").size() == 4; }));
+    model.removeDocument(*gone);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return items("Import") == creation; }));
+    EXPECT_EQ(menu.currentProject(), nullptr);
+    EXPECT_EQ(items("Export"), (QStringList{"Packets...", "(Science Events...)"}));
+
+    // The fixed menus.
+    EXPECT_EQ(items("Tools"), QStringList{"Convert File to Big Endian..."});
+    EXPECT_EQ(items("Help"), (QStringList{"About Corvale...", "Release Notes..."}));
+    EXPECT_EQ(item("File", "Settings...")->shortcut(), QKeySequence("Ctrl+,"));
+    // Settings is the only item with a shortcut.
+    for (auto* top : bar.actions())
+        for (auto* action : top->menu()->actions())
+            if (action->text() != "Settings...") EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
+    // The menus' order.
+    QStringList titles;
+    for (auto* top : bar.actions())
+        titles.append(top->text().remove('&'));
+    EXPECT_EQ(titles, (QStringList{"File", "Import", "Export", "Product", "Halden", "Tools", "Help"}));
+}
+
+TEST_F(MainMenuTest, ExportsTheSamplesPacketsAndEvents) {
+    const auto documentFile = directory.filePath("Run7.pack");
+    writeAll(documentFile, QByteArray(reinterpret_cast<const char*>(sampleBytes().data()), qsizetype(sampleBytes().size())));
+    makeCurrent(documentOfFile(documentFile));
+
+    exportTarget = directory.filePath("Run7Packets.json");
+    runAndWait("Export", "Packets...");
+    exportTarget = directory.filePath("Run7ScienceEvents.json");
+    runAndWait("Export", "Science Events...");
+    EXPECT_EQ(suggestedNames, (QStringList{"Run7Packets", "Run7ScienceEvents"}));
+    EXPECT_FALSE(model.alert()) << alertTitle().toStdString();
+    EXPECT_TRUE(informed.isEmpty());
+
+    // The packets are those of the command line's export, byte for byte.
+    const auto reference = directory.filePath("reference.json");
+    QProcess cli;
+    cli.start(CORVALE_CLI, {"project", "export", documentFile, "--packets-json", reference});
+    ASSERT_TRUE(cli.waitForFinished(120000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    const auto packets = readAll(directory.filePath("Run7Packets.json"));
+    ASSERT_FALSE(packets.isEmpty());
+    EXPECT_TRUE(packets == readAll(reference));
+    EXPECT_TRUE(packets.startsWith('{'));
+
+    // The events are one JSON array with a record per spectrum of the sample.
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", "import json,sys; d=json.load(open(sys.argv[1])); "
+                                            "print(len(d) if isinstance(d, list) else -1)",
+                                      directory.filePath("Run7ScienceEvents.json")});
+    ASSERT_TRUE(python.waitForFinished(120000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(python.readAllStandardOutput().trimmed().toLongLong(),
+              qint64(model.currentDocument()->project()->spectra.read().size()));
+}
+
+TEST_F(MainMenuTest, WritesNothingWithoutEventsOrWhereItCannot) {
+    // A Qor project has no event records: nothing written, nothing shown.
+    auto qor = sampleDocument();
+    qor->project()->spectrometerFamily.write("QOR");
+    makeCurrent(qor);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return items("Import").size() == 2; }));
+    exportTarget = directory.filePath("qor.json");
+    runAndWait("Export", "Science Events...");
+    EXPECT_FALSE(QFile::exists(exportTarget));
+    EXPECT_FALSE(model.alert());
+    model.removeDocument(*qor);
+
+    // An unwritable place: the alert, and no file.
+    makeCurrent(sampleDocument());
+    writeAll(directory.filePath("plain"), "not a folder");
+    for (const auto* text : {"Packets...", "Science Events..."}) {
+        model.setAlert(std::nullopt);
+        exportTarget = directory.filePath("plain/out.json");
+        runAndWait("Export", text);
+        EXPECT_EQ(alertTitle(), "Failed to write event data") << text;
+        EXPECT_TRUE(model.presentAlert());
+        EXPECT_FALSE(QFile::exists(exportTarget));
+    }
+    // A cancelled panel does nothing.
+    exportTarget.clear();
+    QSignalSpy finished(&menu, &MainMenu::workFinished);
+    item("Export", "Packets...")->trigger();
+    menu.waitForWork();
+    EXPECT_EQ(finished.count(), 0);
+}
+
+TEST_F(MainMenuTest, BigEndianCopiesReverseEachWholeWord) {
+    struct Case {
+        QByteArray input, output;
+    };
+    const Case cases[] = {
+        {QByteArray::fromHex("0102030405060708"), QByteArray::fromHex("0403020108070605")},
+        {QByteArray::fromHex("0102030405060708090a"), QByteArray::fromHex("0403020108070605")},
+        {QByteArray::fromHex("010203"), QByteArray()},
+        {QByteArray(), QByteArray()},
+    };
+    for (const auto& c : cases) {
+        source = directory.filePath("run12.dat");
+        writeAll(source, c.input);
+        copyTarget = directory.filePath("copy");
+        QFile::remove(copyTarget);
+        suggestedNames.clear();
+        runAndWait("Tools", "Convert File to Big Endian...");
+        EXPECT_EQ(suggestedNames, QStringList{"run12.dat_bigEndian"});
+        ASSERT_TRUE(QFile::exists(copyTarget)) << c.input.toHex().toStdString();
+        EXPECT_EQ(readAll(copyTarget), c.output) << c.input.toHex().toStdString();
+        // Twice restores the input, less the dropped tail.
+        source = copyTarget;
+        copyTarget = directory.filePath("again");
+        runAndWait("Tools", "Convert File to Big Endian...");
+        EXPECT_EQ(readAll(copyTarget), c.input.left(c.input.size() / 4 * 4));
+    }
+    EXPECT_FALSE(model.alert());
+
+    // An unreadable source: the alert, no copy asked for and none written.
+    source = directory.filePath("missing.dat");
+    copyTarget = directory.filePath("never");
+    suggestedNames.clear();
+    runAndWait("Tools", "Convert File to Big Endian...");
+    EXPECT_EQ(alertTitle(), "Failed to convert the file to big endian");
+    EXPECT_TRUE(suggestedNames.isEmpty());
+    EXPECT_FALSE(QFile::exists(copyTarget));
+}
+
+TEST(BigEndianCopy, MatchesAWordByWordReferenceAcrossReadBlocks) {
+    QTemporaryDir directory;
+    // Longer than a read block and not a whole number of words, so words
+    // straddle block ends.
+    std::vector<uint8_t> bytes((size_t(1) << 20) * 2 + 4099);
+    std::mt19937 random(7);
+    for (auto& byte : bytes)
+        byte = uint8_t(random());
+    const auto input = directory.filePath("in");
+    writeAll(input, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    const auto output = directory.filePath("out");
+    EXPECT_EQ(BigEndianCopy::convert(input, output), uint64_t(bytes.size() / 4 * 4));
+    QByteArray expected;
+    for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
+        for (int k = 3; k >= 0; --k)
+            expected.append(char(bytes[i + size_t(k)]));
+    EXPECT_TRUE(readAll(output) == expected);
+
+    // A failed copy leaves an existing file of that name as it was.
+    writeAll(output, "kept");
+    EXPECT_THROW(BigEndianCopy::convert(directory.filePath("missing"), output), ExportFailure);
+    EXPECT_EQ(readAll(output), QByteArray("kept"));
+}
