@@ -71,6 +71,8 @@ MainMenu::MainMenu(CorvaleAppModel& appModel, PreferenceManager& preferences, Ap
       haldenSynchronize_(std::move(haldenSynchronize)), dialogs_(standardDialogs()) {
     connect(&appModel_, &CorvaleAppModel::currentDocumentChanged, this, &MainMenu::scheduleRefill);
     connect(&appModel_, &CorvaleAppModel::documentsChanged, this, &MainMenu::scheduleRefill);
+    // A document window publishes its resources once its project has loaded.
+    connect(&appModel_, &CorvaleAppModel::timeSetupChanged, this, &MainMenu::scheduleRefill);
     const QPointer<MainMenu> self(this);
     // Values may come on any thread; the menu takes them on its own.
     subscriptions_.push_back(preferences_.currentAccountPublisher()(

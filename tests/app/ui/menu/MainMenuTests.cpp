@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,6 +27,16 @@
 #include "app/settings/PreferenceManager.hpp"
 #include "app/ui/CorvaleAppModel.hpp"
 #include "app/ui/menu/BigEndianCopy.hpp"
+#include "app/ui/DocumentController.hpp"
+#include "app/ui/DocumentWindow.hpp"
+#include "app/ui/MainView.hpp"
+#include "app/ui/ViewerWindows.hpp"
+#include "app/ui/about/AboutView.hpp"
+#include "app/ui/about/ReleaseNotesView.hpp"
+#include "app/ui/intents/AppIntentService.hpp"
+#include "app/ui/intents/ApplicationIntents.hpp"
+#include "app/ui/intents/DocumentIntentTarget.hpp"
+#include "app/ui/intents/IntentButtons.hpp"
 #include "app/ui/menu/MainMenu.hpp"
 #include "app/ui/menu/ProjectExport.hpp"
 
@@ -354,4 +365,86 @@ TEST(BigEndianCopy, MatchesAWordByWordReferenceAcrossReadBlocks) {
     writeAll(output, "kept");
     EXPECT_THROW(BigEndianCopy::convert(directory.filePath("missing"), output), ExportFailure);
     EXPECT_EQ(readAll(output), QByteArray("kept"));
+}
+
+// The menu as corvale-app wires it: every item of a loaded sample's window
+// reaches its window or its window's dialog.
+TEST(MainMenuWindows, EveryItemReachesItsWindowOrAction) {
+    QTemporaryDir directory;
+    const auto file = directory.filePath("Run7.pack");
+    writeAll(file, QByteArray(reinterpret_cast<const char*>(sampleBytes().data()), qsizetype(sampleBytes().size())));
+    auto center = Support::NotificationCenter::make();
+    CorvaleAppModel model{*center};
+    auto settings = std::make_shared<PreferenceManager>(std::make_shared<MemorySettingsStore>());
+    auto hub = std::make_shared<AppHalden>(*settings);
+    auto synchronize = HaldenSynchronize::make(std::nullopt, settings->currentAccountPublisher(), hub);
+    AppIntentService service;
+    IntentButtons::setService(&service);
+    DocumentController documents(model, directory.filePath("Recent.ini"));
+    ViewerWindows viewers(model);
+    ApplicationIntents application(service);
+    application.attach(documents);
+    MainMenu menu(model, *settings, *hub, synchronize);
+    menu.attach(documents);
+
+    QPointer<DocumentWindow> window = documents.openDocument(file);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->mainView() && window->mainView()->isLoaded(); }, 120000));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.currentDocument() == window->document(); }));
+    const auto projectID = window->document()->project()->id.read();
+    QMenuBar& bar = *window->menuBar();
+    const auto find = [&](const QString& title, const QString& text) -> QAction* {
+        for (auto* top : bar.actions())
+            if (top->menu() && top->text().remove('&') == title) {
+                // As a user does, the menu is opened first.
+                emit top->menu()->aboutToShow();
+                for (auto* action : top->menu()->actions())
+                    if (action->text() == text) return action;
+            }
+        return nullptr;
+    };
+    // The Product menu follows the loaded project.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("Product", "Packets List") != nullptr; }));
+
+    const struct {
+        const char* menu;
+        const char* item;
+        AppWindow window;
+    } singles[] = {{"Help", "About Corvale...", AppWindow::aboutView},
+                   {"Help", "Release Notes...", AppWindow::releaseNotesView},
+                   {"File", "Settings...", AppWindow::settingsView}};
+    for (const auto& single : singles) {
+        auto* action = find(single.menu, single.item);
+        ASSERT_NE(action, nullptr) << single.item;
+        action->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            auto* shown = documents.singleWindow(single.window);
+            return shown && shown->isVisible();
+        })) << single.item;
+    }
+    EXPECT_NE(qobject_cast<AboutView*>(documents.singleWindow(AppWindow::aboutView)), nullptr);
+    EXPECT_NE(documents.singleWindow(AppWindow::releaseNotesView)->findChild<ReleaseNotesView*>(), nullptr);
+
+    find("Product", "Instruments")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewers.instrumentsWindow() != nullptr; }));
+    for (const auto& [item, kind] : {std::pair{"Packets List", WindowLocatorKind::packetList},
+                                     std::pair{"Event Waveforms", WindowLocatorKind::waveforms}}) {
+        find("Product", item)->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return viewers.window(kind, projectID) != nullptr; })) << item;
+    }
+
+    auto* target = window->findChild<DocumentIntentTarget*>();
+    ASSERT_NE(target, nullptr);
+    QSignalSpy dialogs(target, &DocumentIntentTarget::dialogRequested);
+    find("Product", "Project...")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.count() == 1; }));
+    EXPECT_EQ(dialogs[0][0].value<PresentedDialog>(), PresentedDialog::presentProjectDialog);
+    find("Import", "TAVO Catalog...")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.count() == 2; }));
+    EXPECT_EQ(dialogs[1][0].value<PresentedDialog>(), PresentedDialog::presentCatalogImportDialog);
+    find("Import", "CCSDS Packet File...")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !documents.windows().isEmpty() && documents.windows().size() == 2; }, 120000));
+    IntentButtons::setService(nullptr);
+    menu.waitForWork();
 }
