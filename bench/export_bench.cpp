@@ -50,7 +50,7 @@ void menuExport() {
 }
 
 void oneWrite() {
-    const auto text = PacketHandler::packetsJSON(project->packetData.read()->packets());
+    const auto text = PacketHandler::packetsJSON(project->packetData.read()->packets().packets());
     std::FILE* file = std::fopen((directory / "plain.json").c_str(), "wb");
     if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size()) std::abort();
     std::fclose(file);

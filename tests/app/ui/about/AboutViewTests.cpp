@@ -17,11 +17,14 @@
 #include "TestLog/LogCapture.hpp"
 #include "app/ui/about/AboutView.hpp"
 #include "app/ui/about/CreditsView.hpp"
+#include "app/ui/about/DiagnosticsInfoView.hpp"
 #include "app/ui/about/HTMLView.hpp"
 #include "app/ui/about/LicenseList.hpp"
 #include "app/ui/about/LicenseView.hpp"
+#include "app/ui/about/ProcessingProgressView.hpp"
 #include "app/ui/about/ReleaseNotesView.hpp"
 #include "viewkit/LinkButton.hpp"
+#include "viewkit/ProgressBarView.hpp"
 
 using namespace Corvale;
 
@@ -188,4 +191,41 @@ TEST(ReleaseNotesView, ContinueAndEscapeCloseTheWindow) {
             QTest::mouseClick(view->continueButton(), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); })) << escape;
     }
+}
+
+TEST(ProcessingProgressView, ClosesItsWindowOnlyWhenShowProgressTurnsTrue) {
+    auto show = ViewKit::State<bool>::make(false);
+    auto value = ViewKit::State<double>::make(0.25);
+    QWidget window;
+    auto* panel = new ProcessingProgressView(show->binding(), value->binding(), &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(panel->size(), QSize(250, 40));
+    EXPECT_EQ(panel->bar()->height(), 7);
+    EXPECT_DOUBLE_EQ(panel->bar()->fraction(), 0.25);
+    show->set(false); // no change
+    EXPECT_TRUE(window.isVisible());
+    show->set(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
+
+    // Turning false leaves the panel in place.
+    auto shown = ViewKit::State<bool>::make(true);
+    QWidget other;
+    new ProcessingProgressView(shown->binding(), value->binding(), &other);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    shown->set(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(other.isVisible());
+}
+
+TEST(DiagnosticsInfoView, ShowsItsHeaderAtTheTop) {
+    DiagnosticsInfoView view;
+    view.resize(200, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* header = view.findChild<QLabel*>("header");
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->text(), "Diagnostics");
+    EXPECT_LT(header->geometry().bottom(), 60);
 }
