@@ -3,8 +3,12 @@
 // written in one write (aim: at most 1.1 times its time, with memory that
 // does not grow with the number of packets); and the big-endian copy of a
 // 1 GB file beside a plain copy in blocks of the same size (aim: at least
-// 0.8 of its throughput). Files live in a temporary folder removed at the
-// end. --packets=N and --megabytes=N choose other sizes.
+// 0.8 of its throughput), and beside the same block copy through a save
+// file, which shows what the safe write costs apart from the byte swap.
+// Files live in a temporary folder removed at the end; the copies run seven
+// times each and their medians are compared, the page cache's write-back
+// making single runs far apart. --packets=N and --megabytes=N choose other
+// sizes.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +21,9 @@
 #include <vector>
 
 #include <malloc.h>
+
+#include <QFile>
+#include <QSaveFile>
 
 #include "BenchReporter.hpp"
 #include "PacketHandler/exports/PacketExport.hpp"
@@ -98,6 +105,25 @@ void BM_PlainBlockCopy(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(megabytes << 20));
 }
 
+// The same blocks through the save file the copy writes (a new file beside
+// the target, synced and renamed over it), without touching the bytes: what
+// writing nothing on failure costs.
+void BM_SaveFileBlockCopy(benchmark::State& state) {
+    std::vector<char> block(size_t(1) << 20);
+    for (auto _ : state) {
+        QFile in(path("input.bin"));
+        QSaveFile out(path("saved.bin"));
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
+            !out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            std::abort();
+        qint64 read;
+        while ((read = in.read(block.data(), qint64(block.size()))) > 0)
+            out.write(block.data(), read);
+        if (!out.commit()) std::abort();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(megabytes << 20));
+}
+
 // The resident peak one run adds to what was resident before it.
 long peakKilobytes(const std::function<void()>& run) {
     ::malloc_trim(0);
@@ -113,8 +139,9 @@ long peakKilobytes(const std::function<void()>& run) {
 
 BENCHMARK(BM_PacketsJSONOneWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MenuPacketExport)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PlainBlockCopy)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_BigEndianCopy)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PlainBlockCopy)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+BENCHMARK(BM_SaveFileBlockCopy)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
+BENCHMARK(BM_BigEndianCopy)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -151,6 +178,9 @@ int main(int argc, char** argv) {
         std::printf("the big-endian copy of %zu MB reaches %.3f of a plain block copy's throughput (%.0f MB/s vs %.0f "
                     "MB/s; aim: at least 0.8)\n",
                     megabytes, *copied / *swapped, double(megabytes) / *swapped, double(megabytes) / *copied);
+    if (const auto saved = reporter.seconds("BM_SaveFileBlockCopy"); swapped && saved)
+        std::printf("and %.3f of the same block copy through a save file (%.0f MB/s)\n", *saved / *swapped,
+                    double(megabytes) / *saved);
     project.reset();
     std::filesystem::remove_all(directory);
     return 0;
