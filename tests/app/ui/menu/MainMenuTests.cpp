@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -286,6 +287,20 @@ TEST_F(MainMenuTest, WritesNothingWithoutEventsOrWhereItCannot) {
     EXPECT_FALSE(model.alert());
     model.removeDocument(*qor);
 
+    // Events of another instrument than the project's: the alert, and a file
+    // already of that name stays as it was.
+    auto ruma = sampleDocument();
+    ruma->project()->spectrometerFamily.write("RUMA");
+    makeCurrent(ruma);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return items("Import").size() == 2; }));
+    exportTarget = directory.filePath("ruma.json");
+    writeAll(exportTarget, "kept");
+    runAndWait("Export", "Science Events...");
+    EXPECT_EQ(alertTitle(), "Failed to write event data");
+    EXPECT_EQ(model.alert()->message, "Undefined event DTO");
+    EXPECT_EQ(readAll(exportTarget), QByteArray("kept"));
+    model.removeDocument(*ruma);
+
     // An unwritable place: the alert, and no file.
     makeCurrent(sampleDocument());
     writeAll(directory.filePath("plain"), "not a folder");
@@ -361,10 +376,14 @@ TEST(BigEndianCopy, MatchesAWordByWordReferenceAcrossReadBlocks) {
             expected.append(char(bytes[i + size_t(k)]));
     EXPECT_TRUE(readAll(output) == expected);
 
-    // A failed copy leaves an existing file of that name as it was.
+    // A failed copy leaves an existing file of that name as it was: a source
+    // that cannot be opened, and one whose reading fails after the copy began.
     writeAll(output, "kept");
     EXPECT_THROW(BigEndianCopy::convert(directory.filePath("missing"), output), ExportFailure);
     EXPECT_EQ(readAll(output), QByteArray("kept"));
+    EXPECT_THROW(BigEndianCopy::convert("/proc/self/mem", output), ExportFailure);
+    EXPECT_EQ(readAll(output), QByteArray("kept"));
+    EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // "in" and "out", no leftovers
 }
 
 // The menu as corvale-app wires it: every item of a loaded sample's window
