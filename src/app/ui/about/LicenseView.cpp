@@ -17,7 +17,9 @@ namespace {
 
 QString text(std::string_view view) { return QString::fromUtf8(view.data(), qsizetype(view.size())); }
 
-// The licence text, filled each time the row comes on screen.
+// The licence text, read when the row first comes on screen (its first paint,
+// which a scroll area asks only of the rows in view) and again after the pane
+// is shown anew.
 class LicenseText : public QLabel {
   public:
     LicenseText(QString file, QWidget* parent) : QLabel(parent), file_(std::move(file)) {
@@ -30,9 +32,9 @@ class LicenseText : public QLabel {
         setLayoutDirection(Qt::LeftToRight);
     }
 
-  protected:
-    void showEvent(QShowEvent* event) override {
-        QLabel::showEvent(event);
+    // Reads the file now; a missing or unreadable file leaves the text as it was.
+    void load() {
+        loaded_ = true;
         QFile file(file_);
         if (!file.open(QIODevice::ReadOnly)) return;
         const QByteArray bytes = file.readAll();
@@ -41,9 +43,31 @@ class LicenseText : public QLabel {
         if (decode.hasError()) return;
         setText(decoded);
     }
+    bool isLoaded() const { return loaded_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QLabel::showEvent(event);
+        loaded_ = false;
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (loaded_ || pending_) return;
+        // Not while painting: the new text changes the layout.
+        pending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                pending_ = false;
+                load();
+            },
+            Qt::QueuedConnection);
+    }
 
   private:
     QString file_;
+    bool loaded_ = false;
+    bool pending_ = false;
 };
 
 } // namespace

@@ -2,7 +2,8 @@
 // The About window's licence pane: a line of thanks, then one row per
 // outside component of the build (LicenseList.hpp): its name, a link, the
 // licence's title and the licence text, read from "Licenses/<name>.txt" when
-// the row first comes on screen and again on later appearances. A missing or
+// the row first comes on screen (so only the rows scrolled into view read
+// theirs) and again when the pane is shown anew. A missing or
 // unreadable text leaves the row's text empty and reports nothing. The texts
 // are laid out left to right in English whatever the user's language.
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,18 +151,36 @@ TEST(LicenseView, ListsTheBuildsComponentsWithTheirTexts) {
     // Alphabetical, letter case ignored.
     for (qsizetype i = 1; i < names.size(); ++i)
         EXPECT_LT(names[i - 1].compare(names[i], Qt::CaseInsensitive), 0) << names[i].toStdString();
-    const auto bodies = texts(view.textLabels());
-    EXPECT_EQ(bodies.front(), "Boost Software License - Version 1.0");
-    // A row without its text shows it empty.
-    EXPECT_TRUE(bodies[1].isEmpty());
+    // The first row's text arrives once it is on screen; a row without its
+    // text shows it empty.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.textLabels().front()->text().isEmpty(); }));
+    EXPECT_EQ(view.textLabels().front()->text(), "Boost Software License - Version 1.0");
+    EXPECT_TRUE(view.textLabels()[1]->text().isEmpty());
     EXPECT_EQ(view.textLabels().front()->layoutDirection(), Qt::LeftToRight);
 
     // The texts built into the application: every row has one.
-    LicenseView shipped;
-    shipped.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shipped));
-    for (const auto* text : shipped.textLabels())
-        EXPECT_FALSE(text->text().isEmpty());
+    for (const auto& row : licenseRows) {
+        QFile text(QDir(LicenseView::licenseDirectory())
+                       .filePath(QString::fromUtf8(row.name.data(), qsizetype(row.name.size())) + ".txt"));
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << row.name;
+        EXPECT_GT(text.size(), 0) << row.name;
+    }
+}
+
+TEST(LicenseView, ReadsOnlyTheTextsOfRowsInView) {
+    QScrollArea area;
+    auto* view = new LicenseView();
+    area.setWidget(view);
+    area.setWidgetResizable(true);
+    area.resize(330, 280);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    const auto bodies = view->textLabels();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bodies.front()->text().isEmpty(); }));
+    EXPECT_TRUE(bodies.back()->text().isEmpty());
+    // Scrolled to the end, the last row's text arrives.
+    area.ensureWidgetVisible(bodies.back());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bodies.back()->text().isEmpty(); }));
 }
 
 TEST(HTMLView, ShowsTheShippedPageOrStaysBlank) {
