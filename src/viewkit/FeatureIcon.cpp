@@ -54,12 +54,7 @@ void FeatureIcon::paintEvent(QPaintEvent*) {
     painter.setClipPath(shape);
     if (const auto* symbolContent = std::get_if<Symbol>(&content_)) {
         const QRectF inner = badge.adjusted(symbolPadding(), symbolPadding(), -symbolPadding(), -symbolPadding());
-        const QSize pixels = inner.size().toSize().expandedTo(QSize(1, 1));
-        QPixmap glyph = ViewKit::symbol(symbolContent->name).pixmap(pixels);
-        QPainter tint(&glyph);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(glyph.rect(), Qt::white);
-        tint.end();
+        const QPixmap glyph = tintedSymbol(symbolContent->name, inner.size().toSize(), Qt::white);
         const QSizeF drawn = QSizeF(glyph.deviceIndependentSize()).scaled(inner.size(), Qt::KeepAspectRatio);
         painter.drawPixmap(QRectF(inner.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), glyph,
                            QRectF(glyph.rect()));

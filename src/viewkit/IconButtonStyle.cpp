@@ -93,14 +93,7 @@ void IconButton::paintEvent(QPaintEvent*) {
             painter.drawLine(QPointF(box.center().x(), box.top()), QPointF(box.center().x(), box.bottom()));
         return;
     }
-    const QSize pixels = box.size().toSize().expandedTo(QSize(1, 1));
-    QPixmap tinted = symbol(symbolName()).pixmap(pixels);
-    if (tinted.isNull()) tinted = symbol(symbol_).pixmap(pixels);
-    QPainter tint(&tinted);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(tinted.rect(), color);
-    tint.end();
-    painter.drawPixmap(box.topLeft(), tinted);
+    painter.drawPixmap(box.topLeft(), tintedSymbol(symbolName(), box.size().toSize(), color));
 }
 
 } // namespace ViewKit

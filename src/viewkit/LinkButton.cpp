@@ -17,7 +17,7 @@ std::optional<QUrl> LinkButton::parse(const QString& text) {
 LinkButton::LinkButton(const QString& url, QWidget* parent) : QToolButton(parent), url_(url), link_(parse(url)) {
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
-    setIcon(symbol("arrow.forward.circle"));
+    setTint(palette().color(QPalette::ButtonText));
     setToolTip(url_);
     setAccessibleName(QCoreApplication::translate("LinkButton", "Jump to URL", "accessibility label for link button"));
     if (!link_) {
@@ -25,6 +25,16 @@ LinkButton::LinkButton(const QString& url, QWidget* parent) : QToolButton(parent
         return;
     }
     connect(this, &QToolButton::clicked, this, [this] { QDesktopServices::openUrl(*link_); });
+}
+
+LinkButton* LinkButton::accented(const QString& url, QWidget* parent) {
+    auto* button = new LinkButton(url, parent);
+    button->setTint(button->palette().color(QPalette::Highlight));
+    return button;
+}
+
+void LinkButton::setTint(const QColor& color) {
+    setIcon(QIcon(tintedSymbol("arrow.forward.circle", iconSize(), color)));
 }
 
 } // namespace ViewKit

@@ -78,6 +78,14 @@ QIcon painted(const QString& name) {
 
 } // namespace
 
+QPixmap tintedSymbol(const QString& name, QSize size, const QColor& color) {
+    QPixmap pixmap = symbol(name).pixmap(size.expandedTo(QSize(1, 1)));
+    QPainter tint(&pixmap);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(pixmap.rect(), color);
+    return pixmap;
+}
+
 QIcon symbol(const QString& name) {
     const auto found = themeNames.find(name);
     const QString themeName = found != themeNames.end() ? found->second : name;

@@ -45,7 +45,7 @@ QWidget* contributorRow(const Credits::Contributor& contributor, QWidget* parent
     name->setTextFormat(Qt::PlainText);
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(name);
-    layout->addWidget(new ViewKit::LinkButton(QString::fromStdString(contributor.url.value_or("")), row));
+    layout->addWidget(ViewKit::LinkButton::accented(QString::fromStdString(contributor.url.value_or("")), row));
     layout->addStretch(1);
     return row;
 }

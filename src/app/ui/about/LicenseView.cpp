@@ -99,7 +99,7 @@ LicenseView::LicenseView(QString directory, QWidget* parent) : QWidget(parent), 
         semibold.setWeight(QFont::DemiBold);
         name->setFont(semibold);
         title->addWidget(name);
-        title->addWidget(new ViewKit::LinkButton(text(row.url), item));
+        title->addWidget(ViewKit::LinkButton::accented(text(row.url), item));
         title->addStretch(1);
         lines->addLayout(title);
         auto* license = new QLabel(text(row.license), item);
