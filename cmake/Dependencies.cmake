@@ -30,7 +30,7 @@ pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
 find_package(LibLZMA REQUIRED)
 if(CORVALE_BUILD_APP)
   # The application and its Qt modules (view kit, plots); nothing below them sees Qt.
-  find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport Test Concurrent Network)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets PrintSupport Test Concurrent Network DBus)
   find_package(QCustomPlotQt6 REQUIRED)
 endif()
 if(CORVALE_BUILD_TESTS OR CORVALE_BUILD_BENCHMARKS)

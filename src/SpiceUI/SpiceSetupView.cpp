@@ -113,7 +113,7 @@ QWidget* SpiceSetupView::singleFileRow(const QString& label, const QString& key,
     name = new QLineEdit(row);
     name->setObjectName(key + "Name");
     name->setReadOnly(true);
-    auto* button = ViewKit::IconButtonStyle().makeButton("folder", row);
+    auto* button = ViewKit::IconButtonStyle().makeBody("folder", row);
     button->setObjectName(key + "Choose");
     connect(button, &QAbstractButton::clicked, this, [choose = std::move(choose)] { choose(); });
     layout->addWidget(text);
@@ -149,11 +149,11 @@ SpiceSetupView::KernelList SpiceSetupView::kernelList(const QString& title, cons
     });
 
     auto* buttons = new QHBoxLayout;
-    auto* plus = ViewKit::IconButtonStyle().makeButton("plus.square", list.section);
+    auto* plus = ViewKit::IconButtonStyle().makeBody("plus.square", list.section);
     plus->setObjectName(key + "Add");
     plus->setToolTip(kind == "CK" ? "Adds an CK kernel."
                                   : "Adds a" + QString(kind == "SPK" ? "n " : " ") + kind + " kernel.");
-    auto* minus = ViewKit::IconButtonStyle().makeButton("minus.square", list.section);
+    auto* minus = ViewKit::IconButtonStyle().makeBody("minus.square", list.section);
     minus->setObjectName(key + "Remove");
     minus->setToolTip("Removes the currently selected " + kind + " kernel.");
     connect(plus, &QAbstractButton::clicked, this, [add = std::move(add)] { add(); });

@@ -24,6 +24,7 @@
 #include "app/ui/intents/AppIntentService.hpp"
 #include "app/ui/intents/ApplicationIntents.hpp"
 #include "app/ui/intents/IntentCommandLine.hpp"
+#include "app/ui/menu/MainMenu.hpp"
 #include "app/ui/packets/PacketListView.hpp"
 
 namespace {
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
     // The viewer windows and the Instruments window, opened through the window registry.
     Corvale::ViewerWindows viewers(appModel);
     viewers.setContentFactory(Corvale::WindowLocatorKind::packetList, &Corvale::PacketListView::make);
+    Corvale::MainMenu mainMenu(appModel, Corvale::PreferenceManager::shared(), Corvale::AppHalden::shared(),
+                               Corvale::HaldenSynchronize::shared());
+    mainMenu.attach(documents);
     auto& intents = Corvale::AppIntentService::shared();
     Corvale::ApplicationIntents applicationIntents(intents);
     applicationIntents.attach(documents);

@@ -1,92 +1,99 @@
 #include "viewkit/IconButtonStyle.hpp"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
 
 #include "viewkit/Symbols.hpp"
 
 namespace ViewKit {
 
-namespace {
-
-bool isDark(const QPalette& palette) { return palette.color(QPalette::Window).lightness() < 128; }
-
-QColor brightened(QColor color, double amount) {
-    const auto shift = [amount](double component) { return std::clamp(component + amount, 0.0, 1.0); };
-    return QColor::fromRgbF(float(shift(color.redF())), float(shift(color.greenF())), float(shift(color.blueF())),
-                            color.alphaF());
-}
-
-} // namespace
-
 QFont IconButtonStyle::defaultFont() {
-    QFont font = QApplication::font();
-    font.setPointSizeF(14.5);
-    font.setWeight(QFont::Normal);
-    return font;
+    QFont system = QApplication::font();
+    system.setPointSizeF(14.5);
+    system.setWeight(QFont::Normal);
+    return system;
 }
 
-IconButtonStyle::IconButton* IconButtonStyle::makeButton(const QString& symbolName, QWidget* parent) const {
+IconButton* IconButtonStyle::makeBody(const QString& symbolName, QWidget* parent) const {
     return new IconButton(symbolName, isActive.value_or(false), font.value_or(defaultFont()), size, parent);
 }
 
-IconButtonStyle::IconButton::IconButton(const QString& symbolName, bool isActive, QFont font, std::optional<QSize> size,
-                                        QWidget* parent)
-    : QAbstractButton(parent), symbolName_(symbolName), isActive_(isActive), font_(std::move(font)), size_(size) {
-    setFont(font_);
+IconButton::IconButton(QString symbolName, bool isActive, QFont font, std::optional<QSize> size, QWidget* parent)
+    : QAbstractButton(parent), symbol_(std::move(symbolName)), isActive_(isActive), size_(size) {
+    setFont(font);
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::TabFocus);
     if (size_) setFixedSize(*size_);
 }
 
-QString IconButtonStyle::IconButton::shownSymbol() const { return isActive_ ? symbolName_ + ".fill" : symbolName_; }
+QString IconButton::symbolName() const { return isActive_ ? symbol_ + ".fill" : symbol_; }
 
-double IconButtonStyle::IconButton::brightness() const {
-    if (!isDown()) return 0;
-    if (isDark(palette())) return 0.5;
-    return isActive_ ? -0.25 : -0.75;
+QColor IconButton::foreground() const {
+    if (isActive_) return palette().color(QPalette::Active, QPalette::Highlight);
+    QColor secondary = palette().color(QPalette::Active, QPalette::WindowText);
+    secondary.setAlphaF(0.5f);
+    return secondary;
 }
 
-QColor IconButtonStyle::IconButton::labelColor() const {
-    const QColor base = isActive_ ? palette().color(QPalette::Highlight) : palette().color(QPalette::PlaceholderText);
-    return brightened(base, brightness());
+double IconButton::brightness(bool pressed, bool isActive, bool darkScheme) {
+    if (!pressed) return 0.0;
+    if (darkScheme) return 0.5;
+    return isActive ? -0.25 : -0.75;
 }
 
-double IconButtonStyle::IconButton::opacity() const {
+double IconButton::brightness() const { return brightness(isDown(), isActive_, darkScheme()); }
+
+bool IconButton::darkScheme() const { return palette().color(QPalette::Window).lightnessF() < 0.5; }
+
+QColor IconButton::drawnColor() const {
+    QColor color = foreground();
+    const double change = brightness();
+    const auto shift = [&](float component) { return std::clamp(component + float(change), 0.0f, 1.0f); };
+    color.setRgbF(shift(color.redF()), shift(color.greenF()), shift(color.blueF()), color.alphaF());
+    return color;
+}
+
+double IconButton::opacity() const {
     const QWidget* top = window();
-    return top && top->isActiveWindow() ? 1.0 : 0.5;
+    return (top && top->isActiveWindow() ? 1.0 : 0.5) * (isEnabled() ? 1.0 : 0.5);
 }
 
-QSize IconButtonStyle::IconButton::sizeHint() const {
+QSize IconButton::sizeHint() const {
     if (size_) return *size_;
-    const int side = QFontMetrics(font_).height();
+    const int side = QFontMetrics(font()).height();
     return {side, side};
 }
 
-void IconButtonStyle::IconButton::paintEvent(QPaintEvent*) {
-    const int side = std::min({width(), height(), QFontMetrics(font_).height()});
-    QPixmap glyph = symbol(shownSymbol()).pixmap(side, side);
-    if (glyph.isNull()) glyph = symbol(symbolName_).pixmap(side, side);
-    {
-        QPainter tint(&glyph);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(glyph.rect(), labelColor());
-    }
-    QPainter painter(this);
-    painter.setOpacity(opacity());
-    const QSize drawn = glyph.deviceIndependentSize().toSize();
-    painter.drawPixmap(QRect(QPoint((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn), glyph);
+bool IconButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+
+void IconButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::PaletteChange ||
+        event->type() == QEvent::EnabledChange)
+        update();
+    QAbstractButton::changeEvent(event);
 }
 
-bool IconButtonStyle::IconButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }
-
-void IconButtonStyle::IconButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::PaletteChange) update();
-    QAbstractButton::changeEvent(event);
+void IconButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity());
+    const QColor color = drawnColor();
+    // The symbol is about as large as a capital of the font, centred.
+    const qreal side = std::min<qreal>({QFontMetricsF(font()).capHeight() * 1.2, qreal(width()), qreal(height())});
+    const QRectF box(QPointF(width() / 2.0 - side / 2, height() / 2.0 - side / 2), QSizeF(side, side));
+    if (symbol_ == "plus" || symbol_ == "minus") {
+        painter.setPen(QPen(color, std::max<qreal>(1.0, side / 8), Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
+        if (symbol_ == "plus")
+            painter.drawLine(QPointF(box.center().x(), box.top()), QPointF(box.center().x(), box.bottom()));
+        return;
+    }
+    painter.drawPixmap(box.topLeft(), tintedSymbol(symbolName(), box.size().toSize(), color));
 }
 
 } // namespace ViewKit

@@ -1,11 +1,14 @@
 #pragma once
-// The style of small icon buttons whose labels are symbols (the kernel list
-// buttons of the SPICE set-up, and other windows' tool buttons): the symbol
-// drawn as a tinted glyph without a bezel, darker or brighter while pressed,
-// at half opacity while its window is in the background. A value; it makes
-// one `IconButtonStyle::IconButton` per button.
+// The style of the small borderless buttons whose labels are symbols, for
+// every window of the application: the account list's "+" and "−", the
+// SPICE set-up's kernel buttons, the trend composer's remove button. The
+// symbol is drawn in the secondary label colour (the accent colour when the
+// button stands for a switched-on state, then also in its filled variant),
+// darker or brighter while pressed, at half opacity while its window is in
+// the background, and, as every disabled control, dimmed while disabled. A
+// value; it makes one IconButton per button.
 //
-//   auto* add = ViewKit::IconButtonStyle().makeButton("plus.square", parent);
+//   auto* remove = ViewKit::IconButtonStyle{false, font, QSize(24, 24)}.makeBody("minus", parent);
 
 #include <optional>
 
@@ -16,17 +19,21 @@
 
 namespace ViewKit {
 
-class IconButtonStyle {
-  public:
+class IconButton;
+
+struct IconButtonStyle {
+    using IconButton = ViewKit::IconButton;
+
     // Shows the active state (accent colour, filled symbol); absent is false.
     std::optional<bool> isActive;
-    // The label's font; absent is the system font at 14.5 points.
+    // The label's font; absent is the system font at 14.5 points, regular weight.
     std::optional<QFont> font;
-    // A fixed frame; absent sizes the button by its label.
+    // A fixed frame, all of which takes clicks; absent sizes the button by its label.
     std::optional<QSize> size;
 
-    class IconButton;
-    IconButton* makeButton(const QString& symbolName, QWidget* parent = nullptr) const;
+    // A button drawing the symbol of this name ("plus", "minus", or any
+    // name the kit's symbols know) in this style.
+    IconButton* makeBody(const QString& symbolName, QWidget* parent = nullptr) const;
 
     // The font of a style without one.
     static QFont defaultFont();
@@ -34,36 +41,40 @@ class IconButtonStyle {
 
 // One button drawn in an IconButtonStyle. The whole frame takes clicks, not
 // only the strokes of the glyph.
-class IconButtonStyle::IconButton : public QAbstractButton {
+class IconButton : public QAbstractButton {
     Q_OBJECT
   public:
-    IconButton(const QString& symbolName, bool isActive, QFont font, std::optional<QSize> size,
-               QWidget* parent = nullptr);
+    IconButton(QString symbolName, bool isActive, QFont font, std::optional<QSize> size, QWidget* parent = nullptr);
 
-    bool isActiveStyle() const { return isActive_; }
-    const QFont& labelFont() const { return font_; }
-    // The symbol drawn: the name, with ".fill" while active.
-    QString shownSymbol() const;
-    // The glyph's colour now: accent when active, else the secondary text
-    // colour, with the pressed brightness change.
-    QColor labelColor() const;
-    // The brightness added while pressed: +0.5 in a dark palette; in a light
-    // one -0.25 when active and -0.75 when not; 0 when not pressed.
+    bool isActive() const { return isActive_; }
+    // The symbol drawn: its filled variant (".fill") when active.
+    QString symbolName() const;
+    // The colour of the symbol before the pressed brightness change: the
+    // accent colour when active, else the secondary label colour (the
+    // window text at half strength).
+    QColor foreground() const;
+    // The brightness change: none while not pressed; while pressed +0.5 in a
+    // dark scheme, else -0.25 when active and -0.75 when not.
+    static double brightness(bool pressed, bool isActive, bool darkScheme);
     double brightness() const;
-    // 0.5 while the window is not the active one, else 1.
+    // The colour the symbol is drawn in now.
+    QColor drawnColor() const;
+    // 0.5 while the window is not the active one, 1 otherwise; halved again
+    // while the button is disabled.
     double opacity() const;
 
     QSize sizeHint() const override;
 
   protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
     void changeEvent(QEvent* event) override;
 
   private:
-    QString symbolName_;
+    bool darkScheme() const;
+
+    QString symbol_;
     bool isActive_;
-    QFont font_;
     std::optional<QSize> size_;
 };
 

@@ -18,6 +18,7 @@ const std::map<QString, QString> themeNames = {
     {"arrow.clockwise", "view-refresh"},   {"info.circle", "dialog-information"},
     {"exclamationmark.triangle", "dialog-warning"},
     {"plus.square", "list-add"},           {"minus.square", "list-remove"},
+    {"arrow.forward.circle", "go-next"},   {"arrow.up.right", "external-link"},
 };
 
 QIcon painted(const QString& name) {
@@ -54,6 +55,21 @@ QIcon painted(const QString& name) {
         if (name.endsWith(".fill")) p.setPen(QPen(Qt::white, 3));
         p.drawLine(QPointF(10, 16), QPointF(22, 16));
         if (name.startsWith("plus")) p.drawLine(QPointF(16, 10), QPointF(16, 22));
+    } else if (name == "arrow.forward.circle") {
+        p.drawEllipse(QRectF(3, 3, 26, 26));
+        p.drawLine(QPointF(9, 16), QPointF(22, 16));
+        p.drawLine(QPointF(17, 11), QPointF(22, 16));
+        p.drawLine(QPointF(17, 21), QPointF(22, 16));
+    } else if (name == "arrow.up.right") {
+        p.drawLine(QPointF(8, 24), QPointF(24, 8));
+        p.drawLine(QPointF(12, 8), QPointF(24, 8));
+        p.drawLine(QPointF(24, 8), QPointF(24, 20));
+    } else if (name.startsWith("gift")) {
+        p.setBrush(QColor(60, 60, 60));
+        p.drawRect(QRectF(6, 14, 20, 14));
+        p.drawRect(QRectF(4, 9, 24, 5));
+        p.setPen(QPen(Qt::white, 2));
+        p.drawLine(QPointF(16, 9), QPointF(16, 28));
     } else {
         p.drawRoundedRect(QRectF(5, 5, 22, 22), 4, 4);
     }
@@ -61,6 +77,14 @@ QIcon painted(const QString& name) {
 }
 
 } // namespace
+
+QPixmap tintedSymbol(const QString& name, QSize size, const QColor& color) {
+    QPixmap pixmap = symbol(name).pixmap(size.expandedTo(QSize(1, 1)));
+    QPainter tint(&pixmap);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(pixmap.rect(), color);
+    return pixmap;
+}
 
 QIcon symbol(const QString& name) {
     const auto found = themeNames.find(name);

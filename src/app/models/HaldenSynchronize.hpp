@@ -47,6 +47,9 @@ class HaldenSynchronize : public std::enable_shared_from_this<HaldenSynchronize>
     static const std::shared_ptr<HaldenSynchronize>& shared();
 
     bool canSynchronize() const { return canSynchronize_->value(); }
+    // Stores the answer of a check made elsewhere (the main menu's, when its
+    // account picker is shown).
+    void setCanSynchronize(bool value) { canSynchronize_->send(value); }
     // Ends the subscription and with it the hold it has on the object (at shut-down).
     void stopObserving() { subscriptions_.clear(); }
     Support::CurrentValueSubject<bool>& canSynchronizePublisher() { return *canSynchronize_; }

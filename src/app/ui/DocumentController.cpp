@@ -11,14 +11,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
-#include <QTextBrowser>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "Support/core/errors/Logging.hpp"
-#include "Support/core/streams/Paths.hpp"
 #include "app/appmodel/WindowRegistry.hpp"
-#include "app/database/AppInfo.hpp"
 #include "app/document/CorvaleDocument.hpp"
 #include "app/document/DocumentType.hpp"
 #include "app/project/ProjectError.hpp"
@@ -26,6 +23,8 @@
 #include "app/ui/DocumentWindow.hpp"
 #include "app/ui/FetchResourcesView.hpp"
 #include "app/ui/FetchResourcesWindow.hpp"
+#include "app/ui/about/AboutView.hpp"
+#include "app/ui/about/ReleaseNotesView.hpp"
 #include "app/ui/QSettingsStore.hpp"
 
 namespace Corvale {
@@ -60,30 +59,6 @@ QDialog* makeSingleWindow(AppWindow window, const QString& title, QWidget* conte
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(content);
     return dialog;
-}
-
-QWidget* aboutContent() {
-    auto* label =
-        new QLabel(QString("Corvale\nVersion %1 (%2)")
-                       .arg(QString::fromUtf8(AppInfo::version().data(), qsizetype(AppInfo::version().size())))
-                       .arg(QString::fromUtf8(AppInfo::build().data(), qsizetype(AppInfo::build().size()))));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QWidget* releaseNotesContent() {
-    auto* content = new QWidget();
-    auto* layout = new QVBoxLayout(content);
-    auto* browser = new QTextBrowser(content);
-    const auto page = Support::Paths::resourcesDirectory() / "release-notes.html";
-    std::error_code missing;
-    if (std::filesystem::exists(page, missing))
-        browser->setSource(QUrl::fromLocalFile(QString::fromStdString(page.string())));
-    auto* done = new QPushButton("Continue", content);
-    layout->addWidget(browser);
-    layout->addWidget(done);
-    QObject::connect(done, &QPushButton::clicked, content, [done] { done->window()->close(); });
-    return content;
 }
 
 } // namespace
@@ -313,14 +288,15 @@ QWidget* DocumentController::openSingleWindow(AppWindow window) {
     if (!shown) {
         switch (window) {
         case AppWindow::aboutView:
-            shown = makeSingleWindow(window, "About Corvale", aboutContent());
+            shown = new AboutView();
+            shown->setAttribute(Qt::WA_DeleteOnClose);
             break;
         case AppWindow::settingsView:
             shown = makeSingleWindow(window, "Settings", new QLabel("Settings"));
             shown->setFixedWidth(715);
             break;
         case AppWindow::releaseNotesView:
-            shown = makeSingleWindow(window, "Corvale Release Notes", releaseNotesContent());
+            shown = makeSingleWindow(window, "Corvale Release Notes", new ReleaseNotesView());
             break;
         case AppWindow::fetchRessources: {
             auto* area = new FetchResourcesView(FetchResourcesView::appResourcesFromSettings());
@@ -360,12 +336,17 @@ void DocumentController::handleArguments(const QStringList& arguments) {
     if (windows().isEmpty()) newDocument();
 }
 
-void DocumentController::buildMenus(QMenuBar& bar, DocumentWindow* window) {
+void DocumentController::setMenuFactory(MenuFactory factory) {
+    menuFactory_ = std::move(factory);
+    for (auto* window : windows())
+        buildMenus(*window->menuBar(), window);
+}
+
+void DocumentController::buildFileMenu(QMenu& file, DocumentWindow* window) {
     QPointer<DocumentWindow> target(window);
-    auto* file = bar.addMenu("&File");
-    file->addAction("&New", QKeySequence::New, this, [this] { newDocument(); });
-    file->addAction("&Open...", QKeySequence::Open, this, [this] { open(); });
-    auto* recent = file->addMenu("Open &Recent");
+    file.addAction("&New", QKeySequence::New, this, [this] { newDocument(); });
+    file.addAction("&Open...", QKeySequence::Open, this, [this] { open(); });
+    auto* recent = file.addMenu("Open &Recent");
     connect(recent, &QMenu::aboutToShow, this, [this, recent] {
         recent->clear();
         for (const auto& path : recentDocuments())
@@ -373,16 +354,25 @@ void DocumentController::buildMenus(QMenuBar& bar, DocumentWindow* window) {
         recent->addSeparator();
         recent->addAction("Clear Menu", this, [this] { clearRecentDocuments(); });
     });
-    file->addSeparator();
-    file->addAction("&Close", QKeySequence::Close, this, [target] {
+    file.addSeparator();
+    file.addAction("&Close", QKeySequence::Close, this, [target] {
         if (target) target->close();
     });
-    file->addAction("&Save", QKeySequence::Save, this, [this, target] {
+    file.addAction("&Save", QKeySequence::Save, this, [this, target] {
         if (target) save(*target);
     });
-    file->addAction("Save &As...", QKeySequence::SaveAs, this, [this, target] {
+    file.addAction("Save &As...", QKeySequence::SaveAs, this, [this, target] {
         if (target) saveAs(*target);
     });
+}
+
+void DocumentController::buildMenus(QMenuBar& bar, DocumentWindow* window) {
+    if (menuFactory_) {
+        menuFactory_(bar, window);
+        return;
+    }
+    auto* file = bar.addMenu("&File");
+    buildFileMenu(*file, window);
     file->addSeparator();
     file->addAction("Settings...", QKeySequence::Preferences, this, [] { AppWindows::open(AppWindow::settingsView); });
     file->addSeparator();

@@ -22,6 +22,7 @@
 
 #include "app/appmodel/AppWindows.hpp"
 
+class QMenu;
 class QMenuBar;
 class QWidget;
 
@@ -86,8 +87,14 @@ class DocumentController : public QObject {
     // afterwards, a new document is made.
     void handleArguments(const QStringList& arguments);
 
-    // The commands of a window's menu bar.
+    // The commands of a window's menu bar: those of the menu factory when
+    // one is set, else File, Edit and Help.
     void buildMenus(QMenuBar& bar, DocumentWindow* window);
+    // The document commands of a File menu (New to Save As).
+    void buildFileMenu(QMenu& file, DocumentWindow* window);
+    // Builds every window's menu bar from now on, those open already included.
+    using MenuFactory = std::function<void(QMenuBar& bar, DocumentWindow* window)>;
+    void setMenuFactory(MenuFactory factory);
 
   signals:
     void windowsChanged();
@@ -103,6 +110,7 @@ class DocumentController : public QObject {
     Dialogs dialogs_;
     QList<QPointer<DocumentWindow>> windows_;
     std::map<AppWindow, QPointer<QWidget>> singleWindows_;
+    MenuFactory menuFactory_;
 };
 
 } // namespace Corvale

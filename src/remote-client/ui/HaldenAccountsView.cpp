@@ -14,7 +14,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "remote-client/ui/IconButtonStyle.hpp"
+#include "viewkit/IconButtonStyle.hpp"
 #include "remote-client/ui/PasswordView.hpp"
 
 namespace HaldenUI {
@@ -65,7 +65,7 @@ HaldenAccountsView::HaldenAccountsView(std::shared_ptr<HaldenQuery::AccountsProv
     QFont buttonFont = font();
     buttonFont.setPointSizeF(11);
     buttonFont.setWeight(QFont::Medium);
-    const IconButtonStyle style{false, buttonFont, QSize(24, 24)};
+    const ViewKit::IconButtonStyle style{false, buttonFont, QSize(24, 24)};
     plus_ = style.makeBody("plus");
     plus_->setObjectName("plusButton");
     minus_ = style.makeBody("minus");

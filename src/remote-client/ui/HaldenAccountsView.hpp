@@ -18,9 +18,12 @@ class QListWidget;
 class QMessageBox;
 class QPushButton;
 
+namespace ViewKit {
+class IconButton;
+}
+
 namespace HaldenUI {
 
-class IconButton;
 class PasswordView;
 
 class HaldenAccountsView : public QWidget {
@@ -64,8 +67,8 @@ class HaldenAccountsView : public QWidget {
     bool reloading_ = false;
 
     QListWidget* list_;
-    IconButton* plus_;
-    IconButton* minus_;
+    ViewKit::IconButton* plus_;
+    ViewKit::IconButton* minus_;
     QWidget* fields_;
     QLineEdit* host_;
     QLineEdit* port_;

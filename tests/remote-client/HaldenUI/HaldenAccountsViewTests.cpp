@@ -14,10 +14,12 @@
 #include "TestProviders.hpp"
 #include "TestServer.hpp"
 #include "remote-client/ui/HaldenAccountsView.hpp"
-#include "remote-client/ui/IconButtonStyle.hpp"
+#include "viewkit/IconButtonStyle.hpp"
 #include "remote-client/ui/PasswordView.hpp"
 
 using namespace HaldenUI;
+using ViewKit::IconButton;
+using ViewKit::IconButtonStyle;
 using namespace HaldenUITests;
 using HaldenQuery::AccountData;
 
