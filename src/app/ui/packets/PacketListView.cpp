@@ -156,9 +156,12 @@ PacketListView::PacketListView(std::shared_ptr<Project> project, std::shared_ptr
         picker_->setEnabled(!loading);
         if (!loading && sortAfterReload_) {
             sortAfterReload_ = false;
+            // A stored column state may name no column to sort by.
             const auto* h = table_->horizontalHeader();
-            model_->sortPackets({{packetListColumns[size_t(h->sortIndicatorSection())].column,
-                                  h->sortIndicatorOrder() == Qt::AscendingOrder}});
+            const int section = h->sortIndicatorSection();
+            if (section >= 0 && section < int(packetListColumns.size()))
+                model_->sortPackets({{packetListColumns[size_t(section)].column,
+                                      h->sortIndicatorOrder() == Qt::AscendingOrder}});
         }
     });
     connect(model_, &PacketListViewModel::filteredPacketsChanged, this, [this] {

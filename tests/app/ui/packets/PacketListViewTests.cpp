@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -182,4 +183,23 @@ TEST(PacketListView, ThePickerWaitsForTheRowsAndTheEventColumnDoesNotSort) {
     click(PacketListColumn::eventCount);
     EXPECT_EQ(window.cell(0, PacketListColumn::sequenceCount), "3");
     EXPECT_EQ(header->sortIndicatorSection(), int(PacketListColumn::sequenceCount));
+}
+
+TEST(PacketListView, AStoredColumnStateThatSortsByNoColumnOpensUnsorted) {
+    QTemporaryDir directory;
+    const auto settings = directory.filePath("Corvale.ini");
+    {
+        // A column state as a header without a sort column saves it.
+        std::shared_ptr<Support::NotificationCenter> center = Support::NotificationCenter::make();
+        CorvaleAppModel appModel{*center};
+        auto project = projectOf(1);
+        PacketListView view(project, std::make_shared<TimeSetup>(project), appModel, directory.filePath("Other.ini"));
+        auto* header = view.table()->horizontalHeader();
+        header->setSortIndicatorClearable(true);
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+        QSettings(settings, QSettings::IniFormat).setValue(PacketListView::tableConfigKey, header->saveState());
+    }
+    Window window(projectOf(4), settings);
+    EXPECT_EQ(window.view->model().filteredPackets().size(), 4u);
+    EXPECT_EQ(window.cell(0, PacketListColumn::sequenceCount), "0");
 }
