@@ -230,8 +230,10 @@ void PacketListView::restoreTableConfig() {
     QSettings settings(settingsFile_, QSettings::IniFormat);
     const auto state = settings.value(tableConfigKey).toByteArray();
     if (!state.isEmpty()) table_->horizontalHeader()->restoreState(state);
-    // The widths are fixed whatever was stored.
+    // What is kept is the columns' order and visibility: the widths are fixed
+    // and a new table sorts by generation time, whatever was stored.
     auto* header = table_->horizontalHeader();
+    header->setSortIndicator(int(PacketListColumn::packetGenerationTime), Qt::AscendingOrder);
     for (size_t i = 0; i < packetListColumns.size(); ++i) {
         header->setSectionResizeMode(int(i), QHeaderView::Fixed);
         header->resizeSection(int(i), packetListColumns[i].width);
