@@ -156,9 +156,12 @@ PacketListView::PacketListView(std::shared_ptr<Project> project, std::shared_ptr
         picker_->setEnabled(!loading);
         if (!loading && sortAfterReload_) {
             sortAfterReload_ = false;
+            // A stored column state may name no column to sort by.
             const auto* h = table_->horizontalHeader();
-            model_->sortPackets({{packetListColumns[size_t(h->sortIndicatorSection())].column,
-                                  h->sortIndicatorOrder() == Qt::AscendingOrder}});
+            const int section = h->sortIndicatorSection();
+            if (section >= 0 && section < int(packetListColumns.size()))
+                model_->sortPackets({{packetListColumns[size_t(section)].column,
+                                      h->sortIndicatorOrder() == Qt::AscendingOrder}});
         }
     });
     connect(model_, &PacketListViewModel::filteredPacketsChanged, this, [this] {
@@ -227,8 +230,10 @@ void PacketListView::restoreTableConfig() {
     QSettings settings(settingsFile_, QSettings::IniFormat);
     const auto state = settings.value(tableConfigKey).toByteArray();
     if (!state.isEmpty()) table_->horizontalHeader()->restoreState(state);
-    // The widths are fixed whatever was stored.
+    // What is kept is the columns' order and visibility: the widths are fixed
+    // and a new table sorts by generation time, whatever was stored.
     auto* header = table_->horizontalHeader();
+    header->setSortIndicator(int(PacketListColumn::packetGenerationTime), Qt::AscendingOrder);
     for (size_t i = 0; i < packetListColumns.size(); ++i) {
         header->setSectionResizeMode(int(i), QHeaderView::Fixed);
         header->resizeSection(int(i), packetListColumns[i].width);

@@ -279,7 +279,11 @@ int64_t PacketListViewModel::partNumber(std::string_view projectName) {
     const auto found = projectName.find("_part");
     if (found == std::string_view::npos) return 0;
     std::string_view rest = projectName.substr(found + 5);
-    if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+    // One sign at most: "+3" is 3, "+-3" no integer.
+    if (!rest.empty() && rest.front() == '+') {
+        rest.remove_prefix(1);
+        if (!rest.empty() && rest.front() == '-') return 0;
+    }
     int64_t value = 0;
     const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
     if (rest.empty() || error != std::errc() || end != rest.data() + rest.size()) return 0;
@@ -301,18 +305,18 @@ void PacketListViewModel::splitAtSelectedPacket(CorvaleAppModel& appModel) {
 
     // Each row knows its packet's position in the store at the reload; a
     // store changed since is searched through a table of first positions,
-    // made once.
+    // made once. Each position moves once: a row whose packet was taken
+    // already (the same packet listed twice) takes the next one of that
+    // identifier, or nothing.
     std::vector<Shardmill::PacketPointer> moved;
     std::vector<size_t> positions;
     if (store) {
         const PacketHandler::PacketList list = store->packets();
+        std::vector<bool> taken(list.size(), false);
         std::unordered_map<Support::UUID, size_t> positionOf;
         const auto position = [&](const PacketListTableRow& row) -> std::optional<size_t> {
             const auto at = size_t(row.index);
-            if (at < list.size() && list[at] && list[at]->uuid() == row.id) {
-                // The first packet of that identifier, as the table would find it.
-                if (positionOf.empty()) return at;
-            }
+            if (at < list.size() && !taken[at] && list[at] && list[at]->uuid() == row.id) return at;
             if (positionOf.empty()) {
                 positionOf.reserve(list.size());
                 for (size_t i = 0; i < list.size(); ++i)
@@ -320,17 +324,16 @@ void PacketListViewModel::splitAtSelectedPacket(CorvaleAppModel& appModel) {
             }
             const auto found = positionOf.find(row.id);
             if (found == positionOf.end()) return std::nullopt;
-            return found->second;
+            for (size_t i = found->second; i < list.size(); ++i)
+                if (!taken[i] && list[i] && list[i]->uuid() == row.id) return i;
+            return std::nullopt;
         };
-        std::vector<bool> taken(list.size(), false);
         for (auto row = marked; row != filteredPackets_.end(); ++row) {
             const auto at = position(packets_[*row]);
             if (!at) continue;
+            taken[*at] = true;
             moved.push_back(list[*at]);
-            if (!taken[*at]) {
-                taken[*at] = true;
-                positions.push_back(*at);
-            }
+            positions.push_back(*at);
         }
     }
     if (moved.empty()) {

@@ -210,7 +210,8 @@ TEST(PacketListViewModel, ColumnsFollowTheScienceRowsAndTheProjectsSource) {
 TEST(PacketListViewModel, PartNumbers) {
     const std::pair<const char*, int64_t> cases[] = {{"run", 0},          {"run_part2", 2},  {"run_part", 0},
                                                      {"x_partial", 0},    {"a_part-3", -3},  {"a_part+4", 4},
-                                                     {"a_part12_part3", 0}, {"a_part 1", 0}};
+                                                     {"a_part12_part3", 0}, {"a_part 1", 0},
+                                                     {"a_part+-3", 0},    {"a_part+", 0}};
     for (const auto& [name, part] : cases) EXPECT_EQ(PacketListViewModel::partNumber(name), part) << name;
 }
 
@@ -296,4 +297,25 @@ TEST(PacketListViewModel, SplitMovesTheSpectraMadeOnlyOfMovedPacketsAndOnlyShown
     EXPECT_FALSE(unmarked.isLoading());
     EXPECT_EQ(documents.made.size(), 1u);
     EXPECT_EQ(unmarked.project()->projectName.read(), "other");
+}
+
+TEST(PacketListViewModel, SplitMovesEachPacketOnceWhenTheStoreChangedSinceTheReload) {
+    Documents documents;
+    auto packets = hardwarePackets(6);
+    auto listed = packets;
+    listed.push_back(packets[4]); // the same packet listed twice
+    auto project = tavoProject("run", listed);
+    PacketListViewModel model(project);
+    reloaded(model);
+    // The store loses its first packet after the rows were made.
+    project->packetData.read()->editPackets([](auto& list) { list.erase(list.begin()); });
+    model.setSelectedPacketID(packets[3]->uuid());
+    model.splitAtSelectedPacket(documents.appModel);
+    ASSERT_EQ(documents.made.size(), 1u);
+    std::vector<Support::UUID> moved, kept;
+    for (const auto& p : documents.made[0]->project()->packetData.read()->packets()) moved.push_back(p->uuid());
+    for (const auto& p : project->packetData.read()->packets()) kept.push_back(p->uuid());
+    // Rows by packet count: 3, 5, then both listings of 4 (count 6); each listing moves once, none stays behind.
+    EXPECT_EQ(moved, (std::vector{packets[3]->uuid(), packets[5]->uuid(), packets[4]->uuid(), packets[4]->uuid()}));
+    EXPECT_EQ(kept, (std::vector{packets[1]->uuid(), packets[2]->uuid()}));
 }

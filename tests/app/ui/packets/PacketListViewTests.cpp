@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -182,4 +183,56 @@ TEST(PacketListView, ThePickerWaitsForTheRowsAndTheEventColumnDoesNotSort) {
     click(PacketListColumn::eventCount);
     EXPECT_EQ(window.cell(0, PacketListColumn::sequenceCount), "3");
     EXPECT_EQ(header->sortIndicatorSection(), int(PacketListColumn::sequenceCount));
+}
+
+TEST(PacketListView, AStoredColumnStateWithoutASortColumnOpensSortedByGenerationTime) {
+    QTemporaryDir directory;
+    const auto settings = directory.filePath("Corvale.ini");
+    {
+        // A column state as a header without a sort column saves it.
+        std::shared_ptr<Support::NotificationCenter> center = Support::NotificationCenter::make();
+        CorvaleAppModel appModel{*center};
+        auto project = projectOf(1);
+        PacketListView view(project, std::make_shared<TimeSetup>(project), appModel, directory.filePath("Other.ini"));
+        auto* header = view.table()->horizontalHeader();
+        header->setSortIndicatorClearable(true);
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+        QSettings(settings, QSettings::IniFormat).setValue(PacketListView::tableConfigKey, header->saveState());
+    }
+    Window window(projectOf(4), settings);
+    EXPECT_EQ(window.view->model().filteredPackets().size(), 4u);
+    EXPECT_EQ(window.view->table()->horizontalHeader()->sortIndicatorSection(),
+              int(PacketListColumn::packetGenerationTime));
+}
+
+TEST(PacketListView, AReopenedWindowSortsByGenerationTimeWhateverTheLastWindowSortedBy) {
+    QTemporaryDir directory;
+    const auto settings = directory.filePath("Corvale.ini");
+    // Generation times run against the sequence counts.
+    auto project = projectOf(0);
+    std::vector<Shardmill::PacketPointer> packets;
+    for (int i = 0; i < 4; ++i) {
+        auto packet = StorePackets::tavo(TavoPacketType::hw, {uint32_t(86400 - i), 0, uint16_t(i)});
+        packet->setPacketCount(i);
+        packets.push_back(packet);
+    }
+    project->packetData.read()->setPackets(std::move(packets));
+    Window window(project, settings);
+    EXPECT_EQ(window.cell(0, PacketListColumn::sequenceCount), "3");
+    auto* header = window.view->table()->horizontalHeader();
+    header->setSortIndicator(int(PacketListColumn::sequenceCount), Qt::AscendingOrder);
+    EXPECT_EQ(window.cell(0, PacketListColumn::sequenceCount), "0");
+    // Hiding a column keeps the column state.
+    emit header->customContextMenuRequested(QPoint(10, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.view->columnsMenu()->isVisible(); }));
+    columnAction(*window.view, "Type")->trigger();
+    window.view->columnsMenu()->close();
+
+    window.view.reset();
+    window.open(settings);
+    EXPECT_TRUE(window.hidden(PacketListColumn::packetType));
+    header = window.view->table()->horizontalHeader();
+    EXPECT_EQ(header->sortIndicatorSection(), int(PacketListColumn::packetGenerationTime));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(window.cell(0, PacketListColumn::sequenceCount), "3");
 }
