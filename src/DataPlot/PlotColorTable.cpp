@@ -196,18 +196,7 @@ QImage image(PlotCT ct, bool horizontal, int length, int thickness) {
     return PlotColorTable(ct).colorBarImage(horizontal, length, false, thickness);
 }
 
-Colours::Color plotColor(int64_t index) {
-    using Colours::ColorCase;
-    static constexpr ColorCase cycle[16] = {
-        ColorCase::redOrangeCrayola,     ColorCase::yellowOrangeCrayola, ColorCase::fernCrayola,
-        ColorCase::caribbeanGreenCrayola, ColorCase::turquoiseBlueCrayola, ColorCase::blueCrayola,
-        ColorCase::indigoCrayola,        ColorCase::royalPurpleCrayola,  ColorCase::brilliantRoseCrayola,
-        ColorCase::ceruleanCrayola,      ColorCase::dandelionCrayola,    ColorCase::jungleGreenCrayola,
-        ColorCase::rawSiennaCrayola,     ColorCase::yellowGreenCrayola,  ColorCase::beaverCrayola,
-        ColorCase::aquamarineCrayola};
-    const int64_t wrapped = ((index % 16) + 16) % 16;
-    return Colours::Color(cycle[wrapped], 1.0);
-}
+Colours::Color plotColor(int64_t index) { return Colours::Color::cycleColor(index); }
 
 std::array<Colours::Color, 9> plotColors() {
     using Colours::ColorCase;

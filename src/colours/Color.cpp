@@ -146,4 +146,16 @@ std::optional<Color> Color::fromData(std::optional<std::span<const uint8_t>> byt
     }
 }
 
+Color Color::cycleColor(int64_t value) {
+    static constexpr ColorCase cycle[16] = {
+        ColorCase::redOrangeCrayola,      ColorCase::yellowOrangeCrayola,  ColorCase::fernCrayola,
+        ColorCase::caribbeanGreenCrayola, ColorCase::turquoiseBlueCrayola, ColorCase::blueCrayola,
+        ColorCase::indigoCrayola,         ColorCase::royalPurpleCrayola,   ColorCase::brilliantRoseCrayola,
+        ColorCase::ceruleanCrayola,       ColorCase::dandelionCrayola,     ColorCase::jungleGreenCrayola,
+        ColorCase::rawSiennaCrayola,      ColorCase::yellowGreenCrayola,   ColorCase::beaverCrayola,
+        ColorCase::aquamarineCrayola};
+    const int64_t wrapped = ((value % 16) + 16) % 16;
+    return Color(cycle[wrapped], 1.0);
+}
+
 } // namespace Colours

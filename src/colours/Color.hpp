@@ -73,6 +73,12 @@ public:
     // The sRGB components (0-255) of a case of 1 to 1513.
     static std::array<uint8_t, 3> srgbComponents(ColorCase colorCase);
 
+    // The cycle of sixteen Crayola colours at full opacity that tells
+    // neighbouring values apart (plots, packet AIDs and event numbers): the
+    // value modulo 16 picks one, `redOrangeCrayola` for 0 to
+    // `aquamarineCrayola` for 15; negative values wrap the same way.
+    static Color cycleColor(int64_t value);
+
     // Keyed coding.
     void encode(Support::Encoder& encoder) const;
     static Color decode(const Support::Decoder& decoder);

@@ -27,6 +27,8 @@ enum class RumaSciDataType {
 uint8_t rawValue(RumaSciDataType type);
 // The case name ("midGainWaveform").
 std::string_view description(RumaSciDataType type);
+// The short channel label ("Mid Gain TOF", "Low Gain QT").
+std::string_view channelLabel(RumaSciDataType type);
 
 namespace RumaSciDataTypes {
 // The case whose raw value is `raw`; none for any other byte.

@@ -1,5 +1,7 @@
 #include "app/time/TimeSetup.hpp"
 
+#include <atomic>
+
 #include "PacketHandler/time/InstrumentTime.hpp"
 #include "PacketHandler/time/InstrumentTimezone.hpp"
 #include "Support/core/errors/Logging.hpp"
@@ -7,6 +9,15 @@
 #include "spice/TimeConversions.hpp"
 
 namespace Corvale {
+
+namespace {
+
+uint64_t nextStamp() {
+    static std::atomic<uint64_t> stamps{0};
+    return ++stamps;
+}
+
+} // namespace
 
 TimeSetup::TimeSetup(std::shared_ptr<Project> project) : project_(std::move(project)) { read(); }
 
@@ -21,29 +32,34 @@ void TimeSetup::read() {
     instrumentStartTime_ = project_->instrumentStartTime.read();
     instrumentLaunchTime_ = project_->instrumentLaunchTime.read();
     clockEpoch_ = project_->instrumentClockEpoch.read();
+    stamp_ = nextStamp();
 }
 
 void TimeSetup::setDateFormat(DateFormat format) {
     if (format == dateFormat_) return;
     dateFormat_ = format;
+    stamp_ = nextStamp();
     project_->projectDateFormat.write(format);
 }
 
 void TimeSetup::setTimeZone(InstrumentTimezone zone) {
     if (zone == timeZone_) return;
     timeZone_ = zone;
+    stamp_ = nextStamp();
     project_->projectTimeZone.write(zone);
 }
 
 void TimeSetup::setInstrumentStartTime(std::optional<Support::Date> date) {
     if (date == instrumentStartTime_) return;
     instrumentStartTime_ = date;
+    stamp_ = nextStamp();
     project_->instrumentStartTime.write(date);
 }
 
 void TimeSetup::setInstrumentLaunchTime(std::optional<double> value) {
     const bool same = value == instrumentLaunchTime_;
     instrumentLaunchTime_ = value;
+    if (!same) stamp_ = nextStamp();
     if (!value || same) return;
     project_->instrumentLaunchTime.write(*value);
 }
@@ -51,6 +67,7 @@ void TimeSetup::setInstrumentLaunchTime(std::optional<double> value) {
 void TimeSetup::setClockEpoch(std::optional<Support::Date> date) {
     if (date == clockEpoch_) return;
     clockEpoch_ = date;
+    stamp_ = nextStamp();
     project_->instrumentClockEpoch.write(date);
 }
 

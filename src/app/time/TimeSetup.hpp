@@ -8,6 +8,7 @@
 // clock rules of the instrument (Tavo and Ruma; other instruments have none).
 // Used on one thread, the window's.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,11 @@ class TimeSetup {
     const std::optional<Support::Date>& clockEpoch() const { return clockEpoch_; }
     void setClockEpoch(std::optional<Support::Date> date);
 
+    // Tells this time set-up with these settings apart from every other time
+    // set-up and from itself with other settings: a text made from a stamp
+    // still stands while the stamp is the same.
+    uint64_t stamp() const { return stamp_; }
+
     // The toolbar toggle: doyShort and dayMonthShort swap, the long formats become dayMonthShort.
     void toggleDateFormat();
     // "calendar.circle" for dayMonthShort, "calendar.circle.fill" otherwise.
@@ -63,6 +69,7 @@ class TimeSetup {
     std::optional<Support::Date> instrumentStartTime_;
     std::optional<double> instrumentLaunchTime_;
     std::optional<Support::Date> clockEpoch_;
+    uint64_t stamp_ = 0;
 };
 
 } // namespace Corvale
