@@ -1,5 +1,7 @@
 #include "app/inspectors/SpiceInspectorViewModel.hpp"
 
+#include <mutex>
+
 #include "app/project/Project.hpp"
 #include "app/time/MissionPhase.hpp"
 #include "spice/SpiceError.hpp"
@@ -35,17 +37,30 @@ void SpiceInspectorViewModel::subscribe() {
     };
     // The subject hands the current set-up over at once, during sink(), on
     // this thread: that one is worked out here, the later ones are posted.
-    bool subscribing = true;
+    // The handler outlives this call, so what it shares with it is held here.
+    struct First {
+        std::mutex mutex;
+        bool subscribing = true;
+        std::optional<std::optional<Spice::SpiceSetup>> setup;
+    };
+    const auto first = std::make_shared<First>();
+    subscriptions_.push_back(
+        project->spiceSetup->sink([first, deliver](const std::optional<Spice::SpiceSetup>& setup) {
+            {
+                std::lock_guard lock(first->mutex);
+                if (first->subscribing) {
+                    first->setup = setup;
+                    return;
+                }
+            }
+            deliver(setup);
+        }));
     std::optional<std::optional<Spice::SpiceSetup>> current;
-    subscriptions_.push_back(project->spiceSetup->sink([&subscribing, &current, deliver](
-                                                           const std::optional<Spice::SpiceSetup>& setup) {
-        if (subscribing) {
-            current = setup;
-            return;
-        }
-        deliver(setup);
-    }));
-    subscribing = false;
+    {
+        std::lock_guard lock(first->mutex);
+        first->subscribing = false;
+        current = std::move(first->setup);
+    }
     const std::weak_ptr<Support::CurrentValueSubject<std::optional<Spice::SpiceSetup>>> spiceSetup =
         project->spiceSetup;
     subscriptions_.push_back(project->status->sink([deliver, spiceSetup](const ProjectStatus& status) {
