@@ -168,6 +168,8 @@ void AnalyzerDocumentContentView::setUp(const std::shared_ptr<Project>& project)
                                  // A new document's empty project is not set up for viewing: nothing to report.
                                  viewModel_->setUpFinished(isNew ? nullptr : error);
                                  viewModel_->updatePackets(*timeSetup_);
+                                 log()->info("packet window of project {} shows {} packets",
+                                             project->id.read().uuidString(), viewModel_->packetCount());
                                  publish(project);
                              });
 }
