@@ -7,6 +7,7 @@
 #include "Support/core/errors/Logging.hpp"
 #include "app/document/CorvaleDocument.hpp"
 #include "app/project/Project.hpp"
+#include "app/appmodel/WindowRegistry.hpp"
 #include "app/project/Resources.hpp"
 #include "app/settings/PreferenceManager.hpp"
 #include "app/time/TimeSetup.hpp"
@@ -14,6 +15,7 @@
 #include "app/ui/CorvaleLoadingView.hpp"
 #include "app/ui/CorvaleWelcomeView.hpp"
 #include "app/ui/FailureView.hpp"
+#include "app/ui/intents/DocumentIntentTarget.hpp"
 #include "app/ui/document/AnalyzerNavigationView.hpp"
 #include "app/ui/document/AnalyzerViewModel.hpp"
 
@@ -146,6 +148,13 @@ void AnalyzerDocumentContentView::apply(const CorvaleLoadingModel::LoadingState&
                           .arg(qulonglong(project.spectra.read().size()));
         viewModel_ = new AnalyzerViewModel(state.project, PreferenceManager::shared(), timeSetup_, this);
         connect(viewModel_, &AnalyzerViewModel::alertChanged, this, [this] { presentPacketWindowAlert(); });
+        connect(viewModel_, &AnalyzerViewModel::requestOpenWindow, this, [](const AnyWindowLocator& locator) {
+            if (!WindowRegistry::shared().openViewer(locator)) log()->warn("No viewer window can be opened yet");
+        });
+        // The dialogs the window's intents ask for are the packet window's to present.
+        if (auto* target = window()->findChild<DocumentIntentTarget*>())
+            connect(target, &DocumentIntentTarget::dialogRequested, viewModel_,
+                    [model = viewModel_](PresentedDialog dialog) { model->setPresentDialog(dialog); });
         navigation_ = new AnalyzerNavigationView(state.project, *documentModel_, *viewModel_, timeSetup_, appModel_, this);
         auto* placeholder = widget(int(Page::loaded));
         removeWidget(placeholder);
