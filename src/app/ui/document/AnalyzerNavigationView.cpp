@@ -36,7 +36,11 @@ AnalyzerNavigationView::AnalyzerNavigationView(std::shared_ptr<Project> project,
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->horizontalHeader()->setStretchLastSection(true);
+    // Fixed widths: measuring the contents of a large project's rows would take long.
+    for (const auto& [column, width] : {std::pair{0, 60}, {1, 150}, {2, 170}, {3, 150}, {4, 90}})
+        table_->setColumnWidth(column, width);
     column->addWidget(table_, 1);
     controlBar_ = new AnalyzerControlBarView(model_, documentModel_, timeSetup, appModel, packetWindow_);
     column->addWidget(controlBar_);

@@ -56,18 +56,10 @@ AnalyzerViewModel::~AnalyzerViewModel() {
     if (worker_.joinable()) worker_.join();
 }
 
-std::vector<DataPacket> AnalyzerViewModel::packets() const {
+std::vector<DataPacket> AnalyzerViewModel::rowsAt(const std::vector<uint32_t>& positions) const {
     std::vector<DataPacket> list;
-    list.reserve(order_.size());
-    for (const auto row : order_)
-        list.push_back(rows_[row]);
-    return list;
-}
-
-std::vector<DataPacket> AnalyzerViewModel::filteredPackets() const {
-    std::vector<DataPacket> list;
-    list.reserve(filtered_.size());
-    for (const auto row : filtered_)
+    list.reserve(positions.size());
+    for (const auto row : positions)
         list.push_back(rows_[row]);
     return list;
 }

@@ -67,10 +67,10 @@ class AnalyzerViewModel : public QObject {
     size_t packetCount() const { return order_.size(); }
     // In the current sort order.
     const DataPacket& packet(size_t position) const { return rows_[order_[position]]; }
-    std::vector<DataPacket> packets() const;
+    std::vector<DataPacket> packets() const { return rowsAt(order_); }
     size_t filteredPacketCount() const { return filtered_.size(); }
     const DataPacket& filteredPacket(size_t position) const { return rows_[filtered_[position]]; }
-    std::vector<DataPacket> filteredPackets() const;
+    std::vector<DataPacket> filteredPackets() const { return rowsAt(filtered_); }
     const std::optional<DataPacket>& selectedPacket() const { return selectedPacket_; }
     const std::optional<Support::UUID>& selectedPacketID() const { return selectedPacketID_; }
     // The selected row's position among the filtered rows.
@@ -154,6 +154,7 @@ class AnalyzerViewModel : public QObject {
     void closeRequested();
 
   private:
+    std::vector<DataPacket> rowsAt(const std::vector<uint32_t>& positions) const;
     void setSelection(std::optional<size_t> row);
     void refilter();
     void showAlert(const std::string& title, const std::string& message, bool dismiss);
