@@ -92,12 +92,16 @@ void AnalyzerViewModel::updatePackets(const TimeSetup&) {
         packetCounts_.reserve(list.size());
         sequenceCounts_.reserve(list.size());
         for (const auto& packet : list) {
+            if (!packet) continue;
             rows_.emplace_back(packet, packet->packetCount(), std::nullopt, std::nullopt, project_);
             generationTimes_.push_back(rows_.back().packetGenerationTime);
             packetCounts_.push_back(rows_.back().packetCount);
             sequenceCounts_.push_back(rows_.back().sequenceCount);
         }
         instrumentFilters_ = PacketFilter::instrumentFilters(project_->instrumentType(), list);
+        kinds_ = PacketKinds::scan(list);
+    } else {
+        kinds_ = {};
     }
     order_.resize(rows_.size());
     std::iota(order_.begin(), order_.end(), uint32_t(0));
@@ -216,23 +220,6 @@ bool AnalyzerViewModel::isFirstPacketSelected() const {
 bool AnalyzerViewModel::isLastPacketSelected() const {
     if (filtered_.empty()) return !selectedPacketID_;
     return selectedPacketID_ && rows_[filtered_.back()].id == *selectedPacketID_;
-}
-
-template <typename Kind>
-bool AnalyzerViewModel::anyPacket(Kind kind) const {
-    return std::any_of(rows_.begin(), rows_.end(), [&](const DataPacket& row) { return kind(*row.packet()); });
-}
-
-bool AnalyzerViewModel::hasLogPackets() const {
-    return anyPacket([](const Shardmill::Packet& p) { return p.isLog(); });
-}
-
-bool AnalyzerViewModel::hasStatusPackets() const {
-    return anyPacket([](const Shardmill::Packet& p) { return p.isHousekeeping(); });
-}
-
-bool AnalyzerViewModel::hasCatalogPackets() const {
-    return anyPacket([](const Shardmill::Packet& p) { return p.isCatalog(); });
 }
 
 void AnalyzerViewModel::setWindowTitle(const QString& title) {

@@ -44,6 +44,7 @@
 #include "app/packets/DataPacket.hpp"
 #include "app/packets/PacketFilter.hpp"
 #include "app/packets/PacketSortOrder.hpp"
+#include "app/project/PacketKinds.hpp"
 
 namespace Corvale {
 
@@ -105,9 +106,10 @@ class AnalyzerViewModel : public QObject {
     bool isFirstPacketSelected() const;
     bool isLastPacketSelected() const;
 
-    bool hasLogPackets() const;
-    bool hasStatusPackets() const;
-    bool hasCatalogPackets() const;
+    // Whether any row holds a log (reporting), status or catalog packet.
+    bool hasLogPackets() const { return kinds_.log; }
+    bool hasStatusPackets() const { return kinds_.status; }
+    bool hasCatalogPackets() const { return kinds_.catalog; }
 
     // ---- Window ----
     const QString& windowTitle() const { return windowTitle_; }
@@ -160,7 +162,6 @@ class AnalyzerViewModel : public QObject {
     void showAlert(const std::string& title, const std::string& message, bool dismiss);
     void showImportAlert(const std::optional<DocumentImport::Alert>& alert);
     void runOnWorker(std::function<std::exception_ptr()> work, std::function<void(std::exception_ptr)> then);
-    template <typename Kind> bool anyPacket(Kind kind) const;
 
     std::shared_ptr<Project> project_;
     PreferenceManager& preferences_;
@@ -184,6 +185,8 @@ class AnalyzerViewModel : public QObject {
     PacketSortOrder sortOrder_ = PacketSortOrder::receiving;
     PacketFilter filter_ = PacketFilter::all();
     std::vector<PacketFilter> instrumentFilters_;
+    // The packet kinds among the rows, found when they are built.
+    PacketKinds kinds_;
     std::vector<Support::UUID> userSelection_;
 
     QTimer presentPacket_;
