@@ -1,6 +1,7 @@
 #include "app/ui/document/AnalyzerNavigationView.hpp"
 
 #include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -110,11 +111,14 @@ void AnalyzerNavigationView::slide(int from, int to) {
             if (!sideBar_) return;
             const int width = value.toInt();
             sideBar_->setMaximumWidth(width);
+            if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(sideBar_->graphicsEffect()))
+                fade->setOpacity(double(width) / sideBarWidth);
             setSizes({qMax(packetWindowMinimumWidth, this->width() - width - handleWidth()), width});
         });
         connect(animation_, &QVariantAnimation::finished, this, [this] {
             if (!sideBar_) return;
             if (showing_) {
+                sideBar_->setGraphicsEffect(nullptr);
                 sideBar_->setMinimumWidth(sideBarMinimumWidth);
                 sideBar_->setMaximumWidth(sideBarWidth);
                 setSizes({qMax(packetWindowMinimumWidth, width() - sideBarWidth - handleWidth()), sideBarWidth});
@@ -126,6 +130,8 @@ void AnalyzerNavigationView::slide(int from, int to) {
             }
         });
     }
+    // The side bar fades as it slides.
+    if (sideBar_ && !sideBar_->graphicsEffect()) sideBar_->setGraphicsEffect(new QGraphicsOpacityEffect(sideBar_));
     animation_->setStartValue(from);
     animation_->setEndValue(to);
     animation_->start();

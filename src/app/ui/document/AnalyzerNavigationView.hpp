@@ -2,9 +2,9 @@
 // The content of a loaded document window: the packet window of the
 // project (its rows over the control bar), at least 950 wide, and, while
 // the document model says so, the side bar beside it, 200 to 250 wide. The
-// side bar slides in from the trailing edge over 0.25 s and out again; each
-// showing builds a new side bar, while the packet window, and so its
-// selection, stays as it is.
+// side bar slides and fades in from the trailing edge over 0.25 s, and out
+// again; each showing builds a new side bar, while the packet window, and so
+// its selection, stays as it is.
 
 #include <QSplitter>
 
