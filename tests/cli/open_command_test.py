@@ -63,6 +63,7 @@ class OpenCommand(unittest.TestCase):
         assert made.returncode == 0, made.stderr
         info = subprocess.run([CORVALE, "project", "info", cls.document], capture_output=True, text=True, env=cls.env)
         cls.project_id = re.search(r"Identifier: (\S+)", info.stdout).group(1)
+        cls.packet_count = int(re.search(r"Packets: (\d+)", info.stdout).group(1))
         cls.log = os.path.join(cls.folder, "corvale-app.log")
 
     @classmethod
@@ -138,6 +139,11 @@ class OpenCommand(unittest.TestCase):
             match = self.wait_for(line + r"(\S*)", start)
             if option == "--viewer":
                 self.assertEqual(match.group(1), self.project_id, name)
+            if name == "packetsList":
+                # The Packets window shows a row for each of the document's packets.
+                rows = self.wait_for(r"\[PacketListViewModel\] \[debug\] (\d+) packet rows of project " +
+                                     re.escape(self.project_id), start)
+                self.assertEqual(int(rows.group(1)), self.packet_count)
         # Without a document: the current document's project.
         start = self.log_size()
         self.assertEqual(self.open("--viewer", "waveforms").returncode, 0)

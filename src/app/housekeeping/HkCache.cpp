@@ -142,4 +142,9 @@ PacketDecoder::ContentDictionary HkCache::packetDictionary() const {
     return definitions_->packetDictionary;
 }
 
+void HkCache::reset() {
+    std::lock_guard lock(mutex_);
+    cache_.clear();
+}
+
 } // namespace Corvale

@@ -61,6 +61,9 @@ class HkCache {
     LoadResult load(const std::vector<Shardmill::PacketPointer>& packets, const TimeSetup* timeSetup,
                     std::stop_token stop = {});
 
+    // Forgets every channel's values; the instrument, channels and tables stay.
+    void reset();
+
     // The channel's values, when extracted.
     std::optional<std::vector<HkValue>> values(const std::string& key) const;
 

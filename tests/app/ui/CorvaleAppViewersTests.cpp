@@ -9,7 +9,7 @@
 
 #include <fstream>
 
-#include "../SampleImport.hpp"
+#include "SampleDocument.hpp"
 #include "app/appmodel/WindowRegistry.hpp"
 #include "app/document/CorvaleDocument.hpp"
 #include "app/import/TelemetryFileImport.hpp"
@@ -25,20 +25,7 @@ using Form = ViewerDocumentChoice::Form;
 
 namespace {
 
-// The shipped sample imported and saved as a project document.
-QString sampleDocument(const QTemporaryDir& directory) {
-    static const auto bytes = [] {
-        SampleImport::ReferenceDatabase database;
-        TelemetryFileImport import;
-        import.setup = SampleImport::sampleSetup();
-        import.projectName = "Sample run";
-        return CorvaleDocument::fileData(*import.run(SampleImport::sampleFile()));
-    }();
-    const auto file = directory.filePath("Sample run.pack");
-    std::ofstream(file.toStdString(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return file;
-}
+QString sampleDocument(const QTemporaryDir& directory) { return SampleDocument::write(directory); }
 
 QString shown(const ViewerWindow& window) {
     const auto* label = qobject_cast<QLabel*>(window.content());

@@ -6,11 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fstream>
-
-#include "../../SampleImport.hpp"
+#include "../SampleDocument.hpp"
 #include "app/document/CorvaleDocument.hpp"
-#include "app/import/TelemetryFileImport.hpp"
 #include "app/project/Project.hpp"
 #include "app/ui/AnalyzerDocumentContentView.hpp"
 #include "app/ui/CorvaleAppModel.hpp"
@@ -29,16 +26,9 @@ using namespace Corvale;
 // user would: its packets, toolbar and side bar.
 TEST(LoadedDocumentWindow, ShowsThePacketsTheToolbarAndTheSideBar) {
     QTemporaryDir directory;
+    const auto file = SampleDocument::write(directory);
+    // The set-up reads the sample's spectrometer definition.
     SampleImport::ReferenceDatabase database;
-    const auto file = directory.filePath("Sample run.pack");
-    {
-        TelemetryFileImport import;
-        import.setup = SampleImport::sampleSetup();
-        import.projectName = "Sample run";
-        const auto bytes = CorvaleDocument::fileData(*import.run(SampleImport::sampleFile()));
-        std::ofstream(file.toStdString(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
     std::shared_ptr<Support::NotificationCenter> center = Support::NotificationCenter::make();
     CorvaleAppModel model{*center};
     DocumentController documents(model, directory.filePath("Recent.ini"));
