@@ -1,7 +1,8 @@
 // The document window's packet list on a large project: a filter change
 // followed by a sort by generation time, against std::stable_sort of the
-// same keys in the same order (the goal: at most 1.5 times as long), and a
-// burst of 1,000 selectNextPacket() calls, which must deliver one selection.
+// same keys in the same order (the goal: at most 1.5 times as long), each
+// part alone, and a burst of 1,000 selectNextPacket() calls, which must
+// deliver one selection.
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +107,30 @@ void BM_FilterAndSortByGenerationTime(benchmark::State& state) {
     state.counters["rows"] = double(model.packetCount());
 }
 BENCHMARK(BM_FilterAndSortByGenerationTime)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The two parts alone.
+void BM_FilterChange(benchmark::State& state) {
+    auto& model = *large().model;
+    bool status = false;
+    for (auto _ : state) {
+        status = !status;
+        model.setPacketFilter(status ? PacketFilter::status() : PacketFilter::reporting());
+        benchmark::DoNotOptimize(model.filteredPacketCount());
+    }
+}
+BENCHMARK(BM_FilterChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SortByGenerationTime(benchmark::State& state) {
+    auto& model = *large().model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.sortPackets(PacketSortOrder::receiving);
+        state.ResumeTiming();
+        model.sortPackets(PacketSortOrder::generationTime);
+        benchmark::DoNotOptimize(model.filteredPacketCount());
+    }
+}
+BENCHMARK(BM_SortByGenerationTime)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_StableSortOfTheKeys(benchmark::State& state) {
     const auto& keys = large().keys;

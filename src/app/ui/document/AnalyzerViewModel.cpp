@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -31,6 +32,17 @@ void sortPositions(const std::vector<Key>& keys, std::vector<uint32_t>& order) {
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = keyed[i].second;
 }
+
+// The filters of one packet kind each.
+const std::array<PacketFilter, 5>& kindFilters() {
+    static const std::array<PacketFilter, 5> filters{PacketFilter::science(), PacketFilter::catalog(),
+                                                     PacketFilter::status(), PacketFilter::reporting(),
+                                                     PacketFilter::dump()};
+    return filters;
+}
+
+// A kind filter's bit among a row's kinds.
+uint8_t kindBit(PacketFilter::Case kind) { return uint8_t(1u << unsigned(kind)); }
 
 } // namespace
 
@@ -82,6 +94,8 @@ void AnalyzerViewModel::updatePackets(const TimeSetup&) {
     filter_ = PacketFilter::all();
     rows_.clear();
     generationTimes_.clear();
+    kinds_.clear();
+    apids_.clear();
     packetCounts_.clear();
     sequenceCounts_.clear();
     instrumentFilters_.clear();
@@ -91,17 +105,24 @@ void AnalyzerViewModel::updatePackets(const TimeSetup&) {
         generationTimes_.reserve(list.size());
         packetCounts_.reserve(list.size());
         sequenceCounts_.reserve(list.size());
+        kinds_.reserve(list.size());
+        apids_.reserve(list.size());
         for (const auto& packet : list) {
             if (!packet) continue;
             rows_.emplace_back(packet, packet->packetCount(), std::nullopt, std::nullopt, project_);
             generationTimes_.push_back(rows_.back().packetGenerationTime);
+            uint8_t kinds = 0;
+            for (const auto& kind : kindFilters())
+                if (kind.passes(*packet)) kinds |= kindBit(kind.filterCase());
+            kinds_.push_back(kinds);
+            apids_.push_back(packet->apid());
             packetCounts_.push_back(rows_.back().packetCount);
             sequenceCounts_.push_back(rows_.back().sequenceCount);
         }
         instrumentFilters_ = PacketFilter::instrumentFilters(project_->instrumentType(), list);
-        kinds_ = PacketKinds::scan(list);
+        rowKinds_ = PacketKinds::scan(list);
     } else {
-        kinds_ = {};
+        rowKinds_ = {};
     }
     order_.resize(rows_.size());
     std::iota(order_.begin(), order_.end(), uint32_t(0));
@@ -114,10 +135,28 @@ void AnalyzerViewModel::updatePackets(const TimeSetup&) {
 }
 
 void AnalyzerViewModel::refilter() {
-    passes_.assign(rows_.size(), 1);
-    if (filter_.filterCase() != PacketFilter::Case::all)
+    // The kinds and APIDs of the rows were found when they were built, so a
+    // change of filter reads one small array instead of every packet.
+    passes_.resize(rows_.size());
+    switch (filter_.filterCase()) {
+    case PacketFilter::Case::all:
+        std::fill(passes_.begin(), passes_.end(), uint8_t(1));
+        break;
+    case PacketFilter::Case::apid:
+        for (size_t row = 0; row < rows_.size(); ++row)
+            passes_[row] = apids_[row] == filter_.apidValue();
+        break;
+    case PacketFilter::Case::user:
         for (size_t row = 0; row < rows_.size(); ++row)
             passes_[row] = filter_.passes(*rows_[row].packet(), userSelection_);
+        break;
+    default: {
+        const uint8_t bit = kindBit(filter_.filterCase());
+        for (size_t row = 0; row < rows_.size(); ++row)
+            passes_[row] = (kinds_[row] & bit) != 0;
+        break;
+    }
+    }
     filtered_.clear();
     filtered_.reserve(order_.size());
     for (const auto row : order_)

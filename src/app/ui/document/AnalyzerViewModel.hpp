@@ -107,9 +107,9 @@ class AnalyzerViewModel : public QObject {
     bool isLastPacketSelected() const;
 
     // Whether any row holds a log (reporting), status or catalog packet.
-    bool hasLogPackets() const { return kinds_.log; }
-    bool hasStatusPackets() const { return kinds_.status; }
-    bool hasCatalogPackets() const { return kinds_.catalog; }
+    bool hasLogPackets() const { return rowKinds_.log; }
+    bool hasStatusPackets() const { return rowKinds_.status; }
+    bool hasCatalogPackets() const { return rowKinds_.catalog; }
 
     // ---- Window ----
     const QString& windowTitle() const { return windowTitle_; }
@@ -171,6 +171,9 @@ class AnalyzerViewModel : public QObject {
     // The rows in the store's order, and their sort keys beside them.
     std::vector<DataPacket> rows_;
     std::vector<double> generationTimes_;
+    // The packet kinds each row's packet passes (a bit per kind filter), and its APID.
+    std::vector<uint8_t> kinds_;
+    std::vector<int64_t> apids_;
     std::vector<int64_t> packetCounts_;
     std::vector<int64_t> sequenceCounts_;
     // Row positions in the sort order; those of the filtered rows; whether each row passes the filter.
@@ -186,7 +189,7 @@ class AnalyzerViewModel : public QObject {
     PacketFilter filter_ = PacketFilter::all();
     std::vector<PacketFilter> instrumentFilters_;
     // The packet kinds among the rows, found when they are built.
-    PacketKinds kinds_;
+    PacketKinds rowKinds_;
     std::vector<Support::UUID> userSelection_;
 
     QTimer presentPacket_;
