@@ -105,6 +105,13 @@ class OpenCommand(unittest.TestCase):
         self.assertEqual(run.returncode, 0)
         self.wait_for(r"opening viewer WaveformsView for project " + re.escape(self.project_id))
 
+    def test_1b_the_document_window_shows_its_packets(self):
+        match = self.wait_for(r"packet window of project " + re.escape(self.project_id) + r" shows (\d+) packets")
+        self.assertGreater(int(match.group(1)), 0)
+        self.wait_for(r"Loaded view for project " + re.escape(self.project_id))
+        with open(self.log, errors="replace") as f:
+            self.assertNotIn("Failed to setup project properly!", f.read())
+
     def test_2_windows_in_the_running_application(self):
         self.wait_for(r"listening as")
         for name, window in (("settings", "SettingsView"), ("about", "AboutView"),

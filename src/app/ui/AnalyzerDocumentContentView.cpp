@@ -1,6 +1,5 @@
 #include "app/ui/AnalyzerDocumentContentView.hpp"
 
-#include <QLabel>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
@@ -8,6 +7,7 @@
 #include "Support/core/errors/Logging.hpp"
 #include "app/document/CorvaleDocument.hpp"
 #include "app/project/Project.hpp"
+#include "app/appmodel/WindowRegistry.hpp"
 #include "app/project/Resources.hpp"
 #include "app/settings/PreferenceManager.hpp"
 #include "app/time/TimeSetup.hpp"
@@ -15,6 +15,9 @@
 #include "app/ui/CorvaleLoadingView.hpp"
 #include "app/ui/CorvaleWelcomeView.hpp"
 #include "app/ui/FailureView.hpp"
+#include "app/ui/intents/DocumentIntentTarget.hpp"
+#include "app/ui/document/AnalyzerNavigationView.hpp"
+#include "app/ui/document/AnalyzerViewModel.hpp"
 
 namespace Corvale {
 
@@ -32,6 +35,7 @@ AnalyzerDocumentContentView::AnalyzerDocumentContentView(std::shared_ptr<Corvale
     : QStackedWidget(parent), document_(std::move(document)), appModel_(appModel),
       resources_(std::make_shared<Resources>()), timeSetup_(std::make_shared<TimeSetup>(document_->project())) {
     setObjectName("AnalyzerDocumentContentView");
+    documentModel_ = new AnalyzerDocumentModel(document_, PreferenceManager::shared(), this);
     loading_ = std::make_shared<CorvaleLoadingModel>(
         [this](std::function<void()> work) { QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection); });
     watch_ = loading_->stateChanged.sink([this](const CorvaleLoadingModel::LoadingState& state) { apply(state); });
@@ -52,10 +56,8 @@ AnalyzerDocumentContentView::AnalyzerDocumentContentView(std::shared_ptr<Corvale
     insertWidget(int(Page::loading), new CorvaleLoadingView(this));
     failureView_ = new FailureView(this);
     insertWidget(int(Page::failure), failureView_);
-    loadedLabel_ = new QLabel(this);
-    loadedLabel_->setObjectName("loadedProject");
-    loadedLabel_->setAlignment(Qt::AlignCenter);
-    insertWidget(int(Page::loaded), loadedLabel_);
+    // The navigation view takes this place once the project is loaded.
+    insertWidget(int(Page::loaded), new QWidget(this));
     setCurrentIndex(int(Page::welcome));
     connect(failureView_, &FailureView::retryRequested, this, [this] { retry(); });
     connect(failureView_, &FailureView::cancelRequested, this, &AnalyzerDocumentContentView::closeRequested);
@@ -70,14 +72,15 @@ AnalyzerDocumentContentView::AnalyzerDocumentContentView(std::shared_ptr<Corvale
 }
 
 AnalyzerDocumentContentView::SetUp AnalyzerDocumentContentView::standardSetUp() {
-    return [](const std::shared_ptr<Project>& project, const SpiceMetaKernels& metaKernels) {
-        project->setUp(metaKernels);
-    };
+    return AnalyzerDocumentModel::standardSetUp();
 }
 
 AnalyzerDocumentContentView::~AnalyzerDocumentContentView() {
-    // Its result is then waiting as a queued call, dropped with this view.
-    if (setUpWorker_.joinable()) setUpWorker_.join();
+    // The views go before the models they show; the document model waits for
+    // its set-up worker, whose result is then dropped.
+    delete navigation_;
+    delete viewModel_;
+    delete documentModel_;
     disappear();
     watch_.cancel();
     resourceAlerts_.cancel();
@@ -89,7 +92,7 @@ AnalyzerDocumentContentView::Page AnalyzerDocumentContentView::page() const { re
 
 QString AnalyzerDocumentContentView::shownText() const {
     if (page() == Page::failure) return "Unable to load project\n" + QString::fromStdString(failureDescription_);
-    return page() == Page::loaded ? loadedLabel_->text() : QString();
+    return page() == Page::loaded ? loadedText_ : QString();
 }
 
 void AnalyzerDocumentContentView::showEvent(QShowEvent* event) {
@@ -146,10 +149,24 @@ void AnalyzerDocumentContentView::apply(const CorvaleLoadingModel::LoadingState&
         const auto& project = *state.project;
         timeSetup_->update(state.project);
         const auto store = project.packetData.read();
-        loadedLabel_->setText(QString("%1\n%2 packets, %3 spectra")
-                                  .arg(QString::fromStdString(project.projectName.read()))
-                                  .arg(store ? qulonglong(store->numberOfPackets()) : 0)
-                                  .arg(qulonglong(project.spectra.read().size())));
+        loadedText_ = QString("%1\n%2 packets, %3 spectra")
+                          .arg(QString::fromStdString(project.projectName.read()))
+                          .arg(store ? qulonglong(store->numberOfPackets()) : 0)
+                          .arg(qulonglong(project.spectra.read().size()));
+        viewModel_ = new AnalyzerViewModel(state.project, PreferenceManager::shared(), timeSetup_, this);
+        connect(viewModel_, &AnalyzerViewModel::alertChanged, this, [this] { presentPacketWindowAlert(); });
+        connect(viewModel_, &AnalyzerViewModel::requestOpenWindow, this, [](const AnyWindowLocator& locator) {
+            if (!WindowRegistry::shared().openViewer(locator)) log()->warn("No viewer window can be opened yet");
+        });
+        // The dialogs the window's intents ask for are the packet window's to present.
+        if (auto* target = window()->findChild<DocumentIntentTarget*>())
+            connect(target, &DocumentIntentTarget::dialogRequested, viewModel_,
+                    [model = viewModel_](PresentedDialog dialog) { model->setPresentDialog(dialog); });
+        navigation_ = new AnalyzerNavigationView(state.project, *documentModel_, *viewModel_, timeSetup_, appModel_, this);
+        auto* placeholder = widget(int(Page::loaded));
+        removeWidget(placeholder);
+        delete placeholder;
+        insertWidget(int(Page::loaded), navigation_);
         showPage(Page::loaded);
         setUp(state.project);
         break;
@@ -159,19 +176,18 @@ void AnalyzerDocumentContentView::apply(const CorvaleLoadingModel::LoadingState&
 
 void AnalyzerDocumentContentView::setUp(const std::shared_ptr<Project>& project) {
     log()->info("current document: ({}) {}", document_->id().uuidString(), project->projectName.read());
-    // The destructor waits for the worker, so that `this` outlives it.
-    setUpWorker_ =
-        std::jthread([this, project, setUp = setUp_, metaKernels = PreferenceManager::shared().spiceMetaKernels()] {
-            try {
-                if (setUp) setUp(project, metaKernels);
-            } catch (const std::exception& error) {
-                log()->debug("Set-up of project {} failed: {}", project->id.read().uuidString(), error.what());
-            } catch (...) {
-            }
-            log()->debug("Loaded view for project {}", project->id.read().uuidString());
-            QMetaObject::invokeMethod(
-                this, [this, project] { publish(project); }, Qt::QueuedConnection);
-        });
+    const bool isNew = document_->isNew();
+    documentModel_->loadView(project, PreferenceManager::shared().spiceMetaKernels(),
+                             [this, project, isNew](std::exception_ptr error) {
+                                 // The date format may have been normalised.
+                                 timeSetup_->update(project);
+                                 // A new document's empty project is not set up for viewing: nothing to report.
+                                 viewModel_->setUpFinished(isNew ? nullptr : error);
+                                 viewModel_->updatePackets(*timeSetup_);
+                                 log()->info("packet window of project {} shows {} packets",
+                                             project->id.read().uuidString(), viewModel_->packetCount());
+                                 publish(project);
+                             });
 }
 
 void AnalyzerDocumentContentView::publish(const std::shared_ptr<Project>& project) {
@@ -221,6 +237,25 @@ void AnalyzerDocumentContentView::presentFailureAlert(const std::string& descrip
     failureAlert_ = alert;
     log()->error("Loading failed; presenting warning dialog");
     alert->open();
+}
+
+void AnalyzerDocumentContentView::presentPacketWindowAlert() {
+    if (!viewModel_ || !viewModel_->alert() || (packetWindowAlert_ && packetWindowAlert_->isVisible())) return;
+    if (!viewModel_->presentAlert() && !viewModel_->presentAlertAndDismiss()) return;
+    const auto& alert = *viewModel_->alert();
+    const bool dismiss = viewModel_->presentAlertAndDismiss();
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(alert.title),
+                                QString::fromStdString(alert.title), QMessageBox::Ok, this);
+    box->setObjectName("packetWindowAlert");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (!alert.message.empty()) box->setInformativeText(QString::fromStdString(alert.message));
+    connect(box, &QMessageBox::finished, this, [this, dismiss] {
+        if (!viewModel_) return;
+        viewModel_->dismissAlert();
+        if (dismiss) emit closeRequested();
+    });
+    packetWindowAlert_ = box;
+    box->open();
 }
 
 void AnalyzerDocumentContentView::presentResourcesAlert() {

@@ -4,12 +4,16 @@
 // is first shown and shows one page per loading state: the welcome view
 // before the load starts, the loading view while a file's project is
 // decoded, the failure view (with its alert, once per failure) and the
-// loaded project. Once the loaded project's set-up has run (on a worker; a
-// failing set-up is dropped), the window's resources and time set-up are
-// entered in the application model under the project's identifier, for the
-// viewer windows; they leave it when the window closes.
-// Each alert the resources raise shows with one "OK", one after another. Cancel on the failure view asks
-// for the window to close. GUI thread only.
+// loaded project in the document window's navigation view (packets,
+// toolbar, side bar). The loaded project is handed to the window's document
+// model, which sets it up on a worker; a failed set-up of a document read
+// from a file shows one alert, and the packet rows are built afterwards
+// either way. Then the window's resources and time set-up are entered in
+// the application model under the project's identifier, for the viewer
+// windows; they leave it when the window closes.
+// Each alert the resources raise shows with one "OK", one after another, as
+// does the packet window's. Cancel on the failure view asks for the window
+// to close. GUI thread only.
 
 #include <QMessageBox>
 #include <QPointer>
@@ -18,17 +22,17 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "Support/core/concurrency/Subject.hpp"
 #include "app/models/CorvaleAlert.hpp"
 #include "app/project/CorvaleLoadingModel.hpp"
 #include "app/settings/PreferencesViewPreferences.hpp"
-
-class QLabel;
+#include "app/ui/document/AnalyzerDocumentModel.hpp"
 
 namespace Corvale {
 
+class AnalyzerNavigationView;
+class AnalyzerViewModel;
 class CorvaleAppModel;
 class CorvaleDocument;
 class FailureView;
@@ -42,8 +46,8 @@ class AnalyzerDocumentContentView : public QStackedWidget {
     enum class Page { welcome, loading, failure, loaded };
     // Readies a loaded project for viewing with the SPICE meta kernels of
     // the settings (read on the GUI thread), on a worker thread; what it
-    // throws is dropped.
-    using SetUp = std::function<void(const std::shared_ptr<Project>&, const SpiceMetaKernels&)>;
+    // throws becomes the packet window's alert.
+    using SetUp = AnalyzerDocumentModel::SetUp;
 
     // The project's own set-up.
     static SetUp standardSetUp();
@@ -59,11 +63,17 @@ class AnalyzerDocumentContentView : public QStackedWidget {
     FailureView& failureView() const { return *failureView_; }
     // The failure alert while it is presented.
     QMessageBox* failureAlert() const { return failureAlert_; }
-    // The loaded page's text, or the failure's title and error.
+    // The loaded project's name and counts, or the failure's title and error.
     QString shownText() const;
+    AnalyzerDocumentModel& documentModel() const { return *documentModel_; }
+    // The loaded page's parts; none before the project is loaded.
+    AnalyzerViewModel* viewModel() const { return viewModel_; }
+    AnalyzerNavigationView* navigationView() const { return navigation_; }
+    // The packet window's alert while it is presented.
+    QMessageBox* packetWindowAlert() const { return packetWindowAlert_; }
 
     // Before the view is first shown.
-    void setSetUp(SetUp setUp) { setUp_ = std::move(setUp); }
+    void setSetUp(SetUp setUp) { documentModel_->setSetUp(std::move(setUp)); }
 
     // Loads the document again, as Retry does.
     void retry();
@@ -86,6 +96,7 @@ class AnalyzerDocumentContentView : public QStackedWidget {
     void showPage(Page page);
     void presentFailureAlert(const std::string& description);
     void presentResourcesAlert();
+    void presentPacketWindowAlert();
     void setUp(const std::shared_ptr<Project>& project);
     void publish(const std::shared_ptr<Project>& project);
 
@@ -97,15 +108,17 @@ class AnalyzerDocumentContentView : public QStackedWidget {
     CorvaleLoadingModel::AppModel loadingHooks_;
     Support::Cancellable watch_;
     Support::Cancellable resourceAlerts_;
+    AnalyzerDocumentModel* documentModel_ = nullptr;
+    AnalyzerViewModel* viewModel_ = nullptr;
+    AnalyzerNavigationView* navigation_ = nullptr;
     FailureView* failureView_ = nullptr;
-    QLabel* loadedLabel_ = nullptr;
+    QString loadedText_;
     QPointer<QMessageBox> failureAlert_;
     QPointer<QMessageBox> resourcesAlert_;
     // The resources' alerts not yet presented, oldest first.
     std::deque<CorvaleAlert> waitingResourcesAlerts_;
+    QPointer<QMessageBox> packetWindowAlert_;
     std::string failureDescription_;
-    SetUp setUp_ = standardSetUp();
-    std::jthread setUpWorker_;
     // The loaded project, and whether it is entered in the application model's tables.
     std::shared_ptr<Project> loaded_;
     bool published_ = false;

@@ -29,6 +29,7 @@
 #include "app/ui/DocumentWindow.hpp"
 #include "app/ui/FailureView.hpp"
 #include "app/ui/MainView.hpp"
+#include "app/ui/document/AnalyzerViewModel.hpp"
 
 using namespace Corvale;
 using Page = AnalyzerDocumentContentView::Page;
@@ -152,8 +153,18 @@ TEST_F(ContentViewTest, TheLoadedProjectIsEnteredOnlyOnceItsSetUpHasRun) {
         ASSERT_TRUE(finished.wait());
         EXPECT_FALSE(ranOnTheGuiThread);
         EXPECT_EQ(setUpProject, view.timeSetup()->project());
-        EXPECT_TRUE(model.timeSetup.contains(projectID)) << "a failure of the set-up is dropped";
+        EXPECT_TRUE(model.timeSetup.contains(projectID)) << "a failed set-up still shows the project";
         EXPECT_TRUE(model.resources.contains(projectID));
+        // Exactly one alert for a failed set-up, none for one that ran.
+        ASSERT_TRUE(view.viewModel());
+        EXPECT_EQ(bool(view.packetWindowAlert()), fails);
+        if (fails) {
+            EXPECT_EQ(view.packetWindowAlert()->text(), "Failed to setup project properly!");
+            EXPECT_EQ(view.packetWindowAlert()->informativeText(), "no spectrometer");
+            EXPECT_EQ(view.findChildren<QMessageBox*>("packetWindowAlert").size(), 1);
+            view.packetWindowAlert()->accept();
+            EXPECT_FALSE(view.viewModel()->alert());
+        }
         view.disappear();
     }
 }

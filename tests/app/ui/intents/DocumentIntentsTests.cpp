@@ -9,10 +9,12 @@
 #include "app/document/CorvaleDocument.hpp"
 #include "app/project/Project.hpp"
 #include "app/project/ProjectFile.hpp"
+#include "app/ui/AnalyzerDocumentContentView.hpp"
 #include "app/ui/CorvaleAppModel.hpp"
 #include "app/ui/DocumentController.hpp"
 #include "app/ui/DocumentWindow.hpp"
 #include "app/ui/MainView.hpp"
+#include "app/ui/document/AnalyzerViewModel.hpp"
 #include "app/ui/intents/AppIntentService.hpp"
 #include "app/ui/intents/ApplicationIntents.hpp"
 #include "app/ui/intents/DocumentIntentTarget.hpp"
@@ -70,6 +72,10 @@ TEST_F(DocumentIntents, TheWindowOfTheNamedProjectPresentsTheDialog) {
     service.post(OpenDialogIntent::make(DialogType::filter, second->document()->project()));
     ASSERT_TRUE(secondAsked.wait(patience));
     EXPECT_EQ(secondAsked[0][0].value<PresentedDialog>(), PresentedDialog::presentFilterDialog);
+    // The packet window's model holds the dialog to present.
+    ASSERT_TRUE(second->mainView()->contentView().viewModel());
+    EXPECT_EQ(second->mainView()->contentView().viewModel()->presentDialog(), PresentedDialog::presentFilterDialog);
+    EXPECT_FALSE(first->mainView()->contentView().viewModel()->presentDialog());
     EXPECT_EQ(firstAsked.count(), 0);
     EXPECT_FALSE(service.handledIntent());
     EXPECT_EQ(second->document()->project()->id.read(), secondID) << "the project the file holds";
