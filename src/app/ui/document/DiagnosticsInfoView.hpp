@@ -1,11 +1,13 @@
 #pragma once
-// The side bar's diagnostics panel: its heading, nothing more yet.
+// The document window's diagnostics inspector: a "Diagnostics" header over
+// an empty section and a divider, pushed to the top of the inspector area,
+// the same whatever the document holds.
 
-#include "app/ui/document/InspectorView.hpp"
+#include <QWidget>
 
 namespace Corvale {
 
-class DiagnosticsInfoView : public InspectorView {
+class DiagnosticsInfoView : public QWidget {
     Q_OBJECT
   public:
     explicit DiagnosticsInfoView(QWidget* parent = nullptr);
