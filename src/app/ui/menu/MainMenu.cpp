@@ -209,6 +209,10 @@ void MainMenu::fillProduct(QMenu& menu) {
 }
 
 void MainMenu::fillHalden(QMenu& menu) {
+    // The picker of the last fill goes with its items: clearing the menu
+    // alone keeps a submenu.
+    for (auto* picker : menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        picker->deleteLater();
     menu.clear();
     auto* accounts = menu.addMenu("Accounts");
     auto* group = new QActionGroup(accounts);

@@ -225,6 +225,13 @@ TEST_F(MainMenuTest, ItemsFollowTheCurrentDocument) {
     EXPECT_EQ(menu.currentProject(), nullptr);
     EXPECT_EQ(items("Export"), (QStringList{"Packets...", "(Science Events...)"}));
 
+    // Opening the Halden menu again and again keeps one account picker.
+    auto* halden = menuNamed("Halden");
+    for (int i = 0; i < 3; ++i)
+        emit halden->aboutToShow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(halden->findChildren<QMenu*>().size(), 1);
+
     // The fixed menus.
     EXPECT_EQ(items("Tools"), QStringList{"Convert File to Big Endian..."});
     EXPECT_EQ(items("Help"), (QStringList{"About Corvale...", "Release Notes..."}));
