@@ -355,6 +355,15 @@ TEST_F(MainMenuTest, BigEndianCopiesReverseEachWholeWord) {
     }
     EXPECT_FALSE(model.alert());
 
+    // A copy that cannot be written: the alert, and no file.
+    source = directory.filePath("run12.dat");
+    writeAll(directory.filePath("plain"), "not a folder");
+    copyTarget = directory.filePath("plain/copy");
+    runAndWait("Tools", "Convert File to Big Endian...");
+    EXPECT_EQ(alertTitle(), "Failed to convert the file to big endian");
+    EXPECT_FALSE(QFile::exists(copyTarget));
+    model.setAlert(std::nullopt);
+
     // An unreadable source: the alert, no copy asked for and none written.
     source = directory.filePath("missing.dat");
     copyTarget = directory.filePath("never");
