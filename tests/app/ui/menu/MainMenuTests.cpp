@@ -7,7 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -400,6 +405,41 @@ TEST(BigEndianCopy, MatchesAWordByWordReferenceAcrossReadBlocks) {
     EXPECT_THROW(BigEndianCopy::convert("/proc/self/mem", output), ExportFailure);
     EXPECT_EQ(readAll(output), QByteArray("kept"));
     EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // "in" and "out", no leftovers
+}
+
+// The export's own save dialog, answered as a user would: the suggested name
+// is kept, and its export already exists under the name with the extension.
+TEST(MainMenuDialogs, ReplacingAnExportIsAskedUnderTheNameWritten) {
+    QTemporaryDir directory;
+    writeAll(directory.filePath("Run7Packets.json"), "kept");
+    QString question;
+    bool named = false;
+    // Each turn of the event loop looks at the dialog on top: the file dialog
+    // gets the folder and is confirmed, a question is declined, and the file
+    // dialog is then cancelled.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            question = box->text();
+            box->button(QMessageBox::No)->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            if (!question.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            if (named) return;
+            named = true;
+            dialog->setDirectory(directory.path());
+            dialog->selectFile("Run7Packets");
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }
+    });
+    answer.start(0);
+    const auto chosen = MainMenu::standardDialogs().saveExport(nullptr, "Run7Packets");
+    answer.stop();
+    EXPECT_TRUE(question.contains("Run7Packets.json")) << question.toStdString();
+    EXPECT_TRUE(chosen.isEmpty()) << chosen.toStdString();
+    EXPECT_EQ(readAll(directory.filePath("Run7Packets.json")), QByteArray("kept"));
 }
 
 // The menu as corvale-app wires it: every item of a loaded sample's window
