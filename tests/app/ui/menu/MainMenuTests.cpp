@@ -268,13 +268,15 @@ TEST_F(MainMenuTest, ExportsTheSamplesPacketsAndEvents) {
     // The packets are those of the command line's export, byte for byte.
     const auto reference = directory.filePath("reference.json");
     QProcess cli;
-    cli.start(CORVALE_CLI, {"project", "export", documentFile, "--packets-json", reference});
+    const auto referenceEvents = directory.filePath("reference-events.json");
+    cli.start(CORVALE_CLI, {"project", "export", documentFile, "--packets-json", reference, "--events-json", referenceEvents});
     ASSERT_TRUE(cli.waitForFinished(120000));
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     const auto packets = readAll(directory.filePath("Run7Packets.json"));
     ASSERT_FALSE(packets.isEmpty());
     EXPECT_TRUE(packets == readAll(reference));
     EXPECT_TRUE(packets.startsWith('{'));
+    EXPECT_TRUE(readAll(directory.filePath("Run7ScienceEvents.json")) == readAll(referenceEvents));
 
     // The events are one JSON array with a record per spectrum of the sample.
     QProcess python;
