@@ -19,9 +19,8 @@ struct LicenseRow {
 };
 
 // clang-format off
-inline constexpr std::array<LicenseRow, 22> licenseRows{{
+inline constexpr std::array<LicenseRow, 21> licenseRows{{
     {"Boost", "https://www.boost.org", "Boost Software License", "libboost-dev"},
-    {"cminpack", "https://github.com/devernay/cminpack", "MINPACK license", "libcminpack-dev"},
     {"curl", "https://github.com/curl/curl", "curl license", "libcurl4-openssl-dev"},
     {"Eigen", "https://gitlab.com/libeigen/eigen", "Mozilla Public License 2.0", "libeigen3-dev"},
     {"FFTW", "https://github.com/FFTW/fftw3", "GNU General Public License 2.0 or later", "libfftw3-dev"},

@@ -52,8 +52,14 @@ struct MainMenu::Bar {
 MainMenu::Dialogs MainMenu::standardDialogs() {
     Dialogs dialogs;
     dialogs.saveExport = [](QWidget* parent, const QString& suggested) {
-        const auto file = QFileDialog::getSaveFileName(parent, "Export", suggested, jsonFilter());
-        return file.isEmpty() ? file : QString::fromStdString(DocumentType::json().withExtension(file.toStdString()));
+        // The dialog adds the extension itself, so that replacing an
+        // existing export is asked about under the name that is written.
+        QFileDialog dialog(parent, "Export", suggested, jsonFilter());
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QString::fromStdString(DocumentType::json().extensions.front()));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+        const auto file = dialog.selectedFiles().front();
+        return QString::fromStdString(DocumentType::json().withExtension(file.toStdString()));
     };
     dialogs.chooseSource = [](QWidget* parent) { return QFileDialog::getOpenFileName(parent, "Convert File"); };
     dialogs.saveCopy = [](QWidget* parent, const QString& suggested) {
@@ -209,6 +215,10 @@ void MainMenu::fillProduct(QMenu& menu) {
 }
 
 void MainMenu::fillHalden(QMenu& menu) {
+    // The picker of the last fill goes with its items: clearing the menu
+    // alone keeps a submenu.
+    for (auto* picker : menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        picker->deleteLater();
     menu.clear();
     auto* accounts = menu.addMenu("Accounts");
     auto* group = new QActionGroup(accounts);

@@ -7,7 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -225,6 +230,13 @@ TEST_F(MainMenuTest, ItemsFollowTheCurrentDocument) {
     EXPECT_EQ(menu.currentProject(), nullptr);
     EXPECT_EQ(items("Export"), (QStringList{"Packets...", "(Science Events...)"}));
 
+    // Opening the Halden menu again and again keeps one account picker.
+    auto* halden = menuNamed("Halden");
+    for (int i = 0; i < 3; ++i)
+        emit halden->aboutToShow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(halden->findChildren<QMenu*>().size(), 1);
+
     // The fixed menus.
     EXPECT_EQ(items("Tools"), QStringList{"Convert File to Big Endian..."});
     EXPECT_EQ(items("Help"), (QStringList{"About Corvale...", "Release Notes..."}));
@@ -256,13 +268,15 @@ TEST_F(MainMenuTest, ExportsTheSamplesPacketsAndEvents) {
     // The packets are those of the command line's export, byte for byte.
     const auto reference = directory.filePath("reference.json");
     QProcess cli;
-    cli.start(CORVALE_CLI, {"project", "export", documentFile, "--packets-json", reference});
+    const auto referenceEvents = directory.filePath("reference-events.json");
+    cli.start(CORVALE_CLI, {"project", "export", documentFile, "--packets-json", reference, "--events-json", referenceEvents});
     ASSERT_TRUE(cli.waitForFinished(120000));
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     const auto packets = readAll(directory.filePath("Run7Packets.json"));
     ASSERT_FALSE(packets.isEmpty());
     EXPECT_TRUE(packets == readAll(reference));
     EXPECT_TRUE(packets.startsWith('{'));
+    EXPECT_TRUE(readAll(directory.filePath("Run7ScienceEvents.json")) == readAll(referenceEvents));
 
     // The events are one JSON array with a record per spectrum of the sample.
     QProcess python;
@@ -348,6 +362,15 @@ TEST_F(MainMenuTest, BigEndianCopiesReverseEachWholeWord) {
     }
     EXPECT_FALSE(model.alert());
 
+    // A copy that cannot be written: the alert, and no file.
+    source = directory.filePath("run12.dat");
+    writeAll(directory.filePath("plain"), "not a folder");
+    copyTarget = directory.filePath("plain/copy");
+    runAndWait("Tools", "Convert File to Big Endian...");
+    EXPECT_EQ(alertTitle(), "Failed to convert the file to big endian");
+    EXPECT_FALSE(QFile::exists(copyTarget));
+    model.setAlert(std::nullopt);
+
     // An unreadable source: the alert, no copy asked for and none written.
     source = directory.filePath("missing.dat");
     copyTarget = directory.filePath("never");
@@ -384,6 +407,41 @@ TEST(BigEndianCopy, MatchesAWordByWordReferenceAcrossReadBlocks) {
     EXPECT_THROW(BigEndianCopy::convert("/proc/self/mem", output), ExportFailure);
     EXPECT_EQ(readAll(output), QByteArray("kept"));
     EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // "in" and "out", no leftovers
+}
+
+// The export's own save dialog, answered as a user would: the suggested name
+// is kept, and its export already exists under the name with the extension.
+TEST(MainMenuDialogs, ReplacingAnExportIsAskedUnderTheNameWritten) {
+    QTemporaryDir directory;
+    writeAll(directory.filePath("Run7Packets.json"), "kept");
+    QString question;
+    bool named = false;
+    // Each turn of the event loop looks at the dialog on top: the file dialog
+    // gets the folder and is confirmed, a question is declined, and the file
+    // dialog is then cancelled.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            question = box->text();
+            box->button(QMessageBox::No)->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            if (!question.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            if (named) return;
+            named = true;
+            dialog->setDirectory(directory.path());
+            dialog->selectFile("Run7Packets");
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }
+    });
+    answer.start(0);
+    const auto chosen = MainMenu::standardDialogs().saveExport(nullptr, "Run7Packets");
+    answer.stop();
+    EXPECT_TRUE(question.contains("Run7Packets.json")) << question.toStdString();
+    EXPECT_TRUE(chosen.isEmpty()) << chosen.toStdString();
+    EXPECT_EQ(readAll(directory.filePath("Run7Packets.json")), QByteArray("kept"));
 }
 
 // The menu as corvale-app wires it: every item of a loaded sample's window
