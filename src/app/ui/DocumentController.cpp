@@ -26,6 +26,7 @@
 #include "app/ui/about/AboutView.hpp"
 #include "app/ui/about/ReleaseNotesView.hpp"
 #include "app/ui/QSettingsStore.hpp"
+#include "app/ui/SavePanel.hpp"
 
 namespace Corvale {
 
@@ -69,9 +70,7 @@ DocumentController::Dialogs DocumentController::standardDialogs() {
         return QFileDialog::getOpenFileName(parent, "Open", {}, projectFilter());
     };
     dialogs.saveFile = [](QWidget* parent, const QString& suggested) {
-        const auto file = QFileDialog::getSaveFileName(parent, "Save As", suggested, projectFilter());
-        return file.isEmpty() ? file
-                              : QString::fromStdString(DocumentType::project().withExtension(file.toStdString()));
+        return chooseSaveFile(parent, "Save As", suggested, DocumentType::project());
     };
     dialogs.askToSave = [](QWidget* parent, const QString& name) {
         return QMessageBox::question(parent, "Corvale",

@@ -21,6 +21,7 @@
 #include "app/ui/CorvaleAppModel.hpp"
 #include "app/ui/DocumentController.hpp"
 #include "app/ui/DocumentWindow.hpp"
+#include "app/ui/SavePanel.hpp"
 #include "app/ui/intents/IntentButtons.hpp"
 #include "app/ui/menu/BigEndianCopy.hpp"
 #include "app/ui/menu/ProjectExport.hpp"
@@ -37,8 +38,6 @@ const std::shared_ptr<spdlog::logger>& log() {
 constexpr const char* exportFailureTitle = "Failed to write event data";
 constexpr const char* conversionFailureTitle = "Failed to convert the file to big endian";
 
-QString jsonFilter() { return QString::fromStdString(DocumentType::json().filter()); }
-
 QWidget* dialogParent() { return QApplication::activeWindow(); }
 
 } // namespace
@@ -52,14 +51,7 @@ struct MainMenu::Bar {
 MainMenu::Dialogs MainMenu::standardDialogs() {
     Dialogs dialogs;
     dialogs.saveExport = [](QWidget* parent, const QString& suggested) {
-        // The dialog adds the extension itself, so that replacing an
-        // existing export is asked about under the name that is written.
-        QFileDialog dialog(parent, "Export", suggested, jsonFilter());
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QString::fromStdString(DocumentType::json().extensions.front()));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-        const auto file = dialog.selectedFiles().front();
-        return QString::fromStdString(DocumentType::json().withExtension(file.toStdString()));
+        return chooseSaveFile(parent, "Export", suggested, DocumentType::json());
     };
     dialogs.chooseSource = [](QWidget* parent) { return QFileDialog::getOpenFileName(parent, "Convert File"); };
     dialogs.saveCopy = [](QWidget* parent, const QString& suggested) {

@@ -409,39 +409,55 @@ TEST(BigEndianCopy, MatchesAWordByWordReferenceAcrossReadBlocks) {
     EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // "in" and "out", no leftovers
 }
 
-// The export's own save dialog, answered as a user would: the suggested name
-// is kept, and its export already exists under the name with the extension.
-TEST(MainMenuDialogs, ReplacingAnExportIsAskedUnderTheNameWritten) {
-    QTemporaryDir directory;
-    writeAll(directory.filePath("Run7Packets.json"), "kept");
-    QString question;
-    bool named = false;
-    // Each turn of the event loop looks at the dialog on top: the file dialog
-    // gets the folder and is confirmed, a question is declined, and the file
-    // dialog is then cancelled.
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            question = box->text();
-            box->button(QMessageBox::No)->click();
-        } else if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            if (!question.isEmpty()) {
-                dialog->reject();
-                return;
+// The save dialogs of an export and of Save As, answered as a user would:
+// the suggested name is kept, and a file of that name with the extension
+// exists already. The question names that file, and declining it writes
+// nothing.
+TEST(MainMenuDialogs, ReplacingAFileIsAskedUnderTheNameWritten) {
+    struct Case {
+        const char* name;
+        std::function<QString(const QString&)> choose;
+        QString suggested, written;
+    };
+    const Case cases[] = {
+        {"export", [](const QString& s) { return MainMenu::standardDialogs().saveExport(nullptr, s); }, "Run7Packets",
+         "Run7Packets.json"},
+        {"save as", [](const QString& s) { return DocumentController::standardDialogs().saveFile(nullptr, s); },
+         "Run7", "Run7.pack"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir directory;
+        writeAll(directory.filePath(c.written), "kept");
+        QString question;
+        bool named = false;
+        // Each turn of the event loop looks at the dialog on top: the file
+        // dialog gets the folder and is confirmed, a question is declined,
+        // and the file dialog is then cancelled.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                question = box->text();
+                box->button(QMessageBox::No)->click();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                if (!question.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                if (named) return;
+                named = true;
+                dialog->setDirectory(directory.path());
+                dialog->selectFile(c.suggested);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             }
-            if (named) return;
-            named = true;
-            dialog->setDirectory(directory.path());
-            dialog->selectFile("Run7Packets");
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        }
-    });
-    answer.start(0);
-    const auto chosen = MainMenu::standardDialogs().saveExport(nullptr, "Run7Packets");
-    answer.stop();
-    EXPECT_TRUE(question.contains("Run7Packets.json")) << question.toStdString();
-    EXPECT_TRUE(chosen.isEmpty()) << chosen.toStdString();
-    EXPECT_EQ(readAll(directory.filePath("Run7Packets.json")), QByteArray("kept"));
+        });
+        answer.start(0);
+        const auto chosen = c.choose(c.suggested);
+        answer.stop();
+        EXPECT_TRUE(question.contains(c.written)) << question.toStdString();
+        EXPECT_TRUE(chosen.isEmpty()) << chosen.toStdString();
+        EXPECT_EQ(readAll(directory.filePath(c.written)), QByteArray("kept"));
+    }
 }
 
 // The menu as corvale-app wires it: every item of a loaded sample's window
