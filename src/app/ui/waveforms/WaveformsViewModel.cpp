@@ -1,0 +1,348 @@
+#include "app/ui/waveforms/WaveformsViewModel.hpp"
+
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <cmath>
+
+#include "DataPlot/PlotbedView.hpp"
+#include "app/project/Project.hpp"
+#include "app/settings/PreferenceManager.hpp"
+#include "app/ui/waveforms/WaveformsPlot.hpp"
+#include "events/spectrum/Spectrum.hpp"
+
+namespace Corvale {
+
+namespace {
+
+QString qText(const std::string& text) { return QString::fromStdString(text); }
+
+WaveformsPlotData buildPlotData(const WaveformsPlotModel& model) { return model.plotData(); }
+
+} // namespace
+
+WaveformsViewModel::WaveformsViewModel(std::shared_ptr<Project> project, QObject* parent)
+    : QObject(parent), project_(std::move(project)), plotBuilder_(buildPlotData) {
+    auto& preferences = PreferenceManager::shared();
+    darkMode_ = preferences.get(Preferences::projectPlotTheme) == DataPlot::PlotTheme::black;
+    isShowingProcessedEvents_ = preferences.get(Preferences::waveformsViewerIsShowingProcessedEvents);
+    // The switches are written back once as they are read: a stored print or
+    // none theme becomes white.
+    preferences.set(Preferences::projectPlotTheme, darkMode_ ? DataPlot::PlotTheme::black : DataPlot::PlotTheme::white);
+    preferences.set(Preferences::waveformsViewerIsShowingProcessedEvents, isShowingProcessedEvents_);
+
+    plotDebounce_.setSingleShot(true);
+    plotDebounce_.setInterval(debounceMilliseconds);
+    connect(&plotDebounce_, &QTimer::timeout, this, [this] { startPlot(); });
+    statusDebounce_.setSingleShot(true);
+    statusDebounce_.setInterval(debounceMilliseconds);
+    connect(&statusDebounce_, &QTimer::timeout, this, [this] {
+        if (!pendingStatus_) return;
+        const auto status = *std::exchange(pendingStatus_, std::nullopt);
+        if (lastStatus_ && *lastStatus_ == status) return;
+        lastStatus_ = status;
+        handle(status);
+    });
+    if (project_)
+        statusSubscription_ = project_->status->sink([this](const ProjectStatus& status) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, status] {
+                    pendingStatus_ = status;
+                    statusDebounce_.start();
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+WaveformsViewModel::~WaveformsViewModel() {
+    statusSubscription_.cancel();
+    if (loading_.isValid()) loading_.cancel();
+}
+
+std::optional<size_t> WaveformsViewModel::selectedIndex() const {
+    if (!selectedEventID_) return std::nullopt;
+    for (size_t i = 0; i < events_.size(); ++i)
+        if (events_[i].id() == *selectedEventID_) return i;
+    return std::nullopt;
+}
+
+void WaveformsViewModel::setDarkMode(bool on) {
+    if (on == darkMode_) return;
+    darkMode_ = on;
+    PreferenceManager::shared().set(Preferences::projectPlotTheme,
+                                    on ? DataPlot::PlotTheme::black : DataPlot::PlotTheme::white);
+    emit darkModeChanged(on);
+    if (selectedEvent_) requestPlot();
+}
+
+void WaveformsViewModel::setShowingProcessedEvents(bool on) {
+    if (on == isShowingProcessedEvents_) return;
+    isShowingProcessedEvents_ = on;
+    PreferenceManager::shared().set(Preferences::waveformsViewerIsShowingProcessedEvents, on);
+    emit showingProcessedEventsChanged(on);
+    if (selectedEvent_) requestPlot();
+}
+
+void WaveformsViewModel::setShowSidebar(bool on) {
+    if (on == showSidebar_) return;
+    showSidebar_ = on;
+    emit showSidebarChanged(on);
+}
+
+void WaveformsViewModel::setLoading(bool on) {
+    if (on == isLoading_) return;
+    isLoading_ = on;
+    emit loadingChanged(on);
+}
+
+void WaveformsViewModel::setProcessing(bool on) {
+    if (on == isProcessing_) return;
+    isProcessing_ = on;
+    emit processingChanged(on);
+}
+
+void WaveformsViewModel::setAlert(CorvaleAlert alert) {
+    alert_ = std::move(alert);
+    emit alertChanged();
+}
+
+void WaveformsViewModel::clearAlert() {
+    if (!alert_) return;
+    alert_.reset();
+    emit alertChanged();
+}
+
+QString WaveformsViewModel::title() const {
+    return qText(project_ ? project_->projectName.read() : std::string()) + ": Event Waveforms";
+}
+
+QString WaveformsViewModel::pdfFileName() const {
+    QString name = qText(project_ ? project_->projectName.read() : std::string()) + "_event";
+    if (selectedEvent_ && selectedEvent_->spectrum) name += QString::number(selectedEvent_->spectrum->nr());
+    return name;
+}
+
+void WaveformsViewModel::loadEvents() {
+    setLoading(true);
+    if (loading_.isValid()) loading_.cancel();
+    const uint64_t generation = ++loadGeneration_;
+    if (!project_) {
+        applyEvents({});
+        return;
+    }
+    project_->updateProcessedEvents();
+    auto spectra = project_->spectra.read();
+    auto project = project_;
+    // Chunks come back in order on the GUI thread; a newer load drops them.
+    auto collected = std::make_shared<std::vector<Event>>();
+    collected->reserve(spectra.size());
+    loading_ = QtConcurrent::run([spectra = std::move(spectra), project](QPromise<std::vector<Event>>& promise) {
+        std::vector<Event> chunk;
+        chunk.reserve(eventChunk);
+        for (const auto& spectrum : spectra) {
+            if (promise.isCanceled()) return;
+            if (!spectrum) continue;
+            chunk.emplace_back(spectrum, project);
+            if (chunk.size() == eventChunk) {
+                promise.addResult(std::move(chunk));
+                chunk = {};
+                chunk.reserve(eventChunk);
+            }
+        }
+        if (!chunk.empty()) promise.addResult(std::move(chunk));
+    });
+    auto* watcher = new QFutureWatcher<std::vector<Event>>(this);
+    connect(watcher, &QFutureWatcherBase::resultsReadyAt, this, [this, watcher, collected, generation](int from, int to) {
+        if (generation != loadGeneration_) return;
+        for (int i = from; i < to; ++i) {
+            auto chunk = watcher->future().resultAt(i);
+            collected->insert(collected->end(), std::make_move_iterator(chunk.begin()),
+                              std::make_move_iterator(chunk.end()));
+        }
+    });
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, collected, generation] {
+        watcher->deleteLater();
+        if (generation != loadGeneration_) return;
+        applyEvents(std::move(*collected));
+    });
+    watcher->setFuture(loading_);
+}
+
+void WaveformsViewModel::applyEvents(std::vector<Event> events) {
+    events_ = std::move(events);
+    selectedEventID_ = events_.empty() ? std::nullopt : std::optional(events_.front().id());
+    if (!events_.empty()) selectedEvent_ = events_.front();
+    emit eventsChanged();
+    emit selectedEventChanged();
+    setLoading(false);
+    if (selectedEvent_) requestPlot();
+}
+
+double WaveformsViewModel::selectPreviousEvent() {
+    const auto index = selectedIndex();
+    if (!index || *index == 0) return 0.0;
+    select(*index - 1);
+    return double(*index - 1) / double(events_.size() - 1);
+}
+
+double WaveformsViewModel::selectNextEvent() {
+    const auto index = selectedIndex();
+    if (!index || *index + 1 >= events_.size()) return 1.0;
+    select(*index + 1);
+    return double(*index + 1) / double(events_.size() - 1);
+}
+
+void WaveformsViewModel::selectEvent(double position) {
+    if (events_.empty()) return;
+    // A position outside 0 … 1 (or no number) is taken as the nearest end.
+    const double p = std::isnan(position) ? 0.0 : std::clamp(position, 0.0, 1.0);
+    select(size_t(std::round(double(events_.size() - 1) * p)));
+}
+
+void WaveformsViewModel::select(size_t index) {
+    selectedEventID_ = events_[index].id();
+    selectedEvent_ = events_[index];
+    emit selectedEventChanged();
+    requestPlot();
+}
+
+void WaveformsViewModel::requestPlot() {
+    if (!selectedEvent_) return;
+    pendingRequest_ = PlotRequest{selectedEvent_->spectrum, selectedEvent_->processedEvent};
+    plotDebounce_.start();
+}
+
+std::unique_ptr<WaveformsPlotModel> WaveformsViewModel::makePlotModel(const PlotRequest& request) const {
+    auto settings = WaveformsPlotModel::Settings::current();
+    return std::make_unique<WaveformsPlotModel>(
+        request.spectrum, project_ ? project_->spectrometer.read() : nullptr,
+        isShowingProcessedEvents_ ? request.processedEvent : std::nullopt, settings.projectPlotTheme, settings);
+}
+
+void WaveformsViewModel::startPlot() {
+    if (!pendingRequest_) return;
+    const auto request = *std::exchange(pendingRequest_, std::nullopt);
+    const uint64_t generation = ++plotGeneration_;
+    std::shared_ptr<WaveformsPlotModel> model;
+    try {
+        model = makePlotModel(request);
+    } catch (...) {
+        setProcessing(false);
+        return;
+    }
+    setProcessing(true);
+    if (request.spectrum) emit plotBuildStarted(request.spectrum->uuid());
+    auto* watcher = new QFutureWatcher<WaveformsPlotData>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        // Only the newest request's build is shown; an older one that ends later is dropped.
+        if (generation != plotGeneration_) return;
+        try {
+            plotData_ = watcher->future().result();
+            setProcessing(false);
+            emit plotDataChanged();
+        } catch (...) {
+            setProcessing(false);
+        }
+    });
+    watcher->setFuture(QtConcurrent::run([builder = plotBuilder_, model] { return builder(*model); }));
+}
+
+void WaveformsViewModel::handle(const ProjectStatus& status) {
+    switch (status.status) {
+    case ProjectStatus::Case::spectrometerDidChange: updateObservationParameters(); break;
+    case ProjectStatus::Case::packetDictionariesWillChange: setLoading(true); break;
+    case ProjectStatus::Case::packetDictionariesDidChange: setLoading(false); break;
+    default: break;
+    }
+}
+
+void WaveformsViewModel::updateObservationParameters() {
+    for (auto& event : events_) {
+        try {
+            event.updateObservationParameters();
+        } catch (const std::exception& error) {
+            setAlert(CorvaleAlert::make("Failed to update observation parameters", error));
+            break;
+        }
+    }
+    if (const auto index = selectedIndex()) selectedEvent_ = events_[*index];
+    emit eventsChanged();
+    emit selectedEventChanged();
+}
+
+void WaveformsViewModel::exportPDF(const QString& path) {
+    if (!plot_ || !plot_->plotView() || !plotbedView_ || !selectedEvent_) return;
+    PlotRequest request{selectedEvent_->spectrum, selectedEvent_->processedEvent};
+    std::shared_ptr<WaveformsPlotModel> model;
+    std::exception_ptr failure;
+    try {
+        // The export is drawn on white, its titles in black.
+        auto settings = WaveformsPlotModel::Settings::current();
+        model = std::make_shared<WaveformsPlotModel>(
+            request.spectrum, project_ ? project_->spectrometer.read() : nullptr,
+            isShowingProcessedEvents_ ? request.processedEvent : std::nullopt, DataPlot::PlotTheme::white, settings);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!model) {
+        finishExport(path, std::nullopt, failure);
+        return;
+    }
+    const bool wasProcessing = isProcessing_;
+    setProcessing(true);
+    auto* watcher = new QFutureWatcher<WaveformsPlotData>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, wasProcessing] {
+        watcher->deleteLater();
+        if (!wasProcessing) setProcessing(false);
+        try {
+            finishExport(path, watcher->future().result(), nullptr);
+        } catch (...) {
+            finishExport(path, std::nullopt, std::current_exception());
+        }
+    });
+    watcher->setFuture(QtConcurrent::run([builder = plotBuilder_, model] { return builder(*model); }));
+}
+
+void WaveformsViewModel::finishExport(const QString& path, std::optional<WaveformsPlotData> data,
+                                      std::exception_ptr failure) {
+    const auto fail = [&](const std::exception_ptr& error) {
+        setAlert(CorvaleAlert::make("Failed to write PDF", error));
+        emit exportFinished(path, false);
+    };
+    if (!data) {
+        // A build that failed ends the export with the alert instead of silently.
+        fail(failure);
+        return;
+    }
+    QWidget* onScreen = plot_ ? plot_->plotView() : nullptr;
+    if (!onScreen) {
+        emit exportFinished(path, false);
+        return;
+    }
+    DataPlot::PlotView offScreen(onScreen);
+    offScreen.resize(onScreen->size());
+    WaveformsPlot plot(&offScreen, DataPlot::PlotTheme::white);
+    const int count = int(onScreen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
+    if (count > 0) {
+        plot.embedHostingViews(count, WaveformsPlot::topReserve, WaveformsPlot::bottomReserve);
+        DataPlot::syncSubviewFrames(&offScreen, onScreen);
+    }
+    plot.setPlotData(std::move(data));
+    plot.draw(0, 0);
+    if (offScreen.width() <= 0 || offScreen.height() <= 0) {
+        emit exportFinished(path, false);
+        return;
+    }
+    try {
+        plot.writePDF(path, QRectF(QPointF(0, 0), QSizeF(offScreen.size())));
+    } catch (...) {
+        fail(std::current_exception());
+        return;
+    }
+    emit exportFinished(path, true);
+}
+
+} // namespace Corvale
