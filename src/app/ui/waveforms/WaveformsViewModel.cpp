@@ -1,6 +1,7 @@
 #include "app/ui/waveforms/WaveformsViewModel.hpp"
 
 #include <QPromise>
+#include <QUnhandledException>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -19,6 +20,17 @@ namespace {
 QString qText(const std::string& text) { return QString::fromStdString(text); }
 
 WaveformsPlotData buildPlotData(const WaveformsPlotModel& model) { return model.plotData(); }
+
+// The builder's own error, which the thread pool hands back wrapped.
+std::exception_ptr builderError(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const QUnhandledException& wrapped) {
+        if (wrapped.exception()) return wrapped.exception();
+    } catch (...) {
+    }
+    return error;
+}
 
 } // namespace
 
@@ -40,9 +52,12 @@ WaveformsViewModel::WaveformsViewModel(std::shared_ptr<Project> project, QObject
     connect(&statusDebounce_, &QTimer::timeout, this, [this] {
         if (!pendingStatus_) return;
         const auto status = *std::exchange(pendingStatus_, std::nullopt);
-        if (lastStatus_ && *lastStatus_ == status) return;
-        lastStatus_ = status;
-        handle(status);
+        const bool repeated = lastStatus_ && *lastStatus_ == status;
+        if (!repeated) {
+            lastStatus_ = status;
+            handle(status);
+        }
+        emit statusDelivered(status.status, !repeated);
     });
     if (project_)
         statusSubscription_ = project_->status->sink([this](const ProjectStatus& status) {
@@ -234,17 +249,23 @@ void WaveformsViewModel::startPlot() {
     }
     setProcessing(true);
     if (request.spectrum) emit plotBuildStarted(request.spectrum->uuid());
+    const auto spectrumID = request.spectrum ? request.spectrum->uuid() : Support::UUID::nil();
     auto* watcher = new QFutureWatcher<WaveformsPlotData>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, spectrumID] {
         watcher->deleteLater();
         // Only the newest request's build is shown; an older one that ends later is dropped.
-        if (generation != plotGeneration_) return;
+        if (generation != plotGeneration_) {
+            emit plotBuildFinished(spectrumID, false);
+            return;
+        }
         try {
             plotData_ = watcher->future().result();
             setProcessing(false);
             emit plotDataChanged();
+            emit plotBuildFinished(spectrumID, true);
         } catch (...) {
             setProcessing(false);
+            emit plotBuildFinished(spectrumID, false);
         }
     });
     watcher->setFuture(QtConcurrent::run([builder = plotBuilder_, model] { return builder(*model); }));
@@ -300,7 +321,7 @@ void WaveformsViewModel::exportPDF(const QString& path) {
         try {
             finishExport(path, watcher->future().result(), nullptr);
         } catch (...) {
-            finishExport(path, std::nullopt, std::current_exception());
+            finishExport(path, std::nullopt, builderError(std::current_exception()));
         }
     });
     watcher->setFuture(QtConcurrent::run([builder = plotBuilder_, model] { return builder(*model); }));

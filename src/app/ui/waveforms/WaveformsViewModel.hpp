@@ -97,6 +97,8 @@ class WaveformsViewModel : public QObject {
     QWidget* plotbedView() const { return plotbedView_; }
 
     void setPlotBuilder(PlotBuilder builder) { plotBuilder_ = std::move(builder); }
+    // A plot request waits for its debounce.
+    bool hasPendingPlotRequest() const { return pendingRequest_.has_value(); }
 
   signals:
     void eventsChanged();
@@ -108,8 +110,12 @@ class WaveformsViewModel : public QObject {
     void loadingChanged(bool loading);
     void processingChanged(bool processing);
     void alertChanged();
-    // A plot build began for the request's spectrum.
+    // A plot build began for the request's spectrum, and ended: shown, or
+    // dropped for a newer request or a failure.
     void plotBuildStarted(const Support::UUID& spectrum);
+    void plotBuildFinished(const Support::UUID& spectrum, bool shown);
+    // A project status came through the debounce; `handled` is false for a repeat.
+    void statusDelivered(ProjectStatus::Case status, bool handled);
     void exportFinished(const QString& path, bool written);
 
   private:

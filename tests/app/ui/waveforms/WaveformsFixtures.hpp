@@ -1,0 +1,64 @@
+#pragma once
+// Projects of Tavo spectra made from the shipped sample's first event, each
+// a copy with its own identity and number, for the Event Waveforms tests.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../SampleImport.hpp"
+#include "Instruments/definitions/GainStageDefinition.hpp"
+#include "app/project/Project.hpp"
+#include "app/settings/PreferenceManager.hpp"
+#include "app/spectra/Spectrum+InstrumentEventContent.hpp"
+#include "events/spectrum/Spectrum.hpp"
+
+namespace WaveformsFixtures {
+
+inline SampleImport::Run& sample() {
+    static SampleImport::Run run;
+    return run;
+}
+
+// The sample's spectrometer with low, mid and high gain stages.
+inline std::shared_ptr<Instruments::Spectrometer> spectrometer(const std::string& family = "TAVO") {
+    auto s = SampleImport::tavoSpectrometer();
+    auto stages = std::vector<Instruments::GainStageDefinition>(s->dynodesDefinition.read());
+    const Waveforms::WaveformType types[] = {Waveforms::WaveformType::lowGainWaveform,
+                                             Waveforms::WaveformType::midGainWaveform,
+                                             Waveforms::WaveformType::highGainWaveform};
+    for (size_t i = 0; i < stages.size() && i < 3; ++i)
+        stages[i].waveformType = types[i];
+    s->dynodesDefinition.write(stages);
+    s->family.write(family);
+    return s;
+}
+
+// A project named `name` of `count` spectra numbered 1 … count.
+inline std::shared_ptr<Corvale::Project> project(size_t count, const std::string& name = "Run_2031_045",
+                                                 const std::string& family = "TAVO") {
+    auto project = std::make_shared<Corvale::Project>();
+    project->projectName.write(name);
+    project->spectrometerFamily.write(family);
+    auto s = spectrometer(family);
+    project->spectrometer.write(s);
+    const auto& first = dynamic_cast<const Shardmill::TavoEventContent&>(*sample().result.events.front());
+    std::vector<std::shared_ptr<Events::Spectrum>> spectra;
+    for (size_t i = 0; i < count; ++i) {
+        Shardmill::TavoEventContent content(first);
+        content.uuid = Support::UUID();
+        content.eventNumber = int64_t(i + 1);
+        spectra.push_back(Corvale::makeSpectrum(content, *s, Support::Date()));
+    }
+    project->spectra.write(spectra);
+    return project;
+}
+
+// The settings the window reads, as a new user has them.
+inline void resetSettings() {
+    auto& preferences = Corvale::PreferenceManager::shared();
+    preferences.set(Corvale::Preferences::projectPlotTheme, DataPlot::PlotTheme::black);
+    preferences.set(Corvale::Preferences::waveformsViewerIsShowingProcessedEvents, true);
+}
+
+} // namespace WaveformsFixtures
