@@ -1,6 +1,9 @@
 #include "app/ui/waveforms/WaveformsSidebarView.hpp"
 
+#include <QFontInfo>
 #include <QFormLayout>
+
+#include <algorithm>
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -27,7 +30,8 @@ void WaveformsSidebarView::setEvent(const std::optional<Event>& event) {
     while (form_->rowCount() > 0)
         form_->removeRow(0);
     QFont footnote = font();
-    footnote.setPointSizeF(footnote.pointSizeF() * 0.85);
+    const qreal size = footnote.pointSizeF() > 0 ? footnote.pointSizeF() : QFontInfo(footnote).pointSizeF();
+    footnote.setPointSizeF(std::max<qreal>(1, size * 0.85));
     for (const auto& row : waveformsSidebarRows(event ? &*event : nullptr, timeSetup_.get())) {
         if (row.divider) {
             auto* line = new QFrame(this);

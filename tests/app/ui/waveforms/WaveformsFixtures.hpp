@@ -34,13 +34,14 @@ inline std::shared_ptr<Instruments::Spectrometer> spectrometer(const std::string
     return s;
 }
 
-// A project named `name` of `count` spectra numbered 1 … count.
-inline std::shared_ptr<Corvale::Project> project(size_t count, const std::string& name = "Run_2031_045",
-                                                 const std::string& family = "TAVO") {
-    auto project = std::make_shared<Corvale::Project>();
+// Gives a project the name, the spectrometer of the family and `count`
+// spectra numbered 1 … count.
+inline void fill(Corvale::Project& project_, size_t count, const std::string& name, const std::string& family) {
+    auto* project = &project_;
     project->projectName.write(name);
     project->spectrometerFamily.write(family);
-    auto s = spectrometer(family);
+    // The spectra are Tavo events whatever family the project names.
+    auto s = spectrometer();
     project->spectrometer.write(s);
     const auto& first = dynamic_cast<const Shardmill::TavoEventContent&>(*sample().result.events.front());
     std::vector<std::shared_ptr<Events::Spectrum>> spectra;
@@ -51,6 +52,13 @@ inline std::shared_ptr<Corvale::Project> project(size_t count, const std::string
         spectra.push_back(Corvale::makeSpectrum(content, *s, Support::Date()));
     }
     project->spectra.write(spectra);
+}
+
+// A project named `name` of `count` spectra numbered 1 … count.
+inline std::shared_ptr<Corvale::Project> project(size_t count, const std::string& name = "Run_2031_045",
+                                                 const std::string& family = "TAVO") {
+    auto project = std::make_shared<Corvale::Project>();
+    fill(*project, count, name, family);
     return project;
 }
 
