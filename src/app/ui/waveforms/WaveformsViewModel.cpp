@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "DataPlot/PlotbedView.hpp"
+#include "Support/core/errors/Logging.hpp"
 #include "app/project/Project.hpp"
 #include "app/settings/PreferenceManager.hpp"
 #include "app/ui/waveforms/WaveformsPlot.hpp"
@@ -18,6 +19,11 @@ namespace Corvale {
 namespace {
 
 QString qText(const std::string& text) { return QString::fromStdString(text); }
+
+const std::shared_ptr<spdlog::logger>& log() {
+    static const auto logger = Support::logger("WaveformsViewModel");
+    return logger;
+}
 
 WaveformsPlotData buildPlotData(const WaveformsPlotModel& model) { return model.plotData(); }
 
@@ -189,6 +195,8 @@ void WaveformsViewModel::applyEvents(std::vector<Event> events) {
     events_ = std::move(events);
     selectedEventID_ = events_.empty() ? std::nullopt : std::optional(events_.front().id());
     if (!events_.empty()) selectedEvent_ = events_.front();
+    log()->debug("Event Waveforms of {}: {} events", project_ ? project_->projectName.read() : std::string(),
+                 events_.size());
     emit eventsChanged();
     emit selectedEventChanged();
     setLoading(false);
@@ -260,6 +268,7 @@ void WaveformsViewModel::startPlot() {
         }
         try {
             plotData_ = watcher->future().result();
+            log()->debug("Event Waveforms plotted {} graphs", plotData_->plotData.size());
             setProcessing(false);
             emit plotDataChanged();
             emit plotBuildFinished(spectrumID, true);
@@ -363,6 +372,7 @@ void WaveformsViewModel::finishExport(const QString& path, std::optional<Wavefor
         fail(std::current_exception());
         return;
     }
+    log()->debug("Event Waveforms wrote {}", path.toStdString());
     emit exportFinished(path, true);
 }
 
