@@ -78,15 +78,16 @@ WaveformsPlotModel::WaveformsPlotModel(std::shared_ptr<Events::Spectrum> spectru
 
 int WaveformsPlotModel::plotID(Instruments::Gain gain) { return int(gain) + 1; }
 
-NumericalMethods::SimplifyPolyline::Curve simplifiedCurve(std::vector<double> x, std::vector<float> y, double xLength,
-                                                          float yLength,
+NumericalMethods::SimplifyPolyline::Curve simplifiedCurve(const std::vector<double>& x, const std::vector<float>& y,
+                                                          double xLength, float yLength,
                                                           NumericalMethods::SimplifyPolylineMethod method) {
     const size_t n = std::min(x.size(), y.size());
-    x.resize(n);
-    y.resize(n);
-    if (n < 2) return {std::move(x), std::move(y)};
+    if (n < 2) return {std::vector<double>(x.begin(), x.begin() + long(n)), std::vector<float>(y.begin(), y.begin() + long(n))};
     NumericalMethods::SimplifyPolyline simplifier(long(n), WaveformsPlotModel::pointsPerInterval, xLength, xLength,
                                                   yLength);
+    // The simplifier takes arrays of one length; only the longer one is cut (copied).
+    if (x.size() != n) return simplifier.simplify(std::vector<double>(x.begin(), x.begin() + long(n)), y, method);
+    if (y.size() != n) return simplifier.simplify(x, std::vector<float>(y.begin(), y.begin() + long(n)), method);
     return simplifier.simplify(x, y, method);
 }
 
@@ -145,19 +146,27 @@ WaveformsPlotModel::PlotData WaveformsPlotModel::plotData(Instruments::Gain gain
     const int id = plotID(gain);
     std::string title(Waveforms::shortName(definition.waveformType));
     if (!waveform || waveform->isEmpty()) return emptyPlot(id, std::move(title));
-    const auto dn = waveform->amplitudeDN();
-    if (!dn) return emptyPlot(id, std::move(title));
-
-    // A time axis longer or shorter than the stage's samples is cut to the common length.
-    const size_t n = std::min(dn->size(), timeAxis.size());
-    if (n == 0) return emptyPlot(id, std::move(title));
+    // DN above the baseline, read in place; a time axis longer or shorter
+    // than the stage's samples is cut to the common length.
     const float baseLine = float(waveform->baseLine());
-    std::vector<float> y(n);
-    for (size_t i = 0; i < n; ++i)
-        y[i] = float((*dn)[i]) - baseLine;
-    const auto [low, high] = std::minmax_element(y.begin(), y.end());
-    auto [keptTimes, keptY] = simplifiedCurve(std::vector<double>(timeAxis.begin(), timeAxis.begin() + long(n)),
-                                              std::move(y), timeSpan, *high - *low, plotSimplifyMethod_);
+    float low = 0, high = 0;
+    const auto samples = waveform->read([&](const Waveforms::Waveform::Values& v) -> std::optional<std::vector<float>> {
+        if (!v.amplitudeDN) return std::nullopt;
+        const size_t n = std::min(v.amplitudeDN->size(), timeAxis.size());
+        std::vector<float> y(n);
+        const uint16_t* dn = v.amplitudeDN->data();
+        if (n > 0) low = high = float(dn[0]) - baseLine;
+        for (size_t i = 0; i < n; ++i) {
+            const float value = float(dn[i]) - baseLine;
+            y[i] = value;
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+        return y;
+    });
+    if (!samples) return emptyPlot(id, std::move(title));
+    if (samples->empty()) return emptyPlot(id, std::move(title));
+    auto [keptTimes, keptY] = simplifiedCurve(timeAxis, *samples, timeSpan, high - low, plotSimplifyMethod_);
 
     PlotData plot;
     plot.id = id;
@@ -223,8 +232,7 @@ WaveformsPlotModel::PlotData WaveformsPlotModel::plotData(Instruments::Auxiliary
     else
         plot.yRange = {double(low) - double(high - low) / 20, double(high) + 3 * double(high - low) / 20};
     const double xLength = times.back() - times.front();
-    auto [keptTimes, keptY] = simplifiedCurve(std::move(times), std::move(amplitudes), xLength, high - low,
-                                              plotSimplifyMethod_);
+    auto [keptTimes, keptY] = simplifiedCurve(times, amplitudes, xLength, high - low, plotSimplifyMethod_);
     plot.x = std::move(keptTimes);
     for (auto& t : plot.x)
         t *= xScale;

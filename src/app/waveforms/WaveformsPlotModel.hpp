@@ -122,7 +122,8 @@ class WaveformsPlotModel {
 
 // The decimated curve of (x, y), cut to their common length; the curve as
 // it is when it cannot be decimated (fewer than two points).
-NumericalMethods::SimplifyPolyline::Curve simplifiedCurve(std::vector<double> x, std::vector<float> y, double xLength,
-                                                          float yLength, NumericalMethods::SimplifyPolylineMethod method);
+NumericalMethods::SimplifyPolyline::Curve simplifiedCurve(const std::vector<double>& x, const std::vector<float>& y,
+                                                          double xLength, float yLength,
+                                                          NumericalMethods::SimplifyPolylineMethod method);
 
 } // namespace Corvale
