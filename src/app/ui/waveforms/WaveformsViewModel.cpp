@@ -1,3 +1,6 @@
+// oneTBB before Qt: Qt's `emit` keyword would take TBB's function of that name.
+#include <tbb/parallel_for.h>
+
 #include "app/ui/waveforms/WaveformsViewModel.hpp"
 
 #include <QPromise>
@@ -159,28 +162,33 @@ void WaveformsViewModel::loadEvents() {
     // Chunks come back in order on the GUI thread; a newer load drops them.
     auto collected = std::make_shared<std::vector<Event>>();
     collected->reserve(spectra.size());
-    loading_ = QtConcurrent::run([spectra = std::move(spectra), project](QPromise<std::vector<Event>>& promise) {
-        std::vector<Event> chunk;
-        chunk.reserve(eventChunk);
-        for (const auto& spectrum : spectra) {
+    // Each chunk travels as one shared list, so that its events are moved, never copied.
+    using Chunk = std::shared_ptr<std::vector<Event>>;
+    loading_ = QtConcurrent::run([spectra = std::move(spectra), project](QPromise<Chunk>& promise) {
+        // The events of a chunk are made side by side (they only read the
+        // project and their spectra); the chunks go out in order.
+        for (size_t first = 0; first < spectra.size(); first += eventChunk) {
             if (promise.isCanceled()) return;
-            if (!spectrum) continue;
-            chunk.emplace_back(spectrum, project);
-            if (chunk.size() == eventChunk) {
-                promise.addResult(std::move(chunk));
-                chunk = {};
-                chunk.reserve(eventChunk);
-            }
+            const size_t count = std::min(eventChunk, spectra.size() - first);
+            std::vector<std::optional<Event>> made(count);
+            tbb::parallel_for(size_t(0), count, [&](size_t i) {
+                if (const auto& spectrum = spectra[first + i]) made[i].emplace(spectrum, project);
+            });
+            auto chunk = std::make_shared<std::vector<Event>>();
+            chunk->reserve(count);
+            for (auto& event : made)
+                if (event) chunk->push_back(std::move(*event));
+            promise.addResult(std::move(chunk));
         }
-        if (!chunk.empty()) promise.addResult(std::move(chunk));
     });
-    auto* watcher = new QFutureWatcher<std::vector<Event>>(this);
+    auto* watcher = new QFutureWatcher<Chunk>(this);
     connect(watcher, &QFutureWatcherBase::resultsReadyAt, this, [this, watcher, collected, generation](int from, int to) {
         if (generation != loadGeneration_) return;
         for (int i = from; i < to; ++i) {
-            auto chunk = watcher->future().resultAt(i);
-            collected->insert(collected->end(), std::make_move_iterator(chunk.begin()),
-                              std::make_move_iterator(chunk.end()));
+            const Chunk chunk = watcher->future().resultAt(i);
+            collected->insert(collected->end(), std::make_move_iterator(chunk->begin()),
+                              std::make_move_iterator(chunk->end()));
+            chunk->clear();
         }
     });
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, collected, generation] {
@@ -192,6 +200,9 @@ void WaveformsViewModel::loadEvents() {
 }
 
 void WaveformsViewModel::applyEvents(std::vector<Event> events) {
+    // The list it replaces is taken apart off the GUI thread (thousands of events).
+    if (events_.size() > eventChunk)
+        (void)QtConcurrent::run([old = std::make_shared<std::vector<Event>>(std::move(events_))]() mutable { old.reset(); });
     events_ = std::move(events);
     selectedEventID_ = events_.empty() ? std::nullopt : std::optional(events_.front().id());
     if (!events_.empty()) selectedEvent_ = events_.front();

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QWidget>
 
 #include <atomic>
 #include <functional>
@@ -155,7 +156,7 @@ class WaveformsViewModel : public QObject {
     uint64_t plotGeneration_ = 0;
 
     uint64_t loadGeneration_ = 0;
-    QFuture<std::vector<Event>> loading_;
+    QFuture<std::shared_ptr<std::vector<Event>>> loading_;
 
     QTimer statusDebounce_;
     std::optional<ProjectStatus> pendingStatus_;
