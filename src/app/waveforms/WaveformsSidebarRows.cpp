@@ -57,23 +57,33 @@ std::vector<WaveformsSidebarRow> waveformsSidebarRows(const Event* event, const 
         divider();
         row("Packets:", std::to_string(event->packets.size()) + " (" +
                             event->formatter.string(event->totalPacketSize()) + ")");
-        optionalRow("TOF L Packets:", event->lowGainTofPacketsInfo);
-        optionalRow("TOF M Packets:", event->midGainTofPacketsInfo);
-        optionalRow("TOF H Packets:", event->highGainTofPacketsInfo);
-        optionalRow("QT Packets:", event->targetPacketsInfo);
-        optionalRow("QT H  Packets:", event->highGainTargetPacketsInfo);
-        optionalRow("QT L  Packets:", event->lowGainTargetPacketsInfo);
-        optionalRow("QI Packets:", event->ionGridPacketsInfo);
-        optionalRow("QV Packets:", event->velocityGridPacketsInfo);
+        using Text = std::optional<std::string> Event::*;
+        // The packet rows, a divider, then the waveform rows, of the kinds the event has.
+        const std::pair<const char*, Text> packetRows[] = {
+            {"TOF L Packets:", &Event::lowGainTofPacketsInfo},
+            {"TOF M Packets:", &Event::midGainTofPacketsInfo},
+            {"TOF H Packets:", &Event::highGainTofPacketsInfo},
+            {"QT Packets:", &Event::targetPacketsInfo},
+            {"QT H  Packets:", &Event::highGainTargetPacketsInfo},
+            {"QT L  Packets:", &Event::lowGainTargetPacketsInfo},
+            {"QI Packets:", &Event::ionGridPacketsInfo},
+            {"QV Packets:", &Event::velocityGridPacketsInfo},
+        };
+        const std::pair<const char*, Text> waveformRows[] = {
+            {"TOF L Waveform:", &Event::lowGainTofWaveformInfo},
+            {"TOF M Waveform:", &Event::midGainTofWaveformInfo},
+            {"TOF H Waveform:", &Event::highGainTofWaveformInfo},
+            {"QT Waveform:", &Event::targetWaveformInfo},
+            {"QT H  Waveform:", &Event::highGainTargetWaveformInfo},
+            {"QT L  Waveform:", &Event::lowGainTargetWaveformInfo},
+            {"QI Waveform:", &Event::ionGridWaveformInfo},
+            {"QV Waveform:", &Event::velocityGridWaveformInfo},
+        };
+        for (const auto& [label, text] : packetRows)
+            optionalRow(label, event->*text);
         divider();
-        optionalRow("TOF L Waveform:", event->lowGainTofWaveformInfo);
-        optionalRow("TOF M Waveform:", event->midGainTofWaveformInfo);
-        optionalRow("TOF H Waveform:", event->highGainTofWaveformInfo);
-        optionalRow("QT Waveform:", event->targetWaveformInfo);
-        optionalRow("QT H  Waveform:", event->highGainTargetWaveformInfo);
-        optionalRow("QT L  Waveform:", event->lowGainTargetWaveformInfo);
-        optionalRow("QI Waveform:", event->ionGridWaveformInfo);
-        optionalRow("QV Waveform:", event->velocityGridWaveformInfo);
+        for (const auto& [label, text] : waveformRows)
+            optionalRow(label, event->*text);
     }
     divider();
     return rows;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "../SampleImport.hpp"
+#include "ProcessedEvents.hpp"
 #include "DovArerevid/accelerator/Auxiliary.hpp"
 #include "Waveforms/waveform/Waveform.hpp"
 #include "app/spectra/Spectrum+InstrumentEventContent.hpp"
@@ -19,16 +20,8 @@ using Waveforms::WaveformType;
 
 namespace {
 
-using P = ProcessedEventParameter;
-
-ProcessedEvent processedEvent(std::initializer_list<std::pair<P, ProcessedEventValue>> values) {
-    ProcessedEvent::Parameters parameters;
-    for (const auto& [key, value] : values)
-        parameters[key] = value;
-    return ProcessedEvent(Support::UUID(), 0, 1, std::nullopt, parameters);
-}
-ProcessedEventValue integer(int64_t v) { return ProcessedEventValue::integer(v); }
-ProcessedEventValue real(double v) { return ProcessedEventValue::real(v); }
+using ProcessedEvents::integer;
+using ProcessedEvents::P;
 
 class WaveformsPlotModelTest : public ::testing::Test {
   protected:
@@ -205,7 +198,7 @@ TEST_F(WaveformsPlotModelTest, TitlesFollowTheThemeAndOverlaysKeepTheirColour) {
         {PlotTheme::black, Colours::ColorCase::macOsWhite},
         {PlotTheme::none, Colours::ColorCase::macOsWhite},
     };
-    const auto processed = processedEvent({{P::processedTofWaveform, integer(2)},
+    const auto processed = ProcessedEvents::make({{P::processedTofWaveform, integer(2)},
                                            {P::category, integer(4)},
                                            {P::tofMean, integer(12)}});
     for (const auto& [theme, colour] : cases) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Instruments/definitions/GainStageDefinition.hpp"
+#include "ProcessedEvents.hpp"
 #include "Instruments/definitions/WaveformDefinition.hpp"
 #include "Waveforms/waveform/Waveform.hpp"
 #include "app/waveforms/WaveformsPlotModel.hpp"
@@ -13,21 +14,15 @@ using Events::ProcessedEvent;
 using Events::ProcessedEventParameter;
 using Events::ProcessedEventValue;
 using Waveforms::WaveformType;
-using P = ProcessedEventParameter;
+using ProcessedEvents::boolean;
+using ProcessedEvents::integer;
+using ProcessedEvents::P;
+using ProcessedEvents::real;
+using ProcessedEvents::Values;
 
 namespace {
 
-using Values = std::vector<std::pair<P, ProcessedEventValue>>;
-
-ProcessedEvent processedEvent(const Values& values) {
-    ProcessedEvent::Parameters parameters;
-    for (const auto& [key, value] : values)
-        parameters[key] = value;
-    return ProcessedEvent(Support::UUID(), 0, 1, std::nullopt, parameters);
-}
-ProcessedEventValue integer(int64_t v) { return ProcessedEventValue::integer(v); }
-ProcessedEventValue real(double v) { return ProcessedEventValue::real(v); }
-ProcessedEventValue boolean(bool v) { return ProcessedEventValue::boolean(v); }
+ProcessedEvent processedEvent(const Values& values) { return ProcessedEvents::make(values); }
 
 WaveformsPlotModel model(std::optional<ProcessedEvent> processed) {
     return WaveformsPlotModel(nullptr, nullptr, std::move(processed), DataPlot::PlotTheme::black,
