@@ -2,6 +2,8 @@
 // Projects of Tavo spectra made from the shipped sample's first event, each
 // a copy with its own identity and number, for the Event Waveforms tests.
 
+#include <QTest>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +63,11 @@ inline std::shared_ptr<Corvale::Project> project(size_t count, const std::string
     fill(*project, count, name, family);
     return project;
 }
+
+// Waits for a condition; the bound only ends a test that would hang (a
+// loaded machine under the sanitizers may take many seconds).
+constexpr int patience = 120000;
+template <typename Condition> bool waitFor(Condition condition) { return QTest::qWaitFor(condition, patience); }
 
 // The settings the window reads, as a new user has them.
 inline void resetSettings() {

@@ -168,7 +168,7 @@ TEST(WaveformsPlot, ThreeGraphsRenderInBothThemes) {
     for (PlotTheme theme : {PlotTheme::black, PlotTheme::white}) {
         PlotFixture f(3, theme);
         f.container.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.container));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.container, 120000));
         const QImage image = f.container.grab().toImage();
         ASSERT_FALSE(image.isNull());
         EXPECT_EQ(image.size(), QSize(600, 450) * f.container.devicePixelRatioF());

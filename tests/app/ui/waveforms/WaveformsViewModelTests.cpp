@@ -27,7 +27,7 @@ struct WaveformsViewModelTest : ::testing::Test {
         auto model = std::make_unique<WaveformsViewModel>(WaveformsFixtures::project(count));
         model->setPlotBuilder([](const WaveformsPlotModel&) { return WaveformsPlotData{}; });
         model->loadEvents();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->isLoading(); }));
+        EXPECT_TRUE(WaveformsFixtures::waitFor([&] { return !model->isLoading(); }));
         return model;
     }
     static size_t selected(const WaveformsViewModel& model) { return model.selectedIndex().value_or(99); }
@@ -83,7 +83,7 @@ TEST_F(WaveformsViewModelTest, StepsAndSeeksThroughTheEvents) {
 
 TEST_F(WaveformsViewModelTest, RequestsWithinTheDebounceBuildOnlyTheLast) {
     auto model = loaded(5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->plotData().has_value(); }));
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] { return model->plotData().has_value(); }));
     std::vector<Support::UUID> started;
     QObject::connect(model.get(), &WaveformsViewModel::plotBuildStarted, [&](const Support::UUID& id) { started.push_back(id); });
     QSignalSpy shown(model.get(), &WaveformsViewModel::plotDataChanged);
@@ -91,14 +91,14 @@ TEST_F(WaveformsViewModelTest, RequestsWithinTheDebounceBuildOnlyTheLast) {
     model->selectEvent(0.25);
     model->selectNextEvent();
     model->selectEvent(1.0);
-    ASSERT_TRUE(shown.wait());
+    ASSERT_TRUE(shown.wait(WaveformsFixtures::patience));
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0], model->events()[4].spectrum->uuid());
 }
 
 TEST_F(WaveformsViewModelTest, ANewerRequestWinsOverASlowerOlderBuild) {
     auto model = loaded(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->plotData().has_value(); }));
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] { return model->plotData().has_value(); }));
     const auto firstSpectrum = model->events()[0].spectrum;
     std::vector<std::pair<Support::UUID, bool>> finished;
     QObject::connect(model.get(), &WaveformsViewModel::plotBuildFinished,
@@ -120,13 +120,13 @@ TEST_F(WaveformsViewModelTest, ANewerRequestWinsOverASlowerOlderBuild) {
         return m.plotData();
     });
     model->selectEvent(0.0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls->load() == 1; }));
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] { return calls->load() == 1; }));
     model->selectNextEvent();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }));
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] { return finished.size() == 1; }));
     EXPECT_EQ(finished[0], std::make_pair(model->events()[1].spectrum->uuid(), true));
     const auto newest = model->plotData()->id;
     (*release)();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2; }));
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] { return finished.size() == 2; }));
     EXPECT_EQ(finished[1], std::make_pair(firstSpectrum->uuid(), false)) << "the older build is dropped";
     EXPECT_EQ(model->plotData()->id, newest);
     EXPECT_FALSE(model->isProcessing());
@@ -142,13 +142,13 @@ TEST_F(WaveformsViewModelTest, ProjectStatusesAreDebouncedAndRepeatsDropped) {
     auto& status = *model->project()->status;
     using Case = ProjectStatus::Case;
     status.send(ProjectStatus(Case::spectrometerDidChange));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.size() == 1; }));
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] { return delivered.size() == 1; }));
     status.send(ProjectStatus(Case::spectrometerDidChange));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.size() == 2; }));
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] { return delivered.size() == 2; }));
     // Will and did within the debounce: only the latter arrives.
     status.send(ProjectStatus(Case::packetDictionariesWillChange));
     status.send(ProjectStatus(Case::packetDictionariesDidChange));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.size() == 3; }));
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] { return delivered.size() == 3; }));
     const std::vector<std::pair<Case, bool>> expected{
         {Case::spectrometerDidChange, true}, {Case::spectrometerDidChange, false},
         {Case::packetDictionariesDidChange, true}};
@@ -157,7 +157,7 @@ TEST_F(WaveformsViewModelTest, ProjectStatusesAreDebouncedAndRepeatsDropped) {
     EXPECT_EQ(loading.count(), 0);
     // Sent from another thread: still handled on the GUI thread.
     std::thread([&] { status.send(ProjectStatus(Case::packetDictionariesWillChange)); }).join();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->isLoading(); }));
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] { return model->isLoading(); }));
 }
 
 TEST_F(WaveformsViewModelTest, DarkModeAndOverlaySwitchesAreStoredAndReplot) {
@@ -166,7 +166,7 @@ TEST_F(WaveformsViewModelTest, DarkModeAndOverlaySwitchesAreStoredAndReplot) {
     auto model = loaded(2);
     EXPECT_FALSE(model->darkMode());
     EXPECT_EQ(preferences.get(Preferences::projectPlotTheme), DataPlot::PlotTheme::white) << "print becomes white";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->plotData().has_value(); }));
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] { return model->plotData().has_value(); }));
     model->setPlotBuilder([](const WaveformsPlotModel& m) {
         WaveformsPlotData data;
         data.theme = m.theme();
@@ -174,7 +174,7 @@ TEST_F(WaveformsViewModelTest, DarkModeAndOverlaySwitchesAreStoredAndReplot) {
     });
     model->setDarkMode(true);
     EXPECT_EQ(preferences.get(Preferences::projectPlotTheme), DataPlot::PlotTheme::black);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->plotData()->theme == DataPlot::PlotTheme::black; }));
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] { return model->plotData()->theme == DataPlot::PlotTheme::black; }));
     model->setShowingProcessedEvents(false);
     EXPECT_FALSE(preferences.get(Preferences::waveformsViewerIsShowingProcessedEvents));
     EXPECT_TRUE(model->hasPendingPlotRequest());
@@ -212,12 +212,12 @@ TEST_F(WaveformsViewModelTest, ExportsTheSelectedEventsPlotAsOnePage) {
     EXPECT_FALSE(QFile::exists(path)) << "no plot on screen yet";
 
     ShownPlot shown(2);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.view.get()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.model->plotData().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.view.get(), WaveformsFixtures::patience));
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] { return shown.model->plotData().has_value(); }));
     ASSERT_EQ(shown.model->plotData()->plotData.size(), 6u);
     QSignalSpy finished(shown.model.get(), &WaveformsViewModel::exportFinished);
     shown.model->exportPDF(path);
-    ASSERT_TRUE(finished.wait());
+    ASSERT_TRUE(finished.wait(WaveformsFixtures::patience));
     EXPECT_TRUE(finished[0][1].toBool());
     const QString info = pdfinfo(path);
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
@@ -228,13 +228,13 @@ TEST_F(WaveformsViewModelTest, AnExportWhoseBuildFailsAlerts) {
     QTemporaryDir directory;
     const QString path = directory.filePath("failed.pdf");
     ShownPlot shown(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.model->plotData().has_value(); }));
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] { return shown.model->plotData().has_value(); }));
     shown.model->setPlotBuilder([](const WaveformsPlotModel&) -> WaveformsPlotData {
         throw std::runtime_error("no waveform");
     });
     QSignalSpy finished(shown.model.get(), &WaveformsViewModel::exportFinished);
     shown.model->exportPDF(path);
-    ASSERT_TRUE(finished.wait());
+    ASSERT_TRUE(finished.wait(WaveformsFixtures::patience));
     EXPECT_FALSE(finished[0][1].toBool());
     ASSERT_TRUE(shown.model->alert());
     EXPECT_EQ(shown.model->alert()->title, "Failed to write PDF");
@@ -246,7 +246,7 @@ TEST_F(WaveformsViewModelTest, AnExportWhoseBuildFailsAlerts) {
     shown.model->clearAlert();
     shown.model->setPlotBuilder([](const WaveformsPlotModel& m) { return m.plotData(); });
     shown.model->exportPDF(directory.filePath("missing/folder/x.pdf"));
-    ASSERT_TRUE(finished.wait());
+    ASSERT_TRUE(finished.wait(WaveformsFixtures::patience));
     ASSERT_TRUE(shown.model->alert());
     EXPECT_EQ(shown.model->alert()->title, "Failed to write PDF");
 }

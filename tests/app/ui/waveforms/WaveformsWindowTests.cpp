@@ -66,10 +66,11 @@ TEST_F(WaveformsWindowTest, AWindowStaysOnItsDocumentWhenAnotherBecomesCurrent) 
     model.setCurrentDocument(first);
     QPointer<ViewerWindow> window = viewers.open(WaveformsWindowLocator(first->project()->id.read()));
     ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, WaveformsFixtures::patience));
     WaveformsView* shown = view(*window);
     ASSERT_TRUE(shown);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->model().events().size() == 3; }));
+    ASSERT_TRUE(WaveformsFixtures::waitFor(
+        [&] { return !shown->model().isLoading() && shown->model().events().size() == 3; }));
     EXPECT_EQ(window->windowTitle(), "First: Event Waveforms");
 
     model.setCurrentDocument(second);
@@ -79,7 +80,7 @@ TEST_F(WaveformsWindowTest, AWindowStaysOnItsDocumentWhenAnotherBecomesCurrent) 
     EXPECT_EQ(shown->model().events().size(), 3u);
 
     // As a user steps and plots.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->model().plotData().has_value(); }));
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] { return shown->model().plotData().has_value(); }));
     auto* selection = shown->eventSelection();
     EXPECT_EQ(selection->maximumLabel()->text(), "3");
     QTest::mouseClick(selection->nextButton(), Qt::LeftButton);
@@ -88,7 +89,7 @@ TEST_F(WaveformsWindowTest, AWindowStaysOnItsDocumentWhenAnotherBecomesCurrent) 
     EXPECT_EQ(selection->slider()->value(), WaveformsEventSelectionView::sliderSteps / 2);
     selection->slider()->setValue(WaveformsEventSelectionView::sliderSteps);
     EXPECT_EQ(shown->model().selectedIndex(), 2u);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] {
         return shown->model().plotData() && !shown->model().isProcessing() && !shown->model().hasPendingPlotRequest();
     }));
 
@@ -107,7 +108,7 @@ TEST_F(WaveformsWindowTest, AWindowStaysOnItsDocumentWhenAnotherBecomesCurrent) 
     EXPECT_TRUE(shown->model().showSidebar());
     EXPECT_TRUE(shown->sidebar()->isVisible());
     EXPECT_EQ(shown->controlBar()->darkModeButton()->property("symbol").toString(), "sun.max");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->controlBar()->isEnabled(); }));
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] { return shown->controlBar()->isEnabled(); }));
     QTest::mouseClick(shown->controlBar()->darkModeButton(), Qt::LeftButton);
     EXPECT_FALSE(shown->model().darkMode());
     EXPECT_EQ(shown->controlBar()->darkModeButton()->property("symbol").toString(), "moon.stars");
@@ -125,7 +126,8 @@ TEST_F(WaveformsWindowTest, SidebarRowsFollowTheInstrument) {
         WaveformsView view(document->project(), model.timeSetup[document->project()->id.read()]);
         view.model().setShowSidebar(true);
         view.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().selectedEvent().has_value(); }));
+        ASSERT_TRUE(WaveformsFixtures::waitFor(
+            [&] { return !view.model().isLoading() && view.model().selectedEvent().has_value(); }));
         const auto rows = labels(*view.sidebar());
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows.front(), "Event #:");
