@@ -26,6 +26,7 @@
 #include "app/ui/intents/IntentCommandLine.hpp"
 #include "app/ui/menu/MainMenu.hpp"
 #include "app/ui/packets/PacketListView.hpp"
+#include "app/ui/waveforms/WaveformsWindow.hpp"
 
 namespace {
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     Corvale::MainMenu mainMenu(appModel, Corvale::PreferenceManager::shared(), Corvale::AppHalden::shared(),
                                Corvale::HaldenSynchronize::shared());
     mainMenu.attach(documents);
+    viewers.setContentFactory(Corvale::WindowLocatorKind::waveforms, Corvale::WaveformsWindow::content);
     auto& intents = Corvale::AppIntentService::shared();
     Corvale::ApplicationIntents applicationIntents(intents);
     applicationIntents.attach(documents);

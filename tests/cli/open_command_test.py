@@ -104,6 +104,9 @@ class OpenCommand(unittest.TestCase):
         run = self.open(self.document, "--viewer", "waveforms")
         self.assertEqual(run.returncode, 0)
         self.wait_for(r"opening viewer WaveformsView for project " + re.escape(self.project_id))
+        # The window lists the document's events and plots the first.
+        self.wait_for(r"Event Waveforms of \S+: [1-9][0-9]* events")
+        self.wait_for(r"Event Waveforms plotted [1-9][0-9]* graphs")
 
     def test_1b_the_document_window_shows_its_packets(self):
         match = self.wait_for(r"packet window of project " + re.escape(self.project_id) + r" shows (\d+) packets")

@@ -51,9 +51,7 @@ ViewerWindow::ViewerWindow(WindowLocatorKind kind, std::optional<Support::UUID> 
 }
 
 void ViewerWindow::evaluate() {
-    // Event Waveforms shows the current document whatever its locator names.
-    const auto looked = kind_ == WindowLocatorKind::waveforms ? std::nullopt : locator_;
-    auto choice = ViewerDocumentChoice::choose(looked, appModel_.registry().documents(), appModel_.timeSetup,
+    auto choice = ViewerDocumentChoice::choose(locator_, appModel_.registry().documents(), appModel_.timeSetup,
                                                appModel_.currentDocument());
     if (evaluated_ && choice.form == choice_.form && choice.project == choice_.project) {
         choice_.timeSetup = std::move(choice.timeSetup);

@@ -4,8 +4,7 @@
 // its kind's factory makes for the document it chooses, and chooses again
 // whenever the application model announces a change (a document opened or
 // closed, another current document, a document that finished loading).
-// Event Waveforms always follows the current document. Without a document
-// to show the window is empty. It never closes itself. GUI thread only.
+// Without a document to show the window is empty. It never closes itself. GUI thread only.
 
 #include <QWidget>
 

@@ -81,8 +81,7 @@ TEST(CorvaleAppViewers, TheSamplesViewersOpenFromTheRegistryAndFallBackWhenItClo
         SCOPED_TRACE(window->objectName().toStdString());
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(shown(*window), "Sample run");
-        const bool located = window->locator() && window->kind() != WindowLocatorKind::waveforms;
-        EXPECT_EQ(window->form(), located ? Form::located : Form::current);
+        EXPECT_EQ(window->form(), window->locator() ? Form::located : Form::current);
     }
     ASSERT_TRUE(viewers.instrumentsWindow());
     EXPECT_EQ(viewers.instrumentsWindow()->spectrometerID(), *sample->document()->project()->spectrometerUUID.read());

@@ -92,9 +92,12 @@ TEST_F(ViewerWindowsTest, AWindowFollowsItsDocumentAndFallsBackToTheCurrentOne) 
     ASSERT_TRUE(packets);
     EXPECT_EQ(packets->form(), Form::current);
     EXPECT_EQ(shown(*packets), "First");
-    // Event Waveforms follows the current document whatever it names.
+    // Event Waveforms shows the document it names, like the other viewers.
     auto* waveforms = viewers.open(WaveformsWindowLocator(second->project()->id.read()));
-    EXPECT_EQ(shown(*waveforms), "First");
+    EXPECT_EQ(shown(*waveforms), "Second");
+    model.setCurrentDocument(second);
+    model.setCurrentDocument(first);
+    EXPECT_EQ(shown(*waveforms), "Second") << "another current document does not take it over";
 
     model.setCurrentDocument(second);
     EXPECT_EQ(shown(*catalog), "Second") << "the located document stays";
