@@ -1,5 +1,5 @@
 #pragma once
-// The document window's diagnostics inspector: a "Diagnostics" header over
+// The side bar's diagnostics inspector: a "Diagnostics" header over
 // an empty section and a divider, pushed to the top of the inspector area,
 // the same whatever the document holds.
 
