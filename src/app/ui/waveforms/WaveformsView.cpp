@@ -1,14 +1,15 @@
 #include "app/ui/waveforms/WaveformsView.hpp"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFrame>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "app/document/DocumentType.hpp"
 #include "app/project/Project.hpp"
+#include "app/ui/SavePanel.hpp"
 #include "app/ui/waveforms/RoundedContainer.hpp"
 #include "app/ui/waveforms/WaveformsControlBarView.hpp"
 #include "app/ui/waveforms/WaveformsEventSelectionView.hpp"
@@ -21,7 +22,7 @@ namespace Corvale {
 namespace {
 
 QString chooseFile(QWidget* parent, const QString& fileName) {
-    return QFileDialog::getSaveFileName(parent, "Export as PDF", fileName + ".pdf", "PDF (*.pdf)");
+    return chooseSaveFile(parent, "Export as PDF", fileName, DocumentType::pdf());
 }
 
 } // namespace
