@@ -15,6 +15,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include "Support/core/errors/Logging.hpp"
 #include "app/settings/PreferenceManager.hpp"
 #include "app/ui/settings/SettingsAccountsView.hpp"
 #include "app/ui/settings/SettingsAppearanceView.hpp"
@@ -32,6 +33,11 @@ namespace Corvale {
 namespace {
 
 using Name = SettingsPage::Name;
+
+const std::shared_ptr<spdlog::logger>& log() {
+    static const auto logger = Support::logger("SettingsView");
+    return logger;
+}
 
 constexpr int iconSize = 20;
 constexpr int rowHeight = 28;
@@ -301,6 +307,7 @@ void SettingsView::resetSelection() {
 void SettingsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     resetSelection();
+    log()->info("settings window shows {} at width {}", SettingsPage::label(selectedPage_.name), width());
 }
 
 } // namespace Corvale
