@@ -100,23 +100,12 @@ class SidebarDelegate : public QStyledItemDelegate {
 } // namespace
 
 QColor SettingsView::color(SettingsPageColor color) {
-    switch (color) {
-    case SettingsPageColor::gray:
-        return QColor(142, 142, 147);
-    case SettingsPageColor::orange:
-        return QColor(255, 149, 0);
-    case SettingsPageColor::blue:
-        return QColor(0, 122, 255);
-    case SettingsPageColor::green:
-        return QColor(52, 199, 89);
-    case SettingsPageColor::yellow:
-        return QColor(255, 204, 0);
-    case SettingsPageColor::red:
-        return QColor(255, 59, 48);
-    case SettingsPageColor::pink:
-        return QColor(255, 45, 85);
-    }
-    return {};
+    // The platform's standard colours, in the order of SettingsPageColor.
+    static const QColor colors[] = {QColor(142, 142, 147), QColor(255, 149, 0), QColor(0, 122, 255),
+                                    QColor(52, 199, 89),   QColor(255, 204, 0), QColor(255, 59, 48),
+                                    QColor(255, 45, 85)};
+    const auto index = size_t(color);
+    return index < std::size(colors) ? colors[index] : QColor();
 }
 
 QPixmap SettingsView::pageIcon(Name name, std::optional<SettingsPageColor> pageColor) {
