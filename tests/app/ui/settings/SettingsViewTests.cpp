@@ -29,6 +29,7 @@
 #include "app/ui/intents/ApplicationIntents.hpp"
 #include "app/ui/intents/IntentButtons.hpp"
 #include "app/ui/menu/MainMenu.hpp"
+#include "app/ui/settings/SettingsAccountsView.hpp"
 #include "app/ui/settings/SettingsAppearanceView.hpp"
 #include "app/ui/settings/SettingsGeneralView.hpp"
 #include "app/ui/settings/SettingsHKConfigDialogView.hpp"
@@ -37,6 +38,7 @@
 #include "app/ui/settings/SettingsLocationsView.hpp"
 #include "app/ui/settings/SettingsSpiceView.hpp"
 #include "app/ui/settings/SettingsView.hpp"
+#include "remote-client/ui/HaldenAccountsView.hpp"
 #include "viewkit/ExternalLink.hpp"
 #include "viewkit/SettingsForm.hpp"
 #include "viewkit/UndoProvider.hpp"
@@ -414,6 +416,16 @@ TEST(SettingsAppearanceView, WhiteThemeStoresWhitePostsOnceAndUndoes) {
     SettingsAppearanceView printed(model);
     EXPECT_EQ(printed.themePicker()->currentIndex(), -1);
     EXPECT_EQ(SettingsAppearanceView::searchableSettings(), QStringList{"Theme"});
+}
+
+TEST(SettingsAccountsView, EditsTheAccountsOfTheRemoteDatabaseObject) {
+    Settings s;
+    auto hub = std::make_shared<AppHalden>(s.manager);
+    hub->setAccounts({hub->defaultAccount()});
+    SettingsAccountsView page(hub, hub);
+    ASSERT_NE(page.accountsView(), nullptr);
+    ASSERT_EQ(page.accountsView()->model().accounts().size(), 1u);
+    EXPECT_EQ(page.accountsView()->model().accounts().front()->id(), hub->accounts().front()->id());
 }
 
 namespace {
