@@ -1,6 +1,7 @@
 #include "viewkit/SettingsForm.hpp"
 
 #include <QFormLayout>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
@@ -11,11 +12,10 @@
 
 namespace ViewKit {
 
-namespace {
-
-constexpr int headerHeight = 2;
-
-} // namespace
+SettingsForm::Shadow SettingsForm::shadow(bool dark, bool active) {
+    const int height = dark || !active ? 1 : 2;
+    return {height, dark ? 1.0 : 0.17};
+}
 
 SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
@@ -35,10 +35,8 @@ SettingsForm::SettingsForm(QWidget* parent) : QWidget(parent) {
     // A shadow line along the top, over the scrolled content.
     header_ = new QFrame(this);
     header_->setObjectName("SettingsFormHeader");
-    header_->setFixedHeight(headerHeight);
-    header_->setStyleSheet("#SettingsFormHeader { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                           "stop:0 rgba(0, 0, 0, 43), stop:1 rgba(0, 0, 0, 0)); }");
     header_->hide();
+    drawShadow();
     connect(scrollArea_->verticalScrollBar(), &QScrollBar::valueChanged, this, &SettingsForm::follow);
 }
 
@@ -72,8 +70,23 @@ QLabel* SettingsForm::footer(int section) const {
 
 void SettingsForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    header_->setGeometry(0, 0, width(), headerHeight);
+    header_->setGeometry(0, 0, width(), header_->height());
     header_->raise();
+}
+
+void SettingsForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::PaletteChange) drawShadow();
+}
+
+void SettingsForm::drawShadow() {
+    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    const Shadow line = shadow(dark, isActiveWindow());
+    header_->setFixedHeight(line.height);
+    header_->setGeometry(0, 0, width(), line.height);
+    header_->setStyleSheet(QString("#SettingsFormHeader { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                   "stop:0 rgba(0, 0, 0, %1), stop:1 rgba(0, 0, 0, 0)); }")
+                               .arg(qRound(line.opacity * 255)));
 }
 
 void SettingsForm::follow(int scrolled) {

@@ -27,6 +27,15 @@ class SettingsForm : public QWidget {
     // True while `scrolled` pixels leave the page at or near its top.
     static constexpr bool isScrolledToTop(int scrolled) { return scrolled <= topThreshold; }
 
+    // The header's shadow line: 1 pixel fully black in a dark palette or an
+    // inactive window, else 2 pixels black at 17 %, fading out downwards.
+    struct Shadow {
+        int height;
+        double opacity;
+        friend bool operator==(const Shadow&, const Shadow&) = default;
+    };
+    static Shadow shadow(bool dark, bool active);
+
     explicit SettingsForm(QWidget* parent = nullptr);
 
     // A new section at the end; a footer, when given, is drawn below it in
@@ -42,9 +51,11 @@ class SettingsForm : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void follow(int scrolled);
+    void drawShadow();
 
     QScrollArea* scrollArea_;
     QVBoxLayout* sections_;

@@ -55,3 +55,19 @@ TEST(SettingsForm, HeaderBandFollowsScrollingAndSignalsOnlyChanges) {
     EXPECT_TRUE(changes[1][0].toBool());
     EXPECT_FALSE(form.headerBand()->isVisible());
 }
+
+TEST(SettingsForm, ShadowFollowsPaletteAndActivity) {
+    const struct {
+        bool dark, active;
+        SettingsForm::Shadow shadow;
+    } cases[] = {{false, true, {2, 0.17}}, {false, false, {1, 0.17}}, {true, true, {1, 1.0}}, {true, false, {1, 1.0}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SettingsForm::shadow(c.dark, c.active), c.shadow) << c.dark << c.active;
+
+    SettingsForm form;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const bool dark = form.palette().color(QPalette::Window).lightness() < 128;
+    EXPECT_EQ(form.headerBand()->height(), SettingsForm::shadow(dark, true).height);
+}
