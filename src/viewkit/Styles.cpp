@@ -98,4 +98,9 @@ QPushButton* buttonLabel(const QString& title, QWidget* parent) {
 
 QPushButton* cancelButtonLabel(QWidget* parent) { return buttonLabel("Cancel", parent); }
 
+QFont footnoteFont(QFont base) {
+    if (base.pointSizeF() > 0) base.setPointSizeF(base.pointSizeF() * 0.85);
+    return base;
+}
+
 } // namespace ViewKit

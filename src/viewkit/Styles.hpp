@@ -66,6 +66,9 @@ QColor controlBackground();
 inline QColor controlBackgroundColor() { return controlBackground(); }
 inline QColor tabBarBackground() { return controlBackground(); }
 
+// The footnote size of a font: 85 % of its point size.
+QFont footnoteFont(QFont base);
+
 // A dialog button's label: the title centred, at least 56 points wide.
 QPushButton* buttonLabel(const QString& title, QWidget* parent = nullptr);
 // The "Cancel" button of a dialog, in the same form.

@@ -123,6 +123,8 @@ class OpenCommand(unittest.TestCase):
             run = self.open("--window", name)
             self.assertEqual(run.returncode, 0, name)
             self.wait_for(r"opening " + window, start)
+            if name == "settings":
+                self.wait_for(r"settings window shows General at width 715", start)
         with open(self.log, errors="replace") as f:
             self.assertEqual(len(re.findall(r"listening as", f.read())), 1, "one application runs")
 

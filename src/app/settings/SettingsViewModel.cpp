@@ -26,6 +26,16 @@ void SettingsViewModel::setPlotTheme(DataPlot::PlotTheme theme) {
         {std::string(DataPlot::plotThemeDidChange), std::shared_ptr<const void>(std::shared_ptr<void>(), this), {}});
 }
 
+void SettingsViewModel::setEnablesAutomaticUpdates(bool value) {
+    objectWillChange_.send(std::monostate{});
+    preferences_->setEnablesAutomaticUpdates(value);
+}
+
+void SettingsViewModel::setEnablesBetaUpdates(bool value) {
+    objectWillChange_.send(std::monostate{});
+    preferences_->setEnablesBetaUpdates(value);
+}
+
 std::string SettingsViewModel::versionText() const { return versionText(AppInfo::version(), AppInfo::build()); }
 
 std::string SettingsViewModel::versionText(std::string_view version, std::string_view build) {

@@ -41,9 +41,20 @@ class SettingsViewModel {
     std::string metaKernelName(Shardmill::InstrumentType instrument) const;
     std::string spiceDirectoryName() const;
 
+    // The update flags are kept as settings; the setters announce, then store.
     bool enablesAutomaticUpdates() const { return preferences_->enablesAutomaticUpdates(); }
+    void setEnablesAutomaticUpdates(bool value);
     bool enablesBetaUpdates() const { return preferences_->enablesBetaUpdates(); }
+    void setEnablesBetaUpdates(bool value);
     DataPlot::PlotTheme projectPlotTheme() const { return preferences_->projectPlotTheme(); }
+
+    // An instrument's housekeeping channel configurations; storing announces nothing.
+    HKChannelConfigs hkChannelConfigs(Shardmill::InstrumentType instrument) const {
+        return preferences_->hkChannelConfigs(instrument);
+    }
+    void setHKChannelConfigs(Shardmill::InstrumentType instrument, const HKChannelConfigs& configs) {
+        preferences_->setHKChannelConfigs(instrument, configs);
+    }
 
   private:
     PreferencesViewPreferences* preferences_;

@@ -24,6 +24,7 @@
 #include "app/ui/FetchResourcesView.hpp"
 #include "app/ui/FetchResourcesWindow.hpp"
 #include "app/ui/about/AboutView.hpp"
+#include "app/ui/settings/SettingsView.hpp"
 #include "app/ui/about/ReleaseNotesView.hpp"
 #include "app/ui/QSettingsStore.hpp"
 #include "app/ui/SavePanel.hpp"
@@ -291,8 +292,8 @@ QWidget* DocumentController::openSingleWindow(AppWindow window) {
             shown->setAttribute(Qt::WA_DeleteOnClose);
             break;
         case AppWindow::settingsView:
-            shown = makeSingleWindow(window, "Settings", new QLabel("Settings"));
-            shown->setFixedWidth(715);
+            shown = new SettingsView();
+            shown->setAttribute(Qt::WA_DeleteOnClose);
             break;
         case AppWindow::releaseNotesView:
             shown = makeSingleWindow(window, "Corvale Release Notes", new ReleaseNotesView());

@@ -82,3 +82,36 @@ TEST(AppResources, RecordFromTheSettingsTexts) {
     AppResources::shared().withLock([](AppResources& r) { r.resourcesToFetch = {"reference.sqlite"}; });
     EXPECT_EQ(AppResources::shared().read().resourcesToFetch, std::vector<std::string>{"reference.sqlite"});
 }
+
+TEST(SettingsViewModel, UpdateFlagsAnnounceBeforeStoringAndConfigsDoNot) {
+    Fixture f;
+    std::vector<bool> seenAtAnnounce;
+    auto watch = f.model.objectWillChange().sink(
+        [&](const std::monostate&) { seenAtAnnounce.push_back(f.manager.enablesAutomaticUpdates()); });
+    f.model.setEnablesAutomaticUpdates(false);
+    EXPECT_EQ(seenAtAnnounce, std::vector<bool>{true});
+    EXPECT_FALSE(f.model.enablesAutomaticUpdates());
+    f.model.setEnablesBetaUpdates(true);
+    EXPECT_TRUE(f.manager.enablesBetaUpdates());
+    EXPECT_EQ(f.willChange, 2);
+
+    const HKChannelConfigs configs{{"T_A", {"T_A", "a", {0, 0, 0, 1}, {}}}};
+    f.model.setHKChannelConfigs(InstrumentType::hek, configs);
+    EXPECT_EQ(f.willChange, 2);
+    EXPECT_EQ(f.model.hkChannelConfigs(InstrumentType::hek), configs);
+    EXPECT_TRUE(f.model.hkChannelConfigs(InstrumentType::tavo).empty());
+}
+
+TEST(SettingsViewModel, MetaKernelNamesStopAtTheFirstDot) {
+    struct Case {
+        const char* path;
+        const char* name;
+    };
+    const Case cases[] = {{"/data/kernels/flight.mission.tm", "flight"}, {"/k/set.alpha.tm", "set"}, {"/k/.tm", ""}};
+    for (const auto& c : cases) {
+        Fixture f;
+        f.model.setMetaKernel(std::filesystem::path(c.path), InstrumentType::qor);
+        EXPECT_EQ(f.model.metaKernelName(InstrumentType::qor), c.name) << c.path;
+        EXPECT_EQ(f.model.metaKernelName(InstrumentType::hek), "") << c.path;
+    }
+}
