@@ -24,6 +24,7 @@
 #include "app/ui/intents/AppIntentService.hpp"
 #include "app/ui/intents/ApplicationIntents.hpp"
 #include "app/ui/intents/IntentCommandLine.hpp"
+#include "app/ui/trends/HKTrendsView.hpp"
 
 namespace {
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     Corvale::DocumentController documents(appModel);
     // The viewer windows and the Instruments window, opened through the window registry.
     Corvale::ViewerWindows viewers(appModel);
+    viewers.setContentFactory(Corvale::WindowLocatorKind::hkTrends, [](const Corvale::ViewerContext& c) -> QWidget* { return new Corvale::HKTrendsView(c.project, c.timeSetup); });
     auto& intents = Corvale::AppIntentService::shared();
     Corvale::ApplicationIntents applicationIntents(intents);
     applicationIntents.attach(documents);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <tbb/parallel_for.h>
+#include <tbb/task_group.h>
 
 #include "Shardmill/ruma/RumaAnalogHKPacket.hpp"
 #include "Shardmill/ruma/RumaPacketType.hpp"
@@ -82,14 +83,18 @@ HkCache::Completed::Completed(std::vector<HkValue> list) : values(std::move(list
     for (const auto position : positions) days.push_back(values[position].generationJD);
 }
 
-HkCache::HkCache() = default;
+struct HkCache::Tasks {
+    tbb::task_group group;
+};
+
+HkCache::HkCache() : tasks_(std::make_unique<Tasks>()) {}
 
 HkCache::~HkCache() {
     {
         std::lock_guard lock(mutex_);
         for (auto& entry : cache_) entry.second->stop.request_stop();
     }
-    tasks_.wait();
+    tasks_->group.wait();
 }
 
 void HkCache::configure(InstrumentType instrument, std::vector<HKChannel> channels,
@@ -138,7 +143,7 @@ std::shared_ptr<HkCache::Extraction> HkCache::start(const HKChannel& channel, co
     if (timeSetup) extraction->timeSetup.emplace(*timeSetup);
     cache_.insert_or_assign(channel.key, extraction);
     if (observer_) observer_(channel.key);
-    tasks_.run([this, extraction, channel, definitions = definitions_, packets = packets_] {
+    tasks_->group.run([this, extraction, channel, definitions = definitions_, packets = packets_] {
         std::vector<HkValue> values;
         auto phase = Extraction::Phase::completed;
         std::exception_ptr error;

@@ -30,8 +30,6 @@
 #include <variant>
 #include <vector>
 
-#include <tbb/task_group.h>
-
 #include "PacketDecoder/decoding/PacketItemConverter.hpp"
 #include "PacketDecoder/decoding/PacketItemState.hpp"
 #include "PacketDecoder/decoding/PacketItemType.hpp"
@@ -128,7 +126,9 @@ class HkCache {
         std::make_shared<const std::vector<Shardmill::PacketPointer>>();
     std::map<std::string, std::shared_ptr<Extraction>> cache_;
     std::function<void(const std::string&)> observer_;
-    tbb::task_group tasks_;
+    // The running extractions (oneTBB tasks), waited for on destruction.
+    struct Tasks;
+    std::unique_ptr<Tasks> tasks_;
 };
 
 } // namespace Corvale

@@ -45,6 +45,7 @@ class HKTrendsPlotViewModel : public std::enable_shared_from_this<HKTrendsPlotVi
     void setWindowTitle(const std::string& value) { windowTitle_->send(value); }
     Support::CurrentValueSubject<bool>& isTrackingPublisher() { return *isTracking_; }
     Support::CurrentValueSubject<std::string>& windowTitlePublisher() { return *windowTitle_; }
+    Support::CurrentValueSubject<ClickValue>& mouseClickDataValuePublisher() { return *mouseClickDataValue_; }
 
     // Every mouse action on the plot except mouse moves.
     Support::Subject<MousePlotAction> mouseClickAction;
