@@ -9,7 +9,7 @@
 #include <utility>
 
 #include <tbb/parallel_for.h>
-#include <tbb/task_group.h>
+#include <tbb/task_arena.h>
 
 #include "Shardmill/ruma/RumaAnalogHKPacket.hpp"
 #include "Shardmill/ruma/RumaPacketType.hpp"
@@ -83,18 +83,22 @@ HkCache::Completed::Completed(std::vector<HkValue> list) : values(std::move(list
     for (const auto position : positions) days.push_back(values[position].generationJD);
 }
 
-struct HkCache::Tasks {
-    tbb::task_group group;
-};
+namespace {
 
-HkCache::HkCache() : tasks_(std::make_unique<Tasks>()) {}
+// Extractions run here, on oneTBB's workers, whatever arena their requester is in.
+tbb::task_arena& extractionArena() {
+    static tbb::task_arena arena;
+    return arena;
+}
+
+} // namespace
+
+HkCache::HkCache() = default;
 
 HkCache::~HkCache() {
-    {
-        std::lock_guard lock(mutex_);
-        for (auto& entry : cache_) entry.second->stop.request_stop();
-    }
-    tasks_->group.wait();
+    // Running extractions end on their own; they hold what they read.
+    std::lock_guard lock(mutex_);
+    for (auto& entry : cache_) entry.second->stop.request_stop();
 }
 
 void HkCache::configure(InstrumentType instrument, std::vector<HKChannel> channels,
@@ -135,15 +139,12 @@ void HkCache::add(std::vector<HkValue> values, const HKChannel& channel) {
     replaced = std::exchange(entry, std::move(extraction));
 }
 
-// Registers a new extraction of the channel under its key, with its starter
-// as first waiter, and runs it. Called with mutex_ held.
-std::shared_ptr<HkCache::Extraction> HkCache::start(const HKChannel& channel, const TimeSetup* timeSetup) {
-    auto extraction = std::make_shared<Extraction>();
-    extraction->waiters = 1;
-    if (timeSetup) extraction->timeSetup.emplace(*timeSetup);
-    cache_.insert_or_assign(channel.key, extraction);
-    if (observer_) observer_(channel.key);
-    tasks_->group.run([this, extraction, channel, definitions = definitions_, packets = packets_] {
+// Runs a registered extraction on the definitions and packets it was registered with.
+void HkCache::launch(std::shared_ptr<Extraction> extraction, HKChannel channel,
+                     std::shared_ptr<const Definitions> definitions,
+                     std::shared_ptr<const std::vector<Shardmill::PacketPointer>> packets) {
+    extractionArena().enqueue([extraction = std::move(extraction), channel = std::move(channel),
+                               definitions = std::move(definitions), packets = std::move(packets)] {
         std::vector<HkValue> values;
         auto phase = Extraction::Phase::completed;
         std::exception_ptr error;
@@ -158,6 +159,8 @@ std::shared_ptr<HkCache::Extraction> HkCache::start(const HKChannel& channel, co
             phase = Extraction::Phase::failed;
             error = std::current_exception();
         }
+        // The time set-up holds the project, which holds this cache.
+        extraction->timeSetup.reset();
         if (phase == Extraction::Phase::completed)
             Support::logger("HkCache")->debug("add {} values for {}", values.size(), channel.key);
         auto result = phase == Extraction::Phase::completed ? std::make_shared<const Completed>(std::move(values))
@@ -168,21 +171,18 @@ std::shared_ptr<HkCache::Extraction> HkCache::start(const HKChannel& channel, co
             extraction->result = std::move(result);
             extraction->error = error;
         }
+        // A stopped extraction's key counts as free: the next request extracts again.
         extraction->changed.notify_all();
-        if (phase == Extraction::Phase::stopped) {
-            // Nobody waited any more: the key is free for a later request.
-            std::lock_guard lock(mutex_);
-            const auto found = cache_.find(channel.key);
-            if (found != cache_.end() && found->second == extraction) cache_.erase(found);
-        }
     });
-    return extraction;
 }
 
 std::vector<HkValue> HkCache::values(const HKChannel& channel, const TimeSetup* timeSetup, std::stop_token stop) {
     if (stop.stop_requested()) throw Support::CancellationError();
     std::shared_ptr<Extraction> extraction;
     bool starter = false;
+    std::shared_ptr<const Definitions> definitions;
+    std::shared_ptr<const std::vector<Shardmill::PacketPointer>> packets;
+    std::function<void(const std::string&)> observer;
     {
         std::lock_guard lock(mutex_);
         if (const auto found = cache_.find(channel.key); found != cache_.end()) {
@@ -205,9 +205,27 @@ std::vector<HkValue> HkCache::values(const HKChannel& channel, const TimeSetup* 
             }
         }
         if (!extraction) {
-            extraction = start(channel, timeSetup);
+            extraction = std::make_shared<Extraction>();
+            extraction->waiters = 1;
+            if (timeSetup) extraction->timeSetup.emplace(*timeSetup);
+            cache_.insert_or_assign(channel.key, extraction);
             starter = true;
+            definitions = definitions_;
+            packets = packets_;
+            observer = observer_;
         }
+    }
+    if (starter) {
+        if (observer) observer(channel.key);
+        bool abandoned = false;
+        if (stop.stop_requested()) {
+            // Stopped before it ran: it runs only to end as stopped.
+            std::lock_guard state(extraction->mutex);
+            if (--extraction->waiters == 0) extraction->stop.request_stop();
+            abandoned = true;
+        }
+        launch(extraction, channel, std::move(definitions), std::move(packets));
+        if (abandoned) throw Support::CancellationError();
     }
     std::unique_lock state(extraction->mutex);
     if (!extraction->changed.wait(state, stop, [&] { return extraction->phase != Extraction::Phase::running; })) {

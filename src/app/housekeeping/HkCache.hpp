@@ -10,7 +10,8 @@
 // per channel key. Requests for a key that is being extracted wait for the
 // same extraction (run as a oneTBB task); a request that is stopped ends only
 // its own wait, and an extraction whose last waiter left stops and leaves its
-// key free to be extracted again. A failed extraction stays failed until the
+// key free to be extracted again. A running extraction keeps what it reads
+// (and a copy of the time set-up) until it ends, also past the cache. A failed extraction stays failed until the
 // table is cleared. `values` blocks its caller: call it from a thread of
 // your own, not from inside a oneTBB task.
 //
@@ -95,7 +96,8 @@ class HkCache {
     size_t packetCount() const;
     PacketDecoder::ContentDictionary packetDictionary() const;
 
-    // Diagnostics: told the key of every extraction as it starts.
+    // Diagnostics: told the key of every extraction as it starts (outside
+    // the cache's lock, on the requesting thread, before the extraction runs).
     void setExtractionObserver(std::function<void(const std::string& key)> observer);
 
   private:
@@ -117,7 +119,9 @@ class HkCache {
     };
     struct Extraction;
 
-    std::shared_ptr<Extraction> start(const HKChannel& channel, const TimeSetup* timeSetup);
+    static void launch(std::shared_ptr<Extraction> extraction, HKChannel channel,
+                       std::shared_ptr<const Definitions> definitions,
+                       std::shared_ptr<const std::vector<Shardmill::PacketPointer>> packets);
     std::shared_ptr<const Completed> completed(const std::string& key) const;
 
     mutable std::mutex mutex_;
@@ -126,9 +130,6 @@ class HkCache {
         std::make_shared<const std::vector<Shardmill::PacketPointer>>();
     std::map<std::string, std::shared_ptr<Extraction>> cache_;
     std::function<void(const std::string&)> observer_;
-    // The running extractions (oneTBB tasks), waited for on destruction.
-    struct Tasks;
-    std::unique_ptr<Tasks> tasks_;
 };
 
 } // namespace Corvale
