@@ -73,9 +73,11 @@ void HKTrendsPlotView::applyPlotData() {
 std::optional<PlotMouseEvent> HKTrendsPlotView::mouseEvent(const std::optional<ViewKit::MouseEvent>& event) const {
     if (!event) return std::nullopt;
     PlotMouseEvent result;
-    result.windowPosition = {event->windowPosition.x(), event->windowPosition.y()};
+    // From the overlay's own position: synthesised events may carry no window position.
+    const QPoint inWindow = overlay_->mapTo(window(), event->position.toPoint());
+    result.windowPosition = {double(inWindow.x()), double(inWindow.y())};
     // Click points (and so the pop-overs' anchor) are kept in the plot's host view.
-    const QPoint local = plotbed_->mapFrom(window(), event->windowPosition.toPoint());
+    const QPoint local = plotbed_->mapFrom(window(), inWindow);
     result.contentPosition = PlotPoint{double(local.x()), double(local.y())};
     result.contentHeight = plotbed_->height();
     return result;
