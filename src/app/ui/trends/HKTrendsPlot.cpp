@@ -1,6 +1,7 @@
 #include "app/ui/trends/HKTrendsPlot.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include <qcustomplot.h>
 
@@ -172,14 +173,13 @@ void HKTrendsPlot::setupGraph(size_t index, PlotRange range) {
 
     ScatterOptions line;
     line.lineWidth = 1.5;
-    addScatterPlot(graph, numbered(int(index)), std::optional<Colours::Color>(series.color),
-                   std::nullopt, line);
+    addLine(graph, numbered(int(index)), ::DataPlot::qColor(series.color), line, series.x, series.y);
     if (!series.xCommands.empty()) {
         ScatterOptions commands;
         commands.lineWidth = 0.5;
-        addScatterPlot(graph, numbered(1000 + int(index)),
-                       std::optional<Colours::Color>(Colours::Color(Colours::ColorCase::caribbeanGreenCrayola, 1)),
-                       std::nullopt, commands);
+        addLine(graph, numbered(1000 + int(index)),
+                ::DataPlot::qColor(Colours::Color(Colours::ColorCase::caribbeanGreenCrayola, 1)), commands,
+                series.xCommands, series.yCommands);
     }
     for (const auto& annotation : series.annotations) {
         auto label = std::make_unique<::DataPlot::PlotAnnotation>(
@@ -188,6 +188,34 @@ void HKTrendsPlot::setupGraph(size_t index, PlotRange range) {
         label->add(graph);
         annotations_.push_back(std::move(label));
     }
+}
+
+// A line filled straight from the series (its records are what the data
+// source answers): a missing entry keeps its place between its neighbours
+// with no value, which breaks the line there.
+void HKTrendsPlot::addLine(QCPAxisRect* graph, const QVariant& identifier, QColor color, const ScatterOptions& options,
+                           const std::vector<double>& x, const std::vector<double>& y) {
+    QCPGraph* plot = makeScatterPlot(graph, color, std::nullopt, options);
+    if (!plot) return;
+    plot->setProperty("plotIdentifier", identifier);
+    plot->setName(identifier.toString());
+    const size_t count = std::min(x.size(), y.size());
+    QVector<QCPGraphData> points(static_cast<qsizetype>(count));
+    double previous = -std::numeric_limits<double>::infinity();
+    bool sorted = true;
+    for (size_t i = 0; i < count; ++i) {
+        double key = x[i];
+        double value = y[i];
+        if (std::isnan(key)) {
+            const double next = i + 1 < count && !std::isnan(x[i + 1]) ? x[i + 1] : previous;
+            key = std::isfinite(previous) ? (previous + next) / 2 : next;
+            value = std::numeric_limits<double>::quiet_NaN();
+        }
+        sorted = sorted && !(key < previous);
+        previous = key;
+        points[qsizetype(i)] = QCPGraphData(key, value);
+    }
+    plot->data()->set(points, sorted);
 }
 
 void HKTrendsPlot::setupEmptyPanel(QCPAxisRect* graph, bool isTop, bool isBottom, PlotRange range) {

@@ -10,6 +10,7 @@
 // vertical), -110 (permanent horizontal). The trend plot view owns one; the
 // PDF export makes a second one off screen. GUI thread only.
 
+#include <QColor>
 #include <QPoint>
 
 #include <memory>
@@ -88,6 +89,8 @@ class HKTrendsPlot final : public ::DataPlot::DataPlotWithMarkers, public HKTren
     void setupGraph(size_t index, ::DataPlot::PlotRange range);
     void setupEmptyPanel(QCPAxisRect* graph, bool isTop, bool isBottom, ::DataPlot::PlotRange range);
     void closeFrame(QCPAxisRect* graph, bool isTop);
+    void addLine(QCPAxisRect* graph, const QVariant& identifier, QColor color, const ScatterOptions& options,
+                 const std::vector<double>& x, const std::vector<double>& y);
 
     HKTrendsPreferences* preferences_;
     std::optional<HKTrendsPlotData> plotData_;
