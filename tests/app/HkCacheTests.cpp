@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Extraction/ExtractionFixtures.hpp"
+#include "HousekeepingFixtures.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"
 #include "app/housekeeping/HkCache.hpp"
 #include "app/project/Project.hpp"
@@ -20,20 +21,10 @@ using Shardmill::InstrumentType;
 
 namespace {
 
-HKChannel channel(const std::string& key) {
-    HKChannel c;
-    c.key = key;
-    return c;
-}
+using HousekeepingFixtures::channel;
 
 // Status packets one second apart on a clock whose epoch is 2001-01-01.
-struct TavoFixture {
-    std::shared_ptr<Project> project = [] {
-        auto p = std::make_shared<Project>();
-        p->instrumentClockEpoch.write(Support::Date(0.0));
-        return p;
-    }();
-    TimeSetup timeSetup{project};
+struct TavoFixture : HousekeepingFixtures::TavoTime {
     std::vector<Shardmill::PacketPointer> packets;
     HkCache cache;
 
@@ -60,22 +51,6 @@ struct TavoFixture {
             return s;
         }();
         return source.get_token();
-    }
-};
-
-// Item definitions in which "WIDE" cannot be decoded.
-struct BrokenDefinitions {
-    PacketDecoder::PacketItemTypes types = ExtractionFixtures::tavo().types;
-    PacketDecoder::ContentDictionary content = ExtractionFixtures::tavo().content;
-    BrokenDefinitions() {
-        types["WIDE"] = {"WIDE", 48, std::nullopt, std::nullopt};
-        auto items = *content.find(Shardmill::TavoPacketType::status);
-        auto wide = items.front();
-        wide.name = "WIDE";
-        wide.type = "WIDE";
-        wide.size = 48;
-        items.push_back(wide);
-        content.assign(Shardmill::TavoPacketType::status, items);
     }
 };
 
@@ -109,7 +84,7 @@ TEST(HkCache, ConcurrentRequestsShareOneExtraction) {
 }
 
 TEST(HkCache, AFailureSticksUntilTheNextLoad) {
-    BrokenDefinitions broken;
+    const HousekeepingFixtures::WideDefinitions broken;
     TavoFixture f(5, {channel("WIDE")}, &broken.content, &broken.types);
     int extractions = 0;
     f.cache.setExtractionObserver([&](const std::string&) { ++extractions; });

@@ -8,10 +8,8 @@
 namespace Corvale {
 
 CommandPopOverView::CommandPopOverView(const CommandPopOverModel& model, const TimeSetup& timeSetup, QWidget* parent)
-    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QVBoxLayout(this);
+    : TrendPopOver(parent) {
+    auto* layout = layout_;
     layout->setAlignment(Qt::AlignHCenter);
     auto* title = new QLabel(QString::fromStdString(model.title()), this);
     QFont font = title->font();
@@ -37,11 +35,6 @@ CommandPopOverView::CommandPopOverView(const CommandPopOverModel& model, const T
         description->setWordWrap(true);
         layout->addWidget(description);
     }
-}
-
-void CommandPopOverView::hideEvent(QHideEvent* event) {
-    QFrame::hideEvent(event);
-    emit closed();
 }
 
 } // namespace Corvale

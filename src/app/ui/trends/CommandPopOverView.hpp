@@ -2,9 +2,9 @@
 // The command pop-over: a frameless popup at the clicked point with the
 // command's alias (its name when the alias is missing or empty), its date,
 // and, when it has a description (also an empty one), an inset divider and
-// the description in a small font. `closed` tells the window to forget it.
+// the description in a small font.
 
-#include <QFrame>
+#include "app/ui/trends/TrendPopOver.hpp"
 
 #include "app/trends/CommandPopOverModel.hpp"
 
@@ -12,15 +12,10 @@ namespace Corvale {
 
 class TimeSetup;
 
-class CommandPopOverView : public QFrame {
+class CommandPopOverView : public TrendPopOver {
     Q_OBJECT
   public:
     CommandPopOverView(const CommandPopOverModel& model, const TimeSetup& timeSetup, QWidget* parent = nullptr);
-  signals:
-    void closed();
-
-  protected:
-    void hideEvent(QHideEvent* event) override;
 };
 
 } // namespace Corvale

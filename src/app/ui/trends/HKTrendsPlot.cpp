@@ -265,22 +265,26 @@ std::optional<PlotPoint> HKTrendsPlot::dataPoint(int panel, const PlotMouseEvent
     return PlotPoint{point.x, point.y};
 }
 
-void HKTrendsPlot::setVerticalMarker(std::optional<int> panel, double x) {
-    if (!panel || !plotData_ || *panel < 0 || size_t(*panel) >= plotData_->plotData.size()) return;
+// The graph of a panel that has a series, with the vertical markers spanning its y range.
+QCPAxisRect* HKTrendsPlot::markerGraph(std::optional<int> panel) {
+    if (!panel || !plotData_ || *panel < 0 || size_t(*panel) >= plotData_->plotData.size()) return nullptr;
     QCPAxisRect* rect = graph(size_t(*panel));
-    if (!rect) return;
-    verticalMarkerExtent = plotData_->plotData[size_t(*panel)].yRange(automaticYRange());
-    DataPlotWithMarkers::setVerticalMarker(x, rect, xRange_, xScale_);
-    rect->parentPlot()->replot(QCustomPlot::rpQueuedReplot);
+    if (rect) verticalMarkerExtent = plotData_->plotData[size_t(*panel)].yRange(automaticYRange());
+    return rect;
+}
+
+void HKTrendsPlot::setVerticalMarker(std::optional<int> panel, double x) {
+    if (QCPAxisRect* rect = markerGraph(panel)) {
+        DataPlotWithMarkers::setVerticalMarker(x, rect, xRange_, xScale_);
+        rect->parentPlot()->replot(QCustomPlot::rpQueuedReplot);
+    }
 }
 
 void HKTrendsPlot::setPermanentVerticalMarker(std::optional<int> panel, double x) {
-    if (!panel || !plotData_ || *panel < 0 || size_t(*panel) >= plotData_->plotData.size()) return;
-    QCPAxisRect* rect = graph(size_t(*panel));
-    if (!rect) return;
-    verticalMarkerExtent = plotData_->plotData[size_t(*panel)].yRange(automaticYRange());
-    DataPlotWithMarkers::setPermanentVerticalMarker(x, rect, xRange_, xScale_);
-    rect->parentPlot()->replot(QCustomPlot::rpQueuedReplot);
+    if (QCPAxisRect* rect = markerGraph(panel)) {
+        DataPlotWithMarkers::setPermanentVerticalMarker(x, rect, xRange_, xScale_);
+        rect->parentPlot()->replot(QCustomPlot::rpQueuedReplot);
+    }
 }
 
 void HKTrendsPlot::moveVerticalMarker(int panel, const PlotMouseEvent& event) {

@@ -89,6 +89,7 @@ class HKTrendsPlot final : public ::DataPlot::DataPlotWithMarkers, public HKTren
     void setupGraph(size_t index, ::DataPlot::PlotRange range);
     void setupEmptyPanel(QCPAxisRect* graph, bool isTop, bool isBottom, ::DataPlot::PlotRange range);
     void closeFrame(QCPAxisRect* graph, bool isTop);
+    QCPAxisRect* markerGraph(std::optional<int> panel);
     void addLine(QCPAxisRect* graph, const QVariant& identifier, QColor color, const ScatterOptions& options,
                  const std::vector<double>& x, const std::vector<double>& y);
 

@@ -7,7 +7,7 @@
 #include "app/models/HKTrendsPlotViewModel.hpp"
 #include "app/ui/trends/HKTrendsPlot.hpp"
 #include "app/ui/trends/HKTrendsViewModel.hpp"
-#include "app/ui/trends/HKValuePopOverView.hpp"
+#include "app/ui/trends/TrendPopOver.hpp"
 
 namespace Corvale {
 
@@ -83,9 +83,9 @@ std::optional<PlotMouseEvent> HKTrendsPlotView::mouseEvent(const std::optional<V
     return result;
 }
 
-void HKTrendsPlotView::present(QFrame* popOver) {
+void HKTrendsPlotView::present(TrendPopOver* popOver) {
     const auto anchor = model_->popoverAnchor();
-    showPopOver(popOver, plotbed_, anchor.x, anchor.y, model_->popoverArrowLeading());
+    popOver->showAt(plotbed_, anchor.x, anchor.y, model_->popoverArrowLeading());
 }
 
 } // namespace Corvale

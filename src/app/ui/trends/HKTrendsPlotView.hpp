@@ -27,6 +27,7 @@ namespace Corvale {
 class HKTrendsPlot;
 class HKTrendsPlotViewModel;
 class HKTrendsViewModel;
+class TrendPopOver;
 
 class HKTrendsPlotView : public QWidget {
     Q_OBJECT
@@ -39,7 +40,7 @@ class HKTrendsPlotView : public QWidget {
     DataPlot::PlotbedView* plotbed() const { return plotbed_; }
     ViewKit::EventAccessor* overlay() const { return overlay_; }
     // Shows a pop-over at the click model's anchor.
-    void present(QFrame* popOver);
+    void present(TrendPopOver* popOver);
 
   private:
     std::optional<PlotMouseEvent> mouseEvent(const std::optional<ViewKit::MouseEvent>& event) const;

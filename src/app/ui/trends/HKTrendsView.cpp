@@ -116,7 +116,7 @@ void HKTrendsView::showPopOverForClick() {
     const auto click = plotModel_->mouseClickDataValue();
     if (!click || plotModel_->activeInteraction) return;
     const DataPlot::PlotPoint point{click->first.x, click->first.y};
-    QFrame* shown = nullptr;
+    TrendPopOver* shown = nullptr;
     if (const auto command = model_->commandPopOver(point, timeSetup_.get())) {
         shown = new CommandPopOverView(*command, *timeSetup_, this);
     } else if (const auto value = model_->hkValuePopOver(point, click->second)) {

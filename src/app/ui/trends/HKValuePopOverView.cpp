@@ -8,10 +8,8 @@
 namespace Corvale {
 
 HKValuePopOverView::HKValuePopOverView(const HKValuePopOverModel& model, const TimeSetup& timeSetup, QWidget* parent)
-    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QVBoxLayout(this);
+    : TrendPopOver(parent) {
+    auto* layout = layout_;
     auto* name = new QLabel(QString::fromStdString(model.name), this);
     QFont title = name->font();
     title.setPointSizeF(title.pointSizeF() * 1.4);
@@ -32,20 +30,6 @@ HKValuePopOverView::HKValuePopOverView(const HKValuePopOverModel& model, const T
         description->setObjectName("description");
         layout->addWidget(description);
     }
-}
-
-void HKValuePopOverView::hideEvent(QHideEvent* event) {
-    QFrame::hideEvent(event);
-    emit closed();
-}
-
-void showPopOver(QFrame* popOver, QWidget* host, double fractionX, double fractionY, bool leading) {
-    popOver->adjustSize();
-    const QPoint anchor = host->mapToGlobal(QPoint(int(fractionX * host->width()), int(fractionY * host->height())));
-    const QSize size = popOver->sizeHint();
-    const int x = leading ? anchor.x() + 8 : anchor.x() - 8 - size.width();
-    popOver->move(x, anchor.y() - size.height() / 2);
-    popOver->show();
 }
 
 } // namespace Corvale

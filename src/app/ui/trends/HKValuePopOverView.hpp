@@ -1,10 +1,9 @@
 #pragma once
 // The housekeeping value pop-over: a frameless popup at the clicked point
 // with the channel's name, the sample's date in the document's format, a
-// divider, the value text and, when there is one, the description. It
-// closes on a click outside; `closed` tells the window to forget its model.
+// divider, the value text and, when there is one, the description.
 
-#include <QFrame>
+#include "app/ui/trends/TrendPopOver.hpp"
 
 #include "app/trends/HKValuePopOverModel.hpp"
 
@@ -12,19 +11,10 @@ namespace Corvale {
 
 class TimeSetup;
 
-class HKValuePopOverView : public QFrame {
+class HKValuePopOverView : public TrendPopOver {
     Q_OBJECT
   public:
     HKValuePopOverView(const HKValuePopOverModel& model, const TimeSetup& timeSetup, QWidget* parent = nullptr);
-  signals:
-    void closed();
-
-  protected:
-    void hideEvent(QHideEvent* event) override;
 };
-
-// Shows a pop-over at a point given as fractions of `host`: to the right of
-// the point when `leading`, else to its left.
-void showPopOver(QFrame* popOver, QWidget* host, double fractionX, double fractionY, bool leading);
 
 } // namespace Corvale
