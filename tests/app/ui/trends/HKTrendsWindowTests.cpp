@@ -476,3 +476,88 @@ TEST(HKTrendsView, AWindowWithoutSelectionSaysSo) {
     EXPECT_GE(view.minimumWidth(), 700);
     EXPECT_GE(view.minimumHeight(), 550);
 }
+
+TEST(HKTrendsView, MarkingATimeWindowLaterPointFirst) {
+    TrendsProject f(600, 2);
+    HKTrendsView view(f.project, f.timeSetup, &f.preferences);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().plotData() && !view.model().isProcessing(); }));
+    auto& plot = *view.plotView()->plot();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plot.plotViews().size() == 2 && plot.plotViews()[1]->graphCount() > 0; }));
+    const auto pointAt = [&](double seconds) {
+        QCustomPlot* panel = plot.plotViews()[1];
+        const auto& range = view.model().plotData()->plotData[1].yUserRange;
+        const QPoint inPanel(int(panel->axisRect()->axis(QCPAxis::atBottom)->coordToPixel(f.day(seconds))),
+                             int(panel->axisRect()->axis(QCPAxis::atLeft)->coordToPixel((range.x0 + range.x1) / 2)));
+        return view.plotView()->overlay()->mapFromGlobal(panel->mapToGlobal(inPanel));
+    };
+    // The right click that opens the menu places the moving marker.
+    QTest::mousePress(view.plotView()->overlay(), Qt::RightButton, {}, pointAt(1200));
+    QTest::mouseRelease(view.plotView()->overlay(), Qt::RightButton, {}, pointAt(1200));
+    QMenu* menu = view.contextMenu();
+    for (QAction* action : menu->actions())
+        if (action->text() == "Select Time Window...") action->trigger();
+    delete menu;
+    ASSERT_TRUE(view.plotModel()->activeInteraction);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.window()->windowTitle() == TrendRangeInteraction::startTitle; }));
+    EXPECT_TRUE(view.plotModel()->isTracking());
+    QTest::mouseClick(view.plotView()->overlay(), Qt::LeftButton, {}, pointAt(1500));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.window()->windowTitle() == TrendRangeInteraction::endTitle; }));
+    QTest::mouseClick(view.plotView()->overlay(), Qt::LeftButton, {}, pointAt(1100));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.plotModel()->activeInteraction; }));
+    EXPECT_FALSE(view.plotModel()->isTracking());
+    EXPECT_FALSE(view.popOver()) << "no pop-over while picking";
+    const auto range = view.model().plotRange();
+    EXPECT_LT(range.x0, range.x1);
+    EXPECT_NEAR(range.x0, f.day(1100), 3.0 / 86400);
+    EXPECT_NEAR(range.x1, f.day(1500), 3.0 / 86400);
+    ASSERT_TRUE(view.model().filterStartTime() && view.model().filterEndTime());
+    EXPECT_LT(*view.model().filterStartTime(), *view.model().filterEndTime());
+    EXPECT_FALSE(f.preferences.trendsViewerIsFiltering());
+}
+
+TEST(HKTrendsControlBarView, ThemeFilterAndDateFormatButtons) {
+    TrendsProject f(20, 1);
+    HKTrendsViewModel model(f.project, f.preferences);
+    HKTrendsControlBarView bar(model, f.timeSetup);
+    const struct {
+        DataPlot::PlotTheme stored;
+        DataPlot::PlotTheme next;
+        QString before;
+    } themes[] = {{DataPlot::PlotTheme::black, DataPlot::PlotTheme::white, "sun.max"},
+                  {DataPlot::PlotTheme::white, DataPlot::PlotTheme::black, "moon.stars"},
+                  {DataPlot::PlotTheme::print, DataPlot::PlotTheme::black, "moon.stars"},
+                  {DataPlot::PlotTheme::none, DataPlot::PlotTheme::black, "moon.stars"}};
+    QSignalSpy loads(&model, &HKTrendsViewModel::loadStarted);
+    for (const auto& c : themes) {
+        f.preferences.setProjectPlotTheme(c.stored);
+        bar.refresh();
+        EXPECT_EQ(bar.themeButton()->property("symbol").toString(), c.before);
+        bar.themeButton()->click();
+        EXPECT_EQ(f.preferences.projectPlotTheme(), c.next);
+    }
+    ASSERT_TRUE(loads.wait()); // the four clicks ask for one build
+    EXPECT_EQ(loads.count(), 1);
+    // Filtering off: fields and reset disabled, the filter button itself enabled.
+    EXPECT_FALSE(bar.startField()->isEnabled());
+    EXPECT_FALSE(bar.resetButton()->isEnabled());
+    EXPECT_TRUE(bar.filterButton()->isEnabled());
+    EXPECT_EQ(bar.filterButton()->property("symbol").toString(), "line.3.horizontal.decrease.circle");
+    bar.filterButton()->click();
+    EXPECT_TRUE(bar.endField()->isEnabled());
+    EXPECT_EQ(bar.filterButton()->property("symbol").toString(), "line.3.horizontal.decrease.circle.fill");
+    // Day of year and day/month alternate; the fields follow the format.
+    model.setFilterStartTime(Support::Date(86400.0 * 40));
+    const QString doy = bar.startField()->text();
+    bar.dateFormatButton()->click();
+    EXPECT_EQ(f.timeSetup->dateFormat(), DateFormat::dayMonthShort);
+    EXPECT_EQ(bar.dateFormatButton()->property("symbol").toString(), "calendar.circle");
+    EXPECT_NE(bar.startField()->text(), doy);
+    bar.dateFormatButton()->click();
+    EXPECT_EQ(bar.startField()->text(), doy);
+    // Reset: the data's range as time window and plot range.
+    bar.resetButton()->click();
+    EXPECT_EQ(model.filterStartTime(), Support::Date(double(firstSecond)));
+    EXPECT_NEAR(model.plotRange().x0, f.day(firstSecond), 1e-9);
+}
