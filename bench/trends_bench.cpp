@@ -78,18 +78,20 @@ void BM_TrendPlotBuildAndDraw(benchmark::State& state) {
         HKTrendsPlotData plotData;
         plotData.plotData.resize(channels);
         tbb::parallel_for(0, channels, [&](int c) {
-            plotData.plotData[size_t(c)] = HKTrendsPlotData::PlotData::make(
-                c, d.days, d.values[size_t(c)], {}, nullptr, channel(c), std::nullopt, DataPlot::PlotTheme::black,
-                {0, 50}, false);
+            plotData.plotData[size_t(c)] =
+                HKTrendsPlotData::PlotData::make(c, d.days, d.values[size_t(c)], {}, nullptr, channel(c), std::nullopt,
+                                                 DataPlot::PlotTheme::black, {0, 50}, false);
         });
         plotData.finishPlotData();
         HKTrendsPlot plot(&preferences);
         plot.setPlotView(&host);
         plot.configure(plotData);
         plot.setRange({});
-        for (QCustomPlot* panel : plot.plotViews()) benchmark::DoNotOptimize(panel->toPixmap(panel->width(), panel->height()));
+        for (QCustomPlot* panel : plot.plotViews())
+            benchmark::DoNotOptimize(panel->toPixmap(panel->width(), panel->height()));
     }
-    state.counters["points"] = benchmark::Counter(double(channels * samples), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["points"] =
+        benchmark::Counter(double(channels * samples), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_QCustomPlotDraw(benchmark::State& state) {
@@ -111,10 +113,13 @@ void BM_QCustomPlotDraw(benchmark::State& state) {
             panel->yAxis->setRange(0, 50);
             panels.push_back(panel);
         }
-        for (QCustomPlot* panel : panels) benchmark::DoNotOptimize(panel->toPixmap(panel->width(), panel->height()));
-        for (QCustomPlot* panel : panels) delete panel;
+        for (QCustomPlot* panel : panels)
+            benchmark::DoNotOptimize(panel->toPixmap(panel->width(), panel->height()));
+        for (QCustomPlot* panel : panels)
+            delete panel;
     }
-    state.counters["points"] = benchmark::Counter(double(channels * samples), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["points"] =
+        benchmark::Counter(double(channels * samples), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 std::vector<double> clicks() {
@@ -122,7 +127,8 @@ std::vector<double> clicks() {
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> at(d.days.front(), d.days.back());
     std::vector<double> times(4096);
-    for (auto& t : times) t = at(random);
+    for (auto& t : times)
+        t = at(random);
     return times;
 }
 
@@ -137,7 +143,8 @@ void BM_ClickLookUp(benchmark::State& state) {
     cache.add(std::move(values), channel(0));
     const auto times = clicks();
     size_t k = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(cache.value("CH0", times[k++ % times.size()], 0.01));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cache.value("CH0", times[k++ % times.size()], 0.01));
 }
 
 void BM_LowerBoundLookUp(benchmark::State& state) {

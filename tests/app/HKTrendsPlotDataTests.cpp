@@ -34,14 +34,16 @@ HKChannel channel(PacketItemUnit unit = PacketItemUnit::volt, double scale = 1) 
 HKTrendsPlotData::PlotData series(std::vector<double> x, std::vector<double> y, PlotRange user = {0, 10},
                                   PacketItemUnit unit = PacketItemUnit::volt, PlotTheme theme = PlotTheme::black,
                                   const std::optional<HKChannelConfig>& config = std::nullopt,
-                                  const std::vector<CommandEvent>& commands = {}, const TimeSetup* timeSetup = nullptr) {
+                                  const std::vector<CommandEvent>& commands = {},
+                                  const TimeSetup* timeSetup = nullptr) {
     return HKTrendsPlotData::PlotData::make(0, x, y, commands, timeSetup, channel(unit), config, theme, user, false);
 }
 
 // Entries as text, NaN as "-".
 std::string text(const std::vector<double>& values) {
     std::string out;
-    for (const double v : values) out += (std::isnan(v) ? std::string("-") : fmt::format("{:.1f}", v)) + " ";
+    for (const double v : values)
+        out += (std::isnan(v) ? std::string("-") : fmt::format("{:.1f}", v)) + " ";
     return out;
 }
 
@@ -52,19 +54,20 @@ TEST(HKTrendsPlotData, BreaksTheLineAtGaps) {
         std::vector<double> times;
         std::string x;
     } cases[] = {
-        {{0, 1, 2, 10, 11}, "0.0 1.0 2.0 - 10.0 11.0 "}, // median step 1, one gap of 8
-        {{0, 10}, "0.0 10.0 "},                            // two samples: no gap test
-        {{0, 1, 2, 5, 6}, "0.0 1.0 2.0 5.0 6.0 "},         // 3 is not more than 3 × 1
-        {{0, 1, 1, 1, 9}, "0.0 1.0 1.0 1.0 9.0 "},         // only positive steps count: median 4.5
-        {{4, 4, 4}, "4.0 4.0 4.0 "},                       // no positive step
+        {{0, 1, 2, 10, 11}, "0.0 1.0 2.0 - 10.0 11.0 "},            // median step 1, one gap of 8
+        {{0, 10}, "0.0 10.0 "},                                     // two samples: no gap test
+        {{0, 1, 2, 5, 6}, "0.0 1.0 2.0 5.0 6.0 "},                  // 3 is not more than 3 × 1
+        {{0, 1, 1, 1, 9}, "0.0 1.0 1.0 1.0 9.0 "},                  // only positive steps count: median 4.5
+        {{4, 4, 4}, "4.0 4.0 4.0 "},                                // no positive step
         {{0, 2, 3, 20, 21, 40}, "0.0 2.0 3.0 - 20.0 21.0 - 40.0 "}, // median 2
-        {{0, 1, 3, 4, 20}, "0.0 1.0 3.0 4.0 - 20.0 "},     // even count: median 1.5
+        {{0, 1, 3, 4, 20}, "0.0 1.0 3.0 4.0 - 20.0 "},              // even count: median 1.5
     };
     for (const auto& c : cases) {
         const auto s = series(c.times, std::vector<double>(c.times.size(), 1.0));
         EXPECT_EQ(text(s.x), c.x);
         ASSERT_EQ(s.y.size(), s.x.size());
-        for (size_t i = 0; i < s.x.size(); ++i) EXPECT_EQ(std::isnan(s.x[i]), std::isnan(s.y[i]));
+        for (size_t i = 0; i < s.x.size(); ++i)
+            EXPECT_EQ(std::isnan(s.x[i]), std::isnan(s.y[i]));
     }
 }
 
@@ -85,7 +88,8 @@ TEST(HKTrendsPlotData, RangesTitlesAndAnnotations) {
     };
     for (const auto& c : cases) {
         std::vector<double> times(c.values.size());
-        for (size_t i = 0; i < times.size(); ++i) times[i] = double(i);
+        for (size_t i = 0; i < times.size(); ++i)
+            times[i] = double(i);
         const auto s = series(times, c.values, c.user);
         EXPECT_NEAR(s.yAutomaticRange.x0, c.automatic.x0, 1e-12) << s.yAutomaticRange.x0;
         EXPECT_NEAR(s.yAutomaticRange.x1, c.automatic.x1, 1e-12) << s.yAutomaticRange.x0;
@@ -123,8 +127,8 @@ TEST(HKTrendsPlotData, CommandLinesSkipCommandsWithoutADate) {
     commands[0].instrumentTime = 100;
     commands[1].instrumentTime = std::numeric_limits<double>::infinity(); // no Julian day
     commands[2].instrumentTime = 200;
-    const auto s = series({0, 1}, {1, 2}, {0, 10}, PacketItemUnit::volt, PlotTheme::black, std::nullopt, commands,
-                          &timeSetup);
+    const auto s =
+        series({0, 1}, {1, 2}, {0, 10}, PacketItemUnit::volt, PlotTheme::black, std::nullopt, commands, &timeSetup);
     ASSERT_EQ(s.xCommands.size(), 6u);
     ASSERT_EQ(s.yCommands.size(), 6u);
     const double first = *Spice::date2jd(Support::Date(100.0));
@@ -155,10 +159,11 @@ TEST(HKTrendsPlotData, FinishingOrdersSeriesAndPointsAreChecked) {
         std::vector<double> point;
         DataPlot::PlotPoint result;
     } cases[] = {
-        {{0, 0}, {0, 0}}, {{12, 10}, {12, 10}}, {{5, 5}, {5, 5}}, {{12.5, 5}, {0, 0}},
-        {{5, 10.5}, {0, 0}}, {{5}, {0, 0}}, {{std::nan(""), 3, 4}, {3, 4}},
+        {{0, 0}, {0, 0}}, {{12, 10}, {12, 10}},           {{5, 5}, {5, 5}}, {{12.5, 5}, {0, 0}}, {{5, 10.5}, {0, 0}},
+        {{5}, {0, 0}},    {{std::nan(""), 3, 4}, {3, 4}},
     };
-    for (const auto& c : cases) EXPECT_EQ(data.point(c.point, 0, false), c.result) << c.point.size();
+    for (const auto& c : cases)
+        EXPECT_EQ(data.point(c.point, 0, false), c.result) << c.point.size();
     // The automatic range of a series of 1 to 3 is (0, 4).
     EXPECT_EQ(data.point(std::vector<double>{5, 8}, 0, true), DataPlot::PlotPoint(0, 0));
     EXPECT_EQ(data.point(std::vector<double>{5, 3.5}, 0, true), DataPlot::PlotPoint(5, 3.5));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -77,7 +78,8 @@ TEST(HkCache, ConcurrentRequestsShareOneExtraction) {
     EXPECT_EQ(extractions.load(), 1);
     ASSERT_EQ(first.size(), 50u);
     ASSERT_EQ(second.size(), 50u);
-    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].id, second[i].id);
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(first[i].id, second[i].id);
     // Later requests are answered from the table.
     EXPECT_EQ(f.cache.values(channel("BOARDTEMP"), &f.timeSetup).size(), 50u);
     EXPECT_EQ(extractions.load(), 1);
@@ -129,18 +131,24 @@ TEST(HkCache, AStoppedRequestEndsOnlyItsWaitAndTheKeyIsExtractedAgain) {
 
 TEST(HkCache, LoadKeepsAtMostTheFirstBatchInFlight) {
     std::vector<HKChannel> channels;
-    for (int i = 0; i < 40; ++i) channels.push_back(channel(i % 2 ? "BOARDTEMP" + std::to_string(i) : "K" + std::to_string(i)));
+    for (int i = 0; i < 40; ++i)
+        channels.push_back(channel(i % 2 ? "BOARDTEMP" + std::to_string(i) : "K" + std::to_string(i)));
     channels[0] = channel("BOARDTEMP");
     TavoFixture f(20, channels);
     std::mutex mutex;
     std::vector<std::string> started;
-    std::vector<size_t> doneAtStart;
+    // The channel index of each request and how many requests had ended as it started.
+    std::vector<std::pair<size_t, size_t>> doneAtStart;
     f.cache.setExtractionObserver([&](const std::string& key) {
         size_t done = 0;
-        for (const auto& c : channels) done += f.cache.values(c.key).has_value();
+        for (const auto& c : channels)
+            done += f.cache.values(c.key).has_value();
+        const auto index = size_t(std::find_if(channels.begin(), channels.end(),
+                                               [&](const HKChannel& c) { return c.key == key; }) -
+                                  channels.begin());
         std::lock_guard lock(mutex);
         started.push_back(key);
-        doneAtStart.push_back(done);
+        doneAtStart.emplace_back(index, done);
     });
     const auto loaded = f.cache.load(f.packets, &f.timeSetup, 1);
     ASSERT_TRUE(std::holds_alternative<int64_t>(loaded));
@@ -148,8 +156,9 @@ TEST(HkCache, LoadKeepsAtMostTheFirstBatchInFlight) {
     ASSERT_EQ(started.size(), 40u);
     std::set<std::string> unique(started.begin(), started.end());
     EXPECT_EQ(unique.size(), 40u);
-    // Request k starts only after k - 1 requests have ended: two in flight at most.
-    for (size_t k = 0; k < doneAtStart.size(); ++k) EXPECT_GE(doneAtStart[k] + 1, k) << k;
+    // The request of channel k starts only after k - 1 requests have ended: two in flight at most.
+    for (const auto& [index, done] : doneAtStart)
+        EXPECT_GE(done + 1, index) << index;
     EXPECT_EQ(f.cache.values("BOARDTEMP")->size(), 20u);
 
     // Fewer channels than the batch, none, and a load that was stopped before it began.
@@ -187,10 +196,10 @@ TEST(HkCache, NearestSampleAndStatistics) {
         std::optional<double> value;
     };
     const Case cases[] = {
-        {t, d, 3},                 // 3 and 4/5 equally near: the earliest in packet order
-        {t - q, d, 4},             // of two samples at the same day, the earlier
-        {t + 3.25 * q, d, 6},      // the nearest
-        {t, q, std::nullopt},      // both bounds are exclusive
+        {t, d, 3},            // 3 and 4/5 equally near: the earliest in packet order
+        {t - q, d, 4},        // of two samples at the same day, the earlier
+        {t + 3.25 * q, d, 6}, // the nearest
+        {t, q, std::nullopt}, // both bounds are exclusive
         {t + 2 * d, d, std::nullopt},
         {t + 1.5 * d, d, 1},
     };
@@ -204,17 +213,20 @@ TEST(HkCache, NearestSampleAndStatistics) {
     HkCache stats;
     std::vector<HkValue> values;
     const double second = 1.0 / 86400;
-    for (int i = -6; i <= 6; ++i) values.push_back(sample(t + i * 1.5 * second, double(i * i)));
+    for (int i = -6; i <= 6; ++i)
+        values.push_back(sample(t + i * 1.5 * second, double(i * i)));
     values.push_back(sample(t + 10 * second, 1000));
     values.push_back(sample(t - 10 * second, 1000));
     stats.add(values, channel("V"));
     const auto moments = stats.statistics("V", t, 20);
     ASSERT_TRUE(moments);
     std::vector<double> kept;
-    for (int i = -6; i <= 6; ++i) kept.push_back(double(i * i));
+    for (int i = -6; i <= 6; ++i)
+        kept.push_back(double(i * i));
     const double mean = std::accumulate(kept.begin(), kept.end(), 0.0) / double(kept.size());
     double squares = 0;
-    for (const double v : kept) squares += (v - mean) * (v - mean);
+    for (const double v : kept)
+        squares += (v - mean) * (v - mean);
     EXPECT_NEAR((*moments)[0], mean, 1e-12);
     EXPECT_NEAR((*moments)[1], std::sqrt(squares / double(kept.size() - 1)), 1e-12);
     // Seven samples within the window give moments, six give none.

@@ -11,11 +11,11 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
+#include "NumericalMethods/Numerics.hpp"
 #include "Shardmill/ruma/RumaAnalogHKPacket.hpp"
 #include "Shardmill/ruma/RumaPacketType.hpp"
 #include "Shardmill/tavo/TavoPacketType.hpp"
 #include "Shardmill/tavo/TavoStatusPacket.hpp"
-#include "NumericalMethods/Numerics.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"
 #include "Support/core/errors/Logging.hpp"
 #include "app/time/TimeSetup.hpp"
@@ -80,7 +80,8 @@ HkCache::Completed::Completed(std::vector<HkValue> list) : values(std::move(list
     std::stable_sort(positions.begin(), positions.end(),
                      [&](uint32_t a, uint32_t b) { return values[a].generationJD < values[b].generationJD; });
     days.reserve(positions.size());
-    for (const auto position : positions) days.push_back(values[position].generationJD);
+    for (const auto position : positions)
+        days.push_back(values[position].generationJD);
 }
 
 namespace {
@@ -98,7 +99,8 @@ HkCache::HkCache() = default;
 HkCache::~HkCache() {
     // Running extractions end on their own; they hold what they read.
     std::lock_guard lock(mutex_);
-    for (auto& entry : cache_) entry.second->stop.request_stop();
+    for (auto& entry : cache_)
+        entry.second->stop.request_stop();
 }
 
 void HkCache::configure(InstrumentType instrument, std::vector<HKChannel> channels,
@@ -163,8 +165,8 @@ void HkCache::launch(std::shared_ptr<Extraction> extraction, HKChannel channel,
         extraction->timeSetup.reset();
         if (phase == Extraction::Phase::completed)
             Support::logger("HkCache")->debug("add {} values for {}", values.size(), channel.key);
-        auto result = phase == Extraction::Phase::completed ? std::make_shared<const Completed>(std::move(values))
-                                                           : nullptr;
+        auto result =
+            phase == Extraction::Phase::completed ? std::make_shared<const Completed>(std::move(values)) : nullptr;
         {
             std::lock_guard lock(extraction->mutex);
             extraction->phase = phase;
@@ -370,7 +372,8 @@ std::optional<HkCache::Statistics> HkCache::statistics(const std::string& key, d
     std::sort(positions.begin(), positions.end());
     std::vector<double> values;
     values.reserve(positions.size());
-    for (const auto position : positions) values.push_back(done->values[position].value);
+    for (const auto position : positions)
+        values.push_back(done->values[position].value);
     return NumericalMethods::Numerics::moment(values);
 }
 

@@ -113,7 +113,7 @@ class HkCache {
     // A channel's values with their order by Julian day.
     struct Completed {
         std::vector<HkValue> values;
-        std::vector<double> days;       // generationJD in ascending order
+        std::vector<double> days;        // generationJD in ascending order
         std::vector<uint32_t> positions; // the packet-order position of each entry of `days`
         explicit Completed(std::vector<HkValue> values);
     };

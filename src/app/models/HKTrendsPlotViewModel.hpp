@@ -73,8 +73,7 @@ class HKTrendsPlotViewModel : public std::enable_shared_from_this<HKTrendsPlotVi
     // (ordered here, then `completion`, then the interaction ends).
     using RangeCompletion = std::function<void(double from, double to)>;
     using InteractionMaker = std::function<std::shared_ptr<PlotInteraction>(RangeCompletion finished)>;
-    bool selectTimeRange(const InteractionMaker& makeInteraction, const std::string& title,
-                         RangeCompletion completion);
+    bool selectTimeRange(const InteractionMaker& makeInteraction, const std::string& title, RangeCompletion completion);
     // Ends the running interaction: no prompt, tracking off, markers removed.
     void finishInteraction();
     // The pop-overs' anchor as fractions of the host view (clamped), and

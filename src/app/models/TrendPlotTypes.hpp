@@ -45,15 +45,28 @@ class HKTrendsPlotBase {
         int pannel = 0;
     };
     virtual ~HKTrendsPlotBase() = default;
-    virtual std::optional<Hit> panel(const PlotMouseEvent& event) const { (void)event; return std::nullopt; }
-    // The data value under the event in a panel, (0, 0) outside the data.
-    virtual std::optional<PlotPoint> dataPoint(int panel, const PlotMouseEvent& event) const {
-        (void)panel; (void)event;
+    virtual std::optional<Hit> panel(const PlotMouseEvent& event) const {
+        (void)event;
         return std::nullopt;
     }
-    virtual void setVerticalMarker(std::optional<int> panel, double x) { (void)panel; (void)x; }
-    virtual void setPermanentVerticalMarker(std::optional<int> panel, double x) { (void)panel; (void)x; }
-    virtual void moveVerticalMarker(int panel, const PlotMouseEvent& event) { (void)panel; (void)event; }
+    // The data value under the event in a panel, (0, 0) outside the data.
+    virtual std::optional<PlotPoint> dataPoint(int panel, const PlotMouseEvent& event) const {
+        (void)panel;
+        (void)event;
+        return std::nullopt;
+    }
+    virtual void setVerticalMarker(std::optional<int> panel, double x) {
+        (void)panel;
+        (void)x;
+    }
+    virtual void setPermanentVerticalMarker(std::optional<int> panel, double x) {
+        (void)panel;
+        (void)x;
+    }
+    virtual void moveVerticalMarker(int panel, const PlotMouseEvent& event) {
+        (void)panel;
+        (void)event;
+    }
     // Takes the moving and the permanent vertical marker off the panel.
     virtual void removeVerticalMarkers(int panel) { (void)panel; }
 };

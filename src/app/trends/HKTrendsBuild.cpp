@@ -16,7 +16,8 @@ HKTrendsPlotData HKTrendsBuild::build(std::stop_token stop) const {
     if (showCommands) commands = project->commands->commandEvents();
     const size_t count = channels.size();
     std::vector<std::vector<HkValue>> values(count);
-    for (size_t i = 0; i < count; ++i) values[i] = project->hk->values(channels[i], timeSetup.get(), stop);
+    for (size_t i = 0; i < count; ++i)
+        values[i] = project->hk->values(channels[i], timeSetup.get(), stop);
     if (stop.stop_requested()) throw Support::CancellationError();
     std::vector<HKTrendsPlotData::PlotData> series(count);
     std::vector<std::exception_ptr> errors(count);

@@ -55,9 +55,8 @@ std::string HKTrendsCSV::text(const std::vector<Channel>& channels) {
     for (const auto& [channel, values] : channels) {
         std::vector<size_t> order(values.size());
         std::iota(order.begin(), order.end(), size_t(0));
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return values[a].generationJD < values[b].generationJD;
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return values[a].generationJD < values[b].generationJD; });
         const auto unit = HKTrendsPlotData::unitSymbol(channel.unit);
         for (const auto index : order) {
             const auto& value = values[index];

@@ -56,13 +56,11 @@ std::optional<double> HKTrendsPlotData::medianStep(std::span<const double> times
     return (lower + upper) / 2;
 }
 
-HKTrendsPlotData::PlotData HKTrendsPlotData::PlotData::make(int64_t id, std::span<const double> times,
-                                                            std::span<const double> values,
-                                                            const std::vector<CommandEvent>& commands,
-                                                            const TimeSetup* timeSetup, const HKChannel& channel,
-                                                            const std::optional<HKChannelConfig>& config,
-                                                            DataPlot::PlotTheme theme, PlotRange yUserRange,
-                                                            bool automaticYRange) {
+HKTrendsPlotData::PlotData
+HKTrendsPlotData::PlotData::make(int64_t id, std::span<const double> times, std::span<const double> values,
+                                 const std::vector<CommandEvent>& commands, const TimeSetup* timeSetup,
+                                 const HKChannel& channel, const std::optional<HKChannelConfig>& config,
+                                 DataPlot::PlotTheme theme, PlotRange yUserRange, bool automaticYRange) {
     PlotData series;
     series.id = id;
     const size_t count = std::min(times.size(), values.size());
@@ -161,7 +159,8 @@ std::optional<double> HKTrendsPlotData::PlotData::commandValue(int field, size_t
 }
 
 void HKTrendsPlotData::finishPlotData() {
-    std::stable_sort(plotData.begin(), plotData.end(), [](const PlotData& a, const PlotData& b) { return a.id > b.id; });
+    std::stable_sort(plotData.begin(), plotData.end(),
+                     [](const PlotData& a, const PlotData& b) { return a.id > b.id; });
     double low = std::numeric_limits<double>::infinity();
     double high = -std::numeric_limits<double>::infinity();
     for (const auto& series : plotData)

@@ -44,17 +44,17 @@ struct TrendAnnotation {
 
 struct HKTrendsPlotData {
     struct PlotData {
-        int64_t id = 0;                   // the channel's position in the selection
-        std::vector<double> x;            // Julian days; NaN breaks the line
-        std::vector<double> y;            // values; NaN where x is
+        int64_t id = 0;        // the channel's position in the selection
+        std::vector<double> x; // Julian days; NaN breaks the line
+        std::vector<double> y; // values; NaN where x is
         bool flatline = false;
         DataPlot::PlotRange yUserRange;
         DataPlot::PlotRange yAutomaticRange;
-        std::string yTitle;               // "(V)", "()"
+        std::string yTitle; // "(V)", "()"
         std::string title;
         Colours::Color color{Colours::ColorCase::cornflowerBlueCrayola};
-        std::vector<double> xCommands;    // t, t, NaN per command
-        std::vector<double> yCommands;    // low, high, NaN per command
+        std::vector<double> xCommands;            // t, t, NaN per command
+        std::vector<double> yCommands;            // low, high, NaN per command
         std::vector<TrendAnnotation> annotations; // the title, then the statistics when there are some
 
         // One series: gaps wider than three times the median step break the

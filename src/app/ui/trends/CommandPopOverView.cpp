@@ -18,7 +18,8 @@ CommandPopOverView::CommandPopOverView(const CommandPopOverModel& model, const T
     title->setObjectName("title");
     title->setAlignment(Qt::AlignHCenter);
     layout->addWidget(title);
-    auto* date = new QLabel(model.date ? QString::fromStdString(timeSetup.dateString(model.date, "")) : QString(), this);
+    auto* date =
+        new QLabel(model.date ? QString::fromStdString(timeSetup.dateString(model.date, "")) : QString(), this);
     date->setObjectName("date");
     date->setAlignment(Qt::AlignHCenter);
     layout->addWidget(date);

@@ -49,11 +49,14 @@ HKTrendsControlBarView::HKTrendsControlBarView(HKTrendsViewModel& model, std::sh
         ViewKit::Binding<std::optional<Support::Date>> binding(
             [this, isStart] { return isStart ? model_.filterStartTime() : model_.filterEndTime(); },
             [this, isStart](const std::optional<Support::Date>& date) {
-                if (isStart) model_.setFilterStartTime(date);
-                else model_.setFilterEndTime(date);
+                if (isStart)
+                    model_.setFilterStartTime(date);
+                else
+                    model_.setFilterEndTime(date);
             });
         return new ViewKit::UndoProvider<std::optional<Support::Date>>(
-            binding, action, [&, this, title, help, isStart](ViewKit::Binding<std::optional<Support::Date>> stored) {
+            binding, action,
+            [&, this, title, help, isStart](ViewKit::Binding<std::optional<Support::Date>> stored) {
                 auto* edit = new QLineEdit;
                 edit->setAccessibleName(title);
                 edit->setPlaceholderText(title);

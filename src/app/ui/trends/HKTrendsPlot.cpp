@@ -90,8 +90,10 @@ void HKTrendsPlot::reloadPlot() {
 
 void HKTrendsPlot::embedPanels(int count) {
     annotations_.clear();
-    if (count > 0) embedHostingViews(count, paddingTop, paddingBottom);
-    else removeHostingViews();
+    if (count > 0)
+        embedHostingViews(count, paddingTop, paddingBottom);
+    else
+        removeHostingViews();
 }
 
 void HKTrendsPlot::configure(const HKTrendsPlotData& data) {
@@ -116,8 +118,10 @@ void HKTrendsPlot::setRange(PlotRange range) {
     annotations_.clear();
     const int views = int(plotViews().size());
     if (views > 0) embedHostingViews(views, paddingTop, paddingBottom);
-    for (size_t i = 0; i < plotData_->plotData.size() && i < plotViews().size(); ++i) setupGraph(i, xRange_);
-    for (QCustomPlot* view : plotViews()) view->replot(QCustomPlot::rpQueuedReplot);
+    for (size_t i = 0; i < plotData_->plotData.size() && i < plotViews().size(); ++i)
+        setupGraph(i, xRange_);
+    for (QCustomPlot* view : plotViews())
+        view->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void HKTrendsPlot::closeFrame(QCPAxisRect* graph, bool isTop) {
@@ -148,9 +152,12 @@ void HKTrendsPlot::setupGraph(size_t index, PlotRange range) {
     const bool isTop = index + 1 == views;
     const bool isBottom = index == 0;
     std::array<double, 4> paddings{0, 0, 0, 0};
-    if (views == 1) paddings = {0, 0, paddingTop, paddingBottom};
-    else if (isBottom) paddings = {0, 0, 0, paddingBottom};
-    else if (isTop) paddings = {0, 0, paddingTop, 0};
+    if (views == 1)
+        paddings = {0, 0, paddingTop, paddingBottom};
+    else if (isBottom)
+        paddings = {0, 0, 0, paddingBottom};
+    else if (isTop)
+        paddings = {0, 0, paddingTop, 0};
     QCPAxisRect* graph = makeGraph(view, paddings, {50, 0, 20, 0});
     if (!graph) return;
     if (!plotData_) {

@@ -29,8 +29,14 @@ class HKTrendsPreferences;
 class HKTrendsPlot final : public ::DataPlot::DataPlotWithMarkers, public HKTrendsPlotBase {
   public:
     struct PlotIdentifier {
-        enum class Case { values, commands, permantentVerticalPlotMarker, permantentHorizontalPlotMarker,
-                          horizontalPlotMarker, verticalPlotMarker };
+        enum class Case {
+            values,
+            commands,
+            permantentVerticalPlotMarker,
+            permantentHorizontalPlotMarker,
+            horizontalPlotMarker,
+            verticalPlotMarker
+        };
         Case kind = Case::values;
         int index = 0;
         int number() const;

@@ -27,13 +27,14 @@ HKTrendsPlotView::HKTrendsPlotView(HKTrendsViewModel& viewModel, std::shared_ptr
     // Tracking follows the click model.
     QPointer<QWidget> guard(this);
     auto* clicks = model_.get();
-    ViewKit::Binding<bool> tracking(
-        [clicks] { return clicks->isTracking(); }, [clicks](const bool& value) { clicks->setIsTracking(value); },
-        [clicks, guard](std::function<void()> changed) {
-            return clicks->isTrackingPublisher().sink([guard, changed](const bool&) {
-                if (guard) QMetaObject::invokeMethod(guard.data(), changed, Qt::QueuedConnection);
-            });
-        });
+    ViewKit::Binding<bool> tracking([clicks] { return clicks->isTracking(); },
+                                    [clicks](const bool& value) { clicks->setIsTracking(value); },
+                                    [clicks, guard](std::function<void()> changed) {
+                                        return clicks->isTrackingPublisher().sink([guard, changed](const bool&) {
+                                            if (guard)
+                                                QMetaObject::invokeMethod(guard.data(), changed, Qt::QueuedConnection);
+                                        });
+                                    });
     overlay_ = new ViewKit::EventAccessor(inputEvents_, tracking, {}, this);
     overlay_->raise();
 

@@ -70,8 +70,8 @@ HKTrendsView::HKTrendsView(std::shared_ptr<Project> project, std::shared_ptr<Tim
             },
             Qt::QueuedConnection);
     }));
-    subscriptions_.push_back(plotModel_->mouseClickDataValuePublisher().sink(
-        [guard](const HKTrendsPlotViewModel::ClickValue&) {
+    subscriptions_.push_back(
+        plotModel_->mouseClickDataValuePublisher().sink([guard](const HKTrendsPlotViewModel::ClickValue&) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [guard] {
@@ -108,9 +108,7 @@ void HKTrendsView::resizeEvent(QResizeEvent* event) {
     empty_->setGeometry(plotView_->rect());
 }
 
-void HKTrendsView::updateEnabled() {
-    controlBar_->setEnabled(!model_->isLoading() && !model_->isProcessing());
-}
+void HKTrendsView::updateEnabled() { controlBar_->setEnabled(!model_->isLoading() && !model_->isProcessing()); }
 
 void HKTrendsView::showPopOverForClick() {
     const auto click = plotModel_->mouseClickDataValue();

@@ -31,8 +31,7 @@ namespace {
 const auto log() { return Support::logger("HKTrendsViewModel"); }
 
 // Runs `task` on the GUI thread while `guard` lives.
-template <typename Task>
-void onGuiThread(QPointer<QObject> guard, Task task) {
+template <typename Task> void onGuiThread(QPointer<QObject> guard, Task task) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [guard, task = std::move(task)]() mutable {
@@ -52,8 +51,10 @@ HKTrendsViewModel::HKTrendsViewModel(std::shared_ptr<Project> project, HKTrendsP
                                      QObject* parent)
     : QObject(parent), project_(std::move(project)), preferences_(preferences) {
     bool failed = false;
-    if (const auto days = dataJulianDays(failed)) plotRange_ = {(*days)[0], (*days)[1]};
-    else if (failed) log()->error("failed to convert the data time range to Julian days");
+    if (const auto days = dataJulianDays(failed))
+        plotRange_ = {(*days)[0], (*days)[1]};
+    else if (failed)
+        log()->error("failed to convert the data time range to Julian days");
 
     debounce_.setSingleShot(true);
     debounce_.setInterval(debounceMilliseconds);
@@ -117,7 +118,8 @@ HKChannelConfigs HKTrendsViewModel::channelConfigs() const {
 std::vector<HKChannel> HKTrendsViewModel::selectedChannels() const {
     std::vector<HKChannel> selected;
     for (const auto& key : selectedChannelKeys()) {
-        const auto found = std::find_if(channels_.begin(), channels_.end(), [&](const HKChannel& c) { return c.key == key; });
+        const auto found =
+            std::find_if(channels_.begin(), channels_.end(), [&](const HKChannel& c) { return c.key == key; });
         if (found != channels_.end()) selected.push_back(*found);
     }
     return selected;
@@ -158,7 +160,8 @@ void HKTrendsViewModel::updateChannels() {
     const auto resources = project_->resources.read();
     channels_ = resources ? resources->hkChannels.read() : std::vector<HKChannel>{};
     const auto keys = selectedChannelKeys();
-    for (auto& channel : channels_) channel.isSelected = std::find(keys.begin(), keys.end(), channel.key) != keys.end();
+    for (auto& channel : channels_)
+        channel.isSelected = std::find(keys.begin(), keys.end(), channel.key) != keys.end();
     emit channelsChanged();
 }
 
@@ -273,24 +276,24 @@ void HKTrendsViewModel::buildPlotData(bool forExport, BuildCompletion completion
     if (instrument == InstrumentType::tavo || instrument == InstrumentType::ruma)
         input.configs = preferences_.hkChannelConfigs(instrument);
     QPointer<QObject> guard(this);
-    (void)QtConcurrent::run([guard, input = std::move(input), stop = stop_.get_token(),
-                             completion = std::move(completion)]() mutable {
-        std::optional<HKTrendsPlotData> data;
-        std::exception_ptr error;
-        try {
-            data = input.build(stop);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        onGuiThread(guard, [guard, data = std::move(data), error, completion = std::move(completion)]() mutable {
-            auto* model = static_cast<HKTrendsViewModel*>(guard.data());
-            if (data) model->adoptTimeWindow(*data);
-            model->setProcessing(-1);
-            const bool succeeded = data.has_value();
-            completion(std::move(data), error);
-            emit model->buildFinished(succeeded);
+    (void)QtConcurrent::run(
+        [guard, input = std::move(input), stop = stop_.get_token(), completion = std::move(completion)]() mutable {
+            std::optional<HKTrendsPlotData> data;
+            std::exception_ptr error;
+            try {
+                data = input.build(stop);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            onGuiThread(guard, [guard, data = std::move(data), error, completion = std::move(completion)]() mutable {
+                auto* model = static_cast<HKTrendsViewModel*>(guard.data());
+                if (data) model->adoptTimeWindow(*data);
+                model->setProcessing(-1);
+                const bool succeeded = data.has_value();
+                completion(std::move(data), error);
+                emit model->buildFinished(succeeded);
+            });
         });
-    });
 }
 
 std::optional<CommandPopOverModel> HKTrendsViewModel::commandPopOver(std::optional<DataPlot::PlotPoint> point,
@@ -389,10 +392,10 @@ void HKTrendsViewModel::exportCSV(const QString& path) {
                 table.push_back({channel, project->hk->values(channel, timeSetup.get(), stop)});
             const auto text = HKTrendsCSV::text(table);
             QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-                !file.commit())
-                throw Support::Error("csvWriteFailed", "Could not write " + path.toStdString() + ": " +
-                                                           file.errorString().toStdString());
+            if (!file.open(QIODevice::WriteOnly) ||
+                file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
+                throw Support::Error("csvWriteFailed",
+                                     "Could not write " + path.toStdString() + ": " + file.errorString().toStdString());
         } catch (...) {
             error = std::current_exception();
         }

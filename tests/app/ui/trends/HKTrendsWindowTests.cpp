@@ -67,7 +67,8 @@ struct TrendsProject {
             ExtractionFixtures::Status s;
             s.sequenceCount = uint16_t(i);
             s.seconds = firstSecond + uint32_t(i);
-            for (size_t k = 0; k < s.adc.size(); ++k) s.adc[k] = uint16_t(2000 + (i * (k + 1)) % 300);
+            for (size_t k = 0; k < s.adc.size(); ++k)
+                s.adc[k] = uint16_t(2000 + (i * (k + 1)) % 300);
             packets.push_back(ExtractionFixtures::statusPacket(s));
         }
         ExtractionFixtures::EventMessage message;
@@ -89,7 +90,8 @@ struct TrendsProject {
     }
     void select(size_t count) {
         std::vector<std::string> keys;
-        for (size_t i = 0; i < count && i < channels.size(); ++i) keys.push_back(channels[i].key);
+        for (size_t i = 0; i < count && i < channels.size(); ++i)
+            keys.push_back(channels[i].key);
         preferences.setTrendsViewerSelectedChannelKeys(InstrumentType::tavo, keys);
     }
     double day(double instrumentSeconds) const { return *Spice::date2jd(Support::Date(instrumentSeconds)); }
@@ -120,7 +122,8 @@ TEST(HKTrendsViewModel, DebouncesRequestsAndBuildsOneSeriesPerSelectedChannel) {
     QSignalSpy loads(&model, &HKTrendsViewModel::loadStarted);
     QSignalSpy processing(&model, &HKTrendsViewModel::isProcessingChanged);
     QSignalSpy finished(&model, &HKTrendsViewModel::buildFinished);
-    for (int i = 0; i < 3; ++i) model.presentPlot();
+    for (int i = 0; i < 3; ++i)
+        model.presentPlot();
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }));
     EXPECT_EQ(loads.count(), 1);
     EXPECT_EQ(processing.count(), 2);
@@ -227,9 +230,8 @@ TEST(HKTrendsViewModel, ThemesAndPopOverLookUps) {
     for (const auto& c : themes) {
         f.preferences.setProjectPlotTheme(c.stored);
         std::optional<DataPlot::PlotTheme> theme;
-        model.buildPlotData(c.forExport, [&](std::optional<HKTrendsPlotData> data, std::exception_ptr) {
-            theme = data->theme;
-        });
+        model.buildPlotData(c.forExport,
+                            [&](std::optional<HKTrendsPlotData> data, std::exception_ptr) { theme = data->theme; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return theme.has_value(); }));
         EXPECT_EQ(*theme, c.built);
     }
@@ -261,7 +263,8 @@ TEST(HKTrendsViewModel, ThemesAndPopOverLookUps) {
     EXPECT_EQ(value->value,
               HKValuePopOverModel::valueText(*expected, f.channels[0],
                                              f.project->hk->statistics(f.channels[0].key, f.day(1200.2), 20)));
-    for (const int id : {-1, 3}) EXPECT_FALSE(model.hkValuePopOver(DataPlot::PlotPoint{f.day(1200), 0}, id)) << id;
+    for (const int id : {-1, 3})
+        EXPECT_FALSE(model.hkValuePopOver(DataPlot::PlotPoint{f.day(1200), 0}, id)) << id;
     EXPECT_FALSE(model.hkValuePopOver(DataPlot::PlotPoint{f.day(900), 0}, 0)) << "outside the tolerance";
 }
 
@@ -274,7 +277,9 @@ TEST(HKTrendsPlot, IdentifiersGeometryAndRecords) {
         {1099, HKTrendsPlot::PlotIdentifier{HKTrendsPlot::PlotIdentifier::Case::commands, 99}},
         {-111, HKTrendsPlot::PlotIdentifier{HKTrendsPlot::PlotIdentifier::Case::permantentVerticalPlotMarker, 0}},
         {-115, HKTrendsPlot::PlotIdentifier{HKTrendsPlot::PlotIdentifier::Case::verticalPlotMarker, 0}},
-        {100, std::nullopt}, {1100, std::nullopt}, {-112, std::nullopt},
+        {100, std::nullopt},
+        {1100, std::nullopt},
+        {-112, std::nullopt},
     };
     for (const auto& c : numbers) {
         EXPECT_EQ(HKTrendsPlot::PlotIdentifier::fromNumber(QString::number(c.number)), c.identifier) << c.number;
@@ -299,7 +304,8 @@ TEST(HKTrendsPlot, IdentifiersGeometryAndRecords) {
         double y;
         std::optional<int> panel;
     } hits[] = {{54, std::nullopt}, {55, 0}, {155, 1}, {154.9, 0}, {354, 2}, {356, std::nullopt}};
-    for (const auto& c : hits) EXPECT_EQ(plot.panelIndex(c.y), c.panel) << c.y;
+    for (const auto& c : hits)
+        EXPECT_EQ(plot.panelIndex(c.y), c.panel) << c.y;
     EXPECT_EQ(plot.numberOfRecords(QString::number(0)), 100);
     EXPECT_EQ(plot.numberOfRecords(QString::number(1000)), 0);
     EXPECT_EQ(plot.numberOfRecords(QString::number(-115)), 2);
@@ -394,7 +400,8 @@ TEST(HKTrendsView, ANewUserPlotsClicksTypesATimeAndUndoes) {
             const QRect frame = panel->geometry().translated(view.plotView()->plotbed()->pos());
             std::set<QRgb> colours;
             for (int x = frame.left() + 60; x < frame.right() - 30; x += 3)
-                for (int y = frame.top() + 2; y < frame.bottom() - 2; y += 3) colours.insert(shot.pixel(x, y));
+                for (int y = frame.top() + 2; y < frame.bottom() - 2; y += 3)
+                    colours.insert(shot.pixel(x, y));
             drawn += colours.size() > 3;
         }
         return drawn;
@@ -406,7 +413,9 @@ TEST(HKTrendsView, ANewUserPlotsClicksTypesATimeAndUndoes) {
         QCustomPlot* panel = plot.plotViews()[size_t(panelIndex)];
         const auto& series = view.model().plotData()->plotData[size_t(panelIndex)];
         const QPoint inPanel(int(panel->axisRect()->axis(QCPAxis::atBottom)->coordToPixel(f.day(seconds))),
-                             int(panel->axisRect()->axis(QCPAxis::atLeft)->coordToPixel(series.yAutomaticRange.x0 + series.yAutomaticRange.length() / 2)));
+                             int(panel->axisRect()
+                                     ->axis(QCPAxis::atLeft)
+                                     ->coordToPixel(series.yAutomaticRange.x0 + series.yAutomaticRange.length() / 2)));
         const QPoint at = view.plotView()->overlay()->mapFromGlobal(panel->mapToGlobal(inPanel));
         QSignalSpy shown(&view, &HKTrendsView::popOverShown);
         QTest::mouseClick(view.plotView()->overlay(), Qt::LeftButton, {}, at);
