@@ -26,6 +26,7 @@
 #include "app/ui/intents/IntentCommandLine.hpp"
 #include "app/ui/menu/MainMenu.hpp"
 #include "app/ui/packets/PacketListView.hpp"
+#include "app/ui/trends/HKTrendsView.hpp"
 #include "app/ui/waveforms/WaveformsWindow.hpp"
 
 namespace {
@@ -84,6 +85,9 @@ int main(int argc, char** argv) {
                                Corvale::HaldenSynchronize::shared());
     mainMenu.attach(documents);
     viewers.setContentFactory(Corvale::WindowLocatorKind::waveforms, Corvale::WaveformsWindow::content);
+    viewers.setContentFactory(Corvale::WindowLocatorKind::hkTrends, [](const Corvale::ViewerContext& c) -> QWidget* {
+        return new Corvale::HKTrendsView(c.project, c.timeSetup);
+    });
     auto& intents = Corvale::AppIntentService::shared();
     Corvale::ApplicationIntents applicationIntents(intents);
     applicationIntents.attach(documents);

@@ -7,6 +7,7 @@
 #include <tbb/task_arena.h>
 
 #include "Extraction/ExtractionFixtures.hpp"
+#include "HousekeepingFixtures.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "SampleImport.hpp"
 #include "Shardmill/tavo/TavoStatusPacket.hpp"
@@ -36,21 +37,8 @@ PacketItem item(std::string name, std::string type, std::optional<std::string> a
     return i;
 }
 
-HKChannel channel(const std::string& key) {
-    HKChannel c;
-    c.key = key;
-    return c;
-}
-
-// A Tavo project whose clock epoch is 2001-01-01 and its time set-up.
-struct TavoTime {
-    std::shared_ptr<Project> project = [] {
-        auto p = std::make_shared<Project>();
-        p->instrumentClockEpoch.write(Support::Date(0.0));
-        return p;
-    }();
-    TimeSetup timeSetup{project};
-};
+using HousekeepingFixtures::channel;
+using HousekeepingFixtures::TavoTime;
 
 const SampleImport::Run& sample() {
     static const SampleImport::Run run;
@@ -221,16 +209,9 @@ TEST(HkValue, SkipsWhatCannotContribute) {
 
 TEST(HkValue, DecodingFailuresAndStopsEndTheExtraction) {
     const auto& d = ExtractionFixtures::tavo();
-    auto types = d.types;
-    types["WIDE"] = {"WIDE", 48, std::nullopt, std::nullopt};
-    auto content = d.content;
-    auto items = *content.find(Shardmill::TavoPacketType::status);
-    auto wide = items.front();
-    wide.name = "WIDE";
-    wide.type = "WIDE";
-    wide.size = 48;
-    items.push_back(wide);
-    content.assign(Shardmill::TavoPacketType::status, items);
+    const HousekeepingFixtures::WideDefinitions wide;
+    const auto& types = wide.types;
+    const auto& content = wide.content;
     const auto& packets = sample().result.packets;
     // Without a time set-up nothing would be kept, yet the item is still decoded.
     EXPECT_THROW(HkValue::extract(channel("WIDE"), packets, InstrumentType::tavo, nullptr, content, types, d.states,

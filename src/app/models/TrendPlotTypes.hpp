@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Corvale {
@@ -23,18 +24,57 @@ struct MousePlotAction {
     enum class Action { rightMouseDown, rightMouseUp, mouseDown, mouseUp, mouseMoved };
     Action action = Action::mouseUp;
     PlotPoint point;
+    PlotPoint location; // in the window content, origin top left
 };
 
-// The trend window's plot, as the plotting layer keeps it.
-class HKTrendsPlot {
+// A mouse event over the plot: its position in the window (origin top left,
+// y down) and, while the window content is known, in the content.
+struct PlotMouseEvent {
+    PlotPoint windowPosition;
+    std::optional<PlotPoint> contentPosition;
+    double contentHeight = 0;
+};
+
+// The trend window's plot, as the plotting layer keeps it: which panel and
+// which data point lie under an event, and the vertical markers of a panel.
+class HKTrendsPlotBase {
   public:
-    virtual ~HKTrendsPlot() = default;
+    // The series id and the panel index under an event.
+    struct Hit {
+        int id = 0;
+        int pannel = 0;
+    };
+    virtual ~HKTrendsPlotBase() = default;
+    virtual std::optional<Hit> panel(const PlotMouseEvent& event) const {
+        (void)event;
+        return std::nullopt;
+    }
+    // The data value under the event in a panel, (0, 0) outside the data.
+    virtual std::optional<PlotPoint> dataPoint(int panel, const PlotMouseEvent& event) const {
+        (void)panel;
+        (void)event;
+        return std::nullopt;
+    }
+    virtual void setVerticalMarker(std::optional<int> panel, double x) {
+        (void)panel;
+        (void)x;
+    }
+    virtual void setPermanentVerticalMarker(std::optional<int> panel, double x) {
+        (void)panel;
+        (void)x;
+    }
+    virtual void moveVerticalMarker(int panel, const PlotMouseEvent& event) {
+        (void)panel;
+        (void)event;
+    }
+    // Takes the moving and the permanent vertical marker off the panel.
+    virtual void removeVerticalMarkers(int panel) { (void)panel; }
 };
 
 // What a click handed to an interaction may act on: the plot, the panel the
 // click hit, and setters of the window title and of the tracking flag.
 struct HKTrendsPlotInteractionContext {
-    std::weak_ptr<HKTrendsPlot> plot;
+    std::weak_ptr<HKTrendsPlotBase> plot;
     int panel = 0;
     std::function<void(const std::string&)> setWindowTitle;
     std::function<void(bool)> setIsTracking;
@@ -45,6 +85,8 @@ class PlotInteraction {
   public:
     virtual ~PlotInteraction() = default;
     virtual void click(HKTrendsPlotInteractionContext& context, double x, double y) = 0;
+    // Whether the moving vertical marker follows the mouse while it runs.
+    virtual bool movesVerticalMarker() const { return false; }
 };
 
 } // namespace Corvale

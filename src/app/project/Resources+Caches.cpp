@@ -112,7 +112,7 @@ void Resources::setUpCaches(const std::shared_ptr<Project>& project, std::stop_t
 
     log->debug("Extract {} HKs...", name);
     const TimeSetup timeSetup(project);
-    const auto hkLoaded = project->hk->load(list, &timeSetup, stop);
+    const auto hkLoaded = project->hk->load(list, &timeSetup, 1, stop);
     if (const auto* count = std::get_if<int64_t>(&hkLoaded)) {
         log->info("Extracted {} {} HK channels from received packets", *count, name);
     } else {
