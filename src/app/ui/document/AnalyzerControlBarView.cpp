@@ -3,10 +3,12 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSizePolicy>
+#include <QThread>
 
 #include "app/document/CorvaleDocument.hpp"
 #include "app/project/Project.hpp"
 #include "app/settings/PreferenceManager.hpp"
+#include "app/settings/Preferences.hpp"
 #include "app/time/TimeSetup.hpp"
 #include "app/ui/CorvaleAppModel.hpp"
 #include "app/ui/document/AnalyzerDocumentModel.hpp"
@@ -80,7 +82,7 @@ AnalyzerControlBarView::AnalyzerControlBarView(AnalyzerViewModel& model, Analyze
     addForCurrentDocument("haldenUpload", "square.and.arrow.up", [](std::shared_ptr<Project> project, QObject* parent) {
         return IntentButtons::HaldenDBButton(HaldenDBAction::uploadToHaldenDB, QString("square.and.arrow.up"),
                                              std::move(project), parent);
-    });
+    })->setToolTip("Opens upload to Halden database dialog");
     addSeparator();
     auto* raw = add("rawData", "rectangle.bottomthird.inset.filled", "Shows raw packet data");
     raw->setCheckable(true);
@@ -110,6 +112,14 @@ AnalyzerControlBarView::AnalyzerControlBarView(AnalyzerViewModel& model, Analyze
     connect(&model_, &AnalyzerViewModel::projectReinitialised, this, [this] { refresh(); });
     connect(&documentModel_, &AnalyzerDocumentModel::sideBarVisibleChanged, this, [this] { refresh(); });
     refresh();
+    // Another window may write them; a write off the GUI thread is shown a pass later.
+    for (const auto key : {Preferences::projectPlotTheme.key, Preferences::corvaleRawContentPanelIsShown.key})
+        settings_.push_back(model_.preferences().observe(key, [this] {
+            if (QThread::currentThread() == thread())
+                refresh();
+            else
+                QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+        }));
 }
 
 QAction* AnalyzerControlBarView::add(const QString& name, const QString& symbol, const QString& help) {

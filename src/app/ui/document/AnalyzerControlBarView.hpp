@@ -5,7 +5,8 @@
 // the raw-packet panel toggle and the side-bar toggle. It keeps no state:
 // the buttons show and change the packet window's model, the document
 // model, the document's time set-up and the settings, and it reads them
-// again whenever one of its models announces a change.
+// again whenever one of its models announces a change or the plot theme or
+// the raw-panel setting is written.
 //
 // Enabling: packets list with any row; instrument events with a log
 // packet; executed commands and housekeeping trends with a status packet;
@@ -23,6 +24,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include "Support/core/concurrency/Cancellable.hpp"
 
 namespace Corvale {
 
@@ -57,6 +61,9 @@ class AnalyzerControlBarView : public QToolBar {
     AnalyzerDocumentModel& documentModel_;
     std::shared_ptr<TimeSetup> timeSetup_;
     CorvaleAppModel& appModel_;
+    // The plot theme and the raw panel are settings of every window: a write
+    // from any of them shows here too.
+    std::vector<Support::Cancellable> settings_;
 };
 
 } // namespace Corvale

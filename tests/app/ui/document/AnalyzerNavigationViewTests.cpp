@@ -99,6 +99,7 @@ TEST(AnalyzerControlBarView, EnablesTheViewersByWhatTheProjectHolds) {
             EXPECT_TRUE(w.control(always)->isEnabled() && w.control(always)->isVisible()) << always;
         EXPECT_EQ(w.control("projectDialog")->toolTip(), "Presents the Project setup dialog.");
         EXPECT_EQ(w.control("packetsList")->toolTip(), "Packet List Viewer");
+        EXPECT_EQ(w.control("haldenUpload")->toolTip(), "Opens upload to Halden database dialog");
     }
 }
 
@@ -244,4 +245,20 @@ TEST(SideBarInspectors, TheSpiceInspectorFollowsTheProjectWhileTheSideBarIsShown
     EXPECT_FALSE(view.model().isSubscribed());
     documentModel.setSideBarVisible(true);
     EXPECT_TRUE(view.model().isSubscribed());
+}
+
+// The plot theme and the raw panel are settings: a press in one document
+// window shows in the toolbar of every other.
+TEST(AnalyzerControlBarView, ShowsTheSettingsAnotherWindowWrote) {
+    auto& preferences = PreferenceManager::shared();
+    preferences.setProjectPlotTheme(DataPlot::PlotTheme::black);
+    preferences.setCorvaleRawContentPanelIsShown(false);
+    Window a(tavoProject(2, T::status));
+    Window b(tavoProject(2, T::status));
+    a.control("plotTheme")->trigger();
+    EXPECT_EQ(b.symbol("plotTheme"), "moon.stars");
+    a.control("rawData")->trigger();
+    EXPECT_TRUE(b.control("rawData")->isChecked());
+    a.control("rawData")->trigger();
+    EXPECT_FALSE(b.control("rawData")->isChecked());
 }
