@@ -178,8 +178,19 @@ void AnalyzerControlBarView::refresh() {
     catalog->setEnabled(model_.hasCatalogPackets());
     control("waveforms")->setEnabled(!model_.project()->spectra.read().empty());
 
-    control("rawData")->setChecked(model_.preferences().corvaleRawContentPanelIsShown());
-    control("sideBar")->setChecked(documentModel_.isSideBarVisible());
+    const bool raw = model_.preferences().corvaleRawContentPanelIsShown();
+    control("rawData")->setChecked(raw);
+    tint(control("rawData"), raw ? QPalette::Highlight : QPalette::WindowText);
+    const bool sideBar = documentModel_.isSideBarVisible();
+    control("sideBar")->setChecked(sideBar);
+    tint(control("sideBar"), sideBar ? QPalette::Highlight : QPalette::PlaceholderText);
+}
+
+void AnalyzerControlBarView::tint(QAction* action, QPalette::ColorRole role) {
+    const auto colour = palette().color(role);
+    if (action->property("tint").value<QColor>() == colour) return;
+    action->setProperty("tint", colour);
+    action->setIcon(QIcon(ViewKit::tintedSymbol(action->property("symbol").toString(), iconSize(), colour)));
 }
 
 } // namespace Corvale

@@ -20,6 +20,7 @@
 // "commandHistory", "hkTrends", "catalog", "waveforms", "haldenUpload",
 // "rawData", "sideBar"); its "symbol" property holds the icon's symbol name.
 
+#include <QPalette>
 #include <QToolBar>
 
 #include <functional>
@@ -56,6 +57,8 @@ class AnalyzerControlBarView : public QToolBar {
     QAction* addForCurrentDocument(const QString& name, const QString& symbol,
                                    std::function<QAction*(std::shared_ptr<Project>, QObject*)> make);
     void setSymbol(QAction* action, const QString& symbol);
+    // Draws the action's symbol in a colour of the palette.
+    void tint(QAction* action, QPalette::ColorRole role);
 
     AnalyzerViewModel& model_;
     AnalyzerDocumentModel& documentModel_;
