@@ -1,5 +1,6 @@
 #include "app/ui/document/AnalyzerControlBarView.hpp"
 
+#include <QEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSizePolicy>
@@ -164,6 +165,7 @@ QAction* AnalyzerControlBarView::control(const QString& name) const {
 }
 
 void AnalyzerControlBarView::refresh() {
+    shownDateFormat_ = timeSetup_->dateFormat();
     setSymbol(control("dateFormat"), QString::fromStdString(timeSetup_->dateFormatSymbol()));
     const bool black = model_.preferences().projectPlotTheme() == DataPlot::PlotTheme::black;
     setSymbol(control("plotTheme"), black ? "sun.max" : "moon.stars");
@@ -184,6 +186,15 @@ void AnalyzerControlBarView::refresh() {
     const bool sideBar = documentModel_.isSideBarVisible();
     control("sideBar")->setChecked(sideBar);
     tint(control("sideBar"), sideBar ? QPalette::Highlight : QPalette::PlaceholderText);
+}
+
+bool AnalyzerControlBarView::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        const auto shown = shownDateFormat_;
+        refresh();
+        if (shownDateFormat_ != shown) emit dateFormatToggled();
+    }
+    return QToolBar::event(event);
 }
 
 void AnalyzerControlBarView::tint(QAction* action, QPalette::ColorRole role) {

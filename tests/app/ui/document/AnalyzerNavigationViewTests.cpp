@@ -160,6 +160,25 @@ TEST(AnalyzerControlBarView, TogglesThemeDateFormatRawPanelAndSideBar) {
     EXPECT_FALSE(w.documentModel.isSideBarVisible());
 }
 
+// The packet list window toggles the same date format: the toolbar shows it
+// once its window is active again, and the rows' dates with it.
+TEST(AnalyzerControlBarView, ShowsTheDateFormatAnotherWindowChangedOnActivation) {
+    Window w(tavoProject(2, T::status));
+    w.timeSetup->setDateFormat(DateFormat::doyShort);
+    w.bar().refresh();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    w.timeSetup->toggleDateFormat();
+    EXPECT_EQ(w.timeSetup->dateFormat(), DateFormat::dayMonthShort);
+    QSignalSpy toggled(&w.bar(), &AnalyzerControlBarView::dateFormatToggled);
+    w.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.view));
+    EXPECT_EQ(w.symbol("dateFormat"), "calendar.circle");
+    EXPECT_EQ(toggled.count(), 1) << "the rows' dates are shown anew";
+}
+
 TEST(AnalyzerNavigationView, TheSideBarSlidesInBesideThePacketWindowAndStartsOnTheDataSet) {
     Window w(tavoProject(5, T::status));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.view));
