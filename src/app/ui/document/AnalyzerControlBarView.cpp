@@ -1,12 +1,15 @@
 #include "app/ui/document/AnalyzerControlBarView.hpp"
 
+#include <QEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSizePolicy>
+#include <QThread>
 
 #include "app/document/CorvaleDocument.hpp"
 #include "app/project/Project.hpp"
 #include "app/settings/PreferenceManager.hpp"
+#include "app/settings/Preferences.hpp"
 #include "app/time/TimeSetup.hpp"
 #include "app/ui/CorvaleAppModel.hpp"
 #include "app/ui/document/AnalyzerDocumentModel.hpp"
@@ -80,7 +83,7 @@ AnalyzerControlBarView::AnalyzerControlBarView(AnalyzerViewModel& model, Analyze
     addForCurrentDocument("haldenUpload", "square.and.arrow.up", [](std::shared_ptr<Project> project, QObject* parent) {
         return IntentButtons::HaldenDBButton(HaldenDBAction::uploadToHaldenDB, QString("square.and.arrow.up"),
                                              std::move(project), parent);
-    });
+    })->setToolTip("Opens upload to Halden database dialog");
     addSeparator();
     auto* raw = add("rawData", "rectangle.bottomthird.inset.filled", "Shows raw packet data");
     raw->setCheckable(true);
@@ -110,6 +113,14 @@ AnalyzerControlBarView::AnalyzerControlBarView(AnalyzerViewModel& model, Analyze
     connect(&model_, &AnalyzerViewModel::projectReinitialised, this, [this] { refresh(); });
     connect(&documentModel_, &AnalyzerDocumentModel::sideBarVisibleChanged, this, [this] { refresh(); });
     refresh();
+    // Another window may write them; a write off the GUI thread is shown a pass later.
+    for (const auto key : {Preferences::projectPlotTheme.key, Preferences::corvaleRawContentPanelIsShown.key})
+        settings_.push_back(model_.preferences().observe(key, [this] {
+            if (QThread::currentThread() == thread())
+                refresh();
+            else
+                QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+        }));
 }
 
 QAction* AnalyzerControlBarView::add(const QString& name, const QString& symbol, const QString& help) {
@@ -154,6 +165,7 @@ QAction* AnalyzerControlBarView::control(const QString& name) const {
 }
 
 void AnalyzerControlBarView::refresh() {
+    shownDateFormat_ = timeSetup_->dateFormat();
     setSymbol(control("dateFormat"), QString::fromStdString(timeSetup_->dateFormatSymbol()));
     const bool black = model_.preferences().projectPlotTheme() == DataPlot::PlotTheme::black;
     setSymbol(control("plotTheme"), black ? "sun.max" : "moon.stars");
@@ -168,8 +180,28 @@ void AnalyzerControlBarView::refresh() {
     catalog->setEnabled(model_.hasCatalogPackets());
     control("waveforms")->setEnabled(!model_.project()->spectra.read().empty());
 
-    control("rawData")->setChecked(model_.preferences().corvaleRawContentPanelIsShown());
-    control("sideBar")->setChecked(documentModel_.isSideBarVisible());
+    const bool raw = model_.preferences().corvaleRawContentPanelIsShown();
+    control("rawData")->setChecked(raw);
+    tint(control("rawData"), raw ? QPalette::Highlight : QPalette::WindowText);
+    const bool sideBar = documentModel_.isSideBarVisible();
+    control("sideBar")->setChecked(sideBar);
+    tint(control("sideBar"), sideBar ? QPalette::Highlight : QPalette::PlaceholderText);
+}
+
+bool AnalyzerControlBarView::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        const auto shown = shownDateFormat_;
+        refresh();
+        if (shownDateFormat_ != shown) emit dateFormatToggled();
+    }
+    return QToolBar::event(event);
+}
+
+void AnalyzerControlBarView::tint(QAction* action, QPalette::ColorRole role) {
+    const auto colour = palette().color(role);
+    if (action->property("tint").value<QColor>() == colour) return;
+    action->setProperty("tint", colour);
+    action->setIcon(QIcon(ViewKit::tintedSymbol(action->property("symbol").toString(), iconSize(), colour)));
 }
 
 } // namespace Corvale

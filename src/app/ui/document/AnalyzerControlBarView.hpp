@@ -5,7 +5,8 @@
 // the raw-packet panel toggle and the side-bar toggle. It keeps no state:
 // the buttons show and change the packet window's model, the document
 // model, the document's time set-up and the settings, and it reads them
-// again whenever one of its models announces a change.
+// again whenever one of its models announces a change or the plot theme or
+// the raw-panel setting is written, and when its window becomes active.
 //
 // Enabling: packets list with any row; instrument events with a log
 // packet; executed commands and housekeeping trends with a status packet;
@@ -19,10 +20,15 @@
 // "commandHistory", "hkTrends", "catalog", "waveforms", "haldenUpload",
 // "rawData", "sideBar"); its "symbol" property holds the icon's symbol name.
 
+#include <QPalette>
 #include <QToolBar>
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include "Support/core/concurrency/Cancellable.hpp"
+#include "app/time/DateFormat.hpp"
 
 namespace Corvale {
 
@@ -43,8 +49,13 @@ class AnalyzerControlBarView : public QToolBar {
     void refresh();
 
   signals:
-    // The date format changed through the toggle.
+    // The date format changed, through the toggle or in another window.
     void dateFormatToggled();
+
+  protected:
+    // The date format is shared with the document's other windows, which
+    // announce nothing: it is read again whenever this window becomes active.
+    bool event(QEvent* event) override;
 
   private:
     QAction* add(const QString& name, const QString& symbol, const QString& help);
@@ -52,11 +63,17 @@ class AnalyzerControlBarView : public QToolBar {
     QAction* addForCurrentDocument(const QString& name, const QString& symbol,
                                    std::function<QAction*(std::shared_ptr<Project>, QObject*)> make);
     void setSymbol(QAction* action, const QString& symbol);
+    // Draws the action's symbol in a colour of the palette.
+    void tint(QAction* action, QPalette::ColorRole role);
 
     AnalyzerViewModel& model_;
     AnalyzerDocumentModel& documentModel_;
     std::shared_ptr<TimeSetup> timeSetup_;
     CorvaleAppModel& appModel_;
+    // The plot theme and the raw panel are settings of every window: a write
+    // from any of them shows here too.
+    std::vector<Support::Cancellable> settings_;
+    DateFormat shownDateFormat_ = DateFormat::doyShort;
 };
 
 } // namespace Corvale

@@ -112,8 +112,10 @@ void SideBarView::colourButtons() {
     for (const auto inspector : allInspectors) {
         auto* button = buttons_[size_t(inspector)];
         QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, inspector == selected_ ? palette.color(QPalette::Highlight)
-                                                                      : palette.color(QPalette::PlaceholderText));
+        const auto colour = inspector == selected_ ? palette.color(QPalette::Highlight)
+                                                   : palette.color(QPalette::PlaceholderText);
+        palette.setColor(QPalette::ButtonText, colour);
+        button->setIcon(QIcon(ViewKit::tintedSymbol(symbolName(inspector), button->iconSize(), colour)));
         palette.setColor(QPalette::Button, ViewKit::windowBackground());
         button->setPalette(palette);
     }

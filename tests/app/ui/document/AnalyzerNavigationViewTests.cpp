@@ -32,6 +32,19 @@ using Rows = std::vector<std::pair<QString, QString>>;
 
 namespace {
 
+// Whether an icon is drawn in a colour: its most opaque pixel has the
+// colour, give or take the rounding and smoothing of its edges.
+bool drawnIn(const QIcon& icon, const QColor& colour) {
+    const auto image = icon.pixmap(QSize(20, 20)).toImage();
+    QColor found(0, 0, 0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const auto c = image.pixelColor(x, y); c.alpha() > found.alpha()) found = c;
+    const auto near = [](int a, int b, int by) { return std::abs(a - b) <= by; };
+    return near(found.red(), colour.red(), 2) && near(found.green(), colour.green(), 2) &&
+           near(found.blue(), colour.blue(), 2) && near(found.alpha(), colour.alpha(), 40);
+}
+
 // A document window's navigation view over a project, as a new user sees it.
 struct Window {
     std::shared_ptr<Support::NotificationCenter> center = Support::NotificationCenter::make();
@@ -99,6 +112,7 @@ TEST(AnalyzerControlBarView, EnablesTheViewersByWhatTheProjectHolds) {
             EXPECT_TRUE(w.control(always)->isEnabled() && w.control(always)->isVisible()) << always;
         EXPECT_EQ(w.control("projectDialog")->toolTip(), "Presents the Project setup dialog.");
         EXPECT_EQ(w.control("packetsList")->toolTip(), "Packet List Viewer");
+        EXPECT_EQ(w.control("haldenUpload")->toolTip(), "Opens upload to Halden database dialog");
     }
 }
 
@@ -129,6 +143,13 @@ TEST(AnalyzerControlBarView, TogglesThemeDateFormatRawPanelAndSideBar) {
     EXPECT_EQ(preferences.corvaleRawContentPanelIsShown(), !raw);
     EXPECT_EQ(announced.count(), 1);
     EXPECT_EQ(w.control("rawData")->isChecked(), !raw);
+    // Drawn in the accent colour while on, else in the primary (raw panel) or secondary (side bar) one.
+    const auto palette = w.bar().palette();
+    EXPECT_TRUE(drawnIn(w.control("rawData")->icon(), palette.color(!raw ? QPalette::Highlight : QPalette::WindowText)));
+    EXPECT_TRUE(drawnIn(w.control("sideBar")->icon(), palette.color(QPalette::PlaceholderText)));
+    w.documentModel.setSideBarVisible(true);
+    EXPECT_TRUE(drawnIn(w.control("sideBar")->icon(), palette.color(QPalette::Highlight)));
+    w.documentModel.setSideBarVisible(false);
 
     // Each press negates the flag once, later: two quick presses cancel.
     QSignalSpy changes(&w.documentModel, &AnalyzerDocumentModel::sideBarVisibleChanged);
@@ -137,6 +158,25 @@ TEST(AnalyzerControlBarView, TogglesThemeDateFormatRawPanelAndSideBar) {
     EXPECT_FALSE(w.documentModel.isSideBarVisible()) << "not at once";
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes.count() == 2; }));
     EXPECT_FALSE(w.documentModel.isSideBarVisible());
+}
+
+// The packet list window toggles the same date format: the toolbar shows it
+// once its window is active again, and the rows' dates with it.
+TEST(AnalyzerControlBarView, ShowsTheDateFormatAnotherWindowChangedOnActivation) {
+    Window w(tavoProject(2, T::status));
+    w.timeSetup->setDateFormat(DateFormat::doyShort);
+    w.bar().refresh();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    w.timeSetup->toggleDateFormat();
+    EXPECT_EQ(w.timeSetup->dateFormat(), DateFormat::dayMonthShort);
+    QSignalSpy toggled(&w.bar(), &AnalyzerControlBarView::dateFormatToggled);
+    w.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.view));
+    EXPECT_EQ(w.symbol("dateFormat"), "calendar.circle");
+    EXPECT_EQ(toggled.count(), 1) << "the rows' dates are shown anew";
 }
 
 TEST(AnalyzerNavigationView, TheSideBarSlidesInBesideThePacketWindowAndStartsOnTheDataSet) {
@@ -163,8 +203,10 @@ TEST(AnalyzerNavigationView, TheSideBarSlidesInBesideThePacketWindowAndStartsOnT
     EXPECT_TRUE(qobject_cast<InstrumentInspectorView*>(sideBar->currentInspector()));
     for (const auto inspector : SideBarView::allInspectors) {
         const auto palette = sideBar->button(inspector)->palette();
-        EXPECT_EQ(palette.color(QPalette::ButtonText),
-                  palette.color(inspector == Inspectors::instrument ? QPalette::Highlight : QPalette::PlaceholderText));
+        const auto colour =
+            palette.color(inspector == Inspectors::instrument ? QPalette::Highlight : QPalette::PlaceholderText);
+        EXPECT_EQ(palette.color(QPalette::ButtonText), colour);
+        EXPECT_TRUE(drawnIn(sideBar->button(inspector)->icon(), colour));
     }
     sideBar->setSelectedTab(Inspectors::spice);
 
@@ -244,4 +286,20 @@ TEST(SideBarInspectors, TheSpiceInspectorFollowsTheProjectWhileTheSideBarIsShown
     EXPECT_FALSE(view.model().isSubscribed());
     documentModel.setSideBarVisible(true);
     EXPECT_TRUE(view.model().isSubscribed());
+}
+
+// The plot theme and the raw panel are settings: a press in one document
+// window shows in the toolbar of every other.
+TEST(AnalyzerControlBarView, ShowsTheSettingsAnotherWindowWrote) {
+    auto& preferences = PreferenceManager::shared();
+    preferences.setProjectPlotTheme(DataPlot::PlotTheme::black);
+    preferences.setCorvaleRawContentPanelIsShown(false);
+    Window a(tavoProject(2, T::status));
+    Window b(tavoProject(2, T::status));
+    a.control("plotTheme")->trigger();
+    EXPECT_EQ(b.symbol("plotTheme"), "moon.stars");
+    a.control("rawData")->trigger();
+    EXPECT_TRUE(b.control("rawData")->isChecked());
+    a.control("rawData")->trigger();
+    EXPECT_FALSE(b.control("rawData")->isChecked());
 }
