@@ -1,13 +1,13 @@
 #pragma once
-// The side bar's diagnostics inspector: a "Diagnostics" header over
-// an empty section and a divider, pushed to the top of the inspector area,
-// the same whatever the document holds.
+// The side bar's diagnostics inspector: a "Diagnostics" heading over an
+// empty section and a divider, pushed to the top of the inspector area, the
+// same whatever the document holds.
 
-#include <QWidget>
+#include "app/ui/document/InspectorView.hpp"
 
 namespace Corvale {
 
-class DiagnosticsInfoView : public QWidget {
+class DiagnosticsInfoView : public InspectorView {
     Q_OBJECT
   public:
     explicit DiagnosticsInfoView(QWidget* parent = nullptr);

@@ -243,8 +243,10 @@ TEST(DiagnosticsInfoView, ShowsItsHeaderAtTheTop) {
     view.resize(200, 300);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    auto* header = view.findChild<QLabel*>("header");
+    EXPECT_EQ(view.headings(), std::vector<QString>{"Diagnostics"});
+    EXPECT_EQ(view.dividerCount(), 1);
+    EXPECT_TRUE(view.shownRows().empty());
+    auto* header = view.findChild<QLabel*>("inspectorHeading");
     ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->text(), "Diagnostics");
-    EXPECT_LT(header->geometry().bottom(), 60);
+    EXPECT_LT(header->mapTo(&view, header->rect().bottomLeft()).y(), 60);
 }
