@@ -67,7 +67,7 @@ ProjectGeneralView::ProjectGeneralView(ProjectViewModel& model, QWidget* parent)
             connect(identifier_, &QLineEdit::editingFinished, identifier_, [this, binding] {
                 const auto value = AidValidator::identifier(identifier_->text());
                 if (value && *value != binding.get()) binding.set(*value);
-                else identifier_->setText(QString::fromStdString(HexFormatter::string(binding.get())));
+                identifier_->setText(QString::fromStdString(HexFormatter::string(binding.get())));
             });
             return identifier_;
         });

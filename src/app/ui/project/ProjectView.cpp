@@ -8,6 +8,8 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/ui/project/ProjectAdpView.hpp"
 #include "app/ui/project/ProjectGeneralView.hpp"
 #include "app/ui/project/ProjectInstrumentView.hpp"
@@ -68,7 +70,6 @@ ProjectView::ProjectView(const std::shared_ptr<Project>& project, std::shared_pt
     tabBar_ = new QTabBar;
     tabBar_->setDrawBase(false);
     tabBar_->setExpanding(false);
-    for (const auto tab : barOrder) tabBar_->addTab(ViewKit::symbol(symbolName(tab)), title(tab));
     barLayout->addStretch();
     barLayout->addWidget(tabBar_);
     barLayout->addStretch();
@@ -97,7 +98,7 @@ ProjectView::ProjectView(const std::shared_ptr<Project>& project, std::shared_pt
     layout->addSpacing(12);
 
     connect(tabBar_, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index >= 0) selectTab(barOrder[index]);
+        if (index >= 0 && size_t(index) < shown_.size()) selectTab(shown_[size_t(index)]);
     });
     connect(ok_, &QPushButton::clicked, this, [this] {
         model_->commit(onDismiss_);
@@ -119,13 +120,7 @@ ProjectView::ProjectView(const std::shared_ptr<Project>& project, std::shared_pt
 
 ProjectView::~ProjectView() = default;
 
-int ProjectView::tabIndex(Tabs tab) const {
-    for (int i = 0; i < 4; ++i)
-        if (barOrder[i] == tab) return i;
-    return 0;
-}
-
-bool ProjectView::showsTab(Tabs tab) const { return tabBar_->isTabVisible(tabIndex(tab)); }
+bool ProjectView::showsTab(Tabs tab) const { return std::find(shown_.begin(), shown_.end(), tab) != shown_.end(); }
 
 void ProjectView::selectTab(Tabs tab) {
     selectedTab_ = tab;
@@ -135,12 +130,21 @@ void ProjectView::selectTab(Tabs tab) {
 QWidget* ProjectView::content() const { return stack_->currentWidget(); }
 
 void ProjectView::refreshTabs() {
-    tabBar_->setTabVisible(tabIndex(Tabs::space), model_->keepsSpiceSetup());
-    tabBar_->setTabVisible(tabIndex(Tabs::adp), model_->hasAdp());
+    std::vector<Tabs> shown;
+    for (const auto tab : barOrder)
+        if ((tab != Tabs::space || model_->keepsSpiceSetup()) && (tab != Tabs::adp || model_->hasAdp()))
+            shown.push_back(tab);
+    const QSignalBlocker block(tabBar_);
+    if (shown != shown_) {
+        // The bar is built again, so that it takes the width of its buttons.
+        while (tabBar_->count() > 0) tabBar_->removeTab(0);
+        for (const auto tab : shown) tabBar_->addTab(ViewKit::symbol(symbolName(tab)), title(tab));
+        shown_ = std::move(shown);
+    }
     // The content follows the selection alone.
     stack_->setCurrentIndex(int(selectedTab_));
-    const QSignalBlocker block(tabBar_);
-    if (showsTab(selectedTab_)) tabBar_->setCurrentIndex(tabIndex(selectedTab_));
+    const auto selected = std::find(shown_.begin(), shown_.end(), selectedTab_);
+    tabBar_->setCurrentIndex(selected == shown_.end() ? -1 : int(selected - shown_.begin()));
 }
 
 } // namespace Corvale

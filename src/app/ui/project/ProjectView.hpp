@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPushButton;
 class QStackedWidget;
@@ -54,11 +55,11 @@ class ProjectView : public QDialog {
 
   private:
     void refreshTabs();
-    int tabIndex(Tabs tab) const;
 
     ProjectViewModel* model_;
     Completion onDismiss_;
     Tabs selectedTab_ = Tabs::general;
+    std::vector<Tabs> shown_;
     QTabBar* tabBar_;
     QStackedWidget* stack_;
     ProjectGeneralView* general_;
