@@ -3,32 +3,17 @@
 #include <QSignalSpy>
 
 #include "Instruments/spectrometer/Spectrometer.hpp"
-#include "StorePackets.hpp"
-#include "TelemetryWriter/TavoEventWriter.hpp"
+#include "ProjectFixtures.hpp"
 #include "app/project/Project.hpp"
 #include "app/project/ProjectFile.hpp"
 #include "app/ui/project/ProjectViewModel.hpp"
 
 using namespace Corvale;
 using Shardmill::InstrumentType;
-using Shardmill::TavoPacketType;
+using ProjectFixtures::science;
+using ProjectFixtures::status;
 
 namespace {
-
-Shardmill::PacketPointer science(uint32_t aid) {
-    TelemetryWriter::TavoEventSpec spec;
-    spec.aid = aid;
-    spec.channels = TelemetryWriter::tavoTestChannels(spec.header, 3);
-    return TelemetryWriter::tavoEventRecords(spec).front();
-}
-
-Shardmill::PacketPointer status(uint32_t seconds) { return StorePackets::tavo(TavoPacketType::status, {seconds, 0}); }
-
-void setPackets(Project& project, std::vector<Shardmill::PacketPointer> packets) {
-    auto store = std::make_shared<PacketHandler::PacketData>(InstrumentType::tavo);
-    store->setPackets(std::move(packets));
-    project.packetData.write(store);
-}
 
 Spice::SpiceSetup spiceSetup(const char* metaKernel) {
     return Spice::SpiceSetup::withMetaKernel(Spice::SpiceObject::qorHost, std::filesystem::path(metaKernel));
@@ -221,9 +206,8 @@ TEST(ProjectViewModel, AssignsTheIdentifierOfThePackets) {
         {"two AIDs", {science(0x10), science(0x11)}, true, 0x99},
     };
     for (const auto& c : cases) {
-        auto document = std::make_shared<Project>();
+        auto document = ProjectFixtures::projectWith(c.packets);
         document->datasetIdentifier.write(0x99);
-        setPackets(*document, c.packets);
         ProjectViewModel model(document);
         model.assignDatasetIdentifier();
         EXPECT_EQ(model.multipleDataSets(), c.multiple) << c.name;

@@ -14,8 +14,7 @@
 #include <ctime>
 
 #include "Instruments/spectrometer/Spectrometer.hpp"
-#include "StorePackets.hpp"
-#include "TelemetryWriter/TavoEventWriter.hpp"
+#include "ProjectFixtures.hpp"
 #include "app/project/Project.hpp"
 #include "app/time/TimeSetup.hpp"
 #include "app/ui/project/AdpTimeView.hpp"
@@ -29,28 +28,12 @@
 
 using namespace Corvale;
 using Shardmill::InstrumentType;
-using Shardmill::TavoPacketType;
+using ProjectFixtures::projectWith;
+using ProjectFixtures::science;
+using ProjectFixtures::status;
 using Tabs = ProjectView::Tabs;
 
 namespace {
-
-Shardmill::PacketPointer science(uint32_t aid) {
-    TelemetryWriter::TavoEventSpec spec;
-    spec.aid = aid;
-    spec.channels = TelemetryWriter::tavoTestChannels(spec.header, 3);
-    return TelemetryWriter::tavoEventRecords(spec).front();
-}
-
-Shardmill::PacketPointer status(uint32_t seconds) { return StorePackets::tavo(TavoPacketType::status, {seconds, 0}); }
-
-std::shared_ptr<Project> projectWith(std::vector<Shardmill::PacketPointer> packets, std::string family = "TAVO") {
-    auto project = std::make_shared<Project>();
-    project->spectrometerFamily.write(std::move(family));
-    auto store = std::make_shared<PacketHandler::PacketData>(project->instrumentType());
-    store->setPackets(std::move(packets));
-    project->packetData.write(store);
-    return project;
-}
 
 // The dialog on screen, as the document window shows it.
 struct Dialog {
