@@ -6,6 +6,9 @@
 
 #include <QValidator>
 
+#include <cstdint>
+#include <optional>
+
 namespace Corvale {
 
 class AidValidator : public QValidator {

@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "Instruments/spectrometer/Spectrometer.hpp"
+#include "SpiceUI/SpiceSetupView.hpp"
 #include "ProjectFixtures.hpp"
 #include "app/project/Project.hpp"
 #include "app/time/TimeSetup.hpp"
@@ -22,6 +23,7 @@
 #include "app/ui/project/ProjectAdpView.hpp"
 #include "app/ui/project/ProjectGeneralView.hpp"
 #include "app/ui/project/ProjectInstrumentView.hpp"
+#include "app/ui/project/ProjectSpaceView.hpp"
 #include "app/ui/project/ProjectView.hpp"
 #include "app/ui/project/ProjectViewModel.hpp"
 #include "viewkit/UndoProvider.hpp"
@@ -198,7 +200,12 @@ TEST(ProjectView, FlightShowsTheSpaceTabAndHidesTheClockRows) {
     for (QWidget* row : {tab.startTimeRow(), tab.launchTimeRow(), tab.clockEpochRow()})
         EXPECT_FALSE(row->isVisible());
     EXPECT_TRUE(tab.timeZonePicker()->isVisible());
+    // The space tab edits the set-up OK returns in flight.
     dialog.clickTab(Tabs::space);
+    ASSERT_TRUE(dialog.view.spaceView()->isVisible());
+    ASSERT_TRUE(dialog.view.model().spiceSetup().useMetaKernel);
+    dialog.view.spaceView()->setupView()->model()->setUseMetaKernel(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.view.model().spiceSetup().useMetaKernel; }));
     dialog.clickTab(Tabs::instrument);
     choose(tab.missionPhasePicker(), "Simulation");
     EXPECT_FALSE(dialog.view.showsTab(Tabs::space));
@@ -207,6 +214,13 @@ TEST(ProjectView, FlightShowsTheSpaceTabAndHidesTheClockRows) {
     EXPECT_EQ(tab.startTimeField()->text(), start);
     EXPECT_EQ(tab.launchTimeField()->text(), "12.500s");
     EXPECT_EQ(tab.clockEpochField()->text(), epoch);
+    choose(tab.missionPhasePicker(), "Flight");
+    dialog.view.okButton()->click();
+    ASSERT_EQ(dialog.returned.size(), 1u);
+    const auto setup = dialog.returned[0]->spiceSetup->value();
+    ASSERT_TRUE(setup);
+    EXPECT_FALSE(setup->useMetaKernel);
+    EXPECT_EQ(dialog.project->spiceSetup->value(), std::nullopt);
 }
 
 TEST(ProjectView, EachEditIsOneUndoStepUnderItsName) {
