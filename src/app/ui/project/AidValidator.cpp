@@ -9,6 +9,10 @@ QValidator::State AidValidator::validate(QString& input, int&) const {
     return identifier(input) ? Acceptable : Invalid;
 }
 
+void AidValidator::fixup(QString& input) const {
+    if (current_ && !identifier(input)) input = QString::fromStdString(HexFormatter::string(current_()));
+}
+
 std::optional<int64_t> AidValidator::identifier(const QString& text) {
     if (text.isEmpty() || text.size() > 8 || text.front() == '+' || text.front() == '-') return std::nullopt;
     return HexFormatter::value(text.toStdString());

@@ -62,7 +62,7 @@ ProjectGeneralView::ProjectGeneralView(ProjectViewModel& model, QWidget* parent)
         modelBinding<int64_t>(model_, &ProjectViewModel::dataSetIdentifier, &ProjectViewModel::setDataSetIdentifier),
         action, [this](ViewKit::Binding<int64_t> binding) {
             identifier_ = new QLineEdit;
-            identifier_->setValidator(new AidValidator(identifier_));
+            identifier_->setValidator(new AidValidator([binding] { return binding.get(); }, identifier_));
             identifier_->setAccessibleName(identifierLabel_->text());
             connect(identifier_, &QLineEdit::editingFinished, identifier_, [this, binding] {
                 const auto value = AidValidator::identifier(identifier_->text());

@@ -111,6 +111,9 @@ TEST(ProjectView, FileProjectWithOneAid) {
     EXPECT_EQ(dialog.view.model().dataSetIdentifier(), 0x10000000) << "the ninth digit is refused";
     type(general.identifierField(), "-1");
     EXPECT_EQ(dialog.view.model().dataSetIdentifier(), 1) << "the sign is refused";
+    type(general.identifierField(), "");
+    EXPECT_EQ(dialog.view.model().dataSetIdentifier(), 1) << "an empty field keeps the identifier";
+    EXPECT_EQ(general.identifierField()->text(), "00000001");
     for (QString text : {"100000000", "-1", "+1", "0x1", "G"}) {
         int position = 0;
         EXPECT_EQ(AidValidator().validate(text, position), QValidator::Invalid) << text.toStdString();
