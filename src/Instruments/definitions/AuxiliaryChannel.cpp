@@ -1,7 +1,8 @@
 #include "Instruments/definitions/AuxiliaryChannel.hpp"
 
-#include <charconv>
 #include <random>
+
+#include "Support/core/values/IntegerText.hpp"
 
 namespace Instruments {
 
@@ -24,24 +25,7 @@ AuxiliaryChannel channelForIndexOrUndefined(int64_t index) {
     return auxiliaryChannelFromIndex(index).value_or(AuxiliaryChannel::undefined);
 }
 
-std::optional<int64_t> parseDecimalInteger(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    bool negative = false;
-    if (text.front() == '+' || text.front() == '-') {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return std::nullopt;
-    for (char c : text)
-        if (c < '0' || c > '9') return std::nullopt;
-    // Parse with the sign so that the most negative value fits.
-    std::string signedText = negative ? "-" : "";
-    signedText.append(text);
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(signedText.data(), signedText.data() + signedText.size(), value);
-    if (error != std::errc() || end != signedText.data() + signedText.size()) return std::nullopt;
-    return value;
-}
+std::optional<int64_t> parseDecimalInteger(std::string_view text) { return Support::integerValue(text, 10); }
 
 std::optional<AuxiliaryChannel> auxiliaryChannelFromString(std::string_view text) {
     const auto value = parseDecimalInteger(text);

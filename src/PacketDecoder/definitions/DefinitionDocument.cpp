@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "PacketDecoder/PacketDecoderLogger.hpp"
+#include "Support/core/values/IntegerText.hpp"
 
 namespace PacketDecoder {
 
@@ -39,32 +40,7 @@ bool isValidUTF8(std::string_view text) {
     return true;
 }
 
-std::optional<int64_t> parseDigits(std::string_view text, int base) {
-    if (text.empty()) return std::nullopt;
-    bool negative = false;
-    if (text.front() == '+' || text.front() == '-') {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return std::nullopt;
-    // Accumulate negatively so that INT64_MIN reads.
-    int64_t value = 0;
-    const int64_t limit = INT64_MIN;
-    for (char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return std::nullopt;
-        if (value < (limit + digit) / base) return std::nullopt;
-        value = value * base - digit;
-    }
-    if (!negative) {
-        if (value == INT64_MIN) return std::nullopt;
-        value = -value;
-    }
-    return value;
-}
+std::optional<int64_t> parseDigits(std::string_view text, int base) { return Support::integerValue(text, base); }
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "app/ui/intents/DocumentIntentTarget.hpp"
 #include "app/ui/document/AnalyzerNavigationView.hpp"
 #include "app/ui/document/AnalyzerViewModel.hpp"
+#include "app/ui/project/ProjectDialogPresenter.hpp"
 
 namespace Corvale {
 
@@ -154,6 +155,7 @@ void AnalyzerDocumentContentView::apply(const CorvaleLoadingModel::LoadingState&
                           .arg(store ? qulonglong(store->numberOfPackets()) : 0)
                           .arg(qulonglong(project.spectra.read().size()));
         viewModel_ = new AnalyzerViewModel(state.project, PreferenceManager::shared(), timeSetup_, this);
+        new ProjectDialogPresenter(*viewModel_, timeSetup_, this);
         connect(viewModel_, &AnalyzerViewModel::alertChanged, this, [this] { presentPacketWindowAlert(); });
         connect(viewModel_, &AnalyzerViewModel::requestOpenWindow, this, [](const AnyWindowLocator& locator) {
             if (!WindowRegistry::shared().openViewer(locator)) log()->warn("No viewer window can be opened yet");

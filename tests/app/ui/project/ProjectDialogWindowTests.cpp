@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "../SampleDocument.hpp"
+#include "app/halden/AppHalden.hpp"
+#include "app/models/HaldenSynchronize.hpp"
+#include "app/project/Project.hpp"
+#include "app/settings/MemorySettingsStore.hpp"
+#include "app/settings/PreferenceManager.hpp"
+#include "app/ui/AnalyzerDocumentContentView.hpp"
+#include "app/ui/CorvaleAppModel.hpp"
+#include "app/ui/DocumentController.hpp"
+#include "app/ui/DocumentWindow.hpp"
+#include "app/ui/MainView.hpp"
+#include "app/ui/document/AnalyzerControlBarView.hpp"
+#include "app/ui/document/AnalyzerNavigationView.hpp"
+#include "app/ui/document/AnalyzerViewModel.hpp"
+#include "app/ui/intents/AppIntentService.hpp"
+#include "app/ui/intents/ApplicationIntents.hpp"
+#include "app/ui/intents/IntentButtons.hpp"
+#include "app/ui/menu/MainMenu.hpp"
+#include "app/ui/project/ProjectDialogPresenter.hpp"
+#include "app/ui/project/ProjectGeneralView.hpp"
+#include "app/ui/project/ProjectView.hpp"
+
+using namespace Corvale;
+
+// The project dialog of a loaded sample's window, opened from the toolbar and
+// from the Product menu as corvale-app wires them: OK applies the edits to
+// the document's project, Cancel leaves it as it was.
+TEST(ProjectDialogWindow, OpensFromTheToolbarAndTheMenuAndAppliesOrCancels) {
+    QTemporaryDir directory;
+    const auto file = SampleDocument::write(directory);
+    SampleImport::ReferenceDatabase database;
+    auto center = Support::NotificationCenter::make();
+    CorvaleAppModel model{*center};
+    auto settings = std::make_shared<PreferenceManager>(std::make_shared<MemorySettingsStore>());
+    auto hub = std::make_shared<AppHalden>(*settings);
+    auto synchronize = HaldenSynchronize::make(std::nullopt, settings->currentAccountPublisher(), hub);
+    AppIntentService service;
+    IntentButtons::setService(&service);
+    DocumentController documents(model, directory.filePath("Recent.ini"));
+    ApplicationIntents application(service);
+    application.attach(documents);
+    MainMenu menu(model, *settings, *hub, synchronize);
+    menu.attach(documents);
+
+    QPointer<DocumentWindow> window = documents.openDocument(file);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->mainView() && window->mainView()->isLoaded(); }, 120000));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.currentDocument() == window->document(); }));
+    auto& content = window->mainView()->contentView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content.navigationView() != nullptr; }));
+    auto* viewModel = content.viewModel();
+    auto* presenter = content.findChild<ProjectDialogPresenter*>();
+    ASSERT_TRUE(presenter);
+    const auto project = window->document()->project();
+
+    const auto opened = [&]() -> ProjectView* {
+        if (!QTest::qWaitFor([&] { return presenter->dialog() && presenter->dialog()->isVisible(); })) return nullptr;
+        return presenter->dialog();
+    };
+    const auto closed = [&] {
+        return QTest::qWaitFor([&] { return !presenter->dialog() && !viewModel->presentDialog(); });
+    };
+
+    // The toolbar's project button; OK applies the new name.
+    content.navigationView()->controlBar()->control("projectDialog")->trigger();
+    auto* dialog = opened();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(dialog->parentWidget(), window.data());
+    EXPECT_EQ(viewModel->presentDialog(), PresentedDialog::presentProjectDialog);
+    auto* name = dialog->generalView()->nameField();
+    EXPECT_EQ(name->text(), "Sample run");
+    name->selectAll();
+    QTest::keyClicks(name, "Renamed");
+    dialog->okButton()->click();
+    ASSERT_TRUE(closed());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return project->projectName.read() == "Renamed"; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewModel->windowTitle() == "Renamed"; }));
+    EXPECT_FALSE(content.packetWindowAlert());
+
+    // The Product menu's item; Cancel leaves the project alone.
+    QAction* item = nullptr;
+    for (auto* top : window->menuBar()->actions())
+        if (top->menu() && top->text().remove('&') == "Product") {
+            emit top->menu()->aboutToShow();
+            for (auto* action : top->menu()->actions())
+                if (action->text() == "Project...") item = action;
+        }
+    ASSERT_TRUE(item);
+    const auto experimenter = project->projectExperimenter.read();
+    item->trigger();
+    dialog = opened();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->generalView()->nameField()->text(), "Renamed") << "a new dialog reads the project anew";
+    QTest::keyClicks(dialog->generalView()->nameField(), " again");
+    QTest::keyClicks(dialog->generalView()->operatorField(), "Someone");
+    dialog->cancelButton()->click();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(project->projectName.read(), "Renamed");
+    EXPECT_EQ(project->projectExperimenter.read(), experimenter);
+    IntentButtons::setService(nullptr);
+    menu.waitForWork();
+}
