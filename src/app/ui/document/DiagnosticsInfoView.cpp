@@ -1,4 +1,4 @@
-#include "app/ui/about/DiagnosticsInfoView.hpp"
+#include "app/ui/document/DiagnosticsInfoView.hpp"
 
 #include <QCoreApplication>
 #include <QFrame>
