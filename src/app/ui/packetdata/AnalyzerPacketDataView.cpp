@@ -70,6 +70,10 @@ AnalyzerPacketDataView::~AnalyzerPacketDataView() {
     }
 }
 
+PacketFileImportView* AnalyzerPacketDataView::fileImportSheet() const { return fileImport_; }
+
+SocketImportView* AnalyzerPacketDataView::socketImportSheet() const { return socketImport_; }
+
 void AnalyzerPacketDataView::initialize() {
     // A new document has nothing to set up until an import or a reload brings it.
     if (isNewDocument_ || initialized_) return;
@@ -97,6 +101,8 @@ void AnalyzerPacketDataView::reload() {
              }});
     enqueue({Step::Kind::log, [] { log()->debug("...Finished Reloading Project"); }, {}});
 }
+
+void AnalyzerPacketDataView::refreshDates() { parameters_->setItem(viewModel_.selectedPacket()); }
 
 void AnalyzerPacketDataView::enqueue(Step step) {
     chain_.push_back(std::move(step));

@@ -44,8 +44,8 @@ class AnalyzerPacketDataView : public QWidget {
     AnalyzerParametersView* parametersView() const { return parameters_; }
     PacketContentView* contentView() const { return content_; }
     // The sheets while they are presented.
-    PacketFileImportView* fileImportSheet() const { return fileImport_; }
-    SocketImportView* socketImportSheet() const { return socketImport_; }
+    PacketFileImportView* fileImportSheet() const;
+    SocketImportView* socketImportSheet() const;
     // Whether the chain is idle.
     bool isIdle() const { return !running_ && chain_.empty(); }
 
@@ -53,6 +53,8 @@ class AnalyzerPacketDataView : public QWidget {
     void initialize();
     // Packet rows, then caches, after what the chain holds.
     void reload();
+    // The date format changed: the panel's UTC time is written again.
+    void refreshDates();
 
   signals:
     // The chain has run every step it held.

@@ -18,7 +18,7 @@
 #include "TestLog/LogCapture.hpp"
 #include "app/ui/about/AboutView.hpp"
 #include "app/ui/about/CreditsView.hpp"
-#include "app/ui/about/DiagnosticsInfoView.hpp"
+#include "app/ui/document/DiagnosticsInfoView.hpp"
 #include "app/ui/about/HTMLView.hpp"
 #include "app/ui/about/LicenseList.hpp"
 #include "app/ui/about/LicenseView.hpp"

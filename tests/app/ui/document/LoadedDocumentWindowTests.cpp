@@ -45,9 +45,8 @@ TEST(LoadedDocumentWindow, ShowsThePacketsTheToolbarAndTheSideBar) {
     EXPECT_TRUE(navigation->isVisible());
     EXPECT_FALSE(content.packetWindowAlert()) << "the sample sets up";
 
-    auto* table = navigation->packetTable();
-    EXPECT_EQ(table->model()->rowCount(), 11989);
-    EXPECT_EQ(table->currentIndex().row(), 0);
+    EXPECT_EQ(content.viewModel()->packetCount(), 11989u);
+    EXPECT_EQ(content.viewModel()->selectedPosition(), 0u);
     auto* bar = navigation->controlBar();
     EXPECT_TRUE(bar->isVisible());
     EXPECT_TRUE(bar->control("packetsList")->isEnabled());
