@@ -10,13 +10,20 @@ namespace Corvale::PacketContent {
 
 std::vector<PacketDataItem> unpack(const Shardmill::Packet& packet, const Resources& resources) {
     if (!PacketDecoder::DecoderPacket::adopts(packet)) return {};
-    const auto dictionary = resources.packets.read();
-    const auto* items = PacketDecoder::DecoderPacket::items(packet, dictionary);
-    if (!items) return {};
-    const auto types = resources.types.read();
-    const auto states = resources.states.read();
-    const auto converters = resources.converters.read();
-    auto elements = PacketDecoder::DecoderPacket::decode(packet, *items, types, states, converters);
+    // The tables are read in place, each under its own lock: copying them
+    // would cost more than the decode.
+    std::vector<PacketDecoder::PacketDataElement> elements;
+    resources.packets.withLock([&](const PacketDecoder::ContentDictionary& dictionary) {
+        const auto* items = PacketDecoder::DecoderPacket::items(packet, dictionary);
+        if (!items) return;
+        resources.types.withLock([&](const PacketDecoder::PacketItemTypes& types) {
+            resources.states.withLock([&](const PacketDecoder::PacketItemStates& states) {
+                resources.converters.withLock([&](const PacketDecoder::PacketItemConverters& converters) {
+                    elements = PacketDecoder::DecoderPacket::decode(packet, *items, types, states, converters);
+                });
+            });
+        });
+    });
     std::vector<PacketDataItem> rows;
     rows.reserve(elements.size());
     for (auto& element : elements)

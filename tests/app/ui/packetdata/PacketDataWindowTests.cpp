@@ -12,10 +12,12 @@
 
 #include <atomic>
 
+#include "../SampleDocument.hpp"
 #include "../document/DocumentWindowFixtures.hpp"
 #include "PacketHandler/ui/PacketImportWindow.hpp"
 #include "Shardmill/packet/Packet.hpp"
 #include "app/document/CorvaleDocument.hpp"
+#include "app/import/SocketImport.hpp"
 #include "app/packetdata/PacketContent.hpp"
 #include "app/project/Project.hpp"
 #include "app/project/Resources.hpp"
@@ -302,7 +304,7 @@ TEST(AnalyzerPacketDataView, AReloadDuringStartUpSetsTheCachesUpOnce) {
 TEST(SocketImportView, OpensOnTheStoredSocketAndAnEmptyImportClosesOnlyItsOwnWindow) {
     auto& preferences = PreferenceManager::shared();
     preferences.set(Preferences::packetImportSocket, std::optional<PacketHandler::SocketDefinition>());
-    const auto setup = SocketImportView::importSetup(preferences);
+    const auto setup = SocketImport::importSetup(preferences);
     EXPECT_EQ(setup.source, PacketHandler::PacketImportSetup::Source::socket);
     EXPECT_FALSE(setup.socket);
     PacketHandler::SocketDefinition socket;
@@ -310,7 +312,7 @@ TEST(SocketImportView, OpensOnTheStoredSocketAndAnEmptyImportClosesOnlyItsOwnWin
     socket.onSite = "127.0.0.1";
     socket.port = 4000;
     preferences.set(Preferences::packetImportSocket, std::optional(socket));
-    EXPECT_EQ(SocketImportView::importSetup(preferences).socket, socket);
+    EXPECT_EQ(SocketImport::importSetup(preferences).socket, socket);
 
     // Two document windows; the first presents the socket sheet and leaves it without data.
     Rows first(tavoProject(2, T::status));
@@ -333,4 +335,35 @@ TEST(SocketImportView, OpensOnTheStoredSocketAndAnEmptyImportClosesOnlyItsOwnWin
     EXPECT_TRUE(QTest::qWaitFor([&] { return firstCloses.count() == 1; }));
     EXPECT_EQ(secondCloses.count(), 0);
     EXPECT_EQ(preferences.get(Preferences::packetImportSocket), socket) << "the set-up is stored back";
+}
+
+// A socket import's packets become a project that is merged into the
+// window's own, as a file import's are: the window shows their rows under
+// the import's name.
+TEST(SocketImportView, AnImportedStreamIsMergedIntoTheWindowsProject) {
+    // Making the project reads the instrument's spectrometer definition.
+    SampleImport::ReferenceDatabase database;
+    auto& preferences = PreferenceManager::shared();
+    const auto dataSource = preferences.get(Preferences::packetImportDataSource);
+    Rows w(tavoProject(2, T::status));
+    ASSERT_EQ(w.model.packetCount(), 2u);
+    auto setup = SocketImport::importSetup(preferences);
+    setup.projectName = "Stream";
+    PacketHandler::PacketImportSetup::Source source = setup.source;
+    EXPECT_EQ(source, PacketHandler::PacketImportSetup::Source::socket);
+    PacketHandler::PacketImportViewModel::Result result;
+    result.setup = setup;
+    for (uint16_t i = 0; i < 3; ++i)
+        result.packets.push_back(StorePackets::tavo(T::status, {100u + i, 0, i}));
+    const auto outcome = SocketImport::finish(preferences, setup, result);
+    ASSERT_FALSE(outcome.error);
+    ASSERT_TRUE(outcome.project);
+    EXPECT_EQ(preferences.get(Preferences::packetImportProjectName), "Stream");
+    EXPECT_EQ(preferences.get(Preferences::packetImportDataSource), dataSource) << "the file import's source stays";
+    const auto id = w.project->id.read();
+    w.model.importCompleted(outcome.project);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.model.packetCount() == 3; }));
+    EXPECT_EQ(w.model.windowTitle(), "Stream");
+    EXPECT_EQ(w.project->id.read(), id) << "the document keeps its project";
+    EXPECT_EQ(w.model.packet(0).packet()->data().size(), result.packets[0]->data().size());
 }
