@@ -31,6 +31,8 @@
 #include "app/ui/packetdata/HexDumpView.hpp"
 #include "app/ui/packetdata/LineNumberView.hpp"
 #include "app/ui/packetdata/PacketContentViewModel.hpp"
+#include "app/ui/packetdata/PacketFieldTableModel.hpp"
+#include "app/ui/PacketFileImportView.hpp"
 #include "app/ui/packetdata/SocketImportView.hpp"
 
 using namespace Corvale;
@@ -366,4 +368,54 @@ TEST(SocketImportView, AnImportedStreamIsMergedIntoTheWindowsProject) {
     EXPECT_EQ(w.model.windowTitle(), "Stream");
     EXPECT_EQ(w.project->id.read(), id) << "the document keeps its project";
     EXPECT_EQ(w.model.packet(0).packet()->data().size(), result.packets[0]->data().size());
+}
+
+// The field table's cells are the rows' texts; a header click sorts the
+// model's rows, the raw values by value.
+TEST(PacketFieldTableModel, ShowsTheRowsAndSortsByTheClickedColumn) {
+    Rows w(tavoProject(1, T::status));
+    const auto resources = tavoResources(w.project);
+    PacketContentViewModel model;
+    PacketFieldTableModel table(model);
+    model.load(w.model.packet(0), resources);
+    waitForDecode(model);
+    ASSERT_EQ(table.rowCount(), int(model.rows().size()));
+    const auto& first = model.rows()[0];
+    EXPECT_EQ(table.index(0, PacketFieldTableModel::name).data().toString().toStdString(), first.name());
+    EXPECT_EQ(table.index(0, PacketFieldTableModel::rawValue).data().toString().toStdString(), first.hexValue());
+    EXPECT_EQ(table.index(0, PacketFieldTableModel::name).data(Qt::ToolTipRole).toString().toStdString(),
+              first.description());
+    EXPECT_EQ(table.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Raw Value");
+
+    table.sort(PacketFieldTableModel::rawValue, Qt::AscendingOrder);
+    for (int row = 1; row < table.rowCount(); ++row)
+        EXPECT_LE(table.item(row - 1).rawValue32(), table.item(row).rawValue32());
+    // The type column does not sort.
+    const auto before = names(model.rows());
+    table.sort(PacketFieldTableModel::type, Qt::DescendingOrder);
+    EXPECT_EQ(names(model.rows()), before);
+    // The search text narrows the rows.
+    model.setFilter(first.name());
+    EXPECT_GE(table.rowCount(), 1);
+    EXPECT_LT(table.rowCount(), int(model.rows().size()));
+}
+
+TEST(AnalyzerPacketDataView, PresentsTheFileImportSheetAndNothingForTheFilterDialog) {
+    Rows w(tavoProject(2, T::status));
+    QWidget host;
+    host.show();
+    AnalyzerPacketDataView view(w.model, std::make_shared<Resources>(), w.timeSetup, false, &host);
+    w.model.setPresentDialog(PresentedDialog::presentFilterDialog);
+    EXPECT_FALSE(view.fileImportSheet());
+    EXPECT_FALSE(view.socketImportSheet());
+    w.model.setPresentDialog(std::nullopt);
+    w.model.setPresentDialog(PresentedDialog::presentCCSDSImportDialog);
+    auto* sheet = view.fileImportSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->window());
+    EXPECT_EQ(sheet->window()->model()->importSetup().source, PacketHandler::PacketImportSetup::Source::file);
+    QSignalSpy dismissed(sheet, &PacketFileImportView::dismissed);
+    sheet->window()->cancelButton()->click();
+    ASSERT_TRUE(dismissed.wait());
+    EXPECT_FALSE(w.model.presentDialog()) << "closing the sheet clears the dialog";
 }
