@@ -142,7 +142,7 @@ void AnalyzerPacketDataView::presentDialog() {
         if (fileImport_) return;
         const bool catalog = *dialog == PresentedDialog::presentCatalogImportDialog;
         fileImport_ = new PacketFileImportView(
-            preferences, [this, catalog](const PacketFileImportOutcome& outcome) { finishSheet(outcome, catalog); },
+            preferences, [this, catalog](const PacketFileImportOutcome& outcome) { importFinished(outcome, catalog); },
             this);
         connect(fileImport_, &PacketFileImportView::dismissed, fileImport_, &QObject::deleteLater);
         fileImport_->present();
@@ -151,7 +151,7 @@ void AnalyzerPacketDataView::presentDialog() {
     case PresentedDialog::presentCCSDSSocketDialog: {
         if (socketImport_) return;
         socketImport_ = new SocketImportView(
-            preferences, [this](const PacketFileImportOutcome& outcome) { finishSheet(outcome, false); }, this);
+            preferences, [this](const PacketFileImportOutcome& outcome) { importFinished(outcome, false); }, this);
         connect(socketImport_, &SocketImportView::dismissed, socketImport_, &QObject::deleteLater);
         socketImport_->present();
         break;
@@ -163,7 +163,7 @@ void AnalyzerPacketDataView::presentDialog() {
     }
 }
 
-void AnalyzerPacketDataView::finishSheet(const PacketFileImportOutcome& outcome, bool catalog) {
+void AnalyzerPacketDataView::importFinished(const PacketFileImportOutcome& outcome, bool catalog) {
     viewModel_.setPresentDialog(std::nullopt);
     DocumentImport::Result result = outcome.error ? DocumentImport::Result(outcome.error)
                                                   : DocumentImport::Result(outcome.project);
@@ -174,6 +174,16 @@ void AnalyzerPacketDataView::finishSheet(const PacketFileImportOutcome& outcome,
         viewModel_.importCompleted(result);
         log()->debug("... finished setting up AnalyzerPacketDataView for imported data");
     }
+    if (!outcome.project || outcome.error) return;
+    // The merged project's descriptions (a telemetry import's instrument may be new) and caches.
+    std::erase_if(chain_, [](const Step& step) { return step.kind == Step::Kind::caches; });
+    if (!catalog)
+        enqueue({Step::Kind::descriptions, {}, [project = project_, resources = resources_](std::stop_token stop) {
+                     resources->loadPacketDescriptions(project, stop);
+                 }});
+    enqueue({Step::Kind::caches, {}, [project = project_, resources = resources_](std::stop_token stop) {
+                 resources->setUpCaches(project, stop);
+             }});
 }
 
 } // namespace Corvale

@@ -7,7 +7,8 @@
 // one serial chain: a step starts when the one before it has ended, and a
 // reload asked for while a reload or a cache set-up waits replaces it. It presents the sheets
 // the window model asks for: the telemetry file import, the catalog import
-// and the socket import, whose projects are merged into the document's.
+// and the socket import, whose projects are merged into the document's
+// (descriptions and caches following through the chain).
 // GUI thread only; the chain's workers are waited for when it goes.
 
 #include <QPointer>
@@ -55,6 +56,11 @@ class AnalyzerPacketDataView : public QWidget {
     void reload();
     // The date format changed: the panel's UTC time is written again.
     void refreshDates();
+    // The completion of the import sheets: the sheet is closed and the
+    // outcome handed to the window model, which merges a project into the
+    // document's; then the chain loads the packet descriptions of a
+    // telemetry import and sets the caches up again.
+    void importFinished(const PacketFileImportOutcome& outcome, bool catalog);
 
   signals:
     // The chain has run every step it held.
@@ -70,7 +76,6 @@ class AnalyzerPacketDataView : public QWidget {
     void enqueue(Step step);
     void runNext();
     void presentDialog();
-    void finishSheet(const PacketFileImportOutcome& outcome, bool catalog);
 
     AnalyzerViewModel& viewModel_;
     std::shared_ptr<Project> project_;

@@ -341,7 +341,8 @@ TEST(SocketImportView, OpensOnTheStoredSocketAndAnEmptyImportClosesOnlyItsOwnWin
 
 // A socket import's packets become a project that is merged into the
 // window's own, as a file import's are: the window shows their rows under
-// the import's name.
+// the import's name, and the descriptions load for them, in a new document
+// too.
 TEST(SocketImportView, AnImportedStreamIsMergedIntoTheWindowsProject) {
     // Making the project reads the instrument's spectrometer definition.
     SampleImport::ReferenceDatabase database;
@@ -363,8 +364,12 @@ TEST(SocketImportView, AnImportedStreamIsMergedIntoTheWindowsProject) {
     EXPECT_EQ(preferences.get(Preferences::packetImportProjectName), "Stream");
     EXPECT_EQ(preferences.get(Preferences::packetImportDataSource), dataSource) << "the file import's source stays";
     const auto id = w.project->id.read();
-    w.model.importCompleted(outcome.project);
+    auto resources = std::make_shared<Resources>();
+    AnalyzerPacketDataView view(w.model, resources, w.timeSetup, true);
+    view.importFinished(outcome, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.model.packetCount() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isIdle(); }, 60000));
+    EXPECT_FALSE(resources->packets.read().entries.empty());
     EXPECT_EQ(w.model.windowTitle(), "Stream");
     EXPECT_EQ(w.project->id.read(), id) << "the document keeps its project";
     EXPECT_EQ(w.model.packet(0).packet()->data().size(), result.packets[0]->data().size());
