@@ -41,13 +41,7 @@ using T = Shardmill::TavoPacketType;
 
 namespace {
 
-// A packet window's model over a project, its rows built.
-struct Rows {
-    std::shared_ptr<Project> project;
-    std::shared_ptr<TimeSetup> timeSetup = std::make_shared<TimeSetup>(project);
-    AnalyzerViewModel model{project, PreferenceManager::shared(), timeSetup};
-    explicit Rows(std::shared_ptr<Project> p) : project(std::move(p)) { model.updatePackets(*timeSetup); }
-};
+using Rows = PacketWindowModel;
 
 // The project's own packet descriptions, loaded once for these tests.
 std::shared_ptr<Resources> tavoResources(const std::shared_ptr<Project>& project) {
