@@ -15,18 +15,10 @@
 #include <vector>
 
 #include "BenchReporter.hpp"
+#include "PacketWindowFixture.hpp"
 #include "PacketDecoder/decoding/DecoderPacket.hpp"
-#include "PacketHandler/store/PacketData.hpp"
-#include "Shardmill/framing/CCSDS.hpp"
-#include "Shardmill/tavo/TavoRecordKinds.hpp"
-#include "Support/core/values/Enumeration.hpp"
-#include "TelemetryWriter/TavoPacketWriter.hpp"
 #include "app/packetdata/HexDump.hpp"
-#include "app/project/Project.hpp"
 #include "app/project/Resources.hpp"
-#include "app/settings/PreferenceManager.hpp"
-#include "app/time/TimeSetup.hpp"
-#include "app/ui/document/AnalyzerViewModel.hpp"
 #include "app/ui/packetdata/HexDumpView.hpp"
 #include "app/ui/packetdata/PacketContentViewModel.hpp"
 
@@ -35,35 +27,20 @@ namespace {
 constexpr size_t packetCount = 1000;
 
 // A Tavo project of housekeeping packets with the descriptions of its instrument.
-struct Packets {
-    std::shared_ptr<Corvale::Project> project = std::make_shared<Corvale::Project>();
-    std::shared_ptr<Corvale::TimeSetup> timeSetup;
-    std::unique_ptr<Corvale::AnalyzerViewModel> model;
+std::vector<Shardmill::PacketPointer> statusPackets() {
+    // Zero readings lie within every item's range.
+    const std::vector<uint8_t> payload(512, 0);
+    std::vector<Shardmill::PacketPointer> packets;
+    for (size_t i = 0; i < packetCount; ++i)
+        packets.push_back(Bench::tavoRecord(Shardmill::TavoPacketType::status, payload, uint32_t(1000 + i), 0,
+                                            uint16_t(i & 0x3FFF), int64_t(i)));
+    return packets;
+}
+
+struct Packets : Bench::PacketWindowProject {
     std::shared_ptr<Corvale::Resources> resources = std::make_shared<Corvale::Resources>();
 
-    Packets() {
-        using T = Shardmill::TavoPacketType;
-        std::vector<Shardmill::PacketPointer> packets;
-        // Zero readings lie within every item's range.
-        const std::vector<uint8_t> payload(512, 0);
-        for (size_t i = 0; i < packetCount; ++i) {
-            auto spec = TelemetryWriter::tavoPacketSpec(uint16_t(Support::rawValue(T::status)), payload);
-            spec.seconds = uint32_t(1000 + i);
-            spec.sequenceCount = uint16_t(i & 0x3FFF);
-            std::shared_ptr<Shardmill::Packet> packet(Shardmill::TavoRecordKinds::record(
-                T::status, *Shardmill::CCSDS::fromBytes(TelemetryWriter::tavoPacket(spec))));
-            packet->setPacketCount(int64_t(i));
-            packets.push_back(std::move(packet));
-        }
-        auto store = std::make_shared<PacketHandler::PacketData>(Shardmill::InstrumentType::tavo);
-        store->setPackets(std::move(packets));
-        project->spectrometerFamily.write("TAVO");
-        project->packetData.write(store);
-        timeSetup = std::make_shared<Corvale::TimeSetup>(project);
-        model = std::make_unique<Corvale::AnalyzerViewModel>(project, Corvale::PreferenceManager::shared(), timeSetup);
-        model->updatePackets(*timeSetup);
-        resources->loadPacketDescriptions(project);
-    }
+    Packets() : PacketWindowProject(statusPackets()) { resources->loadPacketDescriptions(project); }
 };
 
 Packets& packets() {

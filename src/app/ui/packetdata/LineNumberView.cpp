@@ -38,8 +38,10 @@ LineNumberView::LineNumberView(DumpTextView* textView, QWidget* parent) : QWidge
 }
 
 void LineNumberView::textChanged() {
-    const auto text = textView_->toPlainText().toStdU16String();
-    numberOfLines_ = std::max<int64_t>(1, LineCount::numberOfLines(text, true));
+    // The document's blocks are the text's lines, an empty one after a last
+    // line feed included (the dump breaks lines with line feeds only), so
+    // the text is not copied out to count them.
+    numberOfLines_ = std::max<int64_t>(1, textView_->document()->blockCount());
     const int charWidth = fontMetrics().horizontalAdvance('8');
     const int digits = LineCount::digits(LineCount::label(numberOfLines_));
     const int thickness = std::max(32, int(std::ceil(2.0 * charWidth + charWidth * std::max(3, digits))));
