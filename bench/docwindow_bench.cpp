@@ -16,14 +16,7 @@
 #include <vector>
 
 #include "BenchReporter.hpp"
-#include "PacketHandler/store/PacketData.hpp"
-#include "Shardmill/framing/CCSDS.hpp"
-#include "Shardmill/tavo/TavoRecordKinds.hpp"
-#include "Support/core/values/Enumeration.hpp"
-#include "TelemetryWriter/TavoPacketWriter.hpp"
-#include "app/project/Project.hpp"
-#include "app/settings/PreferenceManager.hpp"
-#include "app/time/TimeSetup.hpp"
+#include "PacketWindowFixture.hpp"
 #include "app/ui/document/AnalyzerViewModel.hpp"
 
 namespace {
@@ -36,39 +29,25 @@ constexpr size_t rowCount = 1'000'000;
 
 // A Tavo project of housekeeping, log and memory packets in receiving order
 // whose generation times are shuffled.
-struct LargeProject {
-    std::shared_ptr<Corvale::Project> project = std::make_shared<Corvale::Project>();
-    std::shared_ptr<Corvale::TimeSetup> timeSetup;
-    std::unique_ptr<AnalyzerViewModel> model;
+std::vector<Shardmill::PacketPointer> shuffledPackets() {
+    using T = Shardmill::TavoPacketType;
+    const T types[] = {T::status, T::hw, T::sw, T::evtlog, T::dump};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<uint32_t> seconds(0, 400'000'000);
+    std::vector<Shardmill::PacketPointer> packets;
+    packets.reserve(rowCount);
+    const std::vector<uint8_t> payload(24, 0x5A);
+    for (size_t i = 0; i < rowCount; ++i)
+        packets.push_back(Bench::tavoRecord(types[i % std::size(types)], payload, seconds(random), uint16_t(i),
+                                            uint16_t(i & 0x3FFF), int64_t(i)));
+    return packets;
+}
+
+struct LargeProject : Bench::PacketWindowProject {
     // The generation times in receiving order.
     std::vector<double> keys;
 
-    LargeProject() {
-        using T = Shardmill::TavoPacketType;
-        const T types[] = {T::status, T::hw, T::sw, T::evtlog, T::dump};
-        std::mt19937 random(7);
-        std::uniform_int_distribution<uint32_t> seconds(0, 400'000'000);
-        std::vector<Shardmill::PacketPointer> packets;
-        packets.reserve(rowCount);
-        const std::vector<uint8_t> payload(24, 0x5A);
-        for (size_t i = 0; i < rowCount; ++i) {
-            const auto type = types[i % std::size(types)];
-            auto spec = TelemetryWriter::tavoPacketSpec(uint16_t(Support::rawValue(type)), payload);
-            spec.seconds = seconds(random);
-            spec.subSeconds = uint16_t(i);
-            spec.sequenceCount = uint16_t(i & 0x3FFF);
-            std::shared_ptr<Shardmill::Packet> packet(Shardmill::TavoRecordKinds::record(
-                type, *Shardmill::CCSDS::fromBytes(TelemetryWriter::tavoPacket(spec))));
-            packet->setPacketCount(int64_t(i));
-            packets.push_back(std::move(packet));
-        }
-        auto store = std::make_shared<PacketHandler::PacketData>(Shardmill::InstrumentType::tavo);
-        store->setPackets(std::move(packets));
-        project->spectrometerFamily.write("TAVO");
-        project->packetData.write(store);
-        timeSetup = std::make_shared<Corvale::TimeSetup>(project);
-        model = std::make_unique<AnalyzerViewModel>(project, Corvale::PreferenceManager::shared(), timeSetup);
-        model->updatePackets(*timeSetup);
+    LargeProject() : PacketWindowProject(shuffledPackets()) {
         keys.reserve(rowCount);
         for (size_t i = 0; i < model->packetCount(); ++i)
             keys.push_back(model->packet(i).packetGenerationTime);

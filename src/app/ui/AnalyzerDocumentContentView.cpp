@@ -164,7 +164,8 @@ void AnalyzerDocumentContentView::apply(const CorvaleLoadingModel::LoadingState&
         if (auto* target = window()->findChild<DocumentIntentTarget*>())
             connect(target, &DocumentIntentTarget::dialogRequested, viewModel_,
                     [model = viewModel_](PresentedDialog dialog) { model->setPresentDialog(dialog); });
-        navigation_ = new AnalyzerNavigationView(state.project, *documentModel_, *viewModel_, timeSetup_, appModel_, this);
+        navigation_ = new AnalyzerNavigationView(state.project, *documentModel_, *viewModel_, timeSetup_, appModel_,
+                                                 resources_, this);
         auto* placeholder = widget(int(Page::loaded));
         removeWidget(placeholder);
         delete placeholder;

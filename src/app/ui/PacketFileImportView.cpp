@@ -3,7 +3,13 @@
 namespace Corvale {
 
 PacketFileImportView::PacketFileImportView(PreferenceManager& preferences, Completion completion, QWidget* parent)
-    : QObject(parent), preferences_(preferences), completion_(std::move(completion)), parent_(parent) {}
+    : PacketFileImportView(preferences, std::move(completion), PacketFileImport::importSetup, PacketFileImport::finish,
+                           parent) {}
+
+PacketFileImportView::PacketFileImportView(PreferenceManager& preferences, Completion completion, MakeSetup makeSetup,
+                                           Finish finish, QWidget* parent)
+    : QObject(parent), preferences_(preferences), completion_(std::move(completion)), makeSetup_(std::move(makeSetup)),
+      finish_(std::move(finish)), parent_(parent) {}
 
 PacketFileImportView::~PacketFileImportView() {
     if (window_) delete window_.data();
@@ -12,7 +18,7 @@ PacketFileImportView::~PacketFileImportView() {
 PacketHandler::PacketImportWindow* PacketFileImportView::makeImportWindow() {
     if (window_) delete window_.data();
     window_ = new PacketHandler::PacketImportWindow(
-        PacketFileImport::importSetup(preferences_), {}, {}, {}, {},
+        makeSetup_(preferences_), {}, {}, {}, {},
         [this](const PacketHandler::PacketImportSetup& setup,
                const std::optional<PacketHandler::PacketImportViewModel::Result>& result) {
             importFinished(setup, result);
@@ -31,7 +37,7 @@ PacketHandler::PacketImportWindow* PacketFileImportView::present() {
 
 void PacketFileImportView::importFinished(const PacketHandler::PacketImportSetup& setup,
                                           const std::optional<PacketHandler::PacketImportViewModel::Result>& result) {
-    auto outcome = std::make_shared<PacketFileImportOutcome>(PacketFileImport::finish(preferences_, setup, result));
+    auto outcome = std::make_shared<PacketFileImportOutcome>(finish_(preferences_, setup, result));
     QMetaObject::invokeMethod(
         this,
         [this, outcome] {

@@ -2,23 +2,23 @@
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
-#include <QHeaderView>
-#include <QItemSelectionModel>
-#include <QTableView>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include "app/ui/document/AnalyzerControlBarView.hpp"
 #include "app/ui/document/AnalyzerDocumentModel.hpp"
-#include "app/ui/document/AnalyzerPacketTableModel.hpp"
 #include "app/ui/document/AnalyzerViewModel.hpp"
+#include "app/project/Resources.hpp"
+#include "app/document/CorvaleDocument.hpp"
 #include "app/ui/document/SideBarView.hpp"
+#include "app/ui/packetdata/AnalyzerPacketDataView.hpp"
 
 namespace Corvale {
 
 AnalyzerNavigationView::AnalyzerNavigationView(std::shared_ptr<Project> project, AnalyzerDocumentModel& documentModel,
                                                AnalyzerViewModel& model, std::shared_ptr<TimeSetup> timeSetup,
-                                               CorvaleAppModel& appModel, QWidget* parent)
+                                               CorvaleAppModel& appModel, std::shared_ptr<Resources> resources,
+                                               QWidget* parent)
     : QSplitter(Qt::Horizontal, parent), project_(std::move(project)), documentModel_(documentModel), model_(model) {
     setObjectName("AnalyzerNavigationView");
     setChildrenCollapsible(false);
@@ -30,38 +30,20 @@ AnalyzerNavigationView::AnalyzerNavigationView(std::shared_ptr<Project> project,
     auto* column = new QVBoxLayout(packetWindow_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    table_ = new QTableView(packetWindow_);
-    table_->setObjectName("packetTable");
-    tableModel_ = new AnalyzerPacketTableModel(model_, timeSetup, table_);
-    table_->setModel(tableModel_);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
-    table_->horizontalHeader()->setStretchLastSection(true);
-    // Fixed widths: measuring the contents of a large project's rows would take long.
-    for (const auto& [column, width] : {std::pair{0, 60}, {1, 150}, {2, 170}, {3, 150}, {4, 90}})
-        table_->setColumnWidth(column, width);
-    column->addWidget(table_, 1);
+    if (!resources) resources = std::make_shared<Resources>();
+    packetData_ = new AnalyzerPacketDataView(model_, std::move(resources), timeSetup, documentModel_.document()->isNew(),
+                                             packetWindow_);
+    column->addWidget(packetData_, 1);
     controlBar_ = new AnalyzerControlBarView(model_, documentModel_, timeSetup, appModel, packetWindow_);
     column->addWidget(controlBar_);
     addWidget(packetWindow_);
     setStretchFactor(0, 1);
 
-    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (selecting_ || !current.isValid()) return;
-                if (model_.selectedPosition() != size_t(current.row())) model_.selectPacket(int64_t(current.row()));
-            });
-    connect(&model_, &AnalyzerViewModel::selectionChanged, this, [this] { showSelection(); });
-    connect(&model_, &AnalyzerViewModel::packetsChanged, this, [this] { showSelection(); });
-    connect(&model_, &AnalyzerViewModel::filterChanged, this, [this] { showSelection(); });
-    connect(controlBar_, &AnalyzerControlBarView::dateFormatToggled, tableModel_,
-            &AnalyzerPacketTableModel::refreshDates);
+    connect(controlBar_, &AnalyzerControlBarView::dateFormatToggled, packetData_,
+            &AnalyzerPacketDataView::refreshDates);
     connect(&documentModel_, &AnalyzerDocumentModel::sideBarVisibleChanged, this,
             [this](bool visible) { showSideBar(visible); });
     if (documentModel_.isSideBarVisible()) showSideBar(true);
-    showSelection();
 }
 
 AnalyzerNavigationView::~AnalyzerNavigationView() = default;
@@ -71,18 +53,6 @@ bool AnalyzerNavigationView::isSliding() const {
 }
 
 QString AnalyzerNavigationView::navigationTitle() const { return documentModel_.windowTitle(); }
-
-void AnalyzerNavigationView::showSelection() {
-    const auto position = model_.selectedPosition();
-    selecting_ = true;
-    if (position) {
-        table_->selectRow(int(*position));
-        table_->scrollTo(tableModel_->index(int(*position), 0));
-    } else {
-        table_->clearSelection();
-    }
-    selecting_ = false;
-}
 
 void AnalyzerNavigationView::showSideBar(bool visible) {
     showing_ = visible;

@@ -1,6 +1,6 @@
 #pragma once
 // The content of a loaded document window: the packet window of the
-// project (its rows over the control bar), at least 950 wide, and, while
+// project (its packet data window over the control bar), at least 950 wide, and, while
 // the document model says so, the side bar beside it, 200 to 250 wide. The
 // side bar slides and fades in from the trailing edge over 0.25 s, and out
 // again; each showing builds a new side bar, while the packet window, and so
@@ -12,17 +12,17 @@
 
 #include "app/inspectors/SpiceInspectorViewModel.hpp"
 
-class QTableView;
 class QVariantAnimation;
 
 namespace Corvale {
 
 class AnalyzerControlBarView;
 class AnalyzerDocumentModel;
-class AnalyzerPacketTableModel;
+class AnalyzerPacketDataView;
 class AnalyzerViewModel;
 class CorvaleAppModel;
 class Project;
+class Resources;
 class SideBarView;
 class TimeSetup;
 
@@ -36,11 +36,11 @@ class AnalyzerNavigationView : public QSplitter {
 
     AnalyzerNavigationView(std::shared_ptr<Project> project, AnalyzerDocumentModel& documentModel,
                            AnalyzerViewModel& model, std::shared_ptr<TimeSetup> timeSetup, CorvaleAppModel& appModel,
-                           QWidget* parent = nullptr);
+                           std::shared_ptr<Resources> resources = nullptr, QWidget* parent = nullptr);
     ~AnalyzerNavigationView() override;
 
     QWidget* packetWindow() const { return packetWindow_; }
-    QTableView* packetTable() const { return table_; }
+    AnalyzerPacketDataView* packetDataView() const { return packetData_; }
     AnalyzerControlBarView* controlBar() const { return controlBar_; }
     // The side bar while it is shown or sliding.
     SideBarView* sideBar() const { return sideBar_; }
@@ -60,19 +60,16 @@ class AnalyzerNavigationView : public QSplitter {
   private:
     void showSideBar(bool visible);
     void slide(int from, int to);
-    void showSelection();
 
     std::shared_ptr<Project> project_;
     AnalyzerDocumentModel& documentModel_;
     AnalyzerViewModel& model_;
     QWidget* packetWindow_ = nullptr;
-    QTableView* table_ = nullptr;
-    AnalyzerPacketTableModel* tableModel_ = nullptr;
+    AnalyzerPacketDataView* packetData_ = nullptr;
     AnalyzerControlBarView* controlBar_ = nullptr;
     SideBarView* sideBar_ = nullptr;
     QVariantAnimation* animation_ = nullptr;
     bool showing_ = false;
-    bool selecting_ = false;
     SpiceInspectorViewModel::KernelCount kernelCount_ = SpiceInspectorViewModel::toolkitCount();
 };
 

@@ -2,7 +2,7 @@
 
 #include <QAction>
 #include <QSignalSpy>
-#include <QTableView>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 
@@ -22,6 +22,9 @@
 #include "app/ui/document/InstrumentInspectorView.hpp"
 #include "app/ui/document/SideBarView.hpp"
 #include "app/ui/document/SpiceInspectorView.hpp"
+#include "app/ui/packetdata/AnalyzerPacketDataView.hpp"
+#include "app/ui/packetdata/AnalyzerParametersView.hpp"
+#include "app/ui/packetdata/AnalyzerSelectionBarView.hpp"
 #include "events/spectrum/Spectrum.hpp"
 
 using namespace Corvale;
@@ -220,18 +223,23 @@ TEST(AnalyzerNavigationView, TheSideBarSlidesInBesideThePacketWindowAndStartsOnT
     EXPECT_EQ(w.view.sideBar()->selectedTab(), Inspectors::dataSet);
     EXPECT_EQ(w.view.packetWindow(), packetWindow);
     EXPECT_EQ(w.model.selectedPosition(), 3u);
-    EXPECT_EQ(w.view.packetTable()->currentIndex().row(), 3);
+    EXPECT_EQ(w.view.packetDataView()->parametersView()->value(0, "Sequence Count"),
+              QString::fromStdString(w.model.selectedPacket()->sequenceCountString));
     EXPECT_EQ(w.view.navigationTitle(), "");
 }
 
-TEST(AnalyzerNavigationView, TheTableAndTheModelShareTheSelection) {
+TEST(AnalyzerNavigationView, ThePacketDataWindowAndTheModelShareTheSelection) {
     Window w(tavoProject(4, T::status));
-    EXPECT_EQ(w.view.packetTable()->model()->rowCount(), 4);
-    EXPECT_EQ(w.view.packetTable()->currentIndex().row(), 0);
-    w.view.packetTable()->selectRow(2);
+    auto* bar = w.view.packetDataView()->selectionBar();
+    EXPECT_EQ(bar->maximumLabel()->text(), "4");
+    EXPECT_EQ(w.model.selectedPosition(), 0u);
+    QSignalSpy selected(&w.model, &AnalyzerViewModel::selectionChanged);
+    bar->setPosition(2.0 / 3);
+    ASSERT_TRUE(selected.wait());
     EXPECT_EQ(w.model.selectedPosition(), 2u);
     w.model.setPacketFilter(PacketFilter::reporting());
-    EXPECT_EQ(w.view.packetTable()->model()->rowCount(), 0);
+    EXPECT_EQ(bar->maximumLabel()->text(), "0");
+    EXPECT_EQ(bar->position(), 0.0);
 }
 
 TEST(SideBarInspectors, ShowTheirRows) {

@@ -19,12 +19,8 @@ using T = Shardmill::TavoPacketType;
 
 namespace {
 
-struct Window {
-    std::shared_ptr<Project> project;
-    std::shared_ptr<TimeSetup> timeSetup = std::make_shared<TimeSetup>(project);
-    AnalyzerViewModel model{project, PreferenceManager::shared(), timeSetup};
-
-    explicit Window(std::shared_ptr<Project> p) : project(std::move(p)) { model.updatePackets(*timeSetup); }
+struct Window : PacketWindowModel {
+    using PacketWindowModel::PacketWindowModel;
 
     // Waits for the debounced request to select a row.
     bool delivered() {

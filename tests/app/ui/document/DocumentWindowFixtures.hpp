@@ -1,12 +1,16 @@
 #pragma once
 // Projects for the document window's tests: Tavo, Ruma or Hek projects with
-// packets of the given types, numbered and timed in receiving order.
+// packets of the given types, numbered and timed in receiving order, and a
+// packet window's model over one with its rows built.
 
 #include <memory>
 #include <vector>
 
 #include "StorePackets.hpp"
 #include "app/project/Project.hpp"
+#include "app/settings/PreferenceManager.hpp"
+#include "app/time/TimeSetup.hpp"
+#include "app/ui/document/AnalyzerViewModel.hpp"
 
 namespace DocumentWindowFixtures {
 
@@ -38,5 +42,16 @@ inline std::shared_ptr<Corvale::Project> tavoProject(size_t count, Shardmill::Ta
         packets.push_back({type, uint32_t(1000 + i)});
     return tavoProject(packets);
 }
+
+// A packet window's model over the project, its rows built.
+struct PacketWindowModel {
+    std::shared_ptr<Corvale::Project> project;
+    std::shared_ptr<Corvale::TimeSetup> timeSetup = std::make_shared<Corvale::TimeSetup>(project);
+    Corvale::AnalyzerViewModel model{project, Corvale::PreferenceManager::shared(), timeSetup};
+
+    explicit PacketWindowModel(std::shared_ptr<Corvale::Project> p) : project(std::move(p)) {
+        model.updatePackets(*timeSetup);
+    }
+};
 
 } // namespace DocumentWindowFixtures

@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolButton>
+
+#include <atomic>
+
+#include "../SampleDocument.hpp"
+#include "../document/DocumentWindowFixtures.hpp"
+#include "PacketHandler/ui/PacketImportWindow.hpp"
+#include "Shardmill/packet/Packet.hpp"
+#include "app/document/CorvaleDocument.hpp"
+#include "app/import/SocketImport.hpp"
+#include "app/packetdata/PacketContent.hpp"
+#include "app/project/Project.hpp"
+#include "app/project/Resources.hpp"
+#include "app/settings/PreferenceManager.hpp"
+#include "app/time/TimeSetup.hpp"
+#include "app/ui/document/AnalyzerViewModel.hpp"
+#include "app/ui/packetdata/AnalyzerPacketDataView.hpp"
+#include "app/ui/packetdata/AnalyzerParametersView.hpp"
+#include "app/ui/packetdata/AnalyzerSelectionBarView.hpp"
+#include "app/ui/packetdata/DumpTextView.hpp"
+#include "app/ui/packetdata/HexDumpView.hpp"
+#include "app/ui/packetdata/LineNumberView.hpp"
+#include "app/ui/packetdata/PacketContentViewModel.hpp"
+#include "app/ui/packetdata/PacketFieldTableModel.hpp"
+#include "app/ui/PacketFileImportView.hpp"
+#include "app/ui/packetdata/SocketImportView.hpp"
+
+using namespace Corvale;
+using namespace DocumentWindowFixtures;
+using T = Shardmill::TavoPacketType;
+
+namespace {
+
+using Rows = PacketWindowModel;
+
+// The project's own packet descriptions, loaded once for these tests.
+std::shared_ptr<Resources> tavoResources(const std::shared_ptr<Project>& project) {
+    auto resources = std::make_shared<Resources>();
+    resources->loadPacketDescriptions(project);
+    return resources;
+}
+
+void waitForDecode(PacketContentViewModel& model) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isLoading(); }));
+}
+
+std::vector<std::string> names(const std::vector<PacketDataItem>& rows) {
+    std::vector<std::string> list;
+    for (const auto& row : rows)
+        list.push_back(row.name());
+    return list;
+}
+
+} // namespace
+
+TEST(PacketContentViewModel, DecodesTheShownPacketAndGivesTheSelectedFieldsBits) {
+    Rows w(tavoProject(3, T::status));
+    const auto resources = tavoResources(w.project);
+    PacketContentViewModel model;
+    model.load(w.model.packet(0), resources);
+    waitForDecode(model);
+    ASSERT_FALSE(model.rows().empty());
+    EXPECT_FALSE(model.alert());
+    EXPECT_EQ(model.packetData().size(), w.model.packet(0).packet()->data().size());
+    // The decoder's own rows, in its order.
+    EXPECT_EQ(names(model.rows()), names(PacketContent::unpack(*w.model.packet(0).packet(), *resources)));
+
+    const auto sized = std::find_if(model.rows().begin(), model.rows().end(),
+                                    [](const PacketDataItem& row) { return row.hasSize() && row.bitPosition() > 0; });
+    ASSERT_NE(sized, model.rows().end());
+    model.selectRow(sized->id);
+    ASSERT_TRUE(model.highLightData());
+    EXPECT_EQ(*model.highLightData(), (HexDump::Range{uint64_t(sized->bitPosition()), uint64_t(sized->size())}));
+    model.selectRow(std::nullopt);
+    EXPECT_FALSE(model.highLightData());
+    model.selectRow(Support::UUID());
+    EXPECT_FALSE(model.highLightData());
+
+    // Sorted by name descending, then another packet: the decoder's order until the order changes.
+    model.setSortOrder({{PacketContent::Column::name, false}});
+    EXPECT_TRUE(std::is_sorted(model.rows().rbegin(), model.rows().rend(),
+                               [](const auto& a, const auto& b) { return a.name() < b.name(); }));
+    model.load(w.model.packet(1), resources);
+    waitForDecode(model);
+    EXPECT_EQ(names(model.rows()), names(PacketContent::unpack(*w.model.packet(1).packet(), *resources)));
+}
+
+TEST(PacketContentViewModel, ShowsNoRowsWithoutAnItemListOrForQor) {
+    Rows tavo(tavoProject(1, T::status));
+    PacketContentViewModel model;
+    // No descriptions loaded: no item list for the packet's kind.
+    model.load(tavo.model.packet(0), std::make_shared<Resources>());
+    waitForDecode(model);
+    EXPECT_TRUE(model.rows().empty());
+    EXPECT_FALSE(model.alert());
+    EXPECT_FALSE(model.packetData().empty()) << "the bytes are still dumped";
+
+    auto qor = StorePackets::qor(Shardmill::QORPacketType::science);
+    const DataPacket row(qor, 0, std::nullopt, std::nullopt, tavo.project);
+    model.load(row, tavoResources(tavo.project));
+    waitForDecode(model);
+    EXPECT_TRUE(model.rows().empty());
+    EXPECT_FALSE(model.alert());
+
+    model.load(std::nullopt, nullptr);
+    EXPECT_TRUE(model.rows().empty());
+    EXPECT_TRUE(model.packetData().empty());
+}
+
+TEST(PacketContentViewModel, ANewerSelectionOvertakesADecodeUnderWay) {
+    Rows w(tavoProject(40, T::status));
+    const auto resources = tavoResources(w.project);
+    PacketContentViewModel model;
+    QSignalSpy rows(&model, &PacketContentViewModel::rowsChanged);
+    // The user moves through the packets faster than they decode.
+    for (size_t i = 0; i < 40; ++i)
+        model.load(w.model.packet(i), resources);
+    waitForDecode(model);
+    model.waitForDecodes();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.packet()->id, w.model.packet(39).id);
+    EXPECT_EQ(rows.count(), 1) << "only the last packet's rows arrive";
+    EXPECT_EQ(names(model.rows()), names(PacketContent::unpack(*w.model.packet(39).packet(), *resources)));
+}
+
+TEST(HexDumpView, SelectsTheFieldsDigitsAndLabelsItsLines) {
+    HexDumpView dump;
+    dump.resize(700, 300);
+    dump.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dump));
+    std::vector<uint8_t> bytes(96);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i);
+    dump.display(bytes);
+    EXPECT_EQ(dump.textView()->toPlainText().size(), 3 * 72);
+    EXPECT_EQ(dump.lineNumberView()->numberOfLines(), 4);
+
+    dump.setHighLightData(HexDump::Range{8, 8});
+    EXPECT_EQ(dump.selectedRange(), (HexDump::Range{2, 2}));
+    // None keeps the selection; a range past the data is clipped.
+    dump.setHighLightData(std::nullopt);
+    EXPECT_EQ(dump.selectedRange(), (HexDump::Range{2, 2}));
+    dump.setHighLightData(HexDump::Range{760, 100});
+    EXPECT_EQ(dump.selectedRange(), (HexDump::Range{213, 3}));
+
+    auto* ruler = dump.lineNumberView();
+    ruler->repaint();
+    std::vector<QString> labels;
+    for (const auto& label : ruler->drawnLabels())
+        labels.push_back(label.text);
+    EXPECT_EQ(labels, (std::vector<QString>{"0", "16", "32", "48"}));
+    // The selected line's label is drawn bold.
+    EXPECT_FALSE(ruler->drawnLabels()[0].selected);
+    EXPECT_TRUE(ruler->drawnLabels()[2].selected);
+}
+
+TEST(LineNumberView, DragsSelectWholeLines) {
+    HexDumpView dump;
+    dump.resize(700, 300);
+    dump.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dump));
+    dump.display(std::vector<uint8_t>(128, 0xAB));
+    auto* ruler = dump.lineNumberView();
+    auto* text = dump.textView();
+    auto lineY = [&](int line) {
+        const auto block = text->document()->findBlockByNumber(line);
+        const QRectF geometry = text->shownGeometry(block);
+        const QPoint global = text->viewport()->mapToGlobal(QPoint(0, int(geometry.center().y())));
+        return ruler->mapFromGlobal(global).y();
+    };
+    auto drag = [&](int from, int to, Qt::KeyboardModifiers modifiers) {
+        const QPoint start(5, lineY(from));
+        const QPoint end(5, lineY(to));
+        QMouseEvent press(QEvent::MouseButtonPress, start, ruler->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                          modifiers);
+        QApplication::sendEvent(ruler, &press);
+        QMouseEvent move(QEvent::MouseMove, end, ruler->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(ruler, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, end, ruler->mapToGlobal(end), Qt::LeftButton, Qt::NoButton,
+                            modifiers);
+        QApplication::sendEvent(ruler, &release);
+    };
+    using R = HexDump::Range;
+    drag(0, 2, Qt::NoModifier);
+    EXPECT_EQ(ruler->selectedRanges(), (std::vector<R>{R{0, 216}}));
+    // Shift inside the first half: from the mouse's line start to the selection's end.
+    drag(1, 1, Qt::ShiftModifier);
+    EXPECT_EQ(ruler->selectedRanges(), (std::vector<R>{R{72, 144}}));
+    // Shift inside the second half: trimmed to end at the current line.
+    drag(0, 2, Qt::NoModifier);
+    drag(2, 2, Qt::ShiftModifier);
+    EXPECT_EQ(ruler->selectedRanges(), (std::vector<R>{R{0, 216}}));
+    // Ctrl inside the selection takes the dragged line out; outside it adds one.
+    drag(1, 1, Qt::ControlModifier);
+    EXPECT_EQ(ruler->selectedRanges(), (std::vector<R>{R{0, 72}, R{144, 72}}));
+    drag(3, 3, Qt::ControlModifier);
+    EXPECT_EQ(ruler->selectedRanges(), (std::vector<R>{R{0, 72}, R{144, 72}, R{216, 72}}));
+}
+
+TEST(AnalyzerParametersView, ShowsTheHeaderContentAndMetadata) {
+    auto project = tavoProject(2, T::status);
+    project->packetData.read()->packets()[0]->setApid(5);
+    project->packetData.read()->packets()[1]->setApid(1425);
+    Rows w(project);
+    AnalyzerParametersView panel(w.timeSetup);
+    EXPECT_EQ(panel.columnCount(), 2);
+    EXPECT_EQ(panel.value(0, "APID"), "-");
+    EXPECT_EQ(panel.value(1, "Instrument"), "-");
+    EXPECT_EQ(panel.value(1, ""), "");
+    panel.setItem(w.model.packet(0));
+    EXPECT_EQ(panel.value(0, "APID"), "005");
+    EXPECT_EQ(panel.value(1, "Instrument"), "TAVO");
+    EXPECT_EQ(panel.value(0, "Sequence Flag"), "Unsegmented");
+    panel.setItem(w.model.packet(1));
+    EXPECT_EQ(panel.value(0, "APID"), "591");
+    EXPECT_EQ(panel.valueLabel(0, "APID")->width(), AnalyzerParametersView::valueWidth);
+    EXPECT_FALSE(panel.valueLabel(0, "APID")->toolTip().isEmpty());
+}
+
+TEST(AnalyzerSelectionBarView, StepsThroughTheFilteredPackets) {
+    struct Case {
+        double position;
+        size_t marked;
+    };
+    Rows eleven(tavoProject(11, T::status));
+    AnalyzerSelectionBarView bar(eleven.model);
+    EXPECT_EQ(bar.minimumLabel()->text(), "1");
+    EXPECT_EQ(bar.maximumLabel()->text(), "11");
+    for (const auto& c : {Case{0.5, 5}, Case{0.04, 0}, Case{0.05, 1}}) {
+        QSignalSpy selected(&eleven.model, &AnalyzerViewModel::selectionChanged);
+        bar.setPosition(c.position);
+        ASSERT_TRUE(selected.wait());
+        EXPECT_EQ(eleven.model.selectedPosition(), c.marked) << c.position;
+    }
+    // Next on the second-to-last packet marks the last, moves the slider to 1 and disables it.
+    eleven.model.selectPacket(int64_t(9));
+    QSignalSpy selected(&eleven.model, &AnalyzerViewModel::selectionChanged);
+    QTest::mouseClick(bar.nextButton(), Qt::LeftButton);
+    ASSERT_TRUE(selected.wait());
+    EXPECT_EQ(eleven.model.selectedPosition(), 10u);
+    EXPECT_EQ(bar.position(), 1.0);
+    EXPECT_FALSE(bar.nextButton()->isEnabled());
+    eleven.model.setPacketFilter(PacketFilter::status());
+    EXPECT_EQ(bar.position(), 0.0);
+
+    Rows one(tavoProject(1, T::status));
+    AnalyzerSelectionBarView single(one.model);
+    EXPECT_EQ(single.minimumLabel()->text(), "1");
+    EXPECT_EQ(single.maximumLabel()->text(), "1");
+    EXPECT_FALSE(single.nextButton()->isEnabled());
+    EXPECT_FALSE(single.previousButton()->isEnabled());
+
+    Rows none(tavoProject(0, T::status));
+    AnalyzerSelectionBarView empty(none.model);
+    EXPECT_EQ(empty.minimumLabel()->text(), "");
+    EXPECT_FALSE(empty.slider()->isEnabled());
+    EXPECT_FALSE(empty.nextButton()->isEnabled());
+    EXPECT_FALSE(empty.previousButton()->isEnabled());
+}
+
+TEST(AnalyzerPacketDataView, AReloadDuringStartUpSetsTheCachesUpOnce) {
+    Rows w(tavoProject(3, T::status));
+    auto loaders = Resources::Loaders::packetStore();
+    auto cacheSetUps = std::make_shared<std::atomic<int>>(0);
+    auto concurrent = std::make_shared<std::atomic<int>>(0);
+    auto overlapped = std::make_shared<std::atomic<bool>>(false);
+    auto commands = loaders.cacheCommands;
+    loaders.cacheCommands = [=](Shardmill::InstrumentType instrument, Project::FlightSoftware fsw) {
+        if (concurrent->fetch_add(1) > 0) overlapped->store(true);
+        ++*cacheSetUps;
+        auto dictionary = commands(instrument, fsw);
+        --*concurrent;
+        return dictionary;
+    };
+    auto resources = std::make_shared<Resources>(loaders);
+    AnalyzerPacketDataView view(w.model, resources, w.timeSetup, false);
+    QSignalSpy idle(&view, &AnalyzerPacketDataView::chainIdle);
+    view.initialize();
+    // The project asks for a reload while its descriptions still load.
+    w.project->reload->send(std::monostate());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isIdle() && idle.count() > 0; }, 60000));
+    EXPECT_EQ(cacheSetUps->load(), 1);
+    EXPECT_FALSE(overlapped->load());
+    EXPECT_FALSE(resources->packets.read().entries.empty()) << "the descriptions loaded";
+    // A later reload sets them up again.
+    w.project->reload->send(std::monostate());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cacheSetUps->load() == 2 && view.isIdle(); }, 60000));
+}
+
+TEST(SocketImportView, OpensOnTheStoredSocketAndAnEmptyImportClosesOnlyItsOwnWindow) {
+    auto& preferences = PreferenceManager::shared();
+    preferences.set(Preferences::packetImportSocket, std::optional<PacketHandler::SocketDefinition>());
+    const auto setup = SocketImport::importSetup(preferences);
+    EXPECT_EQ(setup.source, PacketHandler::PacketImportSetup::Source::socket);
+    EXPECT_FALSE(setup.socket);
+    PacketHandler::SocketDefinition socket;
+    socket.name = "Loopback";
+    socket.onSite = "127.0.0.1";
+    socket.port = 4000;
+    preferences.set(Preferences::packetImportSocket, std::optional(socket));
+    EXPECT_EQ(SocketImport::importSetup(preferences).socket, socket);
+
+    // Two document windows; the first presents the socket sheet and leaves it without data.
+    Rows first(tavoProject(2, T::status));
+    Rows second(tavoProject(2, T::status));
+    QWidget host;
+    host.show();
+    AnalyzerPacketDataView firstView(first.model, std::make_shared<Resources>(), first.timeSetup, false, &host);
+    AnalyzerPacketDataView secondView(second.model, std::make_shared<Resources>(), second.timeSetup, false);
+    QSignalSpy firstCloses(&first.model, &AnalyzerViewModel::closeRequested);
+    QSignalSpy secondCloses(&second.model, &AnalyzerViewModel::closeRequested);
+    first.model.setPresentDialog(PresentedDialog::presentCCSDSSocketDialog);
+    auto* sheet = firstView.socketImportSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->window());
+    EXPECT_EQ(sheet->window()->model()->importSetup().socket, socket);
+    QSignalSpy dismissed(sheet, &SocketImportView::dismissed);
+    sheet->window()->cancelButton()->click();
+    ASSERT_TRUE(dismissed.wait());
+    EXPECT_FALSE(first.model.presentDialog());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return firstCloses.count() == 1; }));
+    EXPECT_EQ(secondCloses.count(), 0);
+    EXPECT_EQ(preferences.get(Preferences::packetImportSocket), socket) << "the set-up is stored back";
+}
+
+// A socket import's packets become a project that is merged into the
+// window's own, as a file import's are: the window shows their rows under
+// the import's name, and the descriptions load for them, in a new document
+// too.
+TEST(SocketImportView, AnImportedStreamIsMergedIntoTheWindowsProject) {
+    // Making the project reads the instrument's spectrometer definition.
+    SampleImport::ReferenceDatabase database;
+    auto& preferences = PreferenceManager::shared();
+    const auto dataSource = preferences.get(Preferences::packetImportDataSource);
+    Rows w(tavoProject(2, T::status));
+    ASSERT_EQ(w.model.packetCount(), 2u);
+    auto setup = SocketImport::importSetup(preferences);
+    setup.projectName = "Stream";
+    PacketHandler::PacketImportSetup::Source source = setup.source;
+    EXPECT_EQ(source, PacketHandler::PacketImportSetup::Source::socket);
+    PacketHandler::PacketImportViewModel::Result result;
+    result.setup = setup;
+    for (uint16_t i = 0; i < 3; ++i)
+        result.packets.push_back(StorePackets::tavo(T::status, {100u + i, 0, i}));
+    const auto outcome = SocketImport::finish(preferences, setup, result);
+    ASSERT_FALSE(outcome.error);
+    ASSERT_TRUE(outcome.project);
+    EXPECT_EQ(preferences.get(Preferences::packetImportProjectName), "Stream");
+    EXPECT_EQ(preferences.get(Preferences::packetImportDataSource), dataSource) << "the file import's source stays";
+    const auto id = w.project->id.read();
+    auto resources = std::make_shared<Resources>();
+    AnalyzerPacketDataView view(w.model, resources, w.timeSetup, true);
+    view.importFinished(outcome, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.model.packetCount() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isIdle(); }, 60000));
+    EXPECT_FALSE(resources->packets.read().entries.empty());
+    EXPECT_EQ(w.model.windowTitle(), "Stream");
+    EXPECT_EQ(w.project->id.read(), id) << "the document keeps its project";
+    EXPECT_EQ(w.model.packet(0).packet()->data().size(), result.packets[0]->data().size());
+}
+
+// The field table's cells are the rows' texts; a header click sorts the
+// model's rows, the raw values by value.
+TEST(PacketFieldTableModel, ShowsTheRowsAndSortsByTheClickedColumn) {
+    Rows w(tavoProject(1, T::status));
+    const auto resources = tavoResources(w.project);
+    PacketContentViewModel model;
+    PacketFieldTableModel table(model);
+    model.load(w.model.packet(0), resources);
+    waitForDecode(model);
+    ASSERT_EQ(table.rowCount(), int(model.rows().size()));
+    const auto& first = model.rows()[0];
+    EXPECT_EQ(table.index(0, PacketFieldTableModel::name).data().toString().toStdString(), first.name());
+    EXPECT_EQ(table.index(0, PacketFieldTableModel::rawValue).data().toString().toStdString(), first.hexValue());
+    EXPECT_EQ(table.index(0, PacketFieldTableModel::name).data(Qt::ToolTipRole).toString().toStdString(),
+              first.description());
+    EXPECT_EQ(table.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Raw Value");
+
+    table.sort(PacketFieldTableModel::rawValue, Qt::AscendingOrder);
+    for (int row = 1; row < table.rowCount(); ++row)
+        EXPECT_LE(table.item(row - 1).rawValue32(), table.item(row).rawValue32());
+    // The type column does not sort.
+    const auto before = names(model.rows());
+    table.sort(PacketFieldTableModel::type, Qt::DescendingOrder);
+    EXPECT_EQ(names(model.rows()), before);
+    // The search text narrows the rows.
+    model.setFilter(first.name());
+    EXPECT_GE(table.rowCount(), 1);
+    EXPECT_LT(table.rowCount(), int(model.rows().size()));
+}
+
+TEST(AnalyzerPacketDataView, PresentsTheFileImportSheetAndNothingForTheFilterDialog) {
+    Rows w(tavoProject(2, T::status));
+    QWidget host;
+    host.show();
+    AnalyzerPacketDataView view(w.model, std::make_shared<Resources>(), w.timeSetup, false, &host);
+    w.model.setPresentDialog(PresentedDialog::presentFilterDialog);
+    EXPECT_FALSE(view.fileImportSheet());
+    EXPECT_FALSE(view.socketImportSheet());
+    w.model.setPresentDialog(std::nullopt);
+    w.model.setPresentDialog(PresentedDialog::presentCCSDSImportDialog);
+    auto* sheet = view.fileImportSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->window());
+    EXPECT_EQ(sheet->window()->model()->importSetup().source, PacketHandler::PacketImportSetup::Source::file);
+    QSignalSpy dismissed(sheet, &PacketFileImportView::dismissed);
+    sheet->window()->cancelButton()->click();
+    ASSERT_TRUE(dismissed.wait());
+    EXPECT_FALSE(w.model.presentDialog()) << "closing the sheet clears the dialog";
+}
