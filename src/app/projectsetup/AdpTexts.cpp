@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cmath>
 
 #include "app/time/DateFormat.hpp"
 
@@ -27,7 +28,8 @@ double sclkValue(const std::map<std::string, std::string>& sclk, const std::stri
     if (text.empty() || (plus && text.front() == '-')) return 0;
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return 0;
+    // Infinities and NaN stand for no instant.
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return 0;
     return value;
 }
 

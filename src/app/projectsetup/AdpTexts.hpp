@@ -16,7 +16,8 @@ namespace Corvale::AdpTexts {
 // "COMPLETE", "INCOMPLETE", "PARTIAL".
 std::string_view statusText(Shardmill::AccountabilityDataProduct::Status status);
 // The number stored under `key`, read in the C locale as a whole; 0 for a
-// missing key and for text that is no number (leading blanks included).
+// missing key and for text that is no finite number (leading blanks
+// included).
 double sclkValue(const std::map<std::string, std::string>& sclk, const std::string& key);
 // "acquired_start_sclk" of `startSclk`, "acquired_end_sclk" of `endSclk`.
 double startSclk(const Shardmill::AccountabilityDataProduct& adp);

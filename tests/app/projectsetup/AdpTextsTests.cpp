@@ -28,6 +28,8 @@ TEST(AdpTexts, SclkValuesAndTheirInstants) {
         {"a trailing unit", {{"acquired_start_sclk", "12s"}}, 0, "0.00000s"},
         {"an exponent", {{"acquired_start_sclk", "1e3"}}, 1000, "1000.00000s"},
         {"a sign", {{"acquired_start_sclk", "-2.25"}}, -2.25, "-2.25000s"},
+        {"not a number", {{"acquired_start_sclk", "nan"}}, 0, "0.00000s"},
+        {"an infinity", {{"acquired_start_sclk", "-inf"}}, 0, "0.00000s"},
     };
     for (const auto& c : cases) {
         AccountabilityDataProduct adp;

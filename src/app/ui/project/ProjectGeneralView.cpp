@@ -58,16 +58,20 @@ ProjectGeneralView::ProjectGeneralView(ProjectViewModel& model, QWidget* parent)
     identifierLayout->addWidget(identifierLabel_);
     const QString action = model_.hasAdp() ? "AID" : "Identifier";
     identifierLabel_->setText(action);
-    auto* identifierField = new ViewKit::UndoProvider<int64_t>(
-        modelBinding<int64_t>(model_, &ProjectViewModel::dataSetIdentifier, &ProjectViewModel::setDataSetIdentifier),
-        action, [this](ViewKit::Binding<int64_t> binding) {
+    // The steps hold what the copy stores, so that undoing the first edit of
+    // an absent identifier leaves none rather than the 0 shown for it.
+    using Stored = std::optional<int64_t>;
+    auto* identifierField = new ViewKit::UndoProvider<Stored>(
+        modelBinding<Stored>(model_, &ProjectViewModel::storedDataSetIdentifier,
+                             &ProjectViewModel::setStoredDataSetIdentifier),
+        action, [this](ViewKit::Binding<Stored> binding) {
             identifier_ = new QLineEdit;
-            identifier_->setValidator(new AidValidator([binding] { return binding.get(); }, identifier_));
+            identifier_->setValidator(new AidValidator([this] { return model_.dataSetIdentifier(); }, identifier_));
             identifier_->setAccessibleName(identifierLabel_->text());
             connect(identifier_, &QLineEdit::editingFinished, identifier_, [this, binding] {
                 const auto value = AidValidator::identifier(identifier_->text());
-                if (value && *value != binding.get()) binding.set(*value);
-                identifier_->setText(QString::fromStdString(HexFormatter::string(binding.get())));
+                if (value && *value != model_.dataSetIdentifier()) binding.set(*value);
+                identifier_->setText(QString::fromStdString(HexFormatter::string(model_.dataSetIdentifier())));
             });
             return identifier_;
         });

@@ -77,6 +77,17 @@ void ProjectViewModel::setDataSetIdentifier(int64_t identifier) {
     if (project_->datasetIdentifier.read() != identifier) project_->datasetIdentifier.write(identifier);
     assign(dataSetIdentifier_, identifier, [] {});
 }
+std::optional<int64_t> ProjectViewModel::storedDataSetIdentifier() const { return project_->datasetIdentifier.read(); }
+void ProjectViewModel::setStoredDataSetIdentifier(std::optional<int64_t> identifier) {
+    if (identifier) {
+        setDataSetIdentifier(*identifier);
+        return;
+    }
+    const bool stored = project_->datasetIdentifier.read().has_value();
+    if (stored) project_->datasetIdentifier.write(std::nullopt);
+    if (dataSetIdentifier_ != 0) assign(dataSetIdentifier_, int64_t(0), [] {});
+    else if (stored) emit modelChanged();
+}
 void ProjectViewModel::setFswVersion(const std::string& name) {
     assign(fswVersion_, name, [&] { project_->fswVersion.write(Shardmill::fsw(project_->instrumentType(), name)); });
 }

@@ -70,6 +70,10 @@ class ProjectViewModel : public QObject {
     void setMultipleDataSets(bool multiple);
     int64_t dataSetIdentifier() const { return dataSetIdentifier_; }
     void setDataSetIdentifier(int64_t identifier);
+    // The identifier the copy holds; none takes it back to having none
+    // (shown as 0), as undoing the first edit of an absent identifier does.
+    std::optional<int64_t> storedDataSetIdentifier() const;
+    void setStoredDataSetIdentifier(std::optional<int64_t> identifier);
     // The display name of the flight-software version; empty for none. A
     // text that names no version of the copy's instrument gives none.
     const std::string& fswVersion() const { return fswVersion_; }

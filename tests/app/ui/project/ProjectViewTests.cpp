@@ -258,6 +258,10 @@ TEST(ProjectView, EachEditIsOneUndoStepUnderItsName) {
     EXPECT_EQ(model.projectName(), "UntitledX");
     undo.redo();
     EXPECT_EQ(model.experimenter(), "AB");
+    EXPECT_EQ(general.identifierField()->text(), "00000000");
+    dialog.view.okButton()->click();
+    ASSERT_EQ(dialog.returned.size(), 1u);
+    EXPECT_EQ(dialog.returned[0]->datasetIdentifier.read(), std::nullopt) << "the undone identifier stays absent";
 }
 
 TEST(ProjectView, EstimatesTheStartTime) {
