@@ -19,6 +19,7 @@
 #include "DataPlot/PlotbedView.hpp"
 #include "Extraction/ExtractionFixtures.hpp"
 #include "app/commands/CommandCache.hpp"
+#include "app/document/DocumentType.hpp"
 #include "app/housekeeping/HkCache.hpp"
 #include "app/models/HKTrendsPlotViewModel.hpp"
 #include "app/project/Project.hpp"
@@ -473,6 +474,34 @@ TEST(HKTrendsView, ANewUserPlotsClicksTypesATimeAndUndoes) {
     delete busy;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.model().isProcessing(); }));
     EXPECT_TRUE(view.controlBar()->isEnabled());
+}
+
+TEST(HKTrendsView, TheMenuExportsWriteFilesWithTheirExtension) {
+    TrendsProject f(60, 2);
+    HKTrendsView view(f.project, f.timeSetup, &f.preferences);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().plotData() && !view.model().isProcessing(); }));
+    QTemporaryDir folder;
+    QStringList asked;
+    // The user accepts the proposed name as typed, without an extension.
+    view.setChooseFile([&](const QString& name, const DocumentType& type) {
+        asked << name + " " + QString::fromStdString(type.extensions.front());
+        return folder.filePath(name);
+    });
+    QSignalSpy exported(&view.model(), &HKTrendsViewModel::exportFinished);
+    for (const QString item : {"Export as CSV...", "Save as PDF..."}) {
+        QMenu* menu = view.contextMenu();
+        for (QAction* action : menu->actions())
+            if (action->text() == item) action->trigger();
+        delete menu;
+        ASSERT_TRUE(exported.wait()) << item.toStdString();
+        EXPECT_TRUE(exported.last().at(0).toBool()) << item.toStdString();
+    }
+    const QString name = QString::fromStdString(f.project->projectName.read());
+    EXPECT_EQ(asked, (QStringList{name + " csv", name + "_hkTrends pdf"}));
+    EXPECT_TRUE(QFile::exists(folder.filePath(name + ".csv")));
+    EXPECT_TRUE(QFile::exists(folder.filePath(name + "_hkTrends.pdf")));
 }
 
 TEST(HKTrendsView, AWindowWithoutSelectionSaysSo) {
