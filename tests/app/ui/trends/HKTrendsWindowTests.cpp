@@ -104,6 +104,13 @@ bool built(HKTrendsViewModel& model, int count = 1) {
     return QTest::qWaitFor([&] { return finished.count() >= count; });
 }
 
+// Shows the window and waits for its first plot.
+bool shownWithPlot(HKTrendsView& view) {
+    view.show();
+    return QTest::qWaitForWindowExposed(&view) &&
+           QTest::qWaitFor([&] { return view.model().plotData() && !view.model().isProcessing(); });
+}
+
 QString runTool(const QString& tool, const QStringList& arguments) {
     QProcess process;
     process.start(tool, arguments);
@@ -384,9 +391,7 @@ TEST(HKTrendsView, ANewUserPlotsClicksTypesATimeAndUndoes) {
     f.preferences.setTrendsViewerIsShowingCommands(true);
     f.preferences.setTrendsViewerIsAutomaticYRange(true);
     HKTrendsView view(f.project, f.timeSetup, &f.preferences);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().plotData() && !view.model().isProcessing(); }));
+    ASSERT_TRUE(shownWithPlot(view));
     EXPECT_FALSE(view.emptySelectionLabel()->isVisible());
     EXPECT_EQ(view.window()->windowTitle(), "Untitled: Housekeeping Trends");
     auto& plot = *view.plotView()->plot();
@@ -479,9 +484,7 @@ TEST(HKTrendsView, ANewUserPlotsClicksTypesATimeAndUndoes) {
 TEST(HKTrendsView, TheMenuExportsWriteFilesWithTheirExtension) {
     TrendsProject f(60, 2);
     HKTrendsView view(f.project, f.timeSetup, &f.preferences);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().plotData() && !view.model().isProcessing(); }));
+    ASSERT_TRUE(shownWithPlot(view));
     QTemporaryDir folder;
     QStringList asked;
     // The user accepts the proposed name as typed, without an extension.
@@ -518,9 +521,7 @@ TEST(HKTrendsView, AWindowWithoutSelectionSaysSo) {
 TEST(HKTrendsView, MarkingATimeWindowLaterPointFirst) {
     TrendsProject f(600, 2);
     HKTrendsView view(f.project, f.timeSetup, &f.preferences);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().plotData() && !view.model().isProcessing(); }));
+    ASSERT_TRUE(shownWithPlot(view));
     auto& plot = *view.plotView()->plot();
     ASSERT_TRUE(QTest::qWaitFor([&] { return plot.plotViews().size() == 2 && plot.plotViews()[1]->graphCount() > 0; }));
     const auto pointAt = [&](double seconds) {
