@@ -38,8 +38,8 @@ HKTrendsView::HKTrendsView(std::shared_ptr<Project> project, std::shared_ptr<Tim
     controlBar_ = new HKTrendsControlBarView(*model_, timeSetup_, this);
     layout->addWidget(controlBar_);
 
-    chooseFile_ = [this](const QString& name, const QString& filter) {
-        return HKTrendsViewContextMenu::saveDialog(this, name, filter);
+    chooseFile_ = [this](const QString& name, const DocumentType& type) {
+        return HKTrendsViewContextMenu::saveDialog(this, name, type);
     };
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,

@@ -1,18 +1,29 @@
 #include "app/ui/trends/HKTrendsViewContextMenu.hpp"
 
-#include <QFileDialog>
-
+#include "app/document/DocumentType.hpp"
 #include "app/models/HKTrendsPlotViewModel.hpp"
 #include "app/project/Project.hpp"
+#include "app/ui/SavePanel.hpp"
 #include "app/ui/trends/HKTrendsPlot.hpp"
 #include "app/ui/trends/HKTrendsViewModel.hpp"
 #include "app/ui/trends/TrendRangeInteraction.hpp"
 
 namespace Corvale {
 
-QString HKTrendsViewContextMenu::saveDialog(QWidget* parent, const QString& proposedName, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, QString(), proposedName, filter);
+QString HKTrendsViewContextMenu::saveDialog(QWidget* parent, const QString& proposedName, const DocumentType& type) {
+    return chooseSaveFile(parent, QString(), proposedName, type);
 }
+
+namespace {
+
+QString chosenPath(const HKTrendsViewContextMenu::ChooseFile& chooseFile, const QString& name,
+                   const DocumentType& type) {
+    const auto path = chooseFile(name, type);
+    if (path.isEmpty()) return path;
+    return QString::fromStdString(type.withExtension(path.toStdString()));
+}
+
+} // namespace
 
 QMenu* HKTrendsViewContextMenu::make(HKTrendsViewModel& model, const std::shared_ptr<HKTrendsPlotViewModel>& plotModel,
                                      std::shared_ptr<HKTrendsPlot> plot, ChooseFile chooseFile, QWidget* parent) {
@@ -55,13 +66,13 @@ QMenu* HKTrendsViewContextMenu::make(HKTrendsViewModel& model, const std::shared
     menu->addSeparator();
     const auto name = QString::fromStdString(model.project()->projectName.read());
     menu->addAction("Export as CSV...", menu, [guard, chooseFile, name] {
-        const auto path = chooseFile(name, "Comma-separated values (*.csv)");
+        const auto path = chosenPath(chooseFile, name, DocumentType::csv());
         if (path.isEmpty() || !guard) return;
         guard->exportCSV(path);
     });
     std::weak_ptr<HKTrendsPlot> weakPlot = plot;
     menu->addAction("Save as PDF...", menu, [guard, chooseFile, name, weakPlot] {
-        const auto path = chooseFile(name + "_hkTrends", "PDF (*.pdf)");
+        const auto path = chosenPath(chooseFile, name + "_hkTrends", DocumentType::pdf());
         if (path.isEmpty() || !guard) return;
         const auto plot = weakPlot.lock();
         guard->exportPDF(path, plot ? plot->plotView() : nullptr);

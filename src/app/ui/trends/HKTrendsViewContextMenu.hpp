@@ -16,12 +16,14 @@ namespace Corvale {
 class HKTrendsPlot;
 class HKTrendsPlotViewModel;
 class HKTrendsViewModel;
+struct DocumentType;
 
 struct HKTrendsViewContextMenu {
-    // Asks for a file: the proposed name and the file type filter; an empty answer cancels.
-    using ChooseFile = std::function<QString(const QString& proposedName, const QString& filter)>;
-    // The platform's save dialog.
-    static QString saveDialog(QWidget* parent, const QString& proposedName, const QString& filter);
+    // Asks for a file: the proposed name and the file type; an empty answer
+    // cancels. A path without the type's extension gets it added.
+    using ChooseFile = std::function<QString(const QString& proposedName, const DocumentType& type)>;
+    // The save dialog, which adds the type's extension itself.
+    static QString saveDialog(QWidget* parent, const QString& proposedName, const DocumentType& type);
 
     static QMenu* make(HKTrendsViewModel& model, const std::shared_ptr<HKTrendsPlotViewModel>& plotModel,
                        std::shared_ptr<HKTrendsPlot> plot, ChooseFile chooseFile, QWidget* parent);

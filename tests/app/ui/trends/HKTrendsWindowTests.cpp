@@ -19,6 +19,7 @@
 #include "DataPlot/PlotbedView.hpp"
 #include "Extraction/ExtractionFixtures.hpp"
 #include "app/commands/CommandCache.hpp"
+#include "app/document/DocumentType.hpp"
 #include "app/housekeeping/HkCache.hpp"
 #include "app/models/HKTrendsPlotViewModel.hpp"
 #include "app/project/Project.hpp"
@@ -101,6 +102,13 @@ struct TrendsProject {
 bool built(HKTrendsViewModel& model, int count = 1) {
     QSignalSpy finished(&model, &HKTrendsViewModel::buildFinished);
     return QTest::qWaitFor([&] { return finished.count() >= count; });
+}
+
+// Shows the window and waits for its first plot.
+bool shownWithPlot(HKTrendsView& view) {
+    view.show();
+    return QTest::qWaitForWindowExposed(&view) &&
+           QTest::qWaitFor([&] { return view.model().plotData() && !view.model().isProcessing(); });
 }
 
 QString runTool(const QString& tool, const QStringList& arguments) {
@@ -383,9 +391,7 @@ TEST(HKTrendsView, ANewUserPlotsClicksTypesATimeAndUndoes) {
     f.preferences.setTrendsViewerIsShowingCommands(true);
     f.preferences.setTrendsViewerIsAutomaticYRange(true);
     HKTrendsView view(f.project, f.timeSetup, &f.preferences);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().plotData() && !view.model().isProcessing(); }));
+    ASSERT_TRUE(shownWithPlot(view));
     EXPECT_FALSE(view.emptySelectionLabel()->isVisible());
     EXPECT_EQ(view.window()->windowTitle(), "Untitled: Housekeeping Trends");
     auto& plot = *view.plotView()->plot();
@@ -475,6 +481,32 @@ TEST(HKTrendsView, ANewUserPlotsClicksTypesATimeAndUndoes) {
     EXPECT_TRUE(view.controlBar()->isEnabled());
 }
 
+TEST(HKTrendsView, TheMenuExportsWriteFilesWithTheirExtension) {
+    TrendsProject f(60, 2);
+    HKTrendsView view(f.project, f.timeSetup, &f.preferences);
+    ASSERT_TRUE(shownWithPlot(view));
+    QTemporaryDir folder;
+    QStringList asked;
+    // The user accepts the proposed name as typed, without an extension.
+    view.setChooseFile([&](const QString& name, const DocumentType& type) {
+        asked << name + " " + QString::fromStdString(type.extensions.front());
+        return folder.filePath(name);
+    });
+    QSignalSpy exported(&view.model(), &HKTrendsViewModel::exportFinished);
+    for (const QString item : {"Export as CSV...", "Save as PDF..."}) {
+        QMenu* menu = view.contextMenu();
+        for (QAction* action : menu->actions())
+            if (action->text() == item) action->trigger();
+        delete menu;
+        ASSERT_TRUE(exported.wait()) << item.toStdString();
+        EXPECT_TRUE(exported.last().at(0).toBool()) << item.toStdString();
+    }
+    const QString name = QString::fromStdString(f.project->projectName.read());
+    EXPECT_EQ(asked, (QStringList{name + " csv", name + "_hkTrends pdf"}));
+    EXPECT_TRUE(QFile::exists(folder.filePath(name + ".csv")));
+    EXPECT_TRUE(QFile::exists(folder.filePath(name + "_hkTrends.pdf")));
+}
+
 TEST(HKTrendsView, AWindowWithoutSelectionSaysSo) {
     TrendsProject f(20, 0);
     HKTrendsView view(f.project, f.timeSetup, &f.preferences);
@@ -489,9 +521,7 @@ TEST(HKTrendsView, AWindowWithoutSelectionSaysSo) {
 TEST(HKTrendsView, MarkingATimeWindowLaterPointFirst) {
     TrendsProject f(600, 2);
     HKTrendsView view(f.project, f.timeSetup, &f.preferences);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.model().plotData() && !view.model().isProcessing(); }));
+    ASSERT_TRUE(shownWithPlot(view));
     auto& plot = *view.plotView()->plot();
     ASSERT_TRUE(QTest::qWaitFor([&] { return plot.plotViews().size() == 2 && plot.plotViews()[1]->graphCount() > 0; }));
     const auto pointAt = [&](double seconds) {
