@@ -221,3 +221,42 @@ TEST_F(WaveformsPlotModelTest, TitlesFollowTheThemeAndOverlaysKeepTheirColour) {
         EXPECT_EQ(mid.markers[0].color, WaveformsPlotModel::fswProcessedColor);
     }
 }
+
+// A charge channel's axis is padded by a twentieth below and three above, or
+// runs 0.9 to 1.4 times a flat trace; a noise of no number leaves the stage's
+// top at its maximum; long traces reach the plot decimated.
+TEST_F(WaveformsPlotModelTest, AuxiliaryAxisPaddingNoNoiseAndDecimation) {
+    auto s = spectrum();
+    const auto channels = Instruments::sortedAuxiliaryChannels(spectrometer);
+    ASSERT_FALSE(channels.empty());
+    auto w = s->auxiliary()->waveform(channels[0]);
+    ASSERT_TRUE(w);
+    const size_t n = 5000;
+    std::vector<float> times(n);
+    for (size_t i = 0; i < n; ++i) times[i] = float(-10e-6 + 20e-6 * double(i) / double(n - 1));
+    const auto replace = [&](std::vector<float> amplitudes) {
+        auto made = Waveforms::Waveform::make(std::move(amplitudes), times, Support::UUID(), w->id(), w->name(),
+                                              w->rawDataConversionMethod(), w->conversionFactor(), w->conversionTable());
+        w->copyFrom(*made);
+    };
+    replace(std::vector<float>(n, 50.0f));
+    auto data = model(s).plotData();
+    auto& aux = data.plotData[3];
+    EXPECT_NEAR(aux.yRange[0], 45, 1e-9);
+    EXPECT_NEAR(aux.yRange[1], 70, 1e-9);
+    std::vector<float> alternating(n);
+    for (size_t i = 0; i < n; ++i) alternating[i] = float(i % 2 == 0 ? 0 : 100);
+    replace(alternating);
+    data = model(s).plotData();
+    EXPECT_NEAR(data.plotData[3].yRange[0], -5, 1e-9);
+    EXPECT_NEAR(data.plotData[3].yRange[1], 115, 1e-9);
+    EXPECT_LT(data.plotData[3].x.size(), n);
+    EXPECT_EQ(data.plotData[3].x.size(), data.plotData[3].y.size());
+    EXPECT_NEAR(data.plotData[3].x.front(), double(times.front()) * 1e6, 1e-6);
+
+    s->gainStageWaveforms()[1]->setRmsNoise(std::nan(""));
+    data = model(s).plotData();
+    EXPECT_NEAR(data.plotData[1].yRange[1], 85, 1e-9);
+    EXPECT_EQ(data.xRange[1], 7.999999999999999e-05);
+    EXPECT_LT(data.plotData[1].x.size(), 4000u);
+}

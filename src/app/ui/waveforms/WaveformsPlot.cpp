@@ -130,6 +130,14 @@ void WaveformsPlot::draw(double from, double to) {
     const size_t count = std::min(plotData_->plotData.size(), plotViews().size());
     for (size_t i = 0; i < count; ++i)
         drawGraph(i);
+    // Hosting views without an entry (the data has fewer graphs than are
+    // stacked, or none) keep nothing of the earlier drawing.
+    for (size_t i = count; i < plotViews().size(); ++i) {
+        QCustomPlot* view = plotViews()[i];
+        view->clearPlottables();
+        view->clearItems();
+        view->replot();
+    }
 }
 
 void WaveformsPlot::drawGraph(size_t index) {

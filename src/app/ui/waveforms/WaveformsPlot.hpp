@@ -64,7 +64,8 @@ class WaveformsPlot : public ::DataPlot::DataPlotWithMarkers {
     // count below 1 keeps the graphs as they are.
     void setupViews(std::optional<int> count = std::nullopt);
     // Draws every graph over (from, to) seconds; equal bounds draw the data's
-    // own range. Graphs beyond the hosting views are not drawn.
+    // own range. Entries beyond the hosting views are not drawn, hosting
+    // views beyond the entries are emptied.
     void draw(double from, double to);
     void updatePlot(double from, double to) override { draw(from, to); }
     void reloadPlot() override;

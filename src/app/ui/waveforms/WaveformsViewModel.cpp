@@ -121,7 +121,8 @@ void WaveformsViewModel::setLoading(bool on) {
     emit loadingChanged(on);
 }
 
-void WaveformsViewModel::setProcessing(bool on) {
+void WaveformsViewModel::updateProcessing() {
+    const bool on = buildingPlot_ || exportsBuilding_ > 0;
     if (on == isProcessing_) return;
     isProcessing_ = on;
     emit processingChanged(on);
@@ -263,10 +264,12 @@ void WaveformsViewModel::startPlot() {
     try {
         model = makePlotModel(request);
     } catch (...) {
-        setProcessing(false);
+        buildingPlot_ = false;
+        updateProcessing();
         return;
     }
-    setProcessing(true);
+    buildingPlot_ = true;
+    updateProcessing();
     if (request.spectrum) emit plotBuildStarted(request.spectrum->uuid());
     const auto spectrumID = request.spectrum ? request.spectrum->uuid() : Support::UUID::nil();
     auto* watcher = new QFutureWatcher<WaveformsPlotData>(this);
@@ -280,11 +283,13 @@ void WaveformsViewModel::startPlot() {
         try {
             plotData_ = watcher->future().result();
             log()->debug("Event Waveforms plotted {} graphs", plotData_->plotData.size());
-            setProcessing(false);
+            buildingPlot_ = false;
+            updateProcessing();
             emit plotDataChanged();
             emit plotBuildFinished(spectrumID, true);
         } catch (...) {
-            setProcessing(false);
+            buildingPlot_ = false;
+            updateProcessing();
             emit plotBuildFinished(spectrumID, false);
         }
     });
@@ -332,12 +337,13 @@ void WaveformsViewModel::exportPDF(const QString& path) {
         finishExport(path, std::nullopt, failure);
         return;
     }
-    const bool wasProcessing = isProcessing_;
-    setProcessing(true);
+    ++exportsBuilding_;
+    updateProcessing();
     auto* watcher = new QFutureWatcher<WaveformsPlotData>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, wasProcessing] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
         watcher->deleteLater();
-        if (!wasProcessing) setProcessing(false);
+        --exportsBuilding_;
+        updateProcessing();
         try {
             finishExport(path, watcher->future().result(), nullptr);
         } catch (...) {

@@ -132,7 +132,8 @@ class WaveformsViewModel : public QObject {
     void handle(const ProjectStatus& status);
     void updateObservationParameters();
     void setLoading(bool on);
-    void setProcessing(bool on);
+    // Processing while the newest plot or any export is being built.
+    void updateProcessing();
     void setAlert(CorvaleAlert alert);
     void finishExport(const QString& path, std::optional<WaveformsPlotData> data, std::exception_ptr failure);
 
@@ -154,6 +155,8 @@ class WaveformsViewModel : public QObject {
     QTimer plotDebounce_;
     std::optional<PlotRequest> pendingRequest_;
     uint64_t plotGeneration_ = 0;
+    bool buildingPlot_ = false;
+    int exportsBuilding_ = 0;
 
     uint64_t loadGeneration_ = 0;
     QFuture<std::shared_ptr<std::vector<Event>>> loading_;

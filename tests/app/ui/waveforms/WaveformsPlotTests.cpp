@@ -188,3 +188,17 @@ TEST(WaveformsPlot, ThreeGraphsRenderInBothThemes) {
         EXPECT_GT(foreground, 100);
     }
 }
+
+TEST(WaveformsPlot, APlotWithoutGraphsLeavesNoneOfTheEarlierOnes) {
+    PlotFixture f(3);
+    ASSERT_GT(f.plot.plotViews()[0]->plottableCount(), 0);
+    // An event without time-of-flight waveforms: no entries, so the hosting views stay.
+    f.plot.setPlotData(data(0));
+    f.plot.setupViews(0);
+    f.plot.draw(0, 0);
+    ASSERT_EQ(f.plot.plotViews().size(), 3u);
+    for (const auto* view : f.plot.plotViews()) {
+        EXPECT_EQ(view->plottableCount(), 0);
+        EXPECT_EQ(view->itemCount(), 0) << "no annotation of the earlier event";
+    }
+}

@@ -250,3 +250,41 @@ TEST_F(WaveformsViewModelTest, AnExportWhoseBuildFailsAlerts) {
     ASSERT_TRUE(shown.model->alert());
     EXPECT_EQ(shown.model->alert()->title, "Failed to write PDF");
 }
+
+TEST_F(WaveformsViewModelTest, ProcessingLastsWhileAnExportOrTheNewestPlotIsBuilt) {
+    QTemporaryDir directory;
+    ShownPlot shown(2);
+    auto& model = *shown.model;
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] { return model.plotData().has_value(); }));
+    // The export (drawn on white) waits until the test lets it go; the plots on screen (dark) do not.
+    auto release = std::make_shared<std::promise<void>>();
+    auto released = release->get_future().share();
+    auto exporting = std::make_shared<std::atomic<bool>>(false);
+    model.setPlotBuilder([released, exporting](const WaveformsPlotModel& m) {
+        if (m.theme() == DataPlot::PlotTheme::white) {
+            *exporting = true;
+            released.wait();
+        }
+        return m.plotData();
+    });
+    struct Releaser {
+        std::shared_ptr<std::promise<void>> promise;
+        bool done = false;
+        void operator()() {
+            if (!std::exchange(done, true)) promise->set_value();
+        }
+        ~Releaser() { (*this)(); }
+    } releaser{release};
+    QSignalSpy exported(&model, &WaveformsViewModel::exportFinished);
+    QSignalSpy plotted(&model, &WaveformsViewModel::plotBuildFinished);
+    model.exportPDF(directory.filePath("event.pdf"));
+    ASSERT_TRUE(WaveformsFixtures::waitFor([&] { return exporting->load(); }));
+    EXPECT_TRUE(model.isProcessing());
+    model.selectNextEvent();
+    ASSERT_TRUE(plotted.wait(WaveformsFixtures::patience));
+    EXPECT_TRUE(model.isProcessing()) << "the export is still being built";
+    releaser();
+    ASSERT_TRUE(exported.wait(WaveformsFixtures::patience));
+    EXPECT_TRUE(exported[0][1].toBool());
+    EXPECT_FALSE(model.isProcessing());
+}
