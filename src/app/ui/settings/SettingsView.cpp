@@ -134,6 +134,9 @@ SettingsView::SettingsView(PreferenceManager* preferences, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* split = new QSplitter(Qt::Horizontal);
     split->setChildrenCollapsible(false);
+    // Both columns have fixed widths that add up to the window's: a handle
+    // would take room from the page and push its right edge out of view.
+    split->setHandleWidth(0);
     layout->addWidget(split);
 
     auto* sidebar = new QWidget;

@@ -213,6 +213,11 @@ TEST_F(WindowTest, PagesAreDrawnAtTheWindowsWidth) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->page()->isVisible(); }));
         const QImage shot = window->grab().toImage();
         EXPECT_EQ(shot.width(), SettingsView::windowWidth) << row;
+        // The list and the page share the width, the page wholly inside it.
+        const QRect shown(window->page()->mapTo(window.get(), QPoint(0, 0)), window->page()->size());
+        EXPECT_EQ(shown.width(), SettingsView::windowWidth - SettingsView::sidebarWidth) << row;
+        EXPECT_EQ(shown.left(), SettingsView::sidebarWidth) << row;
+        EXPECT_TRUE(window->rect().contains(shown)) << row;
         // Something is drawn in the page's column, not only its background.
         const QImage page = window->page()->grab().toImage();
         std::set<QRgb> colours;
