@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -298,6 +299,9 @@ void SettingsView::resetSelection() {
 
 void SettingsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Opening the window starts at General; a window restored from being
+    // minimised (a show the window system sends) keeps its page.
+    if (event->spontaneous()) return;
     resetSelection();
     log()->info("settings window shows {} at width {}", SettingsPage::label(selectedPage_.name), width());
 }

@@ -170,6 +170,13 @@ TEST_F(WindowTest, ChoosingARowShowsItsPageAndTitlesTheWindow) {
     EXPECT_EQ(window->selectedPage().name, Name::general);
     EXPECT_EQ(window->windowTitle(), "General");
     EXPECT_EQ(window->list()->currentIndex().row(), 0);
+
+    // Restoring the minimised window keeps the page the user was on.
+    clickRow("Spice");
+    window->setWindowState(Qt::WindowMinimized);
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(window->selectedPage().name, Name::spice);
+    EXPECT_EQ(window->windowTitle(), "Spice");
 }
 
 TEST_F(WindowTest, F12TogglesDeveloperOnlyInTheActiveSettingsWindow) {
