@@ -16,19 +16,22 @@ namespace Corvale {
 
 namespace {
 
+std::optional<QColor> chooseWithDialog(const QColor& initial, QWidget* parent) {
+    const QColor picked = QColorDialog::getColor(initial, parent, "Line Color", QColorDialog::ShowAlphaChannel);
+    if (!picked.isValid()) return std::nullopt;
+    return picked;
+}
+
 SettingsHKConfigDialogView::ColorChooser& chooser() {
-    static SettingsHKConfigDialogView::ColorChooser choose = [](const QColor& initial,
-                                                                QWidget* parent) -> std::optional<QColor> {
-        const QColor picked = QColorDialog::getColor(initial, parent, "Line Color", QColorDialog::ShowAlphaChannel);
-        if (!picked.isValid()) return std::nullopt;
-        return picked;
-    };
+    static SettingsHKConfigDialogView::ColorChooser choose = chooseWithDialog;
     return choose;
 }
 
 } // namespace
 
-void SettingsHKConfigDialogView::setColorChooser(ColorChooser choose) { chooser() = std::move(choose); }
+void SettingsHKConfigDialogView::setColorChooser(ColorChooser choose) {
+    chooser() = choose ? std::move(choose) : ColorChooser(chooseWithDialog);
+}
 
 QColor SettingsHKConfigDialogView::qColor(const CodableRGBAColor& color) {
     return QColor::fromRgbF(float(color.r), float(color.g), float(color.b), float(color.a));

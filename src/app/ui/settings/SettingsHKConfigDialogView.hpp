@@ -35,7 +35,8 @@ class SettingsHKConfigDialogView : public QDialog {
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
 
-    // The chooser every dialog uses; QColorDialog with its alpha channel by default.
+    // The chooser every dialog uses; QColorDialog with its alpha channel by
+    // default, and again after an empty chooser.
     static void setColorChooser(ColorChooser chooser);
     static QColor qColor(const CodableRGBAColor& color);
     static CodableRGBAColor codableColor(const QColor& color);

@@ -15,14 +15,16 @@ using Shardmill::InstrumentType;
 
 namespace {
 
+QString chooseWithDialog(QWidget* parent, bool files) {
+    QFileDialog dialog(parent);
+    dialog.setFileMode(files ? QFileDialog::ExistingFile : QFileDialog::Directory);
+    if (!files) dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().front();
+}
+
 SettingsSpiceView::Chooser& chooser() {
-    static SettingsSpiceView::Chooser choose = [](QWidget* parent, bool files) {
-        QFileDialog dialog(parent);
-        dialog.setFileMode(files ? QFileDialog::ExistingFile : QFileDialog::Directory);
-        if (!files) dialog.setOption(QFileDialog::ShowDirsOnly);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-        return dialog.selectedFiles().front();
-    };
+    static SettingsSpiceView::Chooser choose = chooseWithDialog;
     return choose;
 }
 
@@ -33,7 +35,9 @@ QString kernelLabel(InstrumentType instrument) {
 
 } // namespace
 
-void SettingsSpiceView::setChooser(Chooser choose) { chooser() = std::move(choose); }
+void SettingsSpiceView::setChooser(Chooser choose) {
+    chooser() = choose ? std::move(choose) : Chooser(chooseWithDialog);
+}
 
 SettingsSpiceView::SettingsSpiceView(SettingsViewModel& model, QWidget* parent)
     : ViewKit::SettingsForm(parent), model_(model) {

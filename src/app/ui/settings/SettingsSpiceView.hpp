@@ -41,7 +41,7 @@ class SettingsSpiceView : public ViewKit::SettingsForm {
     const std::vector<Row>& rows() const { return rows_; }
 
     // The chooser every page uses; QFileDialog by default (folders with
-    // ShowDirsOnly).
+    // ShowDirsOnly), and again after an empty chooser.
     static void setChooser(Chooser chooser);
 
   private:

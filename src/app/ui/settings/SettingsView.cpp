@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -134,6 +135,9 @@ SettingsView::SettingsView(PreferenceManager* preferences, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* split = new QSplitter(Qt::Horizontal);
     split->setChildrenCollapsible(false);
+    // Both columns have fixed widths that add up to the window's: a handle
+    // would take room from the page and push its right edge out of view.
+    split->setHandleWidth(0);
     layout->addWidget(split);
 
     auto* sidebar = new QWidget;
@@ -295,6 +299,9 @@ void SettingsView::resetSelection() {
 
 void SettingsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Opening the window starts at General; a window restored from being
+    // minimised (a show the window system sends) keeps its page.
+    if (event->spontaneous()) return;
     resetSelection();
     log()->info("settings window shows {} at width {}", SettingsPage::label(selectedPage_.name), width());
 }

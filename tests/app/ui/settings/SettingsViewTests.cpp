@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -14,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -170,6 +173,13 @@ TEST_F(WindowTest, ChoosingARowShowsItsPageAndTitlesTheWindow) {
     EXPECT_EQ(window->selectedPage().name, Name::general);
     EXPECT_EQ(window->windowTitle(), "General");
     EXPECT_EQ(window->list()->currentIndex().row(), 0);
+
+    // Restoring the minimised window keeps the page the user was on.
+    clickRow("Spice");
+    window->setWindowState(Qt::WindowMinimized);
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(window->selectedPage().name, Name::spice);
+    EXPECT_EQ(window->windowTitle(), "Spice");
 }
 
 TEST_F(WindowTest, F12TogglesDeveloperOnlyInTheActiveSettingsWindow) {
@@ -213,6 +223,11 @@ TEST_F(WindowTest, PagesAreDrawnAtTheWindowsWidth) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->page()->isVisible(); }));
         const QImage shot = window->grab().toImage();
         EXPECT_EQ(shot.width(), SettingsView::windowWidth) << row;
+        // The list and the page share the width, the page wholly inside it.
+        const QRect shown(window->page()->mapTo(window.get(), QPoint(0, 0)), window->page()->size());
+        EXPECT_EQ(shown.width(), SettingsView::windowWidth - SettingsView::sidebarWidth) << row;
+        EXPECT_EQ(shown.left(), SettingsView::sidebarWidth) << row;
+        EXPECT_TRUE(window->rect().contains(shown)) << row;
         // Something is drawn in the page's column, not only its background.
         const QImage page = window->page()->grab().toImage();
         std::set<QRgb> colours;
@@ -387,6 +402,41 @@ TEST(SettingsSpiceView, RowsShowNamesAndStoreOnlyChosenItems) {
     EXPECT_EQ(rows[4].name->text(), "");
     EXPECT_EQ(s.manager.spiceMetaKernels().size(), 1u);
     SettingsSpiceView::setChooser(nullptr);
+}
+
+TEST(SettingsSpiceView, TheFolderRowAsksForFoldersOnlyAndTheKernelRowsForAnyFile) {
+    Settings s;
+    SettingsViewModel model(&s.manager);
+    SettingsSpiceView page(model);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const struct {
+        size_t row;
+        QFileDialog::FileMode mode;
+        bool dirsOnly;
+    } cases[] = {{0, QFileDialog::Directory, true}, {1, QFileDialog::ExistingFile, false}};
+    for (const auto& c : cases) {
+        std::optional<QFileDialog::FileMode> mode;
+        bool dirsOnly = false;
+        QStringList filters;
+        // Looked at once the dialog's own event loop runs, then cancelled.
+        QTimer::singleShot(0, &page, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            mode = dialog->fileMode();
+            dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
+            filters = dialog->nameFilters();
+            dialog->reject();
+        });
+        QTest::mouseClick(page.rows()[c.row].choose, Qt::LeftButton);
+        EXPECT_EQ(mode, c.mode) << c.row;
+        EXPECT_EQ(dirsOnly, c.dirsOnly) << c.row;
+        EXPECT_LE(filters.size(), 1) << c.row;
+        for (const auto& filter : filters)
+            EXPECT_TRUE(filter.endsWith("(*)")) << filter.toStdString();
+    }
+    EXPECT_FALSE(s.manager.spiceDirectory());
+    EXPECT_TRUE(s.manager.spiceMetaKernels().empty());
 }
 
 TEST(SettingsAppearanceView, WhiteThemeStoresWhitePostsOnceAndUndoes) {
