@@ -1,5 +1,8 @@
 #include "viewkit/UndoProvider.hpp"
 
+#include <QAction>
+#include <QKeySequence>
+
 namespace ViewKit {
 
 QUndoStack* undoStack(QWidget* widget) {
@@ -10,6 +13,17 @@ QUndoStack* undoStack(QWidget* widget) {
     auto* stack = new QUndoStack(window);
     stack->setObjectName(name);
     return stack;
+}
+
+void addUndoKeys(QWidget* window) {
+    QUndoStack* stack = undoStack(window);
+    if (!stack) return;
+    auto* undo = stack->createUndoAction(window);
+    undo->setShortcut(QKeySequence::Undo);
+    auto* redo = stack->createRedoAction(window);
+    redo->setShortcut(QKeySequence::Redo);
+    window->addAction(undo);
+    window->addAction(redo);
 }
 
 } // namespace ViewKit

@@ -30,6 +30,10 @@ namespace ViewKit {
 // by the window); Edit menus take their items from its createUndoAction().
 QUndoStack* undoStack(QWidget* widget);
 
+// Gives `window` the usual undo and redo keys over its undo stack, for a
+// window without an Edit menu of its own (a dialog, the settings window).
+void addUndoKeys(QWidget* window);
+
 // Registers the steps of one control and performs them.
 template <typename Value>
 class UndoHandler : public std::enable_shared_from_this<UndoHandler<Value>> {

@@ -107,13 +107,7 @@ ProjectView::ProjectView(const std::shared_ptr<Project>& project, std::shared_pt
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(model_, &ProjectViewModel::modelChanged, this, [this] { refreshTabs(); });
 
-    auto* undo = ViewKit::undoStack(this);
-    auto* undoAction = undo->createUndoAction(this);
-    undoAction->setShortcut(QKeySequence::Undo);
-    auto* redoAction = undo->createRedoAction(this);
-    redoAction->setShortcut(QKeySequence::Redo);
-    addAction(undoAction);
-    addAction(redoAction);
+    ViewKit::addUndoKeys(this);
 
     refreshTabs();
 }

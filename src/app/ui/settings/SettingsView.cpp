@@ -163,13 +163,7 @@ SettingsView::SettingsView(PreferenceManager* preferences, QWidget* parent)
     split->addWidget(detail_);
 
     // The window's own undo stack, with the usual keys.
-    QUndoStack* undo = ViewKit::undoStack(this);
-    auto* undoAction = undo->createUndoAction(this);
-    undoAction->setShortcut(QKeySequence::Undo);
-    auto* redoAction = undo->createRedoAction(this);
-    redoAction->setShortcut(QKeySequence::Redo);
-    addAction(undoAction);
-    addAction(redoAction);
+    ViewKit::addUndoKeys(this);
 
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         searchText_ = text;
