@@ -23,6 +23,7 @@
 #include <random>
 
 #include "../../SampleImport.hpp"
+#include "../WiredApplication.hpp"
 #include "app/document/CorvaleDocument.hpp"
 #include "app/halden/AppHalden.hpp"
 #include "app/import/TelemetryFileImport.hpp"
@@ -466,36 +467,15 @@ TEST(MainMenuWindows, EveryItemReachesItsWindowOrAction) {
     QTemporaryDir directory;
     const auto file = directory.filePath("Run7.pack");
     writeAll(file, QByteArray(reinterpret_cast<const char*>(sampleBytes().data()), qsizetype(sampleBytes().size())));
-    auto center = Support::NotificationCenter::make();
-    CorvaleAppModel model{*center};
-    auto settings = std::make_shared<PreferenceManager>(std::make_shared<MemorySettingsStore>());
-    auto hub = std::make_shared<AppHalden>(*settings);
-    auto synchronize = HaldenSynchronize::make(std::nullopt, settings->currentAccountPublisher(), hub);
-    AppIntentService service;
-    IntentButtons::setService(&service);
-    DocumentController documents(model, directory.filePath("Recent.ini"));
-    ViewerWindows viewers(model);
-    ApplicationIntents application(service);
-    application.attach(documents);
-    MainMenu menu(model, *settings, *hub, synchronize);
-    menu.attach(documents);
-
-    QPointer<DocumentWindow> window = documents.openDocument(file);
+    WiredApplication app(directory);
+    auto& documents = app.documents;
+    auto& viewers = app.viewers;
+    QPointer<DocumentWindow> window = app.openLoaded(file);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->mainView() && window->mainView()->isLoaded(); }, 120000));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.currentDocument() == window->document(); }));
     const auto projectID = window->document()->project()->id.read();
     QMenuBar& bar = *window->menuBar();
-    const auto find = [&](const QString& title, const QString& text) -> QAction* {
-        for (auto* top : bar.actions())
-            if (top->menu() && top->text().remove('&') == title) {
-                // As a user does, the menu is opened first.
-                emit top->menu()->aboutToShow();
-                for (auto* action : top->menu()->actions())
-                    if (action->text() == text) return action;
-            }
-        return nullptr;
+    const auto find = [&](const QString& title, const QString& text) {
+        return WiredApplication::menuItem(bar, title, text);
     };
     // The Product menu follows the loaded project.
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("Product", "Packets List") != nullptr; }));
@@ -538,6 +518,4 @@ TEST(MainMenuWindows, EveryItemReachesItsWindowOrAction) {
     EXPECT_EQ(dialogs[1][0].value<PresentedDialog>(), PresentedDialog::presentCatalogImportDialog);
     find("Import", "CCSDS Packet File...")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !documents.windows().isEmpty() && documents.windows().size() == 2; }, 120000));
-    IntentButtons::setService(nullptr);
-    menu.waitForWork();
 }

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "../SampleDocument.hpp"
+#include "../WiredApplication.hpp"
 #include "app/halden/AppHalden.hpp"
 #include "app/models/HaldenSynchronize.hpp"
 #include "app/project/Project.hpp"
@@ -40,24 +41,9 @@ TEST(ProjectDialogWindow, OpensFromTheToolbarAndTheMenuAndAppliesOrCancels) {
     QTemporaryDir directory;
     const auto file = SampleDocument::write(directory);
     SampleImport::ReferenceDatabase database;
-    auto center = Support::NotificationCenter::make();
-    CorvaleAppModel model{*center};
-    auto settings = std::make_shared<PreferenceManager>(std::make_shared<MemorySettingsStore>());
-    auto hub = std::make_shared<AppHalden>(*settings);
-    auto synchronize = HaldenSynchronize::make(std::nullopt, settings->currentAccountPublisher(), hub);
-    AppIntentService service;
-    IntentButtons::setService(&service);
-    DocumentController documents(model, directory.filePath("Recent.ini"));
-    ApplicationIntents application(service);
-    application.attach(documents);
-    MainMenu menu(model, *settings, *hub, synchronize);
-    menu.attach(documents);
-
-    QPointer<DocumentWindow> window = documents.openDocument(file);
+    WiredApplication app(directory);
+    QPointer<DocumentWindow> window = app.openLoaded(file);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->mainView() && window->mainView()->isLoaded(); }, 120000));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.currentDocument() == window->document(); }));
     auto& content = window->mainView()->contentView();
     ASSERT_TRUE(QTest::qWaitFor([&] { return content.navigationView() != nullptr; }));
     auto* viewModel = content.viewModel();
@@ -91,13 +77,7 @@ TEST(ProjectDialogWindow, OpensFromTheToolbarAndTheMenuAndAppliesOrCancels) {
     EXPECT_FALSE(content.packetWindowAlert());
 
     // The Product menu's item; Cancel leaves the project alone.
-    QAction* item = nullptr;
-    for (auto* top : window->menuBar()->actions())
-        if (top->menu() && top->text().remove('&') == "Product") {
-            emit top->menu()->aboutToShow();
-            for (auto* action : top->menu()->actions())
-                if (action->text() == "Project...") item = action;
-        }
+    QAction* item = WiredApplication::menuItem(*window->menuBar(), "Product", "Project...");
     ASSERT_TRUE(item);
     const auto experimenter = project->projectExperimenter.read();
     item->trigger();
@@ -110,6 +90,4 @@ TEST(ProjectDialogWindow, OpensFromTheToolbarAndTheMenuAndAppliesOrCancels) {
     ASSERT_TRUE(closed());
     EXPECT_EQ(project->projectName.read(), "Renamed");
     EXPECT_EQ(project->projectExperimenter.read(), experimenter);
-    IntentButtons::setService(nullptr);
-    menu.waitForWork();
 }
