@@ -15,8 +15,8 @@
 #include <random>
 #include <vector>
 
-#include "BenchReporter.hpp"
 #include "PacketWindowFixture.hpp"
+#include "QtBenchMain.hpp"
 #include "app/ui/document/AnalyzerViewModel.hpp"
 
 namespace {
@@ -174,11 +174,5 @@ void reportRatio(const Bench::BenchReporter& reporter) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Bench::BenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reportRatio(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runQtBenchmarks<QCoreApplication>(argc, argv, reportRatio);
 }

@@ -20,8 +20,8 @@
 
 #include <fmt/format.h>
 
-#include "BenchReporter.hpp"
 #include "PacketHandler/store/PacketData.hpp"
+#include "QtBenchMain.hpp"
 #include "Shardmill/framing/CCSDS.hpp"
 #include "Shardmill/tavo/TavoRecordKinds.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
@@ -245,12 +245,5 @@ void report(const Bench::BenchReporter& reporter) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Bench::BenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    report(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runQtBenchmarks<QApplication>(argc, argv, report);
 }

@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "BenchReporter.hpp"
-#include "PacketWindowFixture.hpp"
 #include "PacketDecoder/decoding/DecoderPacket.hpp"
+#include "PacketWindowFixture.hpp"
+#include "QtBenchMain.hpp"
 #include "app/packetdata/HexDump.hpp"
 #include "app/project/Resources.hpp"
 #include "app/ui/packetdata/HexDumpView.hpp"
@@ -139,12 +139,5 @@ void reportRatios(const Bench::BenchReporter& reporter) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Bench::BenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reportRatios(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return Bench::runQtBenchmarks<QApplication>(argc, argv, reportRatios);
 }

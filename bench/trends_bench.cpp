@@ -21,7 +21,7 @@
 
 #include <qcustomplot.h>
 
-#include "BenchReporter.hpp"
+#include "QtBenchMain.hpp"
 #include "app/housekeeping/HkCache.hpp"
 #include "app/settings/MemorySettingsStore.hpp"
 #include "app/settings/PreferenceManager.hpp"
@@ -165,14 +165,7 @@ BENCHMARK(BM_QCustomPlotDraw)->Unit(benchmark::kMillisecond)->Iterations(3)->Use
 BENCHMARK(BM_ClickLookUp)->UseRealTime();
 BENCHMARK(BM_LowerBoundLookUp)->UseRealTime();
 
-} // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Bench::BenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+void reportRatios(const Bench::BenchReporter& reporter) {
     const auto ours = reporter.seconds("BM_TrendPlotBuildAndDraw");
     const auto baseline = reporter.seconds("BM_QCustomPlotDraw");
     if (ours && baseline)
@@ -183,6 +176,10 @@ int main(int argc, char** argv) {
     if (lookUp && lowerBound)
         std::printf("click look-up: %.0f ns, std::lower_bound %.0f ns, ratio %.2f (goal at most 2)\n", *lookUp * 1e9,
                     *lowerBound * 1e9, *lookUp / *lowerBound);
-    benchmark::Shutdown();
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return Bench::runQtBenchmarks<QApplication>(argc, argv, reportRatios);
 }

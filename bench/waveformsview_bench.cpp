@@ -21,11 +21,11 @@
 #include <memory>
 #include <vector>
 
-#include "BenchReporter.hpp"
 #include "DovArerevid/accelerator/Auxiliary.hpp"
 #include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
 #include "Instruments/spectrometer/Spectrometer.hpp"
 #include "NumericalMethods/signal/SimplifyPolyline.hpp"
+#include "QtBenchMain.hpp"
 #include "SampleImport.hpp"
 #include "Waveforms/waveform/Waveform.hpp"
 #include "app/events/Event.hpp"
@@ -247,14 +247,7 @@ void BM_EventsViewModel(benchmark::State& state) {
 BENCHMARK(BM_EventsPlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_EventsViewModel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-} // namespace
-
-int main(int argc, char** argv) {
-    setenv("CORVALE_LOG_LEVEL", "warn", 0);
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Bench::BenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+void reportRatios(const Bench::BenchReporter& reporter) {
     for (const auto& [method, name] : {std::pair{int(Method::nthPoint), "nth point"}, {int(Method::maxInWindow), "max. in window"}}) {
         const auto ours = reporter.seconds("BM_PlotData/" + std::to_string(method));
         const auto alone = reporter.seconds("BM_SimplifierAlone/" + std::to_string(method));
@@ -268,6 +261,11 @@ int main(int argc, char** argv) {
         std::printf("events of 10,000 spectra through the viewer model / plain loop: %.2f (goal <= 1.2); longest "
                     "GUI-thread turn %.1f ms (goal <= 50)\n",
                     *model / *plain, reporter.counter("BM_EventsViewModel", "longestGUIms"));
-    benchmark::Shutdown();
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("CORVALE_LOG_LEVEL", "warn", 0);
+    return Bench::runQtBenchmarks<QCoreApplication>(argc, argv, reportRatios);
 }
