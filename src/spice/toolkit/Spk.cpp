@@ -170,9 +170,7 @@ void evaluateDifferenceLines(const DafFile& daf, const SpkSegment& seg, double e
         else
             hi = mid;
     }
-    thread_local std::vector<double> rec;
-    rec.resize(static_cast<std::size_t>(rsize));
-    daf.words(seg.first + lo * rsize, rsize, rec.data());
+    const double* rec = cachedRecord(daf, seg.records, seg.first, lo, rsize);
     const double tl = rec[0];
     const double* g = &rec[1];
     const double refpos[3] = {rec[maxdim + 1], rec[maxdim + 3], rec[maxdim + 5]};

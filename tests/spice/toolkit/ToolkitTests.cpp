@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -13,6 +14,8 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -184,13 +187,22 @@ TEST_F(Toolkit, StatesAgreeWithTheIndependentReaderInBothByteOrders) {
     EXPECT_EQ(rows, 60);
 }
 
-// The states of every pair of bodies of the test kernels, in several frames and
-// with each aberration correction, exactly as the reader gave them when they
-// were stored (stored-states.csv): a faster evaluation path must not change a
-// bit, nor which requests fail.
-TEST_F(Toolkit, StatesAreBitForBitTheStoredStates) {
-    std::ifstream csv(fixture("stored-states.csv"));
-    ASSERT_TRUE(csv);
+// States as the reader gave them when they were stored, read from the lines of
+// a stored-states file (see its header): the request, and either the state
+// with its light time or the short message of the failure.
+struct StoredState {
+    std::string kernels;  // loaded with pck00010.tpc, in order, joined by '+'
+    int target = 0, observer = 0;
+    std::string frame, correction;
+    double et = 0;
+    std::string failure;  // empty when the request gives a state
+    std::array<double, 6> state{};
+    double lt = 0;
+};
+
+std::vector<StoredState> storedStates(const std::string& name) {
+    std::ifstream csv(fixture(name));
+    EXPECT_TRUE(csv) << name;
     auto hex = [](const std::string& text) {
         double v = 0;
         const bool negative = !text.empty() && text[0] == '-';
@@ -201,41 +213,120 @@ TEST_F(Toolkit, StatesAreBitForBitTheStoredStates) {
         EXPECT_TRUE(r.ec == std::errc() && r.ptr == e) << text;
         return negative ? -v : v;
     };
-    std::string line, loaded;
-    int rows = 0, failures = 0;
+    std::vector<StoredState> out;
+    std::string line;
     while (std::getline(csv, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> f;
         std::stringstream ss(line);
         for (std::string cell; std::getline(ss, cell, ';');) f.push_back(cell);
-        ASSERT_TRUE(f.size() == 7 || f.size() == 13) << line;
-        if (f[0] != loaded) {
-            tk::kclear();
-            tk::furnsh(fixture("pck00010.tpc"));
-            std::stringstream files(f[0]);
-            for (std::string file; std::getline(files, file, '+');) tk::furnsh(fixture(file));
-            ASSERT_FALSE(tk::failed()) << tk::getmsg("LONG");
-            loaded = f[0];
-        }
-        double lt = 0;
-        const auto s = tk::spkez(std::stoi(f[1]), hex(f[5]), f[3], f[4], std::stoi(f[2]), lt);
-        ++rows;
+        EXPECT_TRUE(f.size() == 7 || f.size() == 13) << line;
+        if (f.size() != 7 && f.size() != 13) continue;
+        StoredState s;
+        s.kernels = f[0];
+        s.target = std::stoi(f[1]);
+        s.observer = std::stoi(f[2]);
+        s.frame = f[3];
+        s.correction = f[4];
+        s.et = hex(f[5]);
         if (f.size() == 7) {
-            ++failures;
-            EXPECT_EQ(takeFailure(), f[6]) << line;
-            continue;
+            s.failure = f[6];
+        } else {
+            for (int i = 0; i < 6; ++i) s.state[i] = hex(f[6 + i]);
+            s.lt = hex(f[12]);
         }
-        ASSERT_EQ(takeFailure(), "") << line;
-        // Bit for bit: -0 is not 0; a NaN (the stellar aberration of a body at
-        // its own barycentre) stays a NaN.
-        auto same = [](double a, double b) {
-            return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-        };
-        for (int i = 0; i < 6; ++i) EXPECT_TRUE(same(s[i], hex(f[6 + i]))) << line << " component " << i << ": " << s[i];
-        EXPECT_TRUE(same(lt, hex(f[12]))) << line << " light time " << lt;
+        out.push_back(std::move(s));
     }
-    EXPECT_EQ(rows, 2052);
-    EXPECT_GT(failures, 0);
+    return out;
+}
+
+void loadStoredKernels(const std::string& kernels) {
+    tk::kclear();
+    tk::furnsh(fixture("pck00010.tpc"));
+    std::stringstream files(kernels);
+    for (std::string file; std::getline(files, file, '+');) tk::furnsh(fixture(file));
+}
+
+// Bit for bit: -0 is not 0; a NaN (the stellar aberration of a body at its own
+// barycentre) stays a NaN.
+bool sameBits(double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The states of the test kernels exactly as the reader gave them when they
+// were stored: a faster evaluation path must not change a bit, nor which
+// requests fail. stored-states.csv holds every pair of bodies of each kernel
+// at a few epochs; stored-states-epochs.csv many epochs of chosen pairs (one
+// segment, barycentres, several centres up to the common one), every
+// aberration correction and other spellings of the same texts, in an order
+// that moves between records and pairs.
+TEST_F(Toolkit, StatesAreBitForBitTheStoredStates) {
+    const struct {
+        const char* file;
+        std::size_t rows;
+    } files[] = {{"stored-states.csv", 2052}, {"stored-states-epochs.csv", 446}};
+    for (const auto& file : files) {
+        const auto stored = storedStates(file.file);
+        EXPECT_EQ(stored.size(), file.rows) << file.file;
+        std::string loaded;
+        std::size_t failures = 0;
+        for (const auto& r : stored) {
+            if (r.kernels != loaded) {
+                loadStoredKernels(r.kernels);
+                ASSERT_FALSE(tk::failed()) << tk::getmsg("LONG");
+                loaded = r.kernels;
+            }
+            const std::string request = std::string(file.file) + ": " + r.kernels + " " + std::to_string(r.target) +
+                                        " from " + std::to_string(r.observer) + " in '" + r.frame + "' with '" +
+                                        r.correction + "' at " + std::to_string(r.et);
+            double lt = 0;
+            const auto s = tk::spkez(r.target, r.et, r.frame, r.correction, r.observer, lt);
+            const std::string failure = takeFailure();
+            EXPECT_EQ(failure, r.failure) << request;
+            if (!r.failure.empty()) {
+                ++failures;
+                continue;
+            }
+            for (int i = 0; i < 6; ++i)
+                EXPECT_TRUE(sameBits(s[i], r.state[i])) << request << " component " << i << ": " << s[i];
+            EXPECT_TRUE(sameBits(lt, r.lt)) << request << " light time " << lt;
+        }
+        EXPECT_GT(failures, 0u) << file.file;
+    }
+}
+
+// Threads that ask for states at once get each of them as one thread alone
+// does, bit for bit: the reader keeps the records, the links of pairs and the
+// resolved texts it reuses for all callers. More pairs and texts are asked for
+// than it keeps, so that the threads take each other's places in them.
+TEST_F(Toolkit, StatesOfThreadsAskingAtOnceAreThoseOfOneThread) {
+    auto stored = storedStates("stored-states-epochs.csv");
+    const std::string kernels = "de430sub.bsp";
+    std::erase_if(stored, [&](const StoredState& r) { return r.kernels != kernels || !r.failure.empty(); });
+    ASSERT_GT(stored.size(), 200u);
+    loadStoredKernels(kernels);
+    ASSERT_FALSE(tk::failed()) << tk::getmsg("LONG");
+    constexpr int threads = 4;
+    std::vector<std::size_t> mismatches(threads, 0), failures(threads, 0);
+    {
+        std::vector<std::jthread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back([&, t] {
+                // Each thread starts at another place and strides differently.
+                const std::size_t n = stored.size(), stride = 2 * static_cast<std::size_t>(t) + 1;
+                for (std::size_t k = 0; k < 3 * n; ++k) {
+                    const auto& r = stored[(k * stride + static_cast<std::size_t>(t) * n / threads) % n];
+                    double lt = 0;
+                    const auto s = tk::spkez(r.target, r.et, r.frame, r.correction, r.observer, lt);
+                    if (tk::failed()) ++failures[t];
+                    if (std::memcmp(s.data(), r.state.data(), sizeof s) != 0 || !sameBits(lt, r.lt)) ++mismatches[t];
+                }
+            });
+    }
+    for (int t = 0; t < threads; ++t) {
+        EXPECT_EQ(failures[t], 0u) << "thread " << t;
+        EXPECT_EQ(mismatches[t], 0u) << "thread " << t;
+    }
 }
 
 // A state is summed only up to the nearest centre that target and observer
