@@ -12,7 +12,7 @@
 #include "HubTestSupport.hpp"
 #include "Support/core/concurrency/NotificationCenter.hpp"
 #include "app/models/HaldenSynchronize.hpp"
-#include "app/ui/CorvaleAppModel.hpp"
+#include "app/ui/application/CorvaleAppModel.hpp"
 #include "app/ui/menu/MainMenu.hpp"
 
 using namespace HubTests;

@@ -20,15 +20,15 @@
 #include "app/models/HaldenSynchronize.hpp"
 #include "app/settings/MemorySettingsStore.hpp"
 #include "app/settings/PreferenceManager.hpp"
-#include "app/ui/CorvaleAppModel.hpp"
-#include "app/ui/DocumentController.hpp"
-#include "app/ui/DocumentWindow.hpp"
-#include "app/ui/MainView.hpp"
-#include "app/ui/ViewerWindows.hpp"
+#include "app/ui/application/CorvaleAppModel.hpp"
+#include "app/ui/application/DocumentController.hpp"
+#include "app/ui/application/DocumentWindow.hpp"
 #include "app/ui/intents/AppIntentService.hpp"
 #include "app/ui/intents/ApplicationIntents.hpp"
 #include "app/ui/intents/IntentButtons.hpp"
+#include "app/ui/loading/MainView.hpp"
 #include "app/ui/menu/MainMenu.hpp"
+#include "app/ui/viewers/ViewerWindows.hpp"
 
 struct WiredApplication {
     explicit WiredApplication(const QTemporaryDir& directory) : documents(model, directory.filePath("Recent.ini")) {

@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 
 #include "app/database/AppInfo.hpp"
-#include "app/ui/AppIconView.hpp"
 #include "app/ui/about/CreditsView.hpp"
 #include "app/ui/about/LicenseView.hpp"
+#include "app/ui/application/AppIconView.hpp"
 
 #ifndef CORVALE_WEB_ADDRESS
 #define CORVALE_WEB_ADDRESS ""

@@ -11,7 +11,7 @@
 #include "app/settings/PreferenceManager.hpp"
 #include "app/settings/Preferences.hpp"
 #include "app/time/TimeSetup.hpp"
-#include "app/ui/CorvaleAppModel.hpp"
+#include "app/ui/application/CorvaleAppModel.hpp"
 #include "app/ui/document/AnalyzerDocumentModel.hpp"
 #include "app/ui/document/AnalyzerViewModel.hpp"
 #include "app/ui/intents/IntentButtons.hpp"

@@ -3,12 +3,12 @@
 #include "app/appmodel/AppWindows.hpp"
 #include "app/document/CorvaleDocument.hpp"
 #include "app/project/Project.hpp"
-#include "app/ui/DocumentController.hpp"
-#include "app/ui/DocumentWindow.hpp"
-#include "app/ui/MainView.hpp"
+#include "app/ui/application/DocumentController.hpp"
+#include "app/ui/application/DocumentWindow.hpp"
 #include "app/ui/intents/AppIntentService.hpp"
 #include "app/ui/intents/DocumentIntentDispatcher.hpp"
 #include "app/ui/intents/DocumentIntentTarget.hpp"
+#include "app/ui/loading/MainView.hpp"
 
 namespace Corvale {
 

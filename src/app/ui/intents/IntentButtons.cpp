@@ -6,7 +6,7 @@
 #include "app/appmodel/WindowRegistry.hpp"
 #include "app/document/CorvaleDocument.hpp"
 #include "app/project/Project.hpp"
-#include "app/ui/CorvaleAppModel.hpp"
+#include "app/ui/application/CorvaleAppModel.hpp"
 #include "app/ui/intents/AppIntentService.hpp"
 #include "app/ui/intents/IntentTexts.hpp"
 #include "viewkit/Symbols.hpp"

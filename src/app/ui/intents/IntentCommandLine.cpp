@@ -10,11 +10,11 @@
 #include "Support/core/errors/Logging.hpp"
 #include "app/document/CorvaleDocument.hpp"
 #include "app/intents/AppIntent.hpp"
-#include "app/ui/CorvaleAppModel.hpp"
-#include "app/ui/DocumentController.hpp"
-#include "app/ui/DocumentWindow.hpp"
-#include "app/ui/MainView.hpp"
+#include "app/ui/application/CorvaleAppModel.hpp"
+#include "app/ui/application/DocumentController.hpp"
+#include "app/ui/application/DocumentWindow.hpp"
 #include "app/ui/intents/AppIntentService.hpp"
+#include "app/ui/loading/MainView.hpp"
 
 namespace Corvale::IntentCommandLine {
 

@@ -6,7 +6,7 @@
 // from the imported packets, events and catalogs). The outcome goes to
 // `completion` once, on the GUI thread, and the sheet closes.
 
-#include "app/ui/PacketFileImportView.hpp"
+#include "app/ui/import/PacketFileImportView.hpp"
 
 namespace Corvale {
 

@@ -16,11 +16,11 @@
 
 #include "app/project/Project.hpp"
 #include "app/time/TimeSetup.hpp"
-#include "app/ui/QSettingsStore.hpp"
-#include "app/ui/ViewerContext.hpp"
+#include "app/ui/application/QSettingsStore.hpp"
 #include "app/ui/packets/PacketListColumn.hpp"
 #include "app/ui/packets/PacketListTableModel.hpp"
 #include "app/ui/packets/PacketListViewModel.hpp"
+#include "app/ui/viewers/ViewerContext.hpp"
 #include "viewkit/Symbols.hpp"
 
 namespace Corvale {

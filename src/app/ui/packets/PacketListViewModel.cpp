@@ -14,7 +14,7 @@
 #include "app/commands/CommandCache.hpp"
 #include "app/housekeeping/HkCache.hpp"
 #include "app/project/Project.hpp"
-#include "app/ui/CorvaleAppModel.hpp"
+#include "app/ui/application/CorvaleAppModel.hpp"
 #include "events/spectrum/Spectrum.hpp"
 
 namespace Corvale {

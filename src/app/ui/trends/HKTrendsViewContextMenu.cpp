@@ -3,7 +3,7 @@
 #include "app/document/DocumentType.hpp"
 #include "app/models/HKTrendsPlotViewModel.hpp"
 #include "app/project/Project.hpp"
-#include "app/ui/SavePanel.hpp"
+#include "app/ui/application/SavePanel.hpp"
 #include "app/ui/trends/HKTrendsPlot.hpp"
 #include "app/ui/trends/HKTrendsViewModel.hpp"
 #include "app/ui/trends/TrendRangeInteraction.hpp"

@@ -9,7 +9,7 @@
 
 #include "app/document/DocumentType.hpp"
 #include "app/project/Project.hpp"
-#include "app/ui/SavePanel.hpp"
+#include "app/ui/application/SavePanel.hpp"
 #include "app/ui/waveforms/RoundedContainer.hpp"
 #include "app/ui/waveforms/WaveformsControlBarView.hpp"
 #include "app/ui/waveforms/WaveformsEventSelectionView.hpp"

@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "app/ui/ViewerContext.hpp"
+#include "app/ui/viewers/ViewerContext.hpp"
 
 namespace Corvale {
 

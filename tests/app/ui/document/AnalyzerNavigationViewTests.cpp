@@ -13,7 +13,7 @@
 #include "app/document/CorvaleDocument.hpp"
 #include "app/settings/PreferenceManager.hpp"
 #include "app/time/TimeSetup.hpp"
-#include "app/ui/CorvaleAppModel.hpp"
+#include "app/ui/application/CorvaleAppModel.hpp"
 #include "app/ui/document/AnalyzerControlBarView.hpp"
 #include "app/ui/document/AnalyzerDocumentModel.hpp"
 #include "app/ui/document/AnalyzerNavigationView.hpp"

@@ -19,7 +19,7 @@
 #include "StorePackets.hpp"
 #include "app/project/Project.hpp"
 #include "app/time/TimeSetup.hpp"
-#include "app/ui/CorvaleAppModel.hpp"
+#include "app/ui/application/CorvaleAppModel.hpp"
 #include "app/ui/packets/PacketListView.hpp"
 #include "app/ui/packets/PacketListViewModel.hpp"
 

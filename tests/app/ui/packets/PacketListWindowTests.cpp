@@ -13,13 +13,13 @@
 #include "app/appmodel/WindowRegistry.hpp"
 #include "app/document/CorvaleDocument.hpp"
 #include "app/project/Project.hpp"
-#include "app/ui/CorvaleAppModel.hpp"
-#include "app/ui/DocumentController.hpp"
-#include "app/ui/DocumentWindow.hpp"
-#include "app/ui/MainView.hpp"
-#include "app/ui/ViewerWindows.hpp"
+#include "app/ui/application/CorvaleAppModel.hpp"
+#include "app/ui/application/DocumentController.hpp"
+#include "app/ui/application/DocumentWindow.hpp"
+#include "app/ui/loading/MainView.hpp"
 #include "app/ui/packets/PacketListView.hpp"
 #include "app/ui/packets/PacketListViewModel.hpp"
+#include "app/ui/viewers/ViewerWindows.hpp"
 
 using namespace Corvale;
 
