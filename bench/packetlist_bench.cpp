@@ -28,7 +28,7 @@
 #include "app/document/CorvaleDocument.hpp"
 #include "app/project/Project.hpp"
 #include "app/time/TimeSetup.hpp"
-#include "app/ui/CorvaleAppModel.hpp"
+#include "app/ui/application/CorvaleAppModel.hpp"
 #include "app/ui/packets/PacketListTableModel.hpp"
 #include "app/ui/packets/PacketListViewModel.hpp"
 #include "events/spectrum/Spectrum.hpp"
