@@ -1,6 +1,7 @@
 // Event decoding speed: Rice decompression of waveform samples and whole
 // Rice-coded Tavo events (assembly, decoding and content), beside a plain
-// copy of the same number of samples as the baseline.
+// copy of the same number of samples as the baseline, each repeated and
+// interleaved with the others; the ratios compare the medians.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchArguments.hpp"
 #include "BenchReporter.hpp"
 #include "Shardmill/waveform/Rice.hpp"
 #include "Shardmill/event/TavoEvent.hpp"
@@ -133,7 +135,10 @@ BENCHMARK(BM_RiceDecode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RiceCodedEvents)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Five repetitions of each, interleaved, their medians compared (see
+    // BenchArguments.hpp).
+    Bench::BenchArguments arguments(argc, argv);
+    benchmark::Initialize(&arguments.count, arguments.values.data());
     Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reportRatio(reporter);
