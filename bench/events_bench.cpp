@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -54,6 +55,8 @@ void reportRatio(const Bench::BenchReporter& reporter) {
         std::printf("Rice decoding runs at %.4f of the plain copy rate (%.3g vs %.3g samples/s); "
                     "%.2f of the goal of 450 M samples/s on one core\n",
                     riceRate / copyRate, riceRate, copyRate, riceRate / 450e6);
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3) std::printf("load average: %.2f, %.2f, %.2f\n", load[0], load[1], load[2]);
     if (eventSampleRate > 0 && copyRate > 0)
         std::printf("Rice-coded Tavo events: %.4g events/s, %.3g samples/s, %.4f of the plain copy rate\n", eventRate,
                     eventSampleRate, eventSampleRate / copyRate);
