@@ -9,14 +9,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "BenchArguments.hpp"
 #include "BenchReporter.hpp"
 #include "PacketDecoder/decoding/DecoderPacket.hpp"
 #include "PacketDecoder/decoding/FrameDecoder.hpp"
@@ -254,18 +253,9 @@ BENCHMARK(CopyPacketData)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    // Unless told otherwise, every benchmark is repeated five times and the
-    // repetitions of all of them run interleaved in random order, so that each
-    // ratio compares medians measured side by side on a busy machine.
-    std::vector<char*> args(argv, argv + argc);
-    const auto given = [&](std::string_view flag) {
-        return std::any_of(args.begin() + 1, args.end(), [&](const char* arg) { return std::string_view(arg).starts_with(flag); });
-    };
-    std::string repetitions = "--benchmark_repetitions=5", interleaving = "--benchmark_enable_random_interleaving=true";
-    if (!given("--benchmark_repetitions")) args.push_back(repetitions.data());
-    if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleaving.data());
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
+    // Five repetitions of each, interleaved (see BenchArguments.hpp).
+    Bench::BenchArguments arguments(argc, argv);
+    benchmark::Initialize(&arguments.count, arguments.values.data());
     definitions();
     Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

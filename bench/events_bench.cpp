@@ -1,16 +1,19 @@
 // Event decoding speed: Rice decompression of waveform samples and whole
 // Rice-coded Tavo events (assembly, decoding and content), beside a plain
-// copy of the same number of samples as the baseline.
+// copy of the same number of samples as the baseline, each repeated and
+// interleaved with the others; the ratios compare the medians.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "BenchArguments.hpp"
 #include "BenchReporter.hpp"
 #include "Shardmill/waveform/Rice.hpp"
 #include "Shardmill/event/TavoEvent.hpp"
@@ -52,6 +55,8 @@ void reportRatio(const Bench::BenchReporter& reporter) {
         std::printf("Rice decoding runs at %.4f of the plain copy rate (%.3g vs %.3g samples/s); "
                     "%.2f of the goal of 450 M samples/s on one core\n",
                     riceRate / copyRate, riceRate, copyRate, riceRate / 450e6);
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3) std::printf("load average: %.2f, %.2f, %.2f\n", load[0], load[1], load[2]);
     if (eventSampleRate > 0 && copyRate > 0)
         std::printf("Rice-coded Tavo events: %.4g events/s, %.3g samples/s, %.4f of the plain copy rate\n", eventRate,
                     eventSampleRate, eventSampleRate / copyRate);
@@ -133,7 +138,10 @@ BENCHMARK(BM_RiceDecode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RiceCodedEvents)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Five repetitions of each, interleaved, their medians compared (see
+    // BenchArguments.hpp).
+    Bench::BenchArguments arguments(argc, argv);
+    benchmark::Initialize(&arguments.count, arguments.values.data());
     Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reportRatio(reporter);

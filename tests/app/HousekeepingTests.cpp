@@ -280,3 +280,43 @@ TEST(HkValue, AllCoresGiveTheValuesOfOneCore) {
     }
     EXPECT_EQ(one[0].front().id, packets[0]->uuid());
 }
+
+// The frame compiled for the definitions is found again by them: definitions
+// changed between extractions give the changed values, and the original ones
+// their own values again.
+TEST(HkValue, ChangedDefinitionsExtractAsChanged) {
+    const auto& d = ExtractionFixtures::tavo();
+    TavoTime time;
+    const auto& packets = sample().result.packets;
+    const auto extract = [&](const PacketDecoder::ContentDictionary& content, const char* key) {
+        return HkValue::extract(channel(key), packets, InstrumentType::tavo, &time.timeSetup, content, d.types,
+                                d.states, d.converters);
+    };
+    const auto board = extract(d.content, "BOARDTEMP");
+    const auto heater = extract(d.content, "HEATERCURR");
+    ASSERT_FALSE(board.empty());
+    ASSERT_EQ(heater.size(), board.size());
+
+    // BOARDTEMP moved onto HEATERCURR's bits and type reads HEATERCURR's values.
+    auto content = d.content;
+    auto items = *content.find(Shardmill::TavoPacketType::status);
+    const auto named = [&](const char* name) {
+        return std::find_if(items.begin(), items.end(), [&](const PacketItem& i) { return i.name == name; });
+    };
+    ASSERT_NE(named("BOARDTEMP"), items.end());
+    ASSERT_NE(named("HEATERCURR"), items.end());
+    const PacketItem heaterItem = *named("HEATERCURR");
+    auto& boardItem = *named("BOARDTEMP");
+    boardItem.bitPosition = heaterItem.bitPosition;
+    boardItem.size = heaterItem.size;
+    boardItem.type = heaterItem.type;
+    content.assign(Shardmill::TavoPacketType::status, items);
+    const auto moved = extract(content, "BOARDTEMP");
+    ASSERT_EQ(moved.size(), heater.size());
+    for (size_t i = 0; i < moved.size(); ++i) ASSERT_EQ(moved[i].value, heater[i].value) << i;
+
+    const auto again = extract(d.content, "BOARDTEMP");
+    ASSERT_EQ(again.size(), board.size());
+    for (size_t i = 0; i < again.size(); ++i) ASSERT_EQ(again[i].value, board[i].value) << i;
+    EXPECT_NE(board[0].value, heater[0].value);
+}

@@ -112,16 +112,16 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
     const auto* items = housekeepingItems(instrument, packetDictionary);
     if (!items) return result;
 
-    // The compiled item of each channel that has one (none: nothing to extract).
-    std::vector<std::optional<PacketDecoder::CompiledItem>> compiled;
+    // The item of each channel that has one (none: nothing to extract), from
+    // the housekeeping frame compiled once for these definitions.
+    const PacketDecoder::FrameDecoder frame(*items, types, states, converters);
+    std::vector<const PacketDecoder::CompiledItem*> compiled;
     compiled.reserve(channels.size());
     bool any = false;
     for (const auto& channel : channels) {
         const auto* item = PacketDecoder::PacketItem::first(channel.key, *items);
-        if (item)
-            compiled.push_back(PacketDecoder::CompiledItem::compile(*item, types, states, converters)), any = true;
-        else
-            compiled.emplace_back();
+        compiled.push_back(item ? &frame.items()[size_t(item - items->data())] : nullptr);
+        any = any || item;
     }
     if (!any) return result;
 
