@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BenchArguments.hpp"
 #include "BenchReporter.hpp"
 #include "DovArerevid/integration/MassSpectrum+Integration.hpp"
 #include "events/spectrum/Spectrum.hpp"
@@ -159,19 +160,8 @@ BENCHMARK(BM_MakeCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopySampleArrays)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    // Unless told otherwise, every benchmark is repeated five times and the
-    // repetitions of all of them run interleaved in random order, so that each
-    // ratio compares medians measured side by side on a busy machine.
-    std::vector<char*> args(argv, argv + argc);
-    const auto given = [&](std::string_view flag) {
-        return std::any_of(args.begin() + 1, args.end(),
-                           [&](const char* arg) { return std::string_view(arg).starts_with(flag); });
-    };
-    std::string repetitions = "--benchmark_repetitions=5", interleaving = "--benchmark_enable_random_interleaving=true";
-    if (!given("--benchmark_repetitions")) args.push_back(repetitions.data());
-    if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleaving.data());
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
+    Bench::BenchArguments arguments(argc, argv);
+    benchmark::Initialize(&arguments.count, arguments.values.data());
     Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* arg : {"/0", "/1"}) {

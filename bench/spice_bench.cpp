@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchArguments.hpp"
 #include "BenchReporter.hpp"
 #include "spice/toolkit/Internal.hpp"
 #include "spice/toolkit/Toolkit.hpp"
@@ -131,12 +132,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Chebyshev.plain" + suffix).c_str(), plainChebyshev, p)->Repetitions(5);
     }
     benchmark::RegisterBenchmark("Time.utc2et", utcToEt)->Repetitions(5);
-    // Interleaved unless the command line says otherwise (a later flag wins).
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> arguments(argv, argv + argc);
-    arguments.insert(arguments.begin() + 1, interleaving.data());
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    Bench::BenchArguments arguments(argc, argv);
+    benchmark::Initialize(&arguments.count, arguments.values.data());
     Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const Pair& p : pairs) {

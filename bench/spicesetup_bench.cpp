@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "../tests/spice/toolkit/KernelWriter.hpp"
+#include "BenchArguments.hpp"
 #include "BenchReporter.hpp"
 #include "spice/Spice.hpp"
 #include "spice/SpiceKernelPool.hpp"
@@ -110,11 +111,8 @@ void readerFurnsh(benchmark::State& state) {
 int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("SpiceSetup.load/metaKernel150", setupLoad)->Repetitions(7)->UseRealTime();
     benchmark::RegisterBenchmark("Reader.furnsh/files150", readerFurnsh)->Repetitions(7)->UseRealTime();
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> arguments(argv, argv + argc);
-    arguments.insert(arguments.begin() + 1, interleaving.data());
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
+    Bench::BenchArguments arguments(argc, argv);
+    benchmark::Initialize(&arguments.count, arguments.values.data());
     Bench::BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto ours = reporter.seconds("SpiceSetup.load/metaKernel150"),
