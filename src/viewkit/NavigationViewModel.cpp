@@ -1,11 +1,11 @@
-#include "app/ui/document/NavigationViewModel.hpp"
+#include "viewkit/NavigationViewModel.hpp"
 
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace Corvale {
+namespace ViewKit {
 
 namespace {
 
@@ -91,4 +91,4 @@ void NavigationViewModel::monitorWhileShown(QWidget* window, KeyDownHandler hand
     if (window->isVisible()) startKeyDownMonitor(std::move(handler));
 }
 
-} // namespace Corvale
+} // namespace ViewKit
