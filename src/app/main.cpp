@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     // The viewer windows and the Instruments window, opened through the window registry.
     Corvale::ViewerWindows viewers(appModel);
     viewers.setContentFactory(Corvale::WindowLocatorKind::packetList, &Corvale::PacketListView::make);
+    viewers.setInstrumentsContentFactory(&Corvale::InstrumentsWindow::editor);
     Corvale::MainMenu mainMenu(appModel, Corvale::PreferenceManager::shared(), Corvale::AppHalden::shared(),
                                Corvale::HaldenSynchronize::shared());
     mainMenu.attach(documents);
