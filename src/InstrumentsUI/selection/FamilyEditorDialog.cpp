@@ -31,7 +31,7 @@ FamilyEditorDialog::FamilyEditorDialog(std::function<void(const std::string&)> a
     row->addStretch(1);
     row->addWidget(cancel_);
     column->addLayout(row);
-    setMinimumWidth(minimumWidth);
+    column->addStrut(dialogMinimumWidth);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // Return marks the name as given and nothing more.

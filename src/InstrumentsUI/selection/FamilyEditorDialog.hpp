@@ -23,7 +23,7 @@ namespace InstrumentsUI {
 class FamilyEditorDialog : public QDialog {
     Q_OBJECT
   public:
-    static constexpr int minimumWidth = 350;
+    static constexpr int dialogMinimumWidth = 350;
 
     FamilyEditorDialog(std::function<void(const std::string&)> action, const QString& family, bool didChange,
                        QWidget* parent = nullptr);
