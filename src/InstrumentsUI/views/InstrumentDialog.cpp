@@ -77,7 +77,13 @@ InstrumentDialog::InstrumentDialog(std::optional<Support::UUID> spectrometer, bo
     }
 }
 
-InstrumentDialog::~InstrumentDialog() = default;
+InstrumentDialog::~InstrumentDialog() {
+    // An open dialog that goes away closes first, while its selection is still here.
+    if (isVisible()) {
+        view_->allowClose();
+        hide();
+    }
+}
 
 QPushButton* InstrumentDialog::button(const QString& label) const { return findChild<QPushButton*>(label); }
 
