@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QStackedWidget>
 #include <QWidget>
+
+#include "viewkit/SettingsForm.hpp"
 
 namespace ViewKit {
 
@@ -89,6 +92,20 @@ void NavigationViewModel::monitorWhileShown(QWidget* window, KeyDownHandler hand
     window->installEventFilter(watch);
     windowWatch_ = watch;
     if (window->isVisible()) startKeyDownMonitor(std::move(handler));
+}
+
+void NavigationViewModel::replacePage(QStackedWidget& detail, QWidget* page) {
+    while (detail.count() > 0) {
+        QWidget* old = detail.widget(0);
+        detail.removeWidget(old);
+        old->deleteLater();
+    }
+    if (auto* form = qobject_cast<SettingsForm*>(page)) {
+        setScrolledToTop(form->scrolledToTop());
+        connect(form, &SettingsForm::scrolledToTopChanged, this, &NavigationViewModel::setScrolledToTop);
+    }
+    detail.addWidget(page);
+    detail.setCurrentWidget(page);
 }
 
 } // namespace ViewKit

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QKeyEvent;
+class QStackedWidget;
 class QWidget;
 
 namespace ViewKit {
@@ -43,6 +44,10 @@ class NavigationViewModel : public QObject {
 
     // Starts the monitor whenever `window` is shown and stops it when it is hidden.
     void monitorWhileShown(QWidget* window, KeyDownHandler handler);
+
+    // Shows `page` alone in `detail` (the page shown before is deleted) and,
+    // when it is a settings form, follows its scroll position.
+    void replacePage(QStackedWidget& detail, QWidget* page);
 
   signals:
     void backButtonVisibleChanged(bool visible);

@@ -10,6 +10,16 @@ namespace ViewKit {
 SidebarRowDelegate::SidebarRowDelegate(Looks looks, QObject* parent)
     : QStyledItemDelegate(parent), looks_(std::move(looks)) {}
 
+QListView* SidebarRowDelegate::makeList(QAbstractItemModel* model, Looks looks, QWidget* parent) {
+    auto* list = new QListView(parent);
+    list->setModel(model);
+    list->setItemDelegate(new SidebarRowDelegate(std::move(looks), list));
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setFrameShape(QFrame::NoFrame);
+    return list;
+}
+
 QPixmap SidebarRowDelegate::pageIcon(const QString& symbolName, std::optional<QColor> color) {
     FeatureIcon icon(FeatureIcon::Symbol{symbolName}, color, iconSize);
     icon.resize(icon.sizeHint());

@@ -5,9 +5,9 @@
 // matches of the search text emphasised. The owner tells the delegate how
 // each row of its list looks.
 //
-//   list->setItemDelegate(new ViewKit::SidebarRowDelegate(
-//       [this](size_t row) { return rowLook(row); }, list));
+//   list_ = ViewKit::SidebarRowDelegate::makeList(model, [this](size_t row) { return rowLook(row); });
 
+#include <QListView>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
@@ -35,6 +35,10 @@ class SidebarRowDelegate : public QStyledItemDelegate {
     using Looks = std::function<std::optional<SidebarRowLook>(size_t row)>;
 
     explicit SidebarRowDelegate(Looks looks, QObject* parent = nullptr);
+
+    // A sidebar list over `model` drawn by a delegate of these looks: one row
+    // chosen at a time, nothing edited in place, no frame.
+    static QListView* makeList(QAbstractItemModel* model, Looks looks, QWidget* parent = nullptr);
 
     // A page icon: the symbol's badge at `iconSize` in the colour (absent: the accent colour).
     static QPixmap pageIcon(const QString& symbolName, std::optional<QColor> color);

@@ -12,6 +12,7 @@
 #include "InstrumentsUI/navigation/InstrumentNavigationViewModel.hpp"
 #include "InstrumentsUI/selection/FamilyEditorDialog.hpp"
 #include "InstrumentsUI/selection/InstrumentSelectionView.hpp"
+#include "MessageBoxButtons.hpp"
 
 using namespace InstrumentsUI;
 
@@ -44,13 +45,6 @@ struct SelectionPage : InstrumentDatabase {
     bool pickersDisabled() const {
         return !page->familyPicker()->isEnabled() && !page->versionPicker()->isEnabled() &&
                !page->addFamilyButton()->isEnabled() && !page->addVersionButton()->isEnabled();
-    }
-
-    static void press(QMessageBox* box, const QString& text) {
-        ASSERT_NE(box, nullptr);
-        for (auto* button : box->buttons())
-            if (button->text().remove('&') == text) return button->click();
-        FAIL() << "no button " << text.toStdString();
     }
 };
 

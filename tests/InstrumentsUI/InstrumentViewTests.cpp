@@ -11,17 +11,11 @@
 #include "InstrumentDatabase.hpp"
 #include "InstrumentsUI/views/InstrumentDialog.hpp"
 #include "InstrumentsUI/views/InstrumentView.hpp"
+#include "MessageBoxButtons.hpp"
 
 using namespace InstrumentsUI;
 
 namespace {
-
-void press(QMessageBox* box, const QString& text) {
-    ASSERT_NE(box, nullptr);
-    for (auto* button : box->buttons())
-        if (button->text().remove('&') == text) return button->click();
-    FAIL() << "no button " << text.toStdString();
-}
 
 // A window holding the editor, as the application's Instruments window does.
 struct EditorWindow : InstrumentDatabase {

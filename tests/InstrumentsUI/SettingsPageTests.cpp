@@ -25,9 +25,9 @@ TEST(InstrumentSettingsPages, TheListHoldsTheEightPagesInTheirOrder) {
     const auto& pages = pageList();
     ASSERT_EQ(pages.size(), 8u);
     const std::vector<std::pair<Name, SystemColor>> expected{
-        {Name::instrument, SystemColor::gray},   {Name::spectrometer, SystemColor::green},
-        {Name::electrodes, SystemColor::green},  {Name::ionSensor, SystemColor::blue},
-        {Name::spectrumData, SystemColor::blue}, {Name::auxData, SystemColor::blue},
+        {Name::instrument, SystemColor::gray},     {Name::spectrometer, SystemColor::green},
+        {Name::electrodes, SystemColor::green},    {Name::ionSensor, SystemColor::blue},
+        {Name::spectrumData, SystemColor::blue},   {Name::auxData, SystemColor::blue},
         {Name::observations, SystemColor::yellow}, {Name::developer, SystemColor::red}};
     const size_t settings[] = {2, 11, 7, 14, 9, 23, 15, 0};
     for (size_t i = 0; i < pages.size(); ++i) {
@@ -68,9 +68,10 @@ TEST(InstrumentSettingsPages, TheSidebarListsWhatTheSearchFinds) {
         {"", true, withDeveloper},
         {"gain",
          false,
-         {"Ion Sensor", "  Raw Gain Stage Signal", "  Uses Gain Stage", "  Gain Stage Merge", "  Gain Stage Time Offset",
-          "  Clipping Voltage of Gain Stage", "  Gain Stage is Anode", "  Gain Stage is Converter",
-          "  Gain Stage Scale", "  Gain Stage Voltage", "Auxiliary Data", "  aux. single gain waveform"}},
+         {"Ion Sensor", "  Raw Gain Stage Signal", "  Uses Gain Stage", "  Gain Stage Merge",
+          "  Gain Stage Time Offset", "  Clipping Voltage of Gain Stage", "  Gain Stage is Anode",
+          "  Gain Stage is Converter", "  Gain Stage Scale", "  Gain Stage Voltage", "Auxiliary Data",
+          "  aux. single gain waveform"}},
         {"SPEC",
          false,
          {"Spectrometer", "  Spectrometer Type", "Spectrum Data", "  Raw Spectrum Signal",

@@ -60,19 +60,13 @@ InstrumentNavigationView::InstrumentNavigationView(InstrumentViewModel& model, Q
     column->setContentsMargins(8, 8, 8, 8);
     search_ = new ViewKit::SearchTextField(searchText_->binding(), QString("Search"));
     column->addWidget(search_);
-    list_ = new QListView;
     listModel_ = new QStandardItemModel(this);
-    list_->setModel(listModel_);
-    list_->setItemDelegate(new ViewKit::SidebarRowDelegate(
-        [this](size_t row) -> std::optional<ViewKit::SidebarRowLook> {
+    list_ =
+        ViewKit::SidebarRowDelegate::makeList(listModel_, [this](size_t row) -> std::optional<ViewKit::SidebarRowLook> {
             if (row >= rows_.size()) return std::nullopt;
             const auto& entry = rows_[row];
             return ViewKit::SidebarRowLook{entry.isSetting ? QPixmap() : pageIcon(entry), titleRuns(row)};
-        },
-        list_));
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setFrameShape(QFrame::NoFrame);
+        });
     column->addWidget(list_, 1);
     splitter_->addWidget(sidebar_);
 
@@ -138,19 +132,7 @@ void InstrumentNavigationView::showPage() {
     // A page and its settings share one content, which keeps its state.
     if (shownName_ == selectedPage_.name) return;
     shownName_ = selectedPage_.name;
-    while (detail_->count() > 0) {
-        QWidget* old = detail_->widget(0);
-        detail_->removeWidget(old);
-        old->deleteLater();
-    }
-    QWidget* shown = makePage(selectedPage_.name);
-    if (auto* form = qobject_cast<ViewKit::SettingsForm*>(shown)) {
-        navigation_.setScrolledToTop(form->scrolledToTop());
-        connect(form, &ViewKit::SettingsForm::scrolledToTopChanged, &navigation_,
-                &InstrumentNavigationViewModel::setScrolledToTop);
-    }
-    detail_->addWidget(shown);
-    detail_->setCurrentWidget(shown);
+    navigation_.replacePage(*detail_, makePage(selectedPage_.name));
 }
 
 QWidget* InstrumentNavigationView::makePage(Name name) {

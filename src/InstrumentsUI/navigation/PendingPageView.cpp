@@ -5,7 +5,8 @@
 
 namespace InstrumentsUI {
 
-PendingPageView::PendingPageView(SettingsPage::Name name, QWidget* parent) : ViewKit::SettingsForm(parent), name_(name) {
+PendingPageView::PendingPageView(SettingsPage::Name name, QWidget* parent)
+    : ViewKit::SettingsForm(parent), name_(name) {
     setObjectName("PendingPageView");
     const auto page = SettingsPage::rawValue(name);
     auto* note = new QLabel(QString::fromUtf8(page.data(), qsizetype(page.size())) +

@@ -52,12 +52,28 @@ const std::vector<PageRow>& pageRows() {
          "Auxiliary Data",
          SystemColor::blue,
          "wrench.adjustable",
-         {"aux. definition", "aux. raw data", "aux. raw conversion", "aux. raw conversion factor",
-          "aux. single gain waveform", "aux. electrode type", "aux. reference signal waveform",
-          "distance to target at aux. electrode", "beam strength at aux. electrode",
-          "transmission at aux. grid electrode", "aux. has impact charge feature", "aux. has dust charge feature",
-          "aux. has baseline bulge", "grid senor", "grid sensor feature type", "grid name", "grid position",
-          "grid orientation", "grid transmission", "grid is grounded", "grid time constant", "aux. waveform model",
+         {"aux. definition",
+          "aux. raw data",
+          "aux. raw conversion",
+          "aux. raw conversion factor",
+          "aux. single gain waveform",
+          "aux. electrode type",
+          "aux. reference signal waveform",
+          "distance to target at aux. electrode",
+          "beam strength at aux. electrode",
+          "transmission at aux. grid electrode",
+          "aux. has impact charge feature",
+          "aux. has dust charge feature",
+          "aux. has baseline bulge",
+          "grid senor",
+          "grid sensor feature type",
+          "grid name",
+          "grid position",
+          "grid orientation",
+          "grid transmission",
+          "grid is grounded",
+          "grid time constant",
+          "aux. waveform model",
           "aux. trend model"}},
         {Name::observations,
          "Observations",
@@ -143,7 +159,8 @@ std::vector<SettingsPage> sidebarRows(const PageAndSettings& entry, std::string_
         found.pages.insert(found.pages.begin(), page);
         return found.pages;
     }
-    if (contains(Support::lowercased(SettingsPage::rawValue(page.name)), Support::lowercased(searchText))) return {page};
+    if (contains(Support::lowercased(SettingsPage::rawValue(page.name)), Support::lowercased(searchText)))
+        return {page};
     return {};
 }
 

@@ -130,8 +130,8 @@ void InstrumentSelectionView::reload() {
 void InstrumentSelectionView::presentNewFamilyDialog() {
     if (familyDialog_) return;
     // The dialog always proposes "New Family", whatever family is selected.
-    auto* dialog = new FamilyEditorDialog([this](const std::string& name) { model_.newFamily(name); }, "New Family",
-                                          false, this);
+    auto* dialog =
+        new FamilyEditorDialog([this](const std::string& name) { model_.newFamily(name); }, "New Family", false, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     familyDialog_ = dialog;
     dialog->open();

@@ -32,14 +32,20 @@ InstrumentDialog::InstrumentDialog(std::optional<Support::UUID> spectrometer, bo
     setObjectName("InstrumentDialog");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(dialogWidth, dialogHeight);
-    if (geometryFile_.isEmpty()) geometryFile_ = QSettings(QSettings::IniFormat, QSettings::UserScope,
-                                                           QGuiApplication::organizationName(),
-                                                           QGuiApplication::applicationName()).fileName();
+    if (geometryFile_.isEmpty())
+        geometryFile_ = QSettings(QSettings::IniFormat, QSettings::UserScope, QGuiApplication::organizationName(),
+                                  QGuiApplication::applicationName())
+                            .fileName();
 
     std::weak_ptr<bool> weakCanClose = canClose_;
     ViewKit::Binding<bool> canClose(
-        [weakCanClose] { auto flag = weakCanClose.lock(); return flag ? *flag : true; },
-        [weakCanClose](const bool& value) { if (auto flag = weakCanClose.lock()) *flag = value; });
+        [weakCanClose] {
+            auto flag = weakCanClose.lock();
+            return flag ? *flag : true;
+        },
+        [weakCanClose](const bool& value) {
+            if (auto flag = weakCanClose.lock()) *flag = value;
+        });
     // The selection is handed back once the editor has gone, and only after
     // this dialog's own "Select".
     view_ = new InstrumentView(std::move(spectrometer), archive, canClose, [this](const Support::UUID& id) {

@@ -13,8 +13,8 @@ namespace InstrumentsUI {
 
 using Field = InstrumentViewModel::Field;
 
-InstrumentView::InstrumentView(std::optional<Support::UUID> spectrometer, bool archive,
-                               ViewKit::Binding<bool> canClose, Completion completion, QWidget* parent)
+InstrumentView::InstrumentView(std::optional<Support::UUID> spectrometer, bool archive, ViewKit::Binding<bool> canClose,
+                               Completion completion, QWidget* parent)
     : QWidget(parent),
       model_(std::make_unique<InstrumentViewModel>(std::move(spectrometer), archive, std::move(canClose))),
       completion_(std::move(completion)) {

@@ -4,18 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QListView>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
 #include "InstrumentsUI/navigation/InstrumentNavigationView.hpp"
 #include "InstrumentsUI/navigation/PendingPageView.hpp"
 #include "InstrumentsUI/selection/InstrumentSelectionView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "InstrumentsUI/views/InstrumentView.hpp"
-#include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
 #include "SampleDocument.hpp"
 #include "WiredApplication.hpp"
 #include "app/appmodel/AppWindows.hpp"

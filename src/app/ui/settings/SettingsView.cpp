@@ -102,20 +102,13 @@ SettingsView::SettingsView(PreferenceManager* preferences, QWidget* parent)
     search_->setPlaceholderText("Search");
     search_->setClearButtonEnabled(true);
     column->addWidget(search_);
-    list_ = new QListView;
     listModel_ = new QStandardItemModel(this);
-    list_->setModel(listModel_);
-    list_->setItemDelegate(new ViewKit::SidebarRowDelegate(
-        [this](size_t row) -> std::optional<ViewKit::SidebarRowLook> {
-            if (row >= rows_.size()) return std::nullopt;
-            const auto& entry = rows_[row].entry;
-            return ViewKit::SidebarRowLook{entry.isSetting ? QPixmap() : pageIcon(entry.name, entry.baseColor),
-                                           titleRuns(row)};
-        },
-        list_));
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setFrameShape(QFrame::NoFrame);
+    list_ = ViewKit::SidebarRowDelegate::makeList(listModel_, [this](size_t row) -> std::optional<ViewKit::SidebarRowLook> {
+        if (row >= rows_.size()) return std::nullopt;
+        const auto& entry = rows_[row].entry;
+        return ViewKit::SidebarRowLook{entry.isSetting ? QPixmap() : pageIcon(entry.name, entry.baseColor),
+                                       titleRuns(row)};
+    });
     column->addWidget(list_, 1);
     split->addWidget(sidebar);
 
@@ -188,19 +181,7 @@ void SettingsView::showPage() {
     if (shownName_ == selectedPage_.name) return;
     shownName_ = selectedPage_.name;
     // Every page starts afresh when shown.
-    while (detail_->count() > 0) {
-        QWidget* old = detail_->widget(0);
-        detail_->removeWidget(old);
-        old->deleteLater();
-    }
-    QWidget* shown = makePage(selectedPage_.name);
-    if (auto* form = qobject_cast<ViewKit::SettingsForm*>(shown)) {
-        navigation_.setScrolledToTop(form->scrolledToTop());
-        connect(form, &ViewKit::SettingsForm::scrolledToTopChanged, &navigation_,
-                &ViewKit::NavigationViewModel::setScrolledToTop);
-    }
-    detail_->addWidget(shown);
-    detail_->setCurrentWidget(shown);
+    navigation_.replacePage(*detail_, makePage(selectedPage_.name));
     presentAlert();
 }
 
