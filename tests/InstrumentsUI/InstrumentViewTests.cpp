@@ -126,10 +126,9 @@ struct Dialogs : InstrumentDatabase {
 
     std::unique_ptr<InstrumentDialog> make(const std::string& which, bool picker) {
         auto dialog = std::make_unique<InstrumentDialog>(
-            stored.at(which), false,
+            stored.at(which), false, geometryFile(),
             picker ? InstrumentDialog::Selection([this](const Support::UUID& id) { selected.push_back(id); })
-                   : InstrumentDialog::Selection(),
-            geometryFile());
+                   : InstrumentDialog::Selection());
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return dialog;

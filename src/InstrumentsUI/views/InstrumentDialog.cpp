@@ -26,16 +26,12 @@ ViewKit::PrimaryButton* barButton(const QString& label, QColor background) {
 
 } // namespace
 
-InstrumentDialog::InstrumentDialog(std::optional<Support::UUID> spectrometer, bool archive,
-                                   Selection selectedInstrument, QString geometryFile, QWidget* parent)
+InstrumentDialog::InstrumentDialog(std::optional<Support::UUID> spectrometer, bool archive, QString geometryFile,
+                                   Selection selectedInstrument, QWidget* parent)
     : QDialog(parent), selectedInstrument_(std::move(selectedInstrument)), geometryFile_(std::move(geometryFile)) {
     setObjectName("InstrumentDialog");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(dialogWidth, dialogHeight);
-    if (geometryFile_.isEmpty())
-        geometryFile_ = QSettings(QSettings::IniFormat, QSettings::UserScope, QGuiApplication::organizationName(),
-                                  QGuiApplication::applicationName())
-                            .fileName();
 
     std::weak_ptr<bool> weakCanClose = canClose_;
     ViewKit::Binding<bool> canClose(

@@ -9,7 +9,8 @@
 // holds, once; "Cancel" sends nothing. The dialog's place is kept under
 // "InstrumentDialog" in the geometry file.
 //
-//   InstrumentsUI::InstrumentDialog dialog(std::nullopt, false, [](const Support::UUID& id) { use(id); });
+//   InstrumentsUI::InstrumentDialog dialog(std::nullopt, false, settingsFile,
+//                                          [](const Support::UUID& id) { use(id); });
 //   dialog.open();
 
 #include <QDialog>
@@ -37,9 +38,10 @@ class InstrumentDialog : public QDialog {
 
     using Selection = std::function<void(const Support::UUID&)>;
 
-    // Without a geometry file the application's settings file keeps the place.
-    InstrumentDialog(std::optional<Support::UUID> spectrometer, bool archive, Selection selectedInstrument = {},
-                     QString geometryFile = {}, QWidget* parent = nullptr);
+    // `geometryFile` is the INI file that keeps the dialog's place (the
+    // application's settings file).
+    InstrumentDialog(std::optional<Support::UUID> spectrometer, bool archive, QString geometryFile,
+                     Selection selectedInstrument = {}, QWidget* parent = nullptr);
     ~InstrumentDialog() override;
 
     InstrumentView* view() const { return view_; }
