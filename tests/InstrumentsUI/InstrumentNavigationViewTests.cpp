@@ -13,6 +13,7 @@
 #include "InstrumentsUI/navigation/PendingPageView.hpp"
 #include "InstrumentsUI/selection/InstrumentSelectionView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
+#include "qt/SidebarUser.hpp"
 #include "viewkit/SearchTextField.hpp"
 
 using namespace InstrumentsUI;
@@ -42,11 +43,7 @@ struct NavigationTest : ::testing::Test {
         return texts;
     }
 
-    // The key goes where the user's typing goes: the focus widget of the window.
-    static void pressF12(QWidget* window) {
-        QWidget* focus = window->focusWidget();
-        QTest::keyClick(focus ? focus : window, Qt::Key_F12);
-    }
+    static void pressF12(QWidget* window) { SidebarUser::pressF12(window); }
 
     void type(const QString& text) {
         auto* field = window->searchField()->textField();
@@ -56,14 +53,7 @@ struct NavigationTest : ::testing::Test {
         QTest::keyClicks(field, text);
     }
 
-    void clickRow(const std::string& text) {
-        const auto texts = rowTexts();
-        const auto found = std::find(texts.begin(), texts.end(), text);
-        ASSERT_NE(found, texts.end()) << text;
-        auto* list = window->list();
-        const QRect rect = list->visualRect(list->model()->index(int(found - texts.begin()), 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    }
+    void clickRow(const std::string& text) { SidebarUser::clickRow(window->list(), rowTexts(), text); }
 
     bool rowIsSelected(const std::string& text) const {
         const auto texts = rowTexts();
