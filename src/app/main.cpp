@@ -26,6 +26,7 @@
 #include "app/ui/menu/MainMenu.hpp"
 #include "app/ui/packets/PacketListView.hpp"
 #include "app/ui/trends/HKTrendsView.hpp"
+#include "app/ui/viewers/InstrumentsWindow.hpp"
 #include "app/ui/viewers/ViewerWindows.hpp"
 #include "app/ui/waveforms/WaveformsWindow.hpp"
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     // The viewer windows and the Instruments window, opened through the window registry.
     Corvale::ViewerWindows viewers(appModel);
     viewers.setContentFactory(Corvale::WindowLocatorKind::packetList, &Corvale::PacketListView::make);
+    viewers.setInstrumentsContentFactory(&Corvale::InstrumentsWindow::editor);
     Corvale::MainMenu mainMenu(appModel, Corvale::PreferenceManager::shared(), Corvale::AppHalden::shared(),
                                Corvale::HaldenSynchronize::shared());
     mainMenu.attach(documents);

@@ -64,6 +64,13 @@ QFormLayout* SettingsForm::addSection(const QString& footer) {
     return form;
 }
 
+QFormLayout* SettingsForm::addSection(QWidget* footer) {
+    QFormLayout* form = addSection();
+    auto* column = static_cast<QVBoxLayout*>(form->parentWidget()->parentWidget()->layout());
+    column->addWidget(footer);
+    return form;
+}
+
 QLabel* SettingsForm::footer(int section) const {
     return section >= 0 && size_t(section) < footers_.size() ? footers_[size_t(section)] : nullptr;
 }

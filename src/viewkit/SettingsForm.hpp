@@ -41,6 +41,8 @@ class SettingsForm : public QWidget {
     // A new section at the end; a footer, when given, is drawn below it in
     // the small secondary font.
     QFormLayout* addSection(const QString& footer = {});
+    // A new section at the end with a footer of controls (a row of buttons).
+    QFormLayout* addSection(QWidget* footer);
     QLabel* footer(int section) const;
     QScrollArea* scrollArea() const { return scrollArea_; }
     QFrame* headerBand() const { return header_; }

@@ -15,6 +15,7 @@ const std::map<QString, QString> themeNames = {
     {"gear", "preferences-system"},        {"doc", "text-x-generic"},
     {"folder", "folder"},                  {"trash", "user-trash"},
     {"plus", "list-add"},                  {"minus", "list-remove"},
+    {"pencil", "document-edit"},
     {"arrow.clockwise", "view-refresh"},   {"info.circle", "dialog-information"},
     {"exclamationmark.triangle", "dialog-warning"},
     {"plus.square", "list-add"},           {"minus.square", "list-remove"},

@@ -3,7 +3,7 @@
 // document window through its menu bar and toolbar: the application model,
 // settings in memory, the remote-database hub and its synchronisation, the
 // intent service, the document controller with the application's intents,
-// the viewer windows and the main menu.
+// the viewer windows with the instrument editor and the main menu.
 
 #include <QAction>
 #include <QMenu>
@@ -28,6 +28,7 @@
 #include "app/ui/intents/IntentButtons.hpp"
 #include "app/ui/loading/MainView.hpp"
 #include "app/ui/menu/MainMenu.hpp"
+#include "app/ui/viewers/InstrumentsWindow.hpp"
 #include "app/ui/viewers/ViewerWindows.hpp"
 
 struct WiredApplication {
@@ -35,6 +36,7 @@ struct WiredApplication {
         Corvale::IntentButtons::setService(&service);
         application.attach(documents);
         menu.attach(documents);
+        viewers.setInstrumentsContentFactory(&Corvale::InstrumentsWindow::editor);
     }
     ~WiredApplication() {
         Corvale::IntentButtons::setService(nullptr);

@@ -8,11 +8,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
-#include <QPainter>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -25,8 +23,9 @@
 #include "app/ui/settings/SettingsInstrumentsView.hpp"
 #include "app/ui/settings/SettingsLocationsView.hpp"
 #include "app/ui/settings/SettingsSpiceView.hpp"
-#include "viewkit/FeatureIcon.hpp"
+#include "viewkit/SidebarRowDelegate.hpp"
 #include "viewkit/SettingsForm.hpp"
+#include "viewkit/SystemColor.hpp"
 #include "viewkit/UndoProvider.hpp"
 
 namespace Corvale {
@@ -40,86 +39,41 @@ const std::shared_ptr<spdlog::logger>& log() {
     return logger;
 }
 
-constexpr int iconSize = 20;
-constexpr int rowHeight = 28;
-constexpr int settingInset = 22;
-
 QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QString title(const SettingsPage& entry) {
     return entry.isSetting ? QString::fromStdString(entry.settingName) : qText(SettingsPage::label(entry.name));
 }
 
-// Draws a row: the page's icon, or the indent of a setting, then the title runs.
-class SidebarDelegate : public QStyledItemDelegate {
-  public:
-    explicit SidebarDelegate(SettingsView& view) : QStyledItemDelegate(&view), view_(view) {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), rowHeight);
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyleOptionViewItem base = option;
-        initStyleOption(&base, index);
-        base.text.clear();
-        base.icon = QIcon();
-        const QWidget* widget = option.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
-        const size_t row = size_t(index.row());
-        if (row >= view_.rows().size()) return;
-        const auto& entry = view_.rows()[row].entry;
-        int x = option.rect.left() + 6;
-        if (entry.isSetting) {
-            x += settingInset;
-        } else {
-            const QPixmap icon = SettingsView::pageIcon(entry.name, entry.baseColor);
-            painter->drawPixmap(x, option.rect.center().y() - iconSize / 2 + 1, icon);
-            x += iconSize + 6 + 2;
-        }
-        painter->save();
-        QPalette palette = option.palette;
-        if (option.state & QStyle::State_Selected) palette.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
-        for (const auto& run : view_.titleRuns(row)) {
-            QFont font = option.font;
-            font.setBold(run.style == ViewKit::TextRun::Style::emphasised);
-            painter->setFont(font);
-            painter->setPen(run.style == ViewKit::TextRun::Style::secondary ? palette.color(QPalette::PlaceholderText)
-                                                                           : palette.color(QPalette::WindowText));
-            const QRect area(x, option.rect.top(), option.rect.right() - x, option.rect.height());
-            painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft, run.text);
-            x += QFontMetrics(font).horizontalAdvance(run.text);
-        }
-        painter->restore();
-    }
-
-  private:
-    SettingsView& view_;
-};
-
 } // namespace
 
 QColor SettingsView::color(SettingsPageColor color) {
-    // The platform's standard colours, in the order of SettingsPageColor.
-    static const QColor colors[] = {QColor(142, 142, 147), QColor(255, 149, 0), QColor(0, 122, 255),
-                                    QColor(52, 199, 89),   QColor(255, 204, 0), QColor(255, 59, 48),
-                                    QColor(255, 45, 85)};
-    const auto index = size_t(color);
-    return index < std::size(colors) ? colors[index] : QColor();
+    using ViewKit::SystemColor;
+    switch (color) {
+    case SettingsPageColor::gray:
+        return ViewKit::systemColor(SystemColor::gray);
+    case SettingsPageColor::orange:
+        return ViewKit::systemColor(SystemColor::orange);
+    case SettingsPageColor::blue:
+        return ViewKit::systemColor(SystemColor::blue);
+    case SettingsPageColor::green:
+        return ViewKit::systemColor(SystemColor::green);
+    case SettingsPageColor::yellow:
+        return ViewKit::systemColor(SystemColor::yellow);
+    case SettingsPageColor::red:
+        return ViewKit::systemColor(SystemColor::red);
+    case SettingsPageColor::pink:
+        return ViewKit::systemColor(SystemColor::pink);
+    }
+    return {};
 }
 
 QPixmap SettingsView::pageIcon(Name name, std::optional<SettingsPageColor> pageColor) {
     static std::map<Name, QPixmap> icons;
     auto found = icons.find(name);
     if (found != icons.end()) return found->second;
-    ViewKit::FeatureIcon icon(ViewKit::FeatureIcon::Symbol{qText(SettingsPage::symbolName(name))},
-                              pageColor ? std::optional(color(*pageColor)) : std::nullopt, iconSize);
-    icon.resize(icon.sizeHint());
-    icon.setAttribute(Qt::WA_TranslucentBackground);
-    QPixmap drawn(icon.size());
-    drawn.fill(Qt::transparent);
-    icon.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    const auto drawn = ViewKit::SidebarRowDelegate::pageIcon(qText(SettingsPage::symbolName(name)),
+                                                             pageColor ? std::optional(color(*pageColor)) : std::nullopt);
     return icons.emplace(name, drawn).first->second;
 }
 
@@ -148,13 +102,13 @@ SettingsView::SettingsView(PreferenceManager* preferences, QWidget* parent)
     search_->setPlaceholderText("Search");
     search_->setClearButtonEnabled(true);
     column->addWidget(search_);
-    list_ = new QListView;
     listModel_ = new QStandardItemModel(this);
-    list_->setModel(listModel_);
-    list_->setItemDelegate(new SidebarDelegate(*this));
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setFrameShape(QFrame::NoFrame);
+    list_ = ViewKit::SidebarRowDelegate::makeList(listModel_, [this](size_t row) -> std::optional<ViewKit::SidebarRowLook> {
+        if (row >= rows_.size()) return std::nullopt;
+        const auto& entry = rows_[row].entry;
+        return ViewKit::SidebarRowLook{entry.isSetting ? QPixmap() : pageIcon(entry.name, entry.baseColor),
+                                       titleRuns(row)};
+    });
     column->addWidget(list_, 1);
     split->addWidget(sidebar);
 
@@ -227,19 +181,7 @@ void SettingsView::showPage() {
     if (shownName_ == selectedPage_.name) return;
     shownName_ = selectedPage_.name;
     // Every page starts afresh when shown.
-    while (detail_->count() > 0) {
-        QWidget* old = detail_->widget(0);
-        detail_->removeWidget(old);
-        old->deleteLater();
-    }
-    QWidget* shown = makePage(selectedPage_.name);
-    if (auto* form = qobject_cast<ViewKit::SettingsForm*>(shown)) {
-        navigation_.setScrolledToTop(form->scrolledToTop());
-        connect(form, &ViewKit::SettingsForm::scrolledToTopChanged, &navigation_,
-                &NavigationViewModel::setScrolledToTop);
-    }
-    detail_->addWidget(shown);
-    detail_->setCurrentWidget(shown);
+    navigation_.replacePage(*detail_, makePage(selectedPage_.name));
     presentAlert();
 }
 

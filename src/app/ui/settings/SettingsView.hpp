@@ -17,7 +17,7 @@
 
 #include "app/settings/SettingsPage.hpp"
 #include "app/settings/SettingsViewModel.hpp"
-#include "app/ui/document/NavigationViewModel.hpp"
+#include "viewkit/NavigationViewModel.hpp"
 #include "viewkit/HighlightedText.hpp"
 
 class QKeyEvent;
@@ -40,7 +40,7 @@ class SettingsView : public QWidget {
     explicit SettingsView(PreferenceManager* preferences = nullptr, QWidget* parent = nullptr);
     ~SettingsView() override;
 
-    NavigationViewModel& navigation() { return navigation_; }
+    ViewKit::NavigationViewModel& navigation() { return navigation_; }
     SettingsViewModel& viewModel() { return viewModel_; }
     const SettingsPage& selectedPage() const { return selectedPage_; }
     bool showsDeveloperSettings() const { return showDeveloperSettings_; }
@@ -74,7 +74,7 @@ class SettingsView : public QWidget {
     void presentAlert();
 
     PreferenceManager& preferences_;
-    NavigationViewModel navigation_;
+    ViewKit::NavigationViewModel navigation_;
     SettingsViewModel viewModel_;
     SettingsPage selectedPage_;
     bool showDeveloperSettings_ = false;

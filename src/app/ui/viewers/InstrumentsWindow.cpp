@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
+#include "InstrumentsUI/views/InstrumentView.hpp"
 #include "app/appmodel/ViewerDocumentChoice.hpp"
 #include "app/document/CorvaleDocument.hpp"
 #include "app/ui/application/CorvaleAppModel.hpp"
@@ -24,6 +25,11 @@ QWidget* InstrumentsWindow::placeholder(const Support::UUID& spectrometerID) {
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumSize(420, 160);
     return label;
+}
+
+QWidget* InstrumentsWindow::editor(const Support::UUID& spectrometerID, CorvaleAppModel&) {
+    // The window closes without asking: the editor's own guard asks about unsaved edits.
+    return new InstrumentsUI::InstrumentView(spectrometerID, false, ViewKit::Binding<bool>::constant(true));
 }
 
 InstrumentsWindow::InstrumentsWindow(CorvaleAppModel& appModel, ContentFactory factory)

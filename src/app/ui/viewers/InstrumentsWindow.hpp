@@ -1,8 +1,9 @@
 #pragma once
 // The single "Instruments" window: the instrument definition of the current
 // document's spectrometer, or of the built-in Tavo spectrometer without
-// one, chosen again each time the window is brought up. Its size follows its
-// content. GUI thread only.
+// one, chosen again each time the window is brought up: the instrument
+// editor as corvale-app wires it (editor()). Its size follows its content.
+// GUI thread only.
 
 #include <QWidget>
 
@@ -22,6 +23,8 @@ class InstrumentsWindow : public QWidget {
 
     // A label naming the spectrometer.
     static QWidget* placeholder(const Support::UUID& spectrometerID);
+    // The instrument editor opened on the spectrometer's definition.
+    static QWidget* editor(const Support::UUID& spectrometerID, CorvaleAppModel& appModel);
 
     InstrumentsWindow(CorvaleAppModel& appModel, ContentFactory factory);
 

@@ -41,6 +41,7 @@
 #include "app/ui/settings/SettingsLocationsView.hpp"
 #include "app/ui/settings/SettingsSpiceView.hpp"
 #include "app/ui/settings/SettingsView.hpp"
+#include "qt/SidebarUser.hpp"
 #include "remote-client/ui/HaldenAccountsView.hpp"
 #include "viewkit/ExternalLink.hpp"
 #include "viewkit/SettingsForm.hpp"
@@ -79,20 +80,9 @@ struct WindowTest : ::testing::Test, Settings {
         return texts;
     }
 
-    // The key goes where the user's typing goes: the focus widget of the window.
-    static void pressF12(QWidget* window) {
-        QWidget* focus = window->focusWidget();
-        QTest::keyClick(focus ? focus : window, Qt::Key_F12);
-    }
+    static void pressF12(QWidget* window) { SidebarUser::pressF12(window); }
 
-    void clickRow(const std::string& text) {
-        const auto texts = rowTexts();
-        const auto found = std::find(texts.begin(), texts.end(), text);
-        ASSERT_NE(found, texts.end()) << text;
-        auto* list = window->list();
-        const QRect rect = list->visualRect(list->model()->index(int(found - texts.begin()), 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    }
+    void clickRow(const std::string& text) { SidebarUser::clickRow(window->list(), rowTexts(), text); }
 };
 
 HKChannelConfig config(const std::string& key, const std::string& label) {

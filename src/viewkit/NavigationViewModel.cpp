@@ -1,11 +1,14 @@
-#include "app/ui/document/NavigationViewModel.hpp"
+#include "viewkit/NavigationViewModel.hpp"
 
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QStackedWidget>
 #include <QWidget>
 
-namespace Corvale {
+#include "viewkit/SettingsForm.hpp"
+
+namespace ViewKit {
 
 namespace {
 
@@ -91,4 +94,18 @@ void NavigationViewModel::monitorWhileShown(QWidget* window, KeyDownHandler hand
     if (window->isVisible()) startKeyDownMonitor(std::move(handler));
 }
 
-} // namespace Corvale
+void NavigationViewModel::replacePage(QStackedWidget& detail, QWidget* page) {
+    while (detail.count() > 0) {
+        QWidget* old = detail.widget(0);
+        detail.removeWidget(old);
+        old->deleteLater();
+    }
+    if (auto* form = qobject_cast<SettingsForm*>(page)) {
+        setScrolledToTop(form->scrolledToTop());
+        connect(form, &SettingsForm::scrolledToTopChanged, this, &NavigationViewModel::setScrolledToTop);
+    }
+    detail.addWidget(page);
+    detail.setCurrentWidget(page);
+}
+
+} // namespace ViewKit

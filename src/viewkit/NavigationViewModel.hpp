@@ -1,10 +1,10 @@
 #pragma once
-// The navigation model of the settings window: whether its back button is
-// shown, whether its page is scrolled to the top, and the window's key-down
-// monitor. The monitor is an application-wide event filter that hands every
+// The navigation model of a window with a page sidebar (the settings window,
+// the instrument editor): whether its back button is shown, whether its page
+// is scrolled to the top, and the window's key-down monitor. The monitor is an application-wide event filter that hands every
 // key press of the application to the handler, which passes the event on
-// or consumes it (the settings window uses it to show and hide its
-// developer page with F12). monitorWhileShown() keeps the monitor installed
+// or consumes it (both windows use it to show and hide their developer page
+// with F12). monitorWhileShown() keeps the monitor installed
 // exactly while a window is shown. GUI thread only.
 //
 //   model.monitorWhileShown(window, [](QKeyEvent& key) { return key.key() != Qt::Key_F12; });
@@ -16,9 +16,10 @@
 #include <memory>
 
 class QKeyEvent;
+class QStackedWidget;
 class QWidget;
 
-namespace Corvale {
+namespace ViewKit {
 
 class NavigationViewModel : public QObject {
     Q_OBJECT
@@ -44,6 +45,10 @@ class NavigationViewModel : public QObject {
     // Starts the monitor whenever `window` is shown and stops it when it is hidden.
     void monitorWhileShown(QWidget* window, KeyDownHandler handler);
 
+    // Shows `page` alone in `detail` (the page shown before is deleted) and,
+    // when it is a settings form, follows its scroll position.
+    void replacePage(QStackedWidget& detail, QWidget* page);
+
   signals:
     void backButtonVisibleChanged(bool visible);
     void scrolledToTopChanged(bool top);
@@ -55,4 +60,4 @@ class NavigationViewModel : public QObject {
     QPointer<QObject> windowWatch_;
 };
 
-} // namespace Corvale
+} // namespace ViewKit

@@ -1,0 +1,89 @@
+// The "Instruments" window as corvale-app wires it: reached from its address
+// and from the Product menu, it shows the instrument editor for the current
+// document's spectrometer, else for the built-in Tavo one, offscreen.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
+#include "InstrumentsUI/navigation/InstrumentNavigationView.hpp"
+#include "InstrumentsUI/navigation/PendingPageView.hpp"
+#include "InstrumentsUI/selection/InstrumentSelectionView.hpp"
+#include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
+#include "InstrumentsUI/views/InstrumentView.hpp"
+#include "../SampleDocument.hpp"
+#include "../WiredApplication.hpp"
+#include "app/appmodel/AppWindows.hpp"
+#include "app/project/Project.hpp"
+#include "app/ui/viewers/InstrumentsWindow.hpp"
+#include "viewkit/SearchTextField.hpp"
+
+using namespace Corvale;
+
+namespace {
+
+InstrumentsUI::InstrumentView* editorOf(ViewerWindows& viewers) {
+    auto* window = viewers.instrumentsWindow();
+    return window ? qobject_cast<InstrumentsUI::InstrumentView*>(window->content()) : nullptr;
+}
+
+} // namespace
+
+TEST(InstrumentsWindow, OpensTheEditorOfTheCurrentSpectrometerElseTavo) {
+    QTemporaryDir directory;
+    const auto file = SampleDocument::write(directory);
+    // After the sample is written: its import had a reference database of its own.
+    SampleImport::ReferenceDatabase database;
+    WiredApplication app(directory);
+
+    // Without a document the address opens the built-in Tavo definition.
+    ASSERT_TRUE(AppWindows::open(*AppWindows::fromURL("viewCorvaleWindow://InstrumentsView")));
+    auto* editor = editorOf(app.viewers);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.viewers.instrumentsWindow()));
+    EXPECT_EQ(editor->model().spectrometerID(), Instruments::BuiltInIdentifier::tavo());
+    EXPECT_EQ(editor->model().selectedFamily(), "TAVO");
+    EXPECT_FALSE(editor->model().presentAlert()) << "loaded from the reference database";
+
+    // With a document its spectrometer's, from the Product menu.
+    QPointer<DocumentWindow> window = app.openLoaded(file);
+    ASSERT_TRUE(window);
+    auto* item = WiredApplication::menuItem(*window->menuBar(), "Product", "Instruments");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.viewers.instrumentsWindow()->isActiveWindow(); }));
+    editor = editorOf(app.viewers);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->model().spectrometerID(), window->document()->project()->spectrometerUUID.read());
+
+    // The user searches, chooses a setting, then edits and saves on the Instrument page.
+    auto* navigation = editor->navigation();
+    QTest::keyClicks(navigation->searchField()->textField(), "gain");
+    ASSERT_FALSE(navigation->rows().empty());
+    EXPECT_EQ(navigation->rows().front().name, InstrumentsUI::SettingsPage::Name::ionSensor);
+    auto* list = navigation->list();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->visualRect(list->model()->index(1, 0)).isValid(); }));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    EXPECT_NE(qobject_cast<InstrumentsUI::PendingPageView*>(navigation->page()), nullptr);
+    EXPECT_EQ(app.viewers.instrumentsWindow()->windowTitle(), "Ion Sensor");
+
+    navigation->select(InstrumentsUI::pageList().front().page);
+    auto* page = qobject_cast<InstrumentsUI::InstrumentSelectionView*>(navigation->page());
+    ASSERT_NE(page, nullptr);
+    editor->model().name.set("Tavo edited");
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+    EXPECT_FALSE(editor->model().instrumentDidChange());
+    EXPECT_FALSE(editor->model().presentAlert());
+    InstrumentsUI::InstrumentViewModel reread(editor->model().spectrometerID(), false,
+                                              ViewKit::Binding<bool>::constant(true));
+    reread.loadInstrument();
+    EXPECT_EQ(reread.name(), "Tavo edited");
+
+    // Saved, the window closes without asking.
+    EXPECT_TRUE(app.viewers.instrumentsWindow()->close());
+}
