@@ -37,6 +37,13 @@ PacketDataContentView::PacketDataContentView(PacketContentViewModel& contentMode
     table_->setSortingEnabled(true);
     header->setStretchLastSection(true);
     if (const auto state = QSettings().value(tableConfigKey).toByteArray(); !state.isEmpty()) header->restoreState(state);
+    // The byte, bit and size columns keep their widths, whatever was kept.
+    for (const auto& [section, width] : {std::pair{int(PacketFieldTableModel::byteNumber), 60},
+                                         {int(PacketFieldTableModel::bitNumber), 33},
+                                         {int(PacketFieldTableModel::size), 33}}) {
+        header->setSectionResizeMode(section, QHeaderView::Fixed);
+        header->resizeSection(section, width);
+    }
     column->addWidget(table_, 1);
 
     auto* bar = new QHBoxLayout;
@@ -59,12 +66,12 @@ PacketDataContentView::PacketDataContentView(PacketContentViewModel& contentMode
     column->addLayout(bar);
 
     filterWatch_ = filter_->binding().observe([this] { contentModel_.setFilter(filter_->value().toStdString()); });
-    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (!current.isValid()) {
-            contentModel_.selectRow(std::nullopt);
-            return;
-        }
-        contentModel_.selectRow(tableModel_->item(current.row()).id);
+    // A Ctrl-click on the selected row clears the selection but keeps the
+    // current row, so the selection itself is followed.
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const auto selected = table_->selectionModel()->selectedRows();
+        if (selected.isEmpty()) contentModel_.selectRow(std::nullopt);
+        else contentModel_.selectRow(tableModel_->item(selected.front().row()).id);
     });
     // New rows have new ids: the old selection is gone with them.
     connect(tableModel_, &QAbstractItemModel::modelReset, this, [this] {
@@ -106,7 +113,7 @@ void PacketDataContentView::refreshPickers() {
         if (filter == viewModel_.packetFilter()) current = packets_->count();
         packets_->addItem(QString::fromStdString(filter.label()), position++);
     }
-    if (!viewModel_.instrumentPacketFilters().empty()) packets_->insertSeparator(packets_->count());
+    packets_->insertSeparator(packets_->count());
     for (const auto& filter : viewModel_.instrumentPacketFilters()) {
         if (filter == viewModel_.packetFilter()) current = packets_->count();
         packets_->addItem(QString::fromStdString(filter.label()), position++);

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTableView>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
@@ -30,7 +36,9 @@
 #include "app/ui/packetdata/DumpTextView.hpp"
 #include "app/ui/packetdata/HexDumpView.hpp"
 #include "app/ui/packetdata/LineNumberView.hpp"
+#include "app/ui/packetdata/PacketContentView.hpp"
 #include "app/ui/packetdata/PacketContentViewModel.hpp"
+#include "app/ui/packetdata/PacketDataContentView.hpp"
 #include "app/ui/packetdata/PacketFieldTableModel.hpp"
 #include "app/ui/PacketFileImportView.hpp"
 #include "app/ui/packetdata/SocketImportView.hpp"
@@ -417,4 +425,95 @@ TEST(AnalyzerPacketDataView, PresentsTheFileImportSheetAndNothingForTheFilterDia
     sheet->window()->cancelButton()->click();
     ASSERT_TRUE(dismissed.wait());
     EXPECT_FALSE(w.model.presentDialog()) << "closing the sheet clears the dialog";
+}
+
+
+// The field table: a Ctrl-click on the selected row hands no selection to
+// the content model; the pickers write the window's model; the "Packets:"
+// picker has its divider also without per-APID filters; the header's
+// arrangement is kept, with the byte, bit and size columns fixed.
+TEST(PacketDataContentView, FollowsTheSelectionAndWritesTheWindowsOrderAndFilter) {
+    QSettings().remove(PacketDataContentView::tableConfigKey);
+    Rows w(tavoProject(2, T::status));
+    const auto resources = tavoResources(w.project);
+    PacketContentViewModel model;
+    {
+        PacketDataContentView view(model, w.model);
+        view.resize(800, 400);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        model.load(w.model.packet(0), resources);
+        waitForDecode(model);
+        auto* table = view.table();
+        int row = 0;
+        while (row < view.tableModel()->rowCount() && !view.tableModel()->item(row).hasSize())
+            ++row;
+        ASSERT_LT(row, view.tableModel()->rowCount());
+        const QPoint cell = table->visualRect(view.tableModel()->index(row, 0)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        ASSERT_TRUE(model.highLightData());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, cell);
+        EXPECT_FALSE(table->selectionModel()->hasSelection());
+        EXPECT_FALSE(model.highLightData());
+        EXPECT_FALSE(model.selectedRowID());
+
+        view.orderPicker()->setCurrentIndex(view.orderPicker()->findText("Generation Time"));
+        EXPECT_EQ(w.model.packetSortOrder(), PacketSortOrder::generationTime);
+        view.packetsPicker()->setCurrentIndex(view.packetsPicker()->findText("Status"));
+        EXPECT_EQ(w.model.packetFilter(), PacketFilter::status());
+
+        auto* header = table->horizontalHeader();
+        for (const int section : {PacketFieldTableModel::byteNumber, PacketFieldTableModel::bitNumber,
+                                  PacketFieldTableModel::size})
+            EXPECT_EQ(header->sectionResizeMode(section), QHeaderView::Fixed) << section;
+        EXPECT_EQ(table->columnWidth(PacketFieldTableModel::byteNumber), 60);
+        header->hideSection(PacketFieldTableModel::type);
+        header->moveSection(PacketFieldTableModel::value, 0);
+    }
+    PacketDataContentView again(model, w.model);
+    auto* header = again.table()->horizontalHeader();
+    EXPECT_TRUE(header->isSectionHidden(PacketFieldTableModel::type));
+    EXPECT_EQ(header->visualIndex(PacketFieldTableModel::value), 0);
+    EXPECT_EQ(header->sectionResizeMode(PacketFieldTableModel::bitNumber), QHeaderView::Fixed);
+    QSettings().remove(PacketDataContentView::tableConfigKey);
+
+    Rows none(tavoProject(0, T::status));
+    ASSERT_TRUE(none.model.instrumentPacketFilters().empty());
+    PacketDataContentView empty(model, none.model);
+    std::vector<std::string> rows;
+    for (int i = 0; i < empty.packetsPicker()->count(); ++i)
+        rows.push_back(empty.packetsPicker()->itemText(i).toStdString());
+    EXPECT_EQ(rows, (std::vector<std::string>{"All", "Science", "Catalog", "Status", "Reporting", "Dump", "User", ""}));
+}
+
+// A packet the descriptions cannot decode: one alert with the decoder's
+// message and a Cancel button, no rows, and the bytes still in the dump.
+TEST(PacketContentView, ADecodingErrorShowsOneAlertAndStillDumpsTheBytes) {
+    auto& preferences = PreferenceManager::shared();
+    preferences.set(Preferences::corvaleRawContentPanelIsShown, true);
+    Rows w(tavoProject(1, T::status));
+    auto resources = tavoResources(w.project);
+    // Every item five bytes wide: more than the decoder reads in one value.
+    resources->packets.modify([](PacketDecoder::ContentDictionary& dictionary) {
+        for (auto& [kind, items] : dictionary.entries)
+            for (auto& item : items) {
+                item.bitPosition = 0;
+                item.size = 40;
+            }
+    });
+    w.model.selectPacket(int64_t(0));
+    PacketContentView view(w.model, w.project, resources);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.alert() != nullptr; }));
+    EXPECT_EQ(view.alert()->text(), "Failed to unpaack packet content");
+    EXPECT_EQ(view.alert()->informativeText().toStdString(), view.model().alert()->message);
+    EXPECT_FALSE(view.alert()->informativeText().isEmpty());
+    EXPECT_EQ(view.alert()->standardButtons(), QMessageBox::Cancel);
+    EXPECT_TRUE(view.model().rows().empty());
+    ASSERT_TRUE(view.hexDump());
+    EXPECT_EQ(view.hexDump()->textView()->toPlainText().toStdString(),
+              HexDump::text(w.model.packet(0).packet()->data()));
+    view.alert()->button(QMessageBox::Cancel)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.model().alert(); }));
+    preferences.set(Preferences::corvaleRawContentPanelIsShown, false);
 }
