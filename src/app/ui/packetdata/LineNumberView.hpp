@@ -43,6 +43,7 @@ class LineNumberView : public QWidget {
 
   private:
     void textChanged();
+    void clearFurtherRanges();
     void selectLines(const QPoint& at, Qt::KeyboardModifiers modifiers);
     int indexAt(const QPoint& at) const;
     HexDump::Range lineRange(int index) const;
@@ -52,6 +53,8 @@ class LineNumberView : public QWidget {
     int thickness_ = 32;
     std::vector<Label> drawn_;
     std::vector<HexDump::Range> extra_;
+    // While the ruler itself sets the text view's selection.
+    bool selecting_ = false;
     // The press's index and the selection then; none while no drag.
     std::optional<int> dragStart_;
     std::vector<HexDump::Range> dragRanges_;

@@ -213,6 +213,15 @@ TEST(LineNumberView, DragsSelectWholeLines) {
     EXPECT_EQ(ruler->selectedRanges(), (std::vector<R>{R{0, 72}, R{144, 72}}));
     drag(3, 3, Qt::ControlModifier);
     EXPECT_EQ(ruler->selectedRanges(), (std::vector<R>{R{0, 72}, R{144, 72}, R{216, 72}}));
+    // A selected field, or a click in the text, replaces all of them.
+    dump.setHighLightData(R{8, 8});
+    EXPECT_EQ(ruler->selectedRanges(), (std::vector<R>{R{2, 2}}));
+    EXPECT_TRUE(text->extraSelections().isEmpty());
+    drag(1, 1, Qt::ControlModifier);
+    ASSERT_EQ(ruler->selectedRanges().size(), 2u);
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
+    EXPECT_EQ(ruler->selectedRanges().size(), 1u);
+    EXPECT_TRUE(text->extraSelections().isEmpty());
 }
 
 TEST(AnalyzerParametersView, ShowsTheHeaderContentAndMetadata) {
@@ -517,3 +526,4 @@ TEST(PacketContentView, ADecodingErrorShowsOneAlertAndStillDumpsTheBytes) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view.model().alert(); }));
     preferences.set(Preferences::corvaleRawContentPanelIsShown, false);
 }
+
