@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -31,12 +32,14 @@ PacketDataContentView::PacketDataContentView(PacketContentViewModel& contentMode
     table_->verticalHeader()->hide();
     auto* header = table_->horizontalHeader();
     header->setSectionsMovable(true);
-    header->setSortIndicator(PacketFieldTableModel::byteNumber, Qt::AscendingOrder);
     for (const auto& [section, width] : {std::pair{0, 150}, {1, 120}, {2, 80}, {3, 60}, {4, 33}, {5, 33}, {6, 100}})
         table_->setColumnWidth(section, width);
-    table_->setSortingEnabled(true);
     header->setStretchLastSection(true);
     if (const auto state = QSettings().value(tableConfigKey).toByteArray(); !state.isEmpty()) header->restoreState(state);
+    // The kept state brings the columns' arrangement; the rows start in
+    // bit order, whatever order the header was left in.
+    header->setSortIndicator(PacketFieldTableModel::byteNumber, Qt::AscendingOrder);
+    table_->setSortingEnabled(true);
     // The byte, bit and size columns keep their widths, whatever was kept.
     for (const auto& [section, width] : {std::pair{int(PacketFieldTableModel::byteNumber), 60},
                                          {int(PacketFieldTableModel::bitNumber), 33},
@@ -79,6 +82,16 @@ PacketDataContentView::PacketDataContentView(PacketContentViewModel& contentMode
         const int row = selected ? tableModel_->row(*selected) : -1;
         if (row >= 0) table_->selectRow(row);
         else if (selected) contentModel_.selectRow(std::nullopt);
+    });
+    // The type column does not sort: its header keeps the indicator where the rows' order is.
+    sortIndicator_ = {header->sortIndicatorSection(), header->sortIndicatorOrder()};
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this, header](int section, Qt::SortOrder order) {
+        if (section != PacketFieldTableModel::type) {
+            sortIndicator_ = {section, order};
+            return;
+        }
+        const QSignalBlocker blocker(header);
+        header->setSortIndicator(sortIndicator_.first, sortIndicator_.second);
     });
     connect(order_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (refreshing_ || index < 0) return;

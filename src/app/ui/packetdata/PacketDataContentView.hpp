@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 #include "viewkit/Binding.hpp"
 
@@ -53,6 +54,8 @@ class PacketDataContentView : public QWidget {
     QComboBox* order_;
     QComboBox* packets_;
     bool refreshing_ = false;
+    // The header's sort indicator as the rows are ordered.
+    std::pair<int, Qt::SortOrder> sortIndicator_{0, Qt::AscendingOrder};
 };
 
 } // namespace Corvale

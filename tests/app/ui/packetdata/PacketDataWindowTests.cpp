@@ -476,11 +476,29 @@ TEST(PacketDataContentView, FollowsTheSelectionAndWritesTheWindowsOrderAndFilter
                                   PacketFieldTableModel::size})
             EXPECT_EQ(header->sectionResizeMode(section), QHeaderView::Fixed) << section;
         EXPECT_EQ(table->columnWidth(PacketFieldTableModel::byteNumber), 60);
+        // A click on the type header sorts nothing and leaves the indicator.
+        auto click = [&](int section) {
+            const int x = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
+        };
+        click(PacketFieldTableModel::name);
+        click(PacketFieldTableModel::name);
+        ASSERT_FALSE(model.sortOrder().empty());
+        EXPECT_EQ(model.sortOrder().front(), (PacketContent::Comparator{PacketContent::Column::name, false}));
+        click(PacketFieldTableModel::type);
+        EXPECT_EQ(model.sortOrder().front(), (PacketContent::Comparator{PacketContent::Column::name, false}));
+        EXPECT_EQ(header->sortIndicatorSection(), int(PacketFieldTableModel::name));
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
         header->hideSection(PacketFieldTableModel::type);
         header->moveSection(PacketFieldTableModel::value, 0);
     }
-    PacketDataContentView again(model, w.model);
+    // The arrangement comes back; the order starts again by bit position.
+    PacketContentViewModel fresh;
+    PacketDataContentView again(fresh, w.model);
     auto* header = again.table()->horizontalHeader();
+    EXPECT_EQ(header->sortIndicatorSection(), int(PacketFieldTableModel::byteNumber));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(fresh.sortOrder(), (std::vector<PacketContent::Comparator>{{PacketContent::Column::bitPosition, true}}));
     EXPECT_TRUE(header->isSectionHidden(PacketFieldTableModel::type));
     EXPECT_EQ(header->visualIndex(PacketFieldTableModel::value), 0);
     EXPECT_EQ(header->sectionResizeMode(PacketFieldTableModel::bitNumber), QHeaderView::Fixed);
@@ -526,4 +544,5 @@ TEST(PacketContentView, ADecodingErrorShowsOneAlertAndStillDumpsTheBytes) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view.model().alert(); }));
     preferences.set(Preferences::corvaleRawContentPanelIsShown, false);
 }
+
 
