@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSplitter>
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
@@ -546,3 +547,54 @@ TEST(PacketContentView, ADecodingErrorShowsOneAlertAndStillDumpsTheBytes) {
 }
 
 
+
+// The content view decodes when shown, on a packet with another id and when
+// the descriptions arrive; the dump, when switched on, sits below the table
+// and selects the bits of the table's selected field.
+TEST(PacketContentView, DecodesWhenShownOnAnotherPacketAndOnNewDescriptions) {
+    auto& preferences = PreferenceManager::shared();
+    preferences.set(Preferences::corvaleRawContentPanelIsShown, false);
+    Rows w(tavoProject(3, T::status));
+    auto resources = std::make_shared<Resources>();
+    w.model.selectPacket(int64_t(0));
+    PacketContentView view(w.model, w.project, resources);
+    QSignalSpy packets(&view.model(), &PacketContentViewModel::packetChanged);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(packets.count(), 1);
+    EXPECT_FALSE(view.hexDump());
+    EXPECT_EQ(view.splitter()->count(), 1);
+    waitForDecode(view.model());
+    EXPECT_TRUE(view.model().rows().empty());
+    // The descriptions arrive after the first decode.
+    resources->loadPacketDescriptions(w.project);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.model().rows().empty(); }));
+    EXPECT_EQ(packets.count(), 2);
+    preferences.set(Preferences::corvaleRawContentPanelIsShown, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hexDump() != nullptr; }));
+    EXPECT_EQ(view.splitter()->widget(0), view.fieldTable());
+    EXPECT_EQ(view.splitter()->widget(1), view.hexDump());
+    EXPECT_FALSE(view.hexDump()->textView()->toPlainText().isEmpty());
+    auto* table = view.fieldTable()->table();
+    int row = 0;
+    while (!view.fieldTable()->tableModel()->item(row).hasSize())
+        ++row;
+    table->selectRow(row);
+    const auto& it = view.fieldTable()->tableModel()->item(row);
+    const HexDump::Range bits{uint64_t(it.bitPosition()), uint64_t(it.size())};
+    EXPECT_EQ(view.hexDump()->selectedRange(),
+              HexDump::textRange(bits, uint64_t(view.hexDump()->textView()->toPlainText().size())));
+    // Another packet decodes once; the same one again not at all.
+    w.model.selectPacket(int64_t(1));
+    EXPECT_EQ(packets.count(), 3);
+    w.model.selectPacket(int64_t(1));
+    EXPECT_EQ(packets.count(), 3);
+    // No packet: no rows and a blank dump.
+    w.model.setPacketFilter(PacketFilter::science());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.model.selectedPacket(); }));
+    waitForDecode(view.model());
+    EXPECT_TRUE(view.model().rows().empty());
+    EXPECT_EQ(view.hexDump()->textView()->toPlainText(), "");
+    preferences.set(Preferences::corvaleRawContentPanelIsShown, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hexDump() == nullptr; }));
+}
