@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/ui/QSettingsStore.hpp"
 #include "app/ui/document/AnalyzerViewModel.hpp"
 #include "app/ui/packetdata/PacketContentViewModel.hpp"
 #include "app/ui/packetdata/PacketFieldTableModel.hpp"
@@ -18,8 +19,9 @@
 namespace Corvale {
 
 PacketDataContentView::PacketDataContentView(PacketContentViewModel& contentModel, AnalyzerViewModel& viewModel,
-                                             QWidget* parent)
-    : QWidget(parent), contentModel_(contentModel), viewModel_(viewModel) {
+                                             QWidget* parent, const QString& settingsFile)
+    : QWidget(parent), contentModel_(contentModel), viewModel_(viewModel),
+      settingsFile_(settingsFile.isEmpty() ? QSettingsStore::defaultFileName() : settingsFile) {
     setObjectName("PacketDataContentView");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 5, 10, 5);
@@ -35,7 +37,9 @@ PacketDataContentView::PacketDataContentView(PacketContentViewModel& contentMode
     for (const auto& [section, width] : {std::pair{0, 150}, {1, 120}, {2, 80}, {3, 60}, {4, 33}, {5, 33}, {6, 100}})
         table_->setColumnWidth(section, width);
     header->setStretchLastSection(true);
-    if (const auto state = QSettings().value(tableConfigKey).toByteArray(); !state.isEmpty()) header->restoreState(state);
+    if (const auto state = QSettings(settingsFile_, QSettings::IniFormat).value(tableConfigKey).toByteArray();
+        !state.isEmpty())
+        header->restoreState(state);
     // The kept state brings the columns' arrangement; the rows start in
     // bit order, whatever order the header was left in.
     header->setSortIndicator(PacketFieldTableModel::byteNumber, Qt::AscendingOrder);
@@ -112,7 +116,7 @@ PacketDataContentView::PacketDataContentView(PacketContentViewModel& contentMode
 }
 
 PacketDataContentView::~PacketDataContentView() {
-    QSettings().setValue(tableConfigKey, table_->horizontalHeader()->saveState());
+    QSettings(settingsFile_, QSettings::IniFormat).setValue(tableConfigKey, table_->horizontalHeader()->saveState());
 }
 
 void PacketDataContentView::refreshPickers() {

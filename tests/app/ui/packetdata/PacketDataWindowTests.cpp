@@ -8,11 +8,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSplitter>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
@@ -443,12 +443,13 @@ TEST(AnalyzerPacketDataView, PresentsTheFileImportSheetAndNothingForTheFilterDia
 // picker has its divider also without per-APID filters; the header's
 // arrangement is kept, with the byte, bit and size columns fixed.
 TEST(PacketDataContentView, FollowsTheSelectionAndWritesTheWindowsOrderAndFilter) {
-    QSettings().remove(PacketDataContentView::tableConfigKey);
+    QTemporaryDir directory;
+    const auto settings = directory.filePath("Corvale.ini");
     Rows w(tavoProject(2, T::status));
     const auto resources = tavoResources(w.project);
     PacketContentViewModel model;
     {
-        PacketDataContentView view(model, w.model);
+        PacketDataContentView view(model, w.model, nullptr, settings);
         view.resize(800, 400);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -495,7 +496,7 @@ TEST(PacketDataContentView, FollowsTheSelectionAndWritesTheWindowsOrderAndFilter
     }
     // The arrangement comes back; the order starts again by bit position.
     PacketContentViewModel fresh;
-    PacketDataContentView again(fresh, w.model);
+    PacketDataContentView again(fresh, w.model, nullptr, settings);
     auto* header = again.table()->horizontalHeader();
     EXPECT_EQ(header->sortIndicatorSection(), int(PacketFieldTableModel::byteNumber));
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
@@ -503,11 +504,10 @@ TEST(PacketDataContentView, FollowsTheSelectionAndWritesTheWindowsOrderAndFilter
     EXPECT_TRUE(header->isSectionHidden(PacketFieldTableModel::type));
     EXPECT_EQ(header->visualIndex(PacketFieldTableModel::value), 0);
     EXPECT_EQ(header->sectionResizeMode(PacketFieldTableModel::bitNumber), QHeaderView::Fixed);
-    QSettings().remove(PacketDataContentView::tableConfigKey);
 
     Rows none(tavoProject(0, T::status));
     ASSERT_TRUE(none.model.instrumentPacketFilters().empty());
-    PacketDataContentView empty(model, none.model);
+    PacketDataContentView empty(model, none.model, nullptr, directory.filePath("Other.ini"));
     std::vector<std::string> rows;
     for (int i = 0; i < empty.packetsPicker()->count(); ++i)
         rows.push_back(empty.packetsPicker()->itemText(i).toStdString());
