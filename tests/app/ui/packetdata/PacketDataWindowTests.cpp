@@ -245,6 +245,28 @@ TEST(AnalyzerParametersView, ShowsTheHeaderContentAndMetadata) {
     EXPECT_FALSE(panel.valueLabel(0, "APID")->toolTip().isEmpty());
 }
 
+// A science packet adds the two metadata columns, their "Empty" rows
+// without a value; the footnote font is made without a font warning
+// whether the font is sized in points or pixels.
+TEST(AnalyzerParametersView, ShowsTheMetadataColumnsOfASciencePacket) {
+    static int fontWarnings = 0;
+    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (message.contains("setPointSizeF")) ++fontWarnings;
+    });
+    Rows w(tavoProject(1, T::sciData));
+    ASSERT_TRUE(w.model.packet(0).hasMetaData);
+    AnalyzerParametersView panel(w.timeSetup);
+    panel.setItem(w.model.packet(0));
+    EXPECT_EQ(panel.columnCount(), 4);
+    EXPECT_EQ(panel.value(2, "Empty"), "");
+    EXPECT_EQ(panel.value(3, "Empty"), "");
+    EXPECT_TRUE(panel.value(3, "Compressed"));
+    panel.setItem(std::nullopt);
+    EXPECT_EQ(panel.columnCount(), 2);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(fontWarnings, 0);
+}
+
 TEST(AnalyzerSelectionBarView, StepsThroughTheFilteredPackets) {
     struct Case {
         double position;
@@ -598,3 +620,4 @@ TEST(PacketContentView, DecodesWhenShownOnAnotherPacketAndOnNewDescriptions) {
     preferences.set(Preferences::corvaleRawContentPanelIsShown, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.hexDump() == nullptr; }));
 }
+
