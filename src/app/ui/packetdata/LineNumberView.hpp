@@ -5,7 +5,8 @@
 // selects whole lines of the text: a plain drag the lines from the press to
 // the mouse, Shift-drag trims or extends the selection, Ctrl-drag takes the
 // dragged lines out of the selected range that holds them or adds them as a
-// further range (shown as an extra selection of the text view).
+// further range (shown as an extra selection of the text view) until a
+// selection made elsewhere replaces them all.
 
 #include "app/ui/packetdata/DumpTextView.hpp"
 #include <QWidget>
