@@ -621,3 +621,26 @@ TEST(PacketContentView, DecodesWhenShownOnAnotherPacketAndOnNewDescriptions) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.hexDump() == nullptr; }));
 }
 
+
+// A new document sets nothing up at start; a reload then updates its rows
+// and caches but loads no descriptions.
+TEST(AnalyzerPacketDataView, ANewDocumentGetsNoStartUpWorkUntilAReload) {
+    Rows w(tavoProject(3, T::status));
+    auto loaders = Resources::Loaders::packetStore();
+    auto cacheSetUps = std::make_shared<std::atomic<int>>(0);
+    auto commands = loaders.cacheCommands;
+    loaders.cacheCommands = [=](Shardmill::InstrumentType instrument, Project::FlightSoftware fsw) {
+        ++*cacheSetUps;
+        return commands(instrument, fsw);
+    };
+    auto resources = std::make_shared<Resources>(loaders);
+    AnalyzerPacketDataView view(w.model, resources, w.timeSetup, true);
+    view.initialize();
+    EXPECT_TRUE(view.isIdle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cacheSetUps->load(), 0);
+    EXPECT_TRUE(resources->packets.read().entries.empty());
+    w.project->reload->send(std::monostate());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cacheSetUps->load() == 1 && view.isIdle(); }, 60000));
+    EXPECT_TRUE(resources->packets.read().entries.empty()) << "a reload loads no descriptions";
+}
