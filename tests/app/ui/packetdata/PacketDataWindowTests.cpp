@@ -622,8 +622,8 @@ TEST(PacketContentView, DecodesWhenShownOnAnotherPacketAndOnNewDescriptions) {
 }
 
 
-// A new document sets nothing up at start; a reload then updates its rows
-// and caches but loads no descriptions.
+// A new document sets nothing up at start; a reload then sets its caches
+// up but loads no descriptions.
 TEST(AnalyzerPacketDataView, ANewDocumentGetsNoStartUpWorkUntilAReload) {
     Rows w(tavoProject(3, T::status));
     auto loaders = Resources::Loaders::packetStore();
