@@ -43,6 +43,8 @@ LineNumberView::LineNumberView(DumpTextView* textView, QWidget* parent) : QWidge
         if (!selecting_) clearFurtherRanges();
     });
     connect(textView_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
+    dragTimer_.setInterval(100);
+    connect(&dragTimer_, &QTimer::timeout, this, [this] { selectLines(dragAt_, dragModifiers_); });
 }
 
 void LineNumberView::textChanged() {
@@ -150,14 +152,23 @@ void LineNumberView::paintEvent(QPaintEvent* event) {
 void LineNumberView::mousePressEvent(QMouseEvent* event) {
     dragStart_ = indexAt(event->position().toPoint());
     dragRanges_ = selectedRanges();
-    selectLines(event->position().toPoint(), event->modifiers());
+    dragAt_ = event->position().toPoint();
+    dragModifiers_ = event->modifiers();
+    selectLines(dragAt_, dragModifiers_);
+    dragTimer_.start();
 }
 
 void LineNumberView::mouseMoveEvent(QMouseEvent* event) {
-    if (dragStart_) selectLines(event->position().toPoint(), event->modifiers());
+    if (!dragStart_) return;
+    dragAt_ = event->position().toPoint();
+    dragModifiers_ = event->modifiers();
+    selectLines(dragAt_, dragModifiers_);
 }
 
-void LineNumberView::mouseReleaseEvent(QMouseEvent*) { dragStart_.reset(); }
+void LineNumberView::mouseReleaseEvent(QMouseEvent*) {
+    dragTimer_.stop();
+    dragStart_.reset();
+}
 
 void LineNumberView::selectLines(const QPoint& at, Qt::KeyboardModifiers modifiers) {
     if (!dragStart_) return;

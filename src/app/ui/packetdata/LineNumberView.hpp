@@ -9,6 +9,7 @@
 // selection made elsewhere replaces them all.
 
 #include "app/ui/packetdata/DumpTextView.hpp"
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
@@ -59,6 +60,11 @@ class LineNumberView : public QWidget {
     // The press's index and the selection then; none while no drag.
     std::optional<int> dragStart_;
     std::vector<HexDump::Range> dragRanges_;
+    // While the mouse is held, the lines are selected again every 0.1 s at
+    // its last place, so that a mouse held beyond the text scrolls on.
+    QTimer dragTimer_;
+    QPoint dragAt_;
+    Qt::KeyboardModifiers dragModifiers_;
 };
 
 } // namespace Corvale

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include <atomic>
+#include <future>
 
 #include "../SampleDocument.hpp"
 #include "../document/DocumentWindowFixtures.hpp"
@@ -322,12 +323,21 @@ TEST(AnalyzerPacketDataView, AReloadDuringStartUpSetsTheCachesUpOnce) {
         --*concurrent;
         return dictionary;
     };
+    // The descriptions go on loading until the reload has been asked for.
+    auto gate = std::make_shared<std::promise<void>>();
+    auto opened = gate->get_future().share();
+    loaders.types = [opened, types = loaders.types](Shardmill::InstrumentType instrument,
+                                                    Resources::DescriptionsFSW fsw) {
+        opened.wait();
+        return types(instrument, fsw);
+    };
     auto resources = std::make_shared<Resources>(loaders);
     AnalyzerPacketDataView view(w.model, resources, w.timeSetup, false);
     QSignalSpy idle(&view, &AnalyzerPacketDataView::chainIdle);
     view.initialize();
     // The project asks for a reload while its descriptions still load.
     w.project->reload->send(std::monostate());
+    gate->set_value();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.isIdle() && idle.count() > 0; }, 60000));
     EXPECT_EQ(cacheSetUps->load(), 1);
     EXPECT_FALSE(overlapped->load());
@@ -643,4 +653,32 @@ TEST(AnalyzerPacketDataView, ANewDocumentGetsNoStartUpWorkUntilAReload) {
     w.project->reload->send(std::monostate());
     ASSERT_TRUE(QTest::qWaitFor([&] { return cacheSetUps->load() == 1 && view.isIdle(); }, 60000));
     EXPECT_TRUE(resources->packets.read().entries.empty()) << "a reload loads no descriptions";
+}
+
+// A mouse held below the dump after a drag from the ruler keeps scrolling
+// the text and selecting further lines.
+TEST(LineNumberView, AMouseHeldBelowTheTextScrollsOnAndSelectsFurther) {
+    HexDumpView dump;
+    dump.resize(700, 200);
+    dump.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dump));
+    dump.display(std::vector<uint8_t>(32 * 200, 0xAB));
+    auto* ruler = dump.lineNumberView();
+    auto* scrollBar = dump.textView()->verticalScrollBar();
+    const QPoint start(5, 5);
+    const QPoint below(5, ruler->height() + 20);
+    QMouseEvent press(QEvent::MouseButtonPress, start, ruler->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(ruler, &press);
+    QMouseEvent move(QEvent::MouseMove, below, ruler->mapToGlobal(below), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(ruler, &move);
+    const int scrolled = scrollBar->value();
+    const auto selected = ruler->selectedRanges().front();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scrollBar->value() > scrolled + 3; }));
+    EXPECT_EQ(ruler->selectedRanges().front().location, selected.location);
+    EXPECT_GT(ruler->selectedRanges().front().length, selected.length);
+    QMouseEvent release(QEvent::MouseButtonRelease, below, ruler->mapToGlobal(below), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(ruler, &release);
 }
