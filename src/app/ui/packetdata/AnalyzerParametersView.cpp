@@ -9,6 +9,7 @@
 #include "Shardmill/packet/Packet.hpp"
 #include "app/project/Resources.hpp"
 #include "app/time/TimeSetup.hpp"
+#include "viewkit/Styles.hpp"
 
 namespace Corvale {
 
@@ -102,8 +103,7 @@ void AnalyzerParametersView::show(const std::vector<std::vector<Row>>& columns) 
         delete entry;
     }
     columns_ = int(columns.size());
-    QFont footnote = font();
-    footnote.setPointSizeF(footnote.pointSizeF() * 0.85);
+    const QFont footnote = ViewKit::footnoteFont(font());
     for (int c = 0; c < columns_; ++c)
         for (int r = 0; r < int(columns[size_t(c)].size()); ++r) {
             const auto& row = columns[size_t(c)][size_t(r)];

@@ -33,8 +33,18 @@ LineNumberView::LineNumberView(DumpTextView* textView, QWidget* parent) : QWidge
     setFixedWidth(thickness_);
     connect(textView_, &QPlainTextEdit::textChanged, this, [this] { textChanged(); });
     connect(textView_, &QPlainTextEdit::updateRequest, this, [this] { update(); });
-    connect(textView_, &QPlainTextEdit::selectionChanged, this, [this] { update(); });
+    // A selection made elsewhere (the selected field, a click in the text)
+    // replaces every range, the further ones too.
+    connect(textView_, &QPlainTextEdit::selectionChanged, this, [this] {
+        if (!selecting_) clearFurtherRanges();
+        update();
+    });
+    connect(textView_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!selecting_) clearFurtherRanges();
+    });
     connect(textView_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
+    dragTimer_.setInterval(100);
+    connect(&dragTimer_, &QTimer::timeout, this, [this] { selectLines(dragAt_, dragModifiers_); });
 }
 
 void LineNumberView::textChanged() {
@@ -49,8 +59,14 @@ void LineNumberView::textChanged() {
         thickness_ = thickness;
         setFixedWidth(thickness_);
     }
-    extra_.clear();
+    clearFurtherRanges();
     update();
+}
+
+void LineNumberView::clearFurtherRanges() {
+    if (extra_.empty()) return;
+    extra_.clear();
+    textView_->setExtraSelections({});
 }
 
 std::vector<HexDump::Range> LineNumberView::selectedRanges() const {
@@ -66,7 +82,9 @@ void LineNumberView::setSelectedRanges(std::vector<HexDump::Range> ranges) {
     QTextCursor cursor(textView_->document());
     cursor.setPosition(int(ranges.front().location));
     cursor.setPosition(int(ranges.front().location + ranges.front().length), QTextCursor::KeepAnchor);
+    selecting_ = true;
     textView_->setTextCursor(cursor);
+    selecting_ = false;
     extra_.assign(ranges.begin() + 1, ranges.end());
     QList<QTextEdit::ExtraSelection> shown;
     for (const auto& range : extra_) {
@@ -134,14 +152,23 @@ void LineNumberView::paintEvent(QPaintEvent* event) {
 void LineNumberView::mousePressEvent(QMouseEvent* event) {
     dragStart_ = indexAt(event->position().toPoint());
     dragRanges_ = selectedRanges();
-    selectLines(event->position().toPoint(), event->modifiers());
+    dragAt_ = event->position().toPoint();
+    dragModifiers_ = event->modifiers();
+    selectLines(dragAt_, dragModifiers_);
+    dragTimer_.start();
 }
 
 void LineNumberView::mouseMoveEvent(QMouseEvent* event) {
-    if (dragStart_) selectLines(event->position().toPoint(), event->modifiers());
+    if (!dragStart_) return;
+    dragAt_ = event->position().toPoint();
+    dragModifiers_ = event->modifiers();
+    selectLines(dragAt_, dragModifiers_);
 }
 
-void LineNumberView::mouseReleaseEvent(QMouseEvent*) { dragStart_.reset(); }
+void LineNumberView::mouseReleaseEvent(QMouseEvent*) {
+    dragTimer_.stop();
+    dragStart_.reset();
+}
 
 void LineNumberView::selectLines(const QPoint& at, Qt::KeyboardModifiers modifiers) {
     if (!dragStart_) return;

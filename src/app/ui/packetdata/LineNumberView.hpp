@@ -5,9 +5,11 @@
 // selects whole lines of the text: a plain drag the lines from the press to
 // the mouse, Shift-drag trims or extends the selection, Ctrl-drag takes the
 // dragged lines out of the selected range that holds them or adds them as a
-// further range (shown as an extra selection of the text view).
+// further range (shown as an extra selection of the text view) until a
+// selection made elsewhere replaces them all.
 
 #include "app/ui/packetdata/DumpTextView.hpp"
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
@@ -43,6 +45,7 @@ class LineNumberView : public QWidget {
 
   private:
     void textChanged();
+    void clearFurtherRanges();
     void selectLines(const QPoint& at, Qt::KeyboardModifiers modifiers);
     int indexAt(const QPoint& at) const;
     HexDump::Range lineRange(int index) const;
@@ -52,9 +55,16 @@ class LineNumberView : public QWidget {
     int thickness_ = 32;
     std::vector<Label> drawn_;
     std::vector<HexDump::Range> extra_;
+    // While the ruler itself sets the text view's selection.
+    bool selecting_ = false;
     // The press's index and the selection then; none while no drag.
     std::optional<int> dragStart_;
     std::vector<HexDump::Range> dragRanges_;
+    // While the mouse is held, the lines are selected again every 0.1 s at
+    // its last place, so that a mouse held beyond the text scrolls on.
+    QTimer dragTimer_;
+    QPoint dragAt_;
+    Qt::KeyboardModifiers dragModifiers_;
 };
 
 } // namespace Corvale

@@ -6,9 +6,11 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/ui/QSettingsStore.hpp"
 #include "app/ui/document/AnalyzerViewModel.hpp"
 #include "app/ui/packetdata/PacketContentViewModel.hpp"
 #include "app/ui/packetdata/PacketFieldTableModel.hpp"
@@ -17,8 +19,9 @@
 namespace Corvale {
 
 PacketDataContentView::PacketDataContentView(PacketContentViewModel& contentModel, AnalyzerViewModel& viewModel,
-                                             QWidget* parent)
-    : QWidget(parent), contentModel_(contentModel), viewModel_(viewModel) {
+                                             QWidget* parent, const QString& settingsFile)
+    : QWidget(parent), contentModel_(contentModel), viewModel_(viewModel),
+      settingsFile_(settingsFile.isEmpty() ? QSettingsStore::defaultFileName() : settingsFile) {
     setObjectName("PacketDataContentView");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 5, 10, 5);
@@ -31,12 +34,23 @@ PacketDataContentView::PacketDataContentView(PacketContentViewModel& contentMode
     table_->verticalHeader()->hide();
     auto* header = table_->horizontalHeader();
     header->setSectionsMovable(true);
-    header->setSortIndicator(PacketFieldTableModel::byteNumber, Qt::AscendingOrder);
     for (const auto& [section, width] : {std::pair{0, 150}, {1, 120}, {2, 80}, {3, 60}, {4, 33}, {5, 33}, {6, 100}})
         table_->setColumnWidth(section, width);
-    table_->setSortingEnabled(true);
     header->setStretchLastSection(true);
-    if (const auto state = QSettings().value(tableConfigKey).toByteArray(); !state.isEmpty()) header->restoreState(state);
+    if (const auto state = QSettings(settingsFile_, QSettings::IniFormat).value(tableConfigKey).toByteArray();
+        !state.isEmpty())
+        header->restoreState(state);
+    // The kept state brings the columns' arrangement; the rows start in
+    // bit order, whatever order the header was left in.
+    header->setSortIndicator(PacketFieldTableModel::byteNumber, Qt::AscendingOrder);
+    table_->setSortingEnabled(true);
+    // The byte, bit and size columns keep their widths, whatever was kept.
+    for (const auto& [section, width] : {std::pair{int(PacketFieldTableModel::byteNumber), 60},
+                                         {int(PacketFieldTableModel::bitNumber), 33},
+                                         {int(PacketFieldTableModel::size), 33}}) {
+        header->setSectionResizeMode(section, QHeaderView::Fixed);
+        header->resizeSection(section, width);
+    }
     column->addWidget(table_, 1);
 
     auto* bar = new QHBoxLayout;
@@ -59,12 +73,12 @@ PacketDataContentView::PacketDataContentView(PacketContentViewModel& contentMode
     column->addLayout(bar);
 
     filterWatch_ = filter_->binding().observe([this] { contentModel_.setFilter(filter_->value().toStdString()); });
-    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (!current.isValid()) {
-            contentModel_.selectRow(std::nullopt);
-            return;
-        }
-        contentModel_.selectRow(tableModel_->item(current.row()).id);
+    // A Ctrl-click on the selected row clears the selection but keeps the
+    // current row, so the selection itself is followed.
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const auto selected = table_->selectionModel()->selectedRows();
+        if (selected.isEmpty()) contentModel_.selectRow(std::nullopt);
+        else contentModel_.selectRow(tableModel_->item(selected.front().row()).id);
     });
     // New rows have new ids: the old selection is gone with them.
     connect(tableModel_, &QAbstractItemModel::modelReset, this, [this] {
@@ -72,6 +86,16 @@ PacketDataContentView::PacketDataContentView(PacketContentViewModel& contentMode
         const int row = selected ? tableModel_->row(*selected) : -1;
         if (row >= 0) table_->selectRow(row);
         else if (selected) contentModel_.selectRow(std::nullopt);
+    });
+    // The type column does not sort: its header keeps the indicator where the rows' order is.
+    sortIndicator_ = {header->sortIndicatorSection(), header->sortIndicatorOrder()};
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this, header](int section, Qt::SortOrder order) {
+        if (section != PacketFieldTableModel::type) {
+            sortIndicator_ = {section, order};
+            return;
+        }
+        const QSignalBlocker blocker(header);
+        header->setSortIndicator(sortIndicator_.first, sortIndicator_.second);
     });
     connect(order_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (refreshing_ || index < 0) return;
@@ -92,7 +116,7 @@ PacketDataContentView::PacketDataContentView(PacketContentViewModel& contentMode
 }
 
 PacketDataContentView::~PacketDataContentView() {
-    QSettings().setValue(tableConfigKey, table_->horizontalHeader()->saveState());
+    QSettings(settingsFile_, QSettings::IniFormat).setValue(tableConfigKey, table_->horizontalHeader()->saveState());
 }
 
 void PacketDataContentView::refreshPickers() {
@@ -106,7 +130,7 @@ void PacketDataContentView::refreshPickers() {
         if (filter == viewModel_.packetFilter()) current = packets_->count();
         packets_->addItem(QString::fromStdString(filter.label()), position++);
     }
-    if (!viewModel_.instrumentPacketFilters().empty()) packets_->insertSeparator(packets_->count());
+    packets_->insertSeparator(packets_->count());
     for (const auto& filter : viewModel_.instrumentPacketFilters()) {
         if (filter == viewModel_.packetFilter()) current = packets_->count();
         packets_->addItem(QString::fromStdString(filter.label()), position++);

@@ -4,12 +4,15 @@
 // selected field's bits go to the hex dump), and below it the search field
 // (its text narrows the rows) and the "Order:" and "Packets:" pickers of
 // the whole window: the packet order and the packet-kind filter, written to
-// the window's model. The table's header state is kept in the settings under
-// "PacketDataContentViewTableConfig".
+// the window's model. The table's header state (its columns' order,
+// visibility and widths) is kept in the settings under
+// "PacketDataContentViewTableConfig"; the rows start in bit order.
 
+#include <QString>
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 #include "viewkit/Binding.hpp"
 
@@ -31,7 +34,9 @@ class PacketDataContentView : public QWidget {
   public:
     static constexpr const char* tableConfigKey = "PacketDataContentViewTableConfig";
 
-    PacketDataContentView(PacketContentViewModel& contentModel, AnalyzerViewModel& viewModel, QWidget* parent = nullptr);
+    // `settingsFile` is the INI file the header state is kept in (the application's by default).
+    PacketDataContentView(PacketContentViewModel& contentModel, AnalyzerViewModel& viewModel, QWidget* parent = nullptr,
+                          const QString& settingsFile = QString());
     ~PacketDataContentView() override;
 
     QTableView* table() const { return table_; }
@@ -45,6 +50,7 @@ class PacketDataContentView : public QWidget {
 
     PacketContentViewModel& contentModel_;
     AnalyzerViewModel& viewModel_;
+    QString settingsFile_;
     QTableView* table_;
     PacketFieldTableModel* tableModel_;
     std::shared_ptr<ViewKit::State<QString>> filter_;
@@ -53,6 +59,8 @@ class PacketDataContentView : public QWidget {
     QComboBox* order_;
     QComboBox* packets_;
     bool refreshing_ = false;
+    // The header's sort indicator as the rows are ordered.
+    std::pair<int, Qt::SortOrder> sortIndicator_{0, Qt::AscendingOrder};
 };
 
 } // namespace Corvale

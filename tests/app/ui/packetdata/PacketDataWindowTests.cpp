@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSplitter>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
 
 #include <atomic>
+#include <future>
 
 #include "../SampleDocument.hpp"
 #include "../document/DocumentWindowFixtures.hpp"
@@ -31,7 +39,9 @@
 #include "app/ui/packetdata/DumpTextView.hpp"
 #include "app/ui/packetdata/HexDumpView.hpp"
 #include "app/ui/packetdata/LineNumberView.hpp"
+#include "app/ui/packetdata/PacketContentView.hpp"
 #include "app/ui/packetdata/PacketContentViewModel.hpp"
+#include "app/ui/packetdata/PacketDataContentView.hpp"
 #include "app/ui/packetdata/PacketFieldTableModel.hpp"
 #include "app/ui/packetdata/SocketImportView.hpp"
 
@@ -205,6 +215,15 @@ TEST(LineNumberView, DragsSelectWholeLines) {
     EXPECT_EQ(ruler->selectedRanges(), (std::vector<R>{R{0, 72}, R{144, 72}}));
     drag(3, 3, Qt::ControlModifier);
     EXPECT_EQ(ruler->selectedRanges(), (std::vector<R>{R{0, 72}, R{144, 72}, R{216, 72}}));
+    // A selected field, or a click in the text, replaces all of them.
+    dump.setHighLightData(R{8, 8});
+    EXPECT_EQ(ruler->selectedRanges(), (std::vector<R>{R{2, 2}}));
+    EXPECT_TRUE(text->extraSelections().isEmpty());
+    drag(1, 1, Qt::ControlModifier);
+    ASSERT_EQ(ruler->selectedRanges().size(), 2u);
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
+    EXPECT_EQ(ruler->selectedRanges().size(), 1u);
+    EXPECT_TRUE(text->extraSelections().isEmpty());
 }
 
 TEST(AnalyzerParametersView, ShowsTheHeaderContentAndMetadata) {
@@ -225,6 +244,28 @@ TEST(AnalyzerParametersView, ShowsTheHeaderContentAndMetadata) {
     EXPECT_EQ(panel.value(0, "APID"), "591");
     EXPECT_EQ(panel.valueLabel(0, "APID")->width(), AnalyzerParametersView::valueWidth);
     EXPECT_FALSE(panel.valueLabel(0, "APID")->toolTip().isEmpty());
+}
+
+// A science packet adds the two metadata columns, their "Empty" rows
+// without a value; the footnote font is made without a font warning
+// whether the font is sized in points or pixels.
+TEST(AnalyzerParametersView, ShowsTheMetadataColumnsOfASciencePacket) {
+    static int fontWarnings = 0;
+    const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (message.contains("setPointSizeF")) ++fontWarnings;
+    });
+    Rows w(tavoProject(1, T::sciData));
+    ASSERT_TRUE(w.model.packet(0).hasMetaData);
+    AnalyzerParametersView panel(w.timeSetup);
+    panel.setItem(w.model.packet(0));
+    EXPECT_EQ(panel.columnCount(), 4);
+    EXPECT_EQ(panel.value(2, "Empty"), "");
+    EXPECT_EQ(panel.value(3, "Empty"), "");
+    EXPECT_TRUE(panel.value(3, "Compressed"));
+    panel.setItem(std::nullopt);
+    EXPECT_EQ(panel.columnCount(), 2);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(fontWarnings, 0);
 }
 
 TEST(AnalyzerSelectionBarView, StepsThroughTheFilteredPackets) {
@@ -282,12 +323,21 @@ TEST(AnalyzerPacketDataView, AReloadDuringStartUpSetsTheCachesUpOnce) {
         --*concurrent;
         return dictionary;
     };
+    // The descriptions go on loading until the reload has been asked for.
+    auto gate = std::make_shared<std::promise<void>>();
+    auto opened = gate->get_future().share();
+    loaders.types = [opened, types = loaders.types](Shardmill::InstrumentType instrument,
+                                                    Resources::DescriptionsFSW fsw) {
+        opened.wait();
+        return types(instrument, fsw);
+    };
     auto resources = std::make_shared<Resources>(loaders);
     AnalyzerPacketDataView view(w.model, resources, w.timeSetup, false);
     QSignalSpy idle(&view, &AnalyzerPacketDataView::chainIdle);
     view.initialize();
     // The project asks for a reload while its descriptions still load.
     w.project->reload->send(std::monostate());
+    gate->set_value();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.isIdle() && idle.count() > 0; }, 60000));
     EXPECT_EQ(cacheSetUps->load(), 1);
     EXPECT_FALSE(overlapped->load());
@@ -417,4 +467,218 @@ TEST(AnalyzerPacketDataView, PresentsTheFileImportSheetAndNothingForTheFilterDia
     sheet->window()->cancelButton()->click();
     ASSERT_TRUE(dismissed.wait());
     EXPECT_FALSE(w.model.presentDialog()) << "closing the sheet clears the dialog";
+}
+
+
+// The field table: a Ctrl-click on the selected row hands no selection to
+// the content model; the pickers write the window's model; the "Packets:"
+// picker has its divider also without per-APID filters; the header's
+// arrangement is kept, with the byte, bit and size columns fixed.
+TEST(PacketDataContentView, FollowsTheSelectionAndWritesTheWindowsOrderAndFilter) {
+    QTemporaryDir directory;
+    const auto settings = directory.filePath("Corvale.ini");
+    Rows w(tavoProject(2, T::status));
+    const auto resources = tavoResources(w.project);
+    PacketContentViewModel model;
+    {
+        PacketDataContentView view(model, w.model, nullptr, settings);
+        view.resize(800, 400);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        model.load(w.model.packet(0), resources);
+        waitForDecode(model);
+        auto* table = view.table();
+        int row = 0;
+        while (row < view.tableModel()->rowCount() && !view.tableModel()->item(row).hasSize())
+            ++row;
+        ASSERT_LT(row, view.tableModel()->rowCount());
+        const QPoint cell = table->visualRect(view.tableModel()->index(row, 0)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        ASSERT_TRUE(model.highLightData());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, cell);
+        EXPECT_FALSE(table->selectionModel()->hasSelection());
+        EXPECT_FALSE(model.highLightData());
+        EXPECT_FALSE(model.selectedRowID());
+
+        view.orderPicker()->setCurrentIndex(view.orderPicker()->findText("Generation Time"));
+        EXPECT_EQ(w.model.packetSortOrder(), PacketSortOrder::generationTime);
+        view.packetsPicker()->setCurrentIndex(view.packetsPicker()->findText("Status"));
+        EXPECT_EQ(w.model.packetFilter(), PacketFilter::status());
+
+        auto* header = table->horizontalHeader();
+        for (const int section : {PacketFieldTableModel::byteNumber, PacketFieldTableModel::bitNumber,
+                                  PacketFieldTableModel::size})
+            EXPECT_EQ(header->sectionResizeMode(section), QHeaderView::Fixed) << section;
+        EXPECT_EQ(table->columnWidth(PacketFieldTableModel::byteNumber), 60);
+        // A click on the type header sorts nothing and leaves the indicator.
+        auto click = [&](int section) {
+            const int x = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
+        };
+        click(PacketFieldTableModel::name);
+        click(PacketFieldTableModel::name);
+        ASSERT_FALSE(model.sortOrder().empty());
+        EXPECT_EQ(model.sortOrder().front(), (PacketContent::Comparator{PacketContent::Column::name, false}));
+        click(PacketFieldTableModel::type);
+        EXPECT_EQ(model.sortOrder().front(), (PacketContent::Comparator{PacketContent::Column::name, false}));
+        EXPECT_EQ(header->sortIndicatorSection(), int(PacketFieldTableModel::name));
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        header->hideSection(PacketFieldTableModel::type);
+        header->moveSection(PacketFieldTableModel::value, 0);
+    }
+    // The arrangement comes back; the order starts again by bit position.
+    PacketContentViewModel fresh;
+    PacketDataContentView again(fresh, w.model, nullptr, settings);
+    auto* header = again.table()->horizontalHeader();
+    EXPECT_EQ(header->sortIndicatorSection(), int(PacketFieldTableModel::byteNumber));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(fresh.sortOrder(), (std::vector<PacketContent::Comparator>{{PacketContent::Column::bitPosition, true}}));
+    EXPECT_TRUE(header->isSectionHidden(PacketFieldTableModel::type));
+    EXPECT_EQ(header->visualIndex(PacketFieldTableModel::value), 0);
+    EXPECT_EQ(header->sectionResizeMode(PacketFieldTableModel::bitNumber), QHeaderView::Fixed);
+
+    Rows none(tavoProject(0, T::status));
+    ASSERT_TRUE(none.model.instrumentPacketFilters().empty());
+    PacketDataContentView empty(model, none.model, nullptr, directory.filePath("Other.ini"));
+    std::vector<std::string> rows;
+    for (int i = 0; i < empty.packetsPicker()->count(); ++i)
+        rows.push_back(empty.packetsPicker()->itemText(i).toStdString());
+    EXPECT_EQ(rows, (std::vector<std::string>{"All", "Science", "Catalog", "Status", "Reporting", "Dump", "User", ""}));
+}
+
+// A packet the descriptions cannot decode: one alert with the decoder's
+// message and a Cancel button, no rows, and the bytes still in the dump.
+TEST(PacketContentView, ADecodingErrorShowsOneAlertAndStillDumpsTheBytes) {
+    auto& preferences = PreferenceManager::shared();
+    preferences.set(Preferences::corvaleRawContentPanelIsShown, true);
+    Rows w(tavoProject(1, T::status));
+    auto resources = tavoResources(w.project);
+    // Every item five bytes wide: more than the decoder reads in one value.
+    resources->packets.modify([](PacketDecoder::ContentDictionary& dictionary) {
+        for (auto& [kind, items] : dictionary.entries)
+            for (auto& item : items) {
+                item.bitPosition = 0;
+                item.size = 40;
+            }
+    });
+    w.model.selectPacket(int64_t(0));
+    PacketContentView view(w.model, w.project, resources);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.alert() != nullptr; }));
+    EXPECT_EQ(view.alert()->text(), "Failed to unpaack packet content");
+    EXPECT_EQ(view.alert()->informativeText().toStdString(), view.model().alert()->message);
+    EXPECT_FALSE(view.alert()->informativeText().isEmpty());
+    EXPECT_EQ(view.alert()->standardButtons(), QMessageBox::Cancel);
+    EXPECT_TRUE(view.model().rows().empty());
+    ASSERT_TRUE(view.hexDump());
+    EXPECT_EQ(view.hexDump()->textView()->toPlainText().toStdString(),
+              HexDump::text(w.model.packet(0).packet()->data()));
+    view.alert()->button(QMessageBox::Cancel)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.model().alert(); }));
+    preferences.set(Preferences::corvaleRawContentPanelIsShown, false);
+}
+
+
+
+// The content view decodes when shown, on a packet with another id and when
+// the descriptions arrive; the dump, when switched on, sits below the table
+// and selects the bits of the table's selected field.
+TEST(PacketContentView, DecodesWhenShownOnAnotherPacketAndOnNewDescriptions) {
+    auto& preferences = PreferenceManager::shared();
+    preferences.set(Preferences::corvaleRawContentPanelIsShown, false);
+    Rows w(tavoProject(3, T::status));
+    auto resources = std::make_shared<Resources>();
+    w.model.selectPacket(int64_t(0));
+    PacketContentView view(w.model, w.project, resources);
+    QSignalSpy packets(&view.model(), &PacketContentViewModel::packetChanged);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(packets.count(), 1);
+    EXPECT_FALSE(view.hexDump());
+    EXPECT_EQ(view.splitter()->count(), 1);
+    waitForDecode(view.model());
+    EXPECT_TRUE(view.model().rows().empty());
+    // The descriptions arrive after the first decode.
+    resources->loadPacketDescriptions(w.project);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.model().rows().empty(); }));
+    EXPECT_EQ(packets.count(), 2);
+    preferences.set(Preferences::corvaleRawContentPanelIsShown, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hexDump() != nullptr; }));
+    EXPECT_EQ(view.splitter()->widget(0), view.fieldTable());
+    EXPECT_EQ(view.splitter()->widget(1), view.hexDump());
+    EXPECT_FALSE(view.hexDump()->textView()->toPlainText().isEmpty());
+    auto* table = view.fieldTable()->table();
+    int row = 0;
+    while (!view.fieldTable()->tableModel()->item(row).hasSize())
+        ++row;
+    table->selectRow(row);
+    const auto& it = view.fieldTable()->tableModel()->item(row);
+    const HexDump::Range bits{uint64_t(it.bitPosition()), uint64_t(it.size())};
+    EXPECT_EQ(view.hexDump()->selectedRange(),
+              HexDump::textRange(bits, uint64_t(view.hexDump()->textView()->toPlainText().size())));
+    // Another packet decodes once; the same one again not at all.
+    w.model.selectPacket(int64_t(1));
+    EXPECT_EQ(packets.count(), 3);
+    w.model.selectPacket(int64_t(1));
+    EXPECT_EQ(packets.count(), 3);
+    // No packet: no rows and a blank dump.
+    w.model.setPacketFilter(PacketFilter::science());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.model.selectedPacket(); }));
+    waitForDecode(view.model());
+    EXPECT_TRUE(view.model().rows().empty());
+    EXPECT_EQ(view.hexDump()->textView()->toPlainText(), "");
+    preferences.set(Preferences::corvaleRawContentPanelIsShown, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hexDump() == nullptr; }));
+}
+
+
+// A new document sets nothing up at start; a reload then sets its caches
+// up but loads no descriptions.
+TEST(AnalyzerPacketDataView, ANewDocumentGetsNoStartUpWorkUntilAReload) {
+    Rows w(tavoProject(3, T::status));
+    auto loaders = Resources::Loaders::packetStore();
+    auto cacheSetUps = std::make_shared<std::atomic<int>>(0);
+    auto commands = loaders.cacheCommands;
+    loaders.cacheCommands = [=](Shardmill::InstrumentType instrument, Project::FlightSoftware fsw) {
+        ++*cacheSetUps;
+        return commands(instrument, fsw);
+    };
+    auto resources = std::make_shared<Resources>(loaders);
+    AnalyzerPacketDataView view(w.model, resources, w.timeSetup, true);
+    view.initialize();
+    EXPECT_TRUE(view.isIdle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cacheSetUps->load(), 0);
+    EXPECT_TRUE(resources->packets.read().entries.empty());
+    w.project->reload->send(std::monostate());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cacheSetUps->load() == 1 && view.isIdle(); }, 60000));
+    EXPECT_TRUE(resources->packets.read().entries.empty()) << "a reload loads no descriptions";
+}
+
+// A mouse held below the dump after a drag from the ruler keeps scrolling
+// the text and selecting further lines.
+TEST(LineNumberView, AMouseHeldBelowTheTextScrollsOnAndSelectsFurther) {
+    HexDumpView dump;
+    dump.resize(700, 200);
+    dump.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dump));
+    dump.display(std::vector<uint8_t>(32 * 200, 0xAB));
+    auto* ruler = dump.lineNumberView();
+    auto* scrollBar = dump.textView()->verticalScrollBar();
+    const QPoint start(5, 5);
+    const QPoint below(5, ruler->height() + 20);
+    QMouseEvent press(QEvent::MouseButtonPress, start, ruler->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(ruler, &press);
+    QMouseEvent move(QEvent::MouseMove, below, ruler->mapToGlobal(below), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(ruler, &move);
+    const int scrolled = scrollBar->value();
+    const auto selected = ruler->selectedRanges().front();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scrollBar->value() > scrolled + 3; }));
+    EXPECT_EQ(ruler->selectedRanges().front().location, selected.location);
+    EXPECT_GT(ruler->selectedRanges().front().length, selected.length);
+    QMouseEvent release(QEvent::MouseButtonRelease, below, ruler->mapToGlobal(below), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(ruler, &release);
 }
