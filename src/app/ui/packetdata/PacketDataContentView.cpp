@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/ui/QSettingsStore.hpp"
+#include "app/ui/application/QSettingsStore.hpp"
 #include "app/ui/document/AnalyzerViewModel.hpp"
 #include "app/ui/packetdata/PacketContentViewModel.hpp"
 #include "app/ui/packetdata/PacketFieldTableModel.hpp"
