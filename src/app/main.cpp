@@ -21,6 +21,8 @@
 #include "app/ui/QSettingsStore.hpp"
 #include "app/ui/SingleInstance.hpp"
 #include "app/ui/ViewerWindows.hpp"
+#include "app/ui/commands/CommandHistoryView.hpp"
+#include "app/ui/events/InstrumentEventsWindow.hpp"
 #include "app/ui/intents/AppIntentService.hpp"
 #include "app/ui/intents/ApplicationIntents.hpp"
 #include "app/ui/intents/IntentCommandLine.hpp"
@@ -88,6 +90,8 @@ int main(int argc, char** argv) {
     viewers.setContentFactory(Corvale::WindowLocatorKind::hkTrends, [](const Corvale::ViewerContext& c) -> QWidget* {
         return new Corvale::HKTrendsView(c.project, c.timeSetup);
     });
+    viewers.setContentFactory(Corvale::WindowLocatorKind::commandHistory, &Corvale::CommandHistoryView::make);
+    viewers.setContentFactory(Corvale::WindowLocatorKind::instrumentEvents, Corvale::InstrumentEventsWindow::content);
     auto& intents = Corvale::AppIntentService::shared();
     Corvale::ApplicationIntents applicationIntents(intents);
     applicationIntents.attach(documents);

@@ -1,0 +1,137 @@
+#include "app/events/InstrumentEventsExtraction.hpp"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "PacketDecoder/decoding/DecoderPacket.hpp"
+#include "PacketDecoder/decoding/FrameDecoder.hpp"
+#include "PacketHandler/store/PacketData.hpp"
+#include "Support/core/concurrency/CancellationError.hpp"
+#include "app/project/Project.hpp"
+#include "app/project/Resources.hpp"
+
+namespace Corvale {
+
+namespace {
+
+// The event-message frame of one instrument compiled once, with where each
+// of the row's seven fields lies among its items (-1: not there).
+struct EventFrame {
+    std::optional<PacketDecoder::FrameDecoder> frame;
+    std::array<int, 7> positions{-1, -1, -1, -1, -1, -1, -1};
+
+    EventFrame(const InstrumentEventsExtraction::Definitions& d, Shardmill::InstrumentType instrument) {
+        const auto name = Shardmill::eventMessagePacketName(instrument);
+        const auto* items = name ? d.content.find(*name) : nullptr;
+        if (!items || items->empty()) return;
+        frame.emplace(*items, d.types, d.states, d.converters);
+        const auto& compiled = frame->items();
+        for (size_t f = 0; f < positions.size(); ++f)
+            for (size_t i = 0; i < compiled.size(); ++i)
+                if (compiled[i].item && compiled[i].item->name == InstrumentEventsRow::fieldNames[f]) {
+                    positions[f] = int(i);
+                    break;
+                }
+    }
+
+    // The fields of one decoded packet; false when one is missing.
+    bool fields(const std::vector<PacketDecoder::DecodedItem>& decoded, InstrumentEventsRow::Fields& out) const {
+        static const std::string error = "Error";
+        std::array<const PacketDecoder::DecodedItem*, 7> found{};
+        for (size_t f = 0; f < found.size(); ++f) {
+            if (positions[f] < 0 || size_t(positions[f]) >= decoded.size()) return false;
+            found[f] = &decoded[size_t(positions[f])];
+        }
+        const auto raw = [](const PacketDecoder::DecodedItem* d) { return d->isError() ? int64_t(-1) : d->rawValue; };
+        const auto* id = found[2];
+        if (id->isError()) out.type = error;
+        else if (id->kind == PacketDecoder::DecodedItem::Kind::state && id->state) out.type = *id->state;
+        else return false;
+        out.seconds = raw(found[0]);
+        out.ticks = raw(found[1]);
+        for (size_t p = 0; p < 4; ++p) out.parameters[p] = raw(found[3 + p]);
+        return true;
+    }
+};
+
+} // namespace
+
+InstrumentEventsExtraction::Definitions InstrumentEventsExtraction::definitions(const Project& project,
+                                                                                const Resources& resources) {
+    Definitions d;
+    d.instrument = project.instrumentType();
+    if (const auto store = project.packetData.read()) d.packets = store->logPackets();
+    std::erase_if(d.packets, [](const Shardmill::PacketPointer& packet) {
+        return !packet || !PacketDecoder::DecoderPacket::adopts(*packet);
+    });
+    d.content = resources.packets.read();
+    d.types = resources.types.read();
+    d.states = resources.states.read();
+    d.converters = resources.converters.read();
+    d.commands = resources.commands.read();
+    d.startTime = project.instrumentStartTime.read();
+    d.launchTime = project.instrumentLaunchTime.read();
+    d.epoch = project.instrumentClockEpoch.read();
+    return d;
+}
+
+InstrumentEventsExtraction::Result InstrumentEventsExtraction::extractRows(const Definitions& d, std::stop_token stop,
+                                                                           int concurrency) {
+    Result result;
+    if (d.packets.empty()) return result;
+    using Shardmill::InstrumentType;
+    const bool ownFrames = d.instrument == InstrumentType::hek || d.instrument == InstrumentType::unknown;
+    const EventFrame projectFrame(d, ownFrames ? InstrumentType::tavo : d.instrument);
+    const EventFrame rumaFrame(d, ownFrames ? InstrumentType::ruma : d.instrument);
+    const auto frameOf = [&](const Shardmill::Packet& packet) -> const EventFrame& {
+        return ownFrames && packet.instrumentType() == InstrumentType::ruma ? rumaFrame : projectFrame;
+    };
+
+    const size_t count = d.packets.size();
+    std::vector<std::optional<InstrumentEventsRow>> slots(count);
+    const auto work = [&] {
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, count, 512), [&](const tbb::blocked_range<size_t>& range) {
+            if (stop.stop_requested()) throw Support::CancellationError();
+            std::vector<PacketDecoder::DecodedItem> decoded;
+            InstrumentEventsRow::Fields fields;
+            for (size_t i = range.begin(); i != range.end(); ++i) {
+                const auto& packet = *d.packets[i];
+                const auto& frame = frameOf(packet);
+                if (!frame.frame) continue;
+                frame.frame->decode(packet.data(), decoded);
+                if (decoded.empty() || !frame.fields(decoded, fields)) continue;
+                slots[i] = InstrumentEventsRow::make(fields, packet.uuid(), d.startTime, d.launchTime, d.epoch,
+                                                     d.commands);
+            }
+        });
+    };
+    if (concurrency > 0) {
+        tbb::task_arena arena(concurrency);
+        arena.execute(work);
+    } else {
+        work();
+    }
+    if (stop.stop_requested()) throw Support::CancellationError();
+
+    result.rows.reserve(count);
+    for (auto& slot : slots)
+        if (slot) {
+            if (!slot->utc) ++result.rowsWithoutDate;
+            result.rows.push_back(std::move(*slot));
+        }
+    std::stable_sort(result.rows.begin(), result.rows.end(),
+                     [](const auto& a, const auto& b) { return a.instrumentTime < b.instrumentTime; });
+    return result;
+}
+
+std::string InstrumentEventsExtraction::missingDateMessage(size_t rowsWithoutDate, size_t rows) {
+    return fmt::format("{} of {} instrument events have no UTC date: epoch or utc is nil", rowsWithoutDate, rows);
+}
+
+} // namespace Corvale

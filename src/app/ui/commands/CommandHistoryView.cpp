@@ -1,0 +1,45 @@
+#include "app/ui/commands/CommandHistoryView.hpp"
+
+#include <QTableView>
+
+#include "app/ui/commands/CommandHistoryTableModel.hpp"
+#include "app/ui/commands/CommandHistoryViewModel.hpp"
+
+namespace Corvale {
+
+CommandHistoryView::CommandHistoryView(std::shared_ptr<Project> project, std::shared_ptr<TimeSetup> timeSetup,
+                                       CorvaleAppModel& appModel, PreferenceManager* preferences,
+                                       const QString& settingsFile, QWidget* parent)
+    : ViewerTableView(std::move(project), std::move(timeSetup), parent),
+      model_(new CommandHistoryViewModel(project_, preferences, this)),
+      tableModel_(new CommandHistoryTableModel(*model_, timeSetup_, this)) {
+    setObjectName("commandHistoryView");
+    using C = CommandHistoryTableModel;
+    auto& m = *model_;
+    setUp(tableModel_,
+          {tableConfigKey,
+           settingsFile,
+           {140, 110, 120, 60, 60, 60},
+           {C::instrumentTime, C::acceptedCount, C::executedCount, C::rejectedCount},
+           {C::commandName},
+           C::instrumentTime},
+          {[&m] { return QString::fromStdString(m.search()); },
+           [&m](const QString& text) { m.setSearch(text.toStdString()); },
+           [&m] { return m.isFiltering(); },
+           [&m] { m.setIsFiltering(!m.isFiltering()); },
+           [&m, &appModel] { m.update(appModel); },
+           [&m] { return m.windowTitle(); },
+           [&m] { return m.alert(); },
+           [&m] { m.clearAlert(); },
+           [t = tableModel_] { t->refreshDates(); }});
+    table()->setObjectName("commandHistoryTable");
+    connect(model_, &CommandHistoryViewModel::isFilteringChanged, this, &CommandHistoryView::filteringChanged);
+    connect(model_, &CommandHistoryViewModel::alertChanged, this, &CommandHistoryView::showAlert);
+}
+
+QWidget* CommandHistoryView::make(const ViewerContext& context) {
+    if (!context.project || !context.timeSetup) return nullptr;
+    return new CommandHistoryView(context.project, context.timeSetup, context.appModel);
+}
+
+} // namespace Corvale
