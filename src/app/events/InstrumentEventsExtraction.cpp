@@ -13,6 +13,7 @@
 #include "PacketDecoder/decoding/FrameDecoder.hpp"
 #include "PacketHandler/store/PacketData.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"
+#include "Support/core/errors/Logging.hpp"
 #include "app/project/Project.hpp"
 #include "app/project/Resources.hpp"
 
@@ -106,7 +107,7 @@ InstrumentEventsExtraction::Result InstrumentEventsExtraction::extractRows(const
                 if (!frame.frame) continue;
                 frame.frame->decode(packet.data(), decoded);
                 if (decoded.empty() || !frame.fields(decoded, fields)) continue;
-                slots[i] = InstrumentEventsRow::make(fields, packet.uuid(), d.startTime, d.launchTime, d.epoch,
+                slots[i] = InstrumentEventsRow::fromFields(fields, packet.uuid(), d.startTime, d.launchTime, d.epoch,
                                                      d.commands);
             }
         });
@@ -127,6 +128,9 @@ InstrumentEventsExtraction::Result InstrumentEventsExtraction::extractRows(const
         }
     std::stable_sort(result.rows.begin(), result.rows.end(),
                      [](const auto& a, const auto& b) { return a.instrumentTime < b.instrumentTime; });
+    // One line for the whole load, not one per row.
+    if (result.rowsWithoutDate > 0)
+        Support::logger("InstrumentEventsRow")->error(missingDateMessage(result.rowsWithoutDate, result.rows.size()));
     return result;
 }
 

@@ -59,7 +59,8 @@ struct InstrumentEventsExtraction {
 
     static Definitions definitions(const Project& project, const Resources& resources);
 
-    // The rows of the definitions' packets. Throws the first decoding
+    // The rows of the definitions' packets; rows without a UTC date are
+    // logged in one line for the whole load. Throws the first decoding
     // failure (`PacketDecoderError`), `Support::CancellationError` on a stop.
     // `concurrency` limits the threads (0: all cores).
     static Result extractRows(const Definitions& definitions, std::stop_token stop = {}, int concurrency = 0);

@@ -26,10 +26,10 @@ InstrumentEventsRow::make(const std::vector<PacketDecoder::PacketDataElement>& e
     fields.ticks = found[1]->rawValue;
     fields.type = type;
     for (size_t p = 0; p < 4; ++p) fields.parameters[p] = found[3 + p]->rawValue;
-    return make(fields, id, startTime, launchTime, epoch, commands);
+    return fromFields(fields, id, startTime, launchTime, epoch, commands);
 }
 
-InstrumentEventsRow InstrumentEventsRow::make(const Fields& fields, const Support::UUID& id,
+InstrumentEventsRow InstrumentEventsRow::fromFields(const Fields& fields, const Support::UUID& id,
                                               std::optional<Support::Date> startTime, std::optional<double> launchTime,
                                               std::optional<Support::Date> epoch,
                                               const PacketDecoder::CommandDictionary& commands) {

@@ -57,7 +57,7 @@ struct InstrumentEventsRow {
                                                    std::optional<Support::Date> epoch,
                                                    const PacketDecoder::CommandDictionary& commands);
     // The row of values already read.
-    static InstrumentEventsRow make(const Fields& fields, const Support::UUID& id,
+    static InstrumentEventsRow fromFields(const Fields& fields, const Support::UUID& id,
                                     std::optional<Support::Date> startTime, std::optional<double> launchTime,
                                     std::optional<Support::Date> epoch,
                                     const PacketDecoder::CommandDictionary& commands);

@@ -5,7 +5,6 @@
 #include <QtConcurrent/QtConcurrent>
 
 #include "Support/core/concurrency/CancellationError.hpp"
-#include "Support/core/errors/Logging.hpp"
 #include "app/events/InstrumentEventsExtraction.hpp"
 #include "app/project/Project.hpp"
 #include "app/project/Resources.hpp"
@@ -77,9 +76,6 @@ void InstrumentEventsViewModel::load(CorvaleAppModel& appModel) {
         } catch (...) {
             error = std::current_exception();
         }
-        if (result && result->rowsWithoutDate > 0)
-            Support::logger("InstrumentEventsRow")
-                ->error(InstrumentEventsExtraction::missingDateMessage(result->rowsWithoutDate, result->rows.size()));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [guard, generation, result = std::move(result), error]() mutable {
