@@ -51,6 +51,7 @@ class CommandHistoryViewModel : public QObject {
     const std::string& search() const { return search_; }
     void setSearch(std::string text);
     bool isFiltering() const { return filter_.value(); }
+    const ViewerFilterSetting& filterSetting() const { return filter_; }
     void setIsFiltering(bool value);
     const std::optional<Support::UUID>& selectedRowID() const { return selectedRowID_; }
     void setSelectedRowID(std::optional<Support::UUID> id) { selectedRowID_ = id; }

@@ -55,6 +55,7 @@ class InstrumentEventsViewModel : public QObject {
     const std::string& search() const { return search_; }
     void setSearch(std::string text);
     bool isFiltering() const { return filter_.value(); }
+    const ViewerFilterSetting& filterSetting() const { return filter_; }
     void setIsFiltering(bool value);
     const std::optional<CorvaleAlert>& alert() const { return alert_; }
     void clearAlert();

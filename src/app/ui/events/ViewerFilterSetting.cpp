@@ -21,9 +21,11 @@ bool ViewerFilterSetting::set(bool value) {
 }
 
 void ViewerFilterSetting::write() {
-    if (written_ == value_) return;
-    written_ = value_;
-    preferences_.set(Preferences::instrumentEventsViewerIsFiltering, value_);
+    if (written_ != value_) {
+        written_ = value_;
+        preferences_.set(Preferences::instrumentEventsViewerIsFiltering, value_);
+    }
+    emit settled();
 }
 
 } // namespace Corvale

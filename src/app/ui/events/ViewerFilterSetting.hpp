@@ -28,6 +28,10 @@ class ViewerFilterSetting : public QObject {
     // False when the value is the same.
     bool set(bool value);
 
+  signals:
+    // Diagnostics: a quiet 0.05 s ended (the value written, or dropped as a repeat).
+    void settled();
+
   private:
     void write();
 

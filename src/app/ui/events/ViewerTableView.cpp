@@ -72,7 +72,10 @@ void ViewerTableView::showAlert() {
     auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(alert->title),
                                 QString::fromStdString(alert->message), QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this] { hooks_.clearAlert(); });
+    connect(box, &QMessageBox::finished, this, [this] {
+        alertBox_ = nullptr;
+        hooks_.clearAlert();
+    });
     alertBox_ = box;
     box->open();
 }
