@@ -7,35 +7,27 @@
 // column but Command sorts; a header click sets the model's sort order. GUI
 // thread only.
 
-#include <QAbstractTableModel>
-
-#include <memory>
+#include "app/ui/events/ViewerTableModel.hpp"
 
 namespace Corvale {
 
 class CommandHistoryViewModel;
-class TimeSetup;
 
-class CommandHistoryTableModel : public QAbstractTableModel {
+class CommandHistoryTableModel : public ViewerTableModel {
     Q_OBJECT
   public:
-    enum Column { utc, commandName, instrumentTime, acceptedCount, executedCount, rejectedCount, columnCount_ };
+    enum Column { utc, commandName, instrumentTime, acceptedCount, executedCount, rejectedCount };
 
     CommandHistoryTableModel(CommandHistoryViewModel& model, std::shared_ptr<TimeSetup> timeSetup,
                              QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void sort(int column, Qt::SortOrder order) override;
 
-    // Draws the UTC column again (after the date format changed).
-    void refreshDates();
-
   private:
+    size_t shownRows() const override;
+
     CommandHistoryViewModel& model_;
-    std::shared_ptr<TimeSetup> timeSetup_;
 };
 
 } // namespace Corvale

@@ -15,26 +15,15 @@ CommandHistoryView::CommandHistoryView(std::shared_ptr<Project> project, std::sh
       tableModel_(new CommandHistoryTableModel(*model_, timeSetup_, this)) {
     setObjectName("commandHistoryView");
     using C = CommandHistoryTableModel;
-    auto& m = *model_;
-    setUp(tableModel_,
+    setUp(*model_, tableModel_,
           {tableConfigKey,
            settingsFile,
            {140, 110, 120, 60, 60, 60},
            {C::instrumentTime, C::acceptedCount, C::executedCount, C::rejectedCount},
            {C::commandName},
            C::instrumentTime},
-          {[&m] { return QString::fromStdString(m.search()); },
-           [&m](const QString& text) { m.setSearch(text.toStdString()); },
-           [&m] { return m.isFiltering(); },
-           [&m] { m.setIsFiltering(!m.isFiltering()); },
-           [&m, &appModel] { m.update(appModel); },
-           [&m] { return m.windowTitle(); },
-           [&m] { return m.alert(); },
-           [&m] { m.clearAlert(); },
-           [t = tableModel_] { t->refreshDates(); }});
+          appModel);
     table()->setObjectName("commandHistoryTable");
-    connect(model_, &CommandHistoryViewModel::isFilteringChanged, this, &CommandHistoryView::filteringChanged);
-    connect(model_, &CommandHistoryViewModel::alertChanged, this, &CommandHistoryView::showAlert);
 }
 
 QWidget* CommandHistoryView::make(const ViewerContext& context) {

@@ -9,10 +9,9 @@ namespace Corvale {
 
 CommandHistoryViewModel::CommandHistoryViewModel(std::shared_ptr<Project> project, PreferenceManager* preferences,
                                                  QObject* parent)
-    : QObject(parent), project_(std::move(project)),
-      filter_(preferences) {}
+    : ViewerModel(preferences, parent), project_(std::move(project)) {}
 
-std::string CommandHistoryViewModel::windowTitle() const {
+std::string CommandHistoryViewModel::title() const {
     return project_->projectName.read() + ": Executed Commands";
 }
 
@@ -23,39 +22,15 @@ void CommandHistoryViewModel::setSortOrder(std::vector<SortComparator> order) {
     refilter();
 }
 
-void CommandHistoryViewModel::setSearch(std::string text) {
-    if (text == search_) return;
-    search_ = std::move(text);
-    refilter();
-}
-
-void CommandHistoryViewModel::setIsFiltering(bool value) {
-    if (!filter_.set(value)) return;
-    emit isFilteringChanged();
-    refilter();
-}
-
-void CommandHistoryViewModel::clearAlert() {
-    if (!alert_) return;
-    alert_.reset();
-    emit alertChanged();
-}
-
-void CommandHistoryViewModel::setAlert(CorvaleAlert alert) {
-    alert_ = std::move(alert);
-    emit alertChanged();
-}
-
 void CommandHistoryViewModel::refilter() {
-    filteredRows_ = CommandHistoryTable::filteredRows(rows_, search_, filter_.value());
+    filteredRows_ = CommandHistoryTable::filteredRows(rows_, search(), isFiltering());
     emit filteredRowsChanged();
 }
 
-void CommandHistoryViewModel::update(CorvaleAppModel& appModel) {
+void CommandHistoryViewModel::load(CorvaleAppModel& appModel) {
     const auto found = appModel.resources.find(project_->id.read());
     if (found == appModel.resources.end() || !found->second) {
-        setAlert(CorvaleAlert{Support::UUID(), "The App is in an undefined state!",
-                              "The project has no assigned resources!"});
+        setNoResourcesAlert();
         return;
     }
     try {

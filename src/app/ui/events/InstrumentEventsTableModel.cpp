@@ -2,25 +2,17 @@
 
 #include <fmt/format.h>
 
-#include "app/time/TimeSetup.hpp"
 #include "app/ui/events/InstrumentEventsViewModel.hpp"
 
 namespace Corvale {
 
 InstrumentEventsTableModel::InstrumentEventsTableModel(InstrumentEventsViewModel& model,
                                                        std::shared_ptr<TimeSetup> timeSetup, QObject* parent)
-    : QAbstractTableModel(parent), model_(model), timeSetup_(std::move(timeSetup)) {
-    connect(&model_, &InstrumentEventsViewModel::filteredRowsChanged, this, [this] {
-        beginResetModel();
-        endResetModel();
-    });
-}
+    : ViewerTableModel(model, std::move(timeSetup), {"Run Time", "UTC", "ID", "Command", "Instrument Time"}, utc,
+                       parent),
+      model_(model) {}
 
-int InstrumentEventsTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(model_.filteredRows().size());
-}
-
-int InstrumentEventsTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columnCount_; }
+size_t InstrumentEventsTableModel::shownRows() const { return model_.filteredRows().size(); }
 
 QVariant InstrumentEventsTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || size_t(index.row()) >= model_.filteredRows().size()) return {};
@@ -32,7 +24,7 @@ QVariant InstrumentEventsTableModel::data(const QModelIndex& index, int role) co
     case runTime:
         return QString::fromStdString(fmt::format("{:.3f} s", row.runTime));
     case utc:
-        return QString::fromStdString(timeSetup_->dateString(row.instrumentTime, ""));
+        return utcText(row.instrumentTime);
     case type:
         return QString::fromStdString(row.type);
     case commandName:
@@ -44,34 +36,13 @@ QVariant InstrumentEventsTableModel::data(const QModelIndex& index, int role) co
     }
 }
 
-QVariant InstrumentEventsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* titles[] = {"Run Time", "UTC", "ID", "Command", "Instrument Time"};
-    return section >= 0 && section < columnCount_ ? QString(titles[section]) : QVariant();
-}
-
 void InstrumentEventsTableModel::sort(int column, Qt::SortOrder order) {
     using Key = InstrumentEventsTable::SortKey;
-    Key key;
-    switch (column) {
-    case runTime:
-    case utc:
-        key = Key::runTime;
-        break;
-    case type:
-        key = Key::type;
-        break;
-    case instrumentTime:
-        key = Key::instrumentTime;
-        break;
-    default:
-        return;
-    }
-    model_.setSortOrder({{key, order == Qt::AscendingOrder}});
-}
-
-void InstrumentEventsTableModel::refreshDates() {
-    if (rowCount() > 0) emit dataChanged(index(0, utc), index(rowCount() - 1, utc), {Qt::DisplayRole});
+    // Run Time and UTC sort alike; Command does not sort.
+    static const std::optional<Key> keys[] = {Key::runTime, Key::runTime, Key::type, std::nullopt,
+                                              Key::instrumentTime};
+    if (column < 0 || column >= int(std::size(keys)) || !keys[column]) return;
+    model_.setSortOrder({{*keys[column], order == Qt::AscendingOrder}});
 }
 
 } // namespace Corvale

@@ -6,35 +6,27 @@
 // "Instrument Time" ("%.4f s"). Every column but Command sorts; a header
 // click sets the model's sort order. GUI thread only.
 
-#include <QAbstractTableModel>
-
-#include <memory>
+#include "app/ui/events/ViewerTableModel.hpp"
 
 namespace Corvale {
 
 class InstrumentEventsViewModel;
-class TimeSetup;
 
-class InstrumentEventsTableModel : public QAbstractTableModel {
+class InstrumentEventsTableModel : public ViewerTableModel {
     Q_OBJECT
   public:
-    enum Column { runTime, utc, type, commandName, instrumentTime, columnCount_ };
+    enum Column { runTime, utc, type, commandName, instrumentTime };
 
     InstrumentEventsTableModel(InstrumentEventsViewModel& model, std::shared_ptr<TimeSetup> timeSetup,
                                QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void sort(int column, Qt::SortOrder order) override;
 
-    // Draws the UTC column again (after the date format changed).
-    void refreshDates();
-
   private:
+    size_t shownRows() const override;
+
     InstrumentEventsViewModel& model_;
-    std::shared_ptr<TimeSetup> timeSetup_;
 };
 
 } // namespace Corvale

@@ -14,8 +14,7 @@ namespace Corvale {
 
 InstrumentEventsViewModel::InstrumentEventsViewModel(std::shared_ptr<Project> project, PreferenceManager* preferences,
                                                      QObject* parent)
-    : QObject(parent), project_(std::move(project)),
-      filter_(preferences) {}
+    : ViewerModel(preferences, parent), project_(std::move(project)) {}
 
 InstrumentEventsViewModel::~InstrumentEventsViewModel() { stop_.request_stop(); }
 
@@ -28,39 +27,15 @@ void InstrumentEventsViewModel::setSortOrder(std::vector<SortComparator> order) 
     refilter();
 }
 
-void InstrumentEventsViewModel::setSearch(std::string text) {
-    if (text == search_) return;
-    search_ = std::move(text);
-    refilter();
-}
-
-void InstrumentEventsViewModel::setIsFiltering(bool value) {
-    if (!filter_.set(value)) return;
-    emit isFilteringChanged();
-    refilter();
-}
-
-void InstrumentEventsViewModel::clearAlert() {
-    if (!alert_) return;
-    alert_.reset();
-    emit alertChanged();
-}
-
-void InstrumentEventsViewModel::setAlert(CorvaleAlert alert) {
-    alert_ = std::move(alert);
-    emit alertChanged();
-}
-
 void InstrumentEventsViewModel::refilter() {
-    filteredRows_ = InstrumentEventsTable::filteredRows(rows_, search_, filter_.value());
+    filteredRows_ = InstrumentEventsTable::filteredRows(rows_, search(), isFiltering());
     emit filteredRowsChanged();
 }
 
 void InstrumentEventsViewModel::load(CorvaleAppModel& appModel) {
     const auto found = appModel.resources.find(project_->id.read());
     if (found == appModel.resources.end() || !found->second) {
-        setAlert(CorvaleAlert{Support::UUID(), "The App is in an undefined state!",
-                              "The project has no assigned resources!"});
+        setNoResourcesAlert();
         return;
     }
     auto definitions = std::make_shared<InstrumentEventsExtraction::Definitions>(

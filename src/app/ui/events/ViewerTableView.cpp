@@ -7,8 +7,10 @@
 
 #include "app/project/Project.hpp"
 #include "app/time/TimeSetup.hpp"
+#include "app/ui/events/ViewerModel.hpp"
 #include "app/ui/events/ViewerStatusBar.hpp"
 #include "app/ui/events/ViewerTableColumns.hpp"
+#include "app/ui/events/ViewerTableModel.hpp"
 
 namespace Corvale {
 
@@ -19,8 +21,10 @@ ViewerTableView::ViewerTableView(std::shared_ptr<Project> project, std::shared_p
 
 ViewerTableView::~ViewerTableView() { reloadSubscription_.cancel(); }
 
-void ViewerTableView::setUp(QAbstractItemModel* tableModel, Columns columns, Hooks hooks) {
-    hooks_ = std::move(hooks);
+void ViewerTableView::setUp(ViewerModel& model, ViewerTableModel* tableModel, Columns columns,
+                            CorvaleAppModel& appModel) {
+    model_ = &model;
+    appModel_ = &appModel;
     table_ = new QTableView(this);
     table_->setModel(tableModel);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -34,7 +38,9 @@ void ViewerTableView::setUp(QAbstractItemModel* tableModel, Columns columns, Hoo
     ViewerTableColumns::attach(table_, columns.configKey, columns.settingsFile, columns.unsortable);
     table_->setSortingEnabled(true);
 
-    statusBar_ = new ViewerStatusBar(timeSetup_, hooks_.search, hooks_.setSearch, this);
+    statusBar_ = new ViewerStatusBar(
+        timeSetup_, [this] { return QString::fromStdString(model_->search()); },
+        [this](const QString& text) { model_->setSearch(text.toStdString()); }, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -42,9 +48,11 @@ void ViewerTableView::setUp(QAbstractItemModel* tableModel, Columns columns, Hoo
     layout->addWidget(statusBar_);
     resize(640, 420);
 
-    statusBar_->setFiltering(hooks_.isFiltering());
-    connect(statusBar_, &ViewerStatusBar::filterClicked, this, [this] { hooks_.toggleFiltering(); });
-    connect(statusBar_, &ViewerStatusBar::dateFormatToggled, this, [this] { hooks_.refreshDates(); });
+    statusBar_->setFiltering(model_->isFiltering());
+    connect(statusBar_, &ViewerStatusBar::filterClicked, this, [this] { model_->setIsFiltering(!model_->isFiltering()); });
+    connect(model_, &ViewerModel::isFilteringChanged, this, [this] { statusBar_->setFiltering(model_->isFiltering()); });
+    connect(statusBar_, &ViewerStatusBar::dateFormatToggled, tableModel, &ViewerTableModel::refreshDates);
+    connect(model_, &ViewerModel::alertChanged, this, &ViewerTableView::showAlert);
 
     // The announcement may come from any thread; the load starts on this one.
     QPointer<ViewerTableView> guard(this);
@@ -52,29 +60,27 @@ void ViewerTableView::setUp(QAbstractItemModel* tableModel, Columns columns, Hoo
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [guard] {
-                if (guard) guard->hooks_.load();
+                if (guard) guard->model_->load(*guard->appModel_);
             },
             Qt::QueuedConnection);
     });
 }
 
-void ViewerTableView::filteringChanged() { statusBar_->setFiltering(hooks_.isFiltering()); }
-
 void ViewerTableView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (window()) window()->setWindowTitle(QString::fromStdString(hooks_.title()));
-    hooks_.load();
+    if (window()) window()->setWindowTitle(QString::fromStdString(model_->title()));
+    model_->load(*appModel_);
 }
 
 void ViewerTableView::showAlert() {
-    const auto alert = hooks_.alert();
+    const auto& alert = model_->alert();
     if (!alert || alertBox_) return;
     auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(alert->title),
                                 QString::fromStdString(alert->message), QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [this] {
         alertBox_ = nullptr;
-        hooks_.clearAlert();
+        model_->clearAlert();
     });
     alertBox_ = box;
     box->open();

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -18,9 +17,7 @@
 #include <vector>
 
 #include "Support/core/concurrency/Cancellable.hpp"
-#include "app/models/CorvaleAlert.hpp"
 
-class QAbstractItemModel;
 class QTableView;
 
 namespace Corvale {
@@ -28,7 +25,9 @@ namespace Corvale {
 class CorvaleAppModel;
 class Project;
 class TimeSetup;
+class ViewerModel;
 class ViewerStatusBar;
+class ViewerTableModel;
 
 class ViewerTableView : public QWidget {
     Q_OBJECT
@@ -40,18 +39,6 @@ class ViewerTableView : public QWidget {
     QMessageBox* alertBox() const { return alertBox_; }
 
   protected:
-    // What the viewer's model does for the shared parts.
-    struct Hooks {
-        std::function<QString()> search;
-        std::function<void(const QString&)> setSearch;
-        std::function<bool()> isFiltering;
-        std::function<void()> toggleFiltering;
-        std::function<void()> load;
-        std::function<std::string()> title;
-        std::function<std::optional<CorvaleAlert>()> alert;
-        std::function<void()> clearAlert;
-        std::function<void()> refreshDates;
-    };
     struct Columns {
         QString configKey;
         QString settingsFile;
@@ -62,10 +49,7 @@ class ViewerTableView : public QWidget {
     };
 
     ViewerTableView(std::shared_ptr<Project> project, std::shared_ptr<TimeSetup> timeSetup, QWidget* parent);
-    void setUp(QAbstractItemModel* tableModel, Columns columns, Hooks hooks);
-    // The model's filter flag or alert changed.
-    void filteringChanged();
-    void showAlert();
+    void setUp(ViewerModel& model, ViewerTableModel* tableModel, Columns columns, CorvaleAppModel& appModel);
 
     void showEvent(QShowEvent* event) override;
 
@@ -73,7 +57,10 @@ class ViewerTableView : public QWidget {
     std::shared_ptr<TimeSetup> timeSetup_;
 
   private:
-    Hooks hooks_;
+    void showAlert();
+
+    ViewerModel* model_ = nullptr;
+    CorvaleAppModel* appModel_ = nullptr;
     QTableView* table_ = nullptr;
     ViewerStatusBar* statusBar_ = nullptr;
     QPointer<QMessageBox> alertBox_;
