@@ -1,7 +1,7 @@
 #include "app/events/InstrumentEventsExtraction.hpp"
 
-#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
@@ -20,6 +20,9 @@
 namespace Corvale {
 
 namespace {
+
+// Packets decoded by one task.
+constexpr size_t chunkSize = 512;
 
 // The event-message frame of one instrument compiled once, with where each
 // of the row's seven fields lies among its items (-1: not there).
@@ -95,39 +98,87 @@ InstrumentEventsExtraction::Result InstrumentEventsExtraction::extractRows(const
     };
 
     const size_t count = d.packets.size();
-    std::vector<std::optional<InstrumentEventsRow>> slots(count);
-    const auto work = [&] {
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, count, 512), [&](const tbb::blocked_range<size_t>& range) {
+    const auto commands =
+        std::make_shared<const PacketDecoder::CommandDictionary>(InstrumentEventsRow::tavoCommands(d.commands));
+    // Each chunk of packets keeps its rows apart, in packet order, and
+    // whether they are in time order already.
+    struct Part {
+        std::vector<InstrumentEventsRow> rows;
+        bool sorted = true;
+        size_t offset = 0;
+        size_t withoutDate = 0;
+    };
+    const size_t chunkCount = (count + chunkSize - 1) / chunkSize;
+    std::vector<Part> parts(chunkCount);
+    const auto run = [&](const auto& work) {
+        if (concurrency > 0) {
+            tbb::task_arena arena(concurrency);
+            arena.execute(work);
+        } else {
+            work();
+        }
+    };
+    run([&] {
+        tbb::parallel_for(size_t(0), chunkCount, [&](size_t chunk) {
             if (stop.stop_requested()) throw Support::CancellationError();
+            auto& part = parts[chunk];
             std::vector<PacketDecoder::DecodedItem> decoded;
             InstrumentEventsRow::Fields fields;
-            for (size_t i = range.begin(); i != range.end(); ++i) {
+            // The chunk's own holder of the dictionary, counted by its rows alone.
+            const std::shared_ptr<const void> keeper =
+                std::make_shared<std::shared_ptr<const PacketDecoder::CommandDictionary>>(commands);
+            const size_t end = std::min(count, (chunk + 1) * chunkSize);
+            for (size_t i = chunk * chunkSize; i < end; ++i) {
                 const auto& packet = *d.packets[i];
                 const auto& frame = frameOf(packet);
                 if (!frame.frame) continue;
                 frame.frame->decode(packet.data(), decoded);
                 if (decoded.empty() || !frame.fields(decoded, fields)) continue;
-                slots[i] = InstrumentEventsRow::fromFields(fields, packet.uuid(), d.startTime, d.launchTime, d.epoch,
-                                                     d.commands);
+                part.rows.push_back(InstrumentEventsRow::fromTavoFields(fields, packet.uuid(), d.startTime,
+                                                                        d.launchTime, d.epoch, *commands, keeper));
+                const auto& row = part.rows.back();
+                if (!row.utc) ++part.withoutDate;
+                if (part.rows.size() > 1 && row.instrumentTime < part.rows[part.rows.size() - 2].instrumentTime)
+                    part.sorted = false;
             }
         });
-    };
-    if (concurrency > 0) {
-        tbb::task_arena arena(concurrency);
-        arena.execute(work);
-    } else {
-        work();
-    }
+    });
     if (stop.stop_requested()) throw Support::CancellationError();
 
-    result.rows.reserve(count);
-    for (auto& slot : slots)
-        if (slot) {
-            if (!slot->utc) ++result.rowsWithoutDate;
-            result.rows.push_back(std::move(*slot));
+    // The rows in packet order, then stably in time order: when the chunks
+    // are each in order and follow each other, that is the packet order.
+    size_t total = 0;
+    bool sorted = true;
+    const InstrumentEventsRow* last = nullptr;
+    for (auto& part : parts) {
+        part.offset = total;
+        total += part.rows.size();
+        result.rowsWithoutDate += part.withoutDate;
+        sorted = sorted && part.sorted;
+        if (!part.rows.empty()) {
+            if (last && part.rows.front().instrumentTime < last->instrumentTime) sorted = false;
+            last = &part.rows.back();
         }
-    std::stable_sort(result.rows.begin(), result.rows.end(),
-                     [](const auto& a, const auto& b) { return a.instrumentTime < b.instrumentTime; });
+    }
+    std::vector<InstrumentEventsRow> ordered(total);
+    run([&] {
+        tbb::parallel_for(size_t(0), chunkCount, [&](size_t chunk) {
+            auto& part = parts[chunk];
+            std::move(part.rows.begin(), part.rows.end(), ordered.begin() + std::ptrdiff_t(part.offset));
+        });
+    });
+    if (sorted) {
+        result.rows = std::move(ordered);
+    } else {
+        // Sorted by time and then by place, which keeps rows of equal time in packet order.
+        std::vector<std::pair<double, uint32_t>> keys(total);
+        for (size_t i = 0; i < total; ++i) keys[i] = {ordered[i].instrumentTime, uint32_t(i)};
+        run([&] { tbb::parallel_sort(keys.begin(), keys.end()); });
+        result.rows.resize(total);
+        run([&] {
+            tbb::parallel_for(size_t(0), total, [&](size_t i) { result.rows[i] = std::move(ordered[keys[i].second]); });
+        });
+    }
     // One line for the whole load, not one per row.
     if (result.rowsWithoutDate > 0)
         Support::logger("InstrumentEventsRow")->error(missingDateMessage(result.rowsWithoutDate, result.rows.size()));

@@ -29,10 +29,24 @@ InstrumentEventsRow::make(const std::vector<PacketDecoder::PacketDataElement>& e
     return fromFields(fields, id, startTime, launchTime, epoch, commands);
 }
 
-InstrumentEventsRow InstrumentEventsRow::fromFields(const Fields& fields, const Support::UUID& id,
-                                              std::optional<Support::Date> startTime, std::optional<double> launchTime,
-                                              std::optional<Support::Date> epoch,
-                                              const PacketDecoder::CommandDictionary& commands) {
+namespace {
+
+bool isTavo(const std::shared_ptr<const PacketDecoder::InstrumentCommand>& command) {
+    return dynamic_cast<const PacketDecoder::TavoCommand*>(command.get()) != nullptr;
+}
+
+// The command stored under the event's op code, when it is an "EXEC_CMD".
+const std::shared_ptr<const PacketDecoder::InstrumentCommand>*
+lookUp(std::string_view type, const std::array<int64_t, 4>& parameters,
+       const PacketDecoder::CommandDictionary& commands) {
+    if (type != InstrumentEventsRow::executedCommand || commands.empty()) return nullptr;
+    const auto found = commands.find((parameters[2] << 8) | parameters[3]);
+    return found == commands.end() ? nullptr : &found->second;
+}
+
+InstrumentEventsRow timed(const InstrumentEventsRow::Fields& fields, const Support::UUID& id,
+                          std::optional<Support::Date> startTime, std::optional<double> launchTime,
+                          std::optional<Support::Date> epoch) {
     InstrumentEventsRow row;
     row.id = id;
     row.instrumentTime = double(fields.seconds) + double(fields.ticks) * 0.00002;
@@ -40,19 +54,45 @@ InstrumentEventsRow InstrumentEventsRow::fromFields(const Fields& fields, const 
     row.utc = PacketHandler::instrumentDate(row.instrumentTime, startTime, launchTime, epoch);
     row.type = std::string(fields.type);
     row.parameters = fields.parameters;
+    return row;
+}
+
+} // namespace
+
+InstrumentEventsRow InstrumentEventsRow::fromFields(const Fields& fields, const Support::UUID& id,
+                                                    std::optional<Support::Date> startTime,
+                                                    std::optional<double> launchTime,
+                                                    std::optional<Support::Date> epoch,
+                                                    const PacketDecoder::CommandDictionary& commands) {
+    auto row = timed(fields, id, startTime, launchTime, epoch);
     row.command = resolveCommand(fields.type, fields.parameters, commands);
+    return row;
+}
+
+InstrumentEventsRow InstrumentEventsRow::fromTavoFields(const Fields& fields, const Support::UUID& id,
+                                                        std::optional<Support::Date> startTime,
+                                                        std::optional<double> launchTime,
+                                                        std::optional<Support::Date> epoch,
+                                                        const PacketDecoder::CommandDictionary& tavoCommands,
+                                                        const std::shared_ptr<const void>& keeper) {
+    auto row = timed(fields, id, startTime, launchTime, epoch);
+    if (const auto* command = lookUp(fields.type, fields.parameters, tavoCommands))
+        row.command = std::shared_ptr<const PacketDecoder::InstrumentCommand>(keeper, command->get());
     return row;
 }
 
 std::shared_ptr<const PacketDecoder::InstrumentCommand>
 InstrumentEventsRow::resolveCommand(std::string_view type, const std::array<int64_t, 4>& parameters,
                                     const PacketDecoder::CommandDictionary& commands) {
-    if (type != executedCommand || commands.empty()) return nullptr;
-    const int64_t opCode = (parameters[2] << 8) | parameters[3];
-    const auto found = commands.find(opCode);
-    if (found == commands.end() || !dynamic_cast<const PacketDecoder::TavoCommand*>(found->second.get()))
-        return nullptr;
-    return found->second;
+    const auto* command = lookUp(type, parameters, commands);
+    return command && isTavo(*command) ? *command : nullptr;
+}
+
+PacketDecoder::CommandDictionary InstrumentEventsRow::tavoCommands(const PacketDecoder::CommandDictionary& commands) {
+    PacketDecoder::CommandDictionary tavo;
+    for (const auto& [opCode, command] : commands)
+        if (isTavo(command)) tavo.emplace_hint(tavo.end(), opCode, command);
+    return tavo;
 }
 
 } // namespace Corvale

@@ -40,7 +40,7 @@ struct InstrumentEventsRow {
     // The event identifier of an executed telecommand.
     static constexpr std::string_view executedCommand = "EXEC_CMD";
 
-    Support::UUID id;
+    Support::UUID id = Support::UUID::nil();
     double instrumentTime = 0;
     double runTime = 0;
     std::optional<Support::Date> utc;
@@ -67,6 +67,18 @@ struct InstrumentEventsRow {
     static std::shared_ptr<const PacketDecoder::InstrumentCommand>
     resolveCommand(std::string_view type, const std::array<int64_t, 4>& parameters,
                    const PacketDecoder::CommandDictionary& commands);
+    // The Tavo commands of a dictionary: rows made with these by
+    // `fromTavoFields` need no check of each command's kind.
+    static PacketDecoder::CommandDictionary tavoCommands(const PacketDecoder::CommandDictionary& commands);
+    // As `fromFields`, with a dictionary of Tavo commands only. The row's
+    // command is held through `keeper` (which keeps the dictionary alive),
+    // so that threads making many rows at once do not all count references
+    // on the same few commands.
+    static InstrumentEventsRow fromTavoFields(const Fields& fields, const Support::UUID& id,
+                                              std::optional<Support::Date> startTime,
+                                              std::optional<double> launchTime, std::optional<Support::Date> epoch,
+                                              const PacketDecoder::CommandDictionary& tavoCommands,
+                                              const std::shared_ptr<const void>& keeper);
 };
 
 } // namespace Corvale

@@ -6,12 +6,17 @@ std::vector<uint32_t> InstrumentEventsTable::filteredRows(const std::vector<Inst
                                                           std::string_view search, bool isFiltering) {
     std::vector<uint32_t> shown;
     shown.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const auto& row = rows[i];
-        if (isFiltering && !row.command) continue;
-        if (!search.empty() && std::string_view(row.type).find(search) == std::string_view::npos) continue;
-        shown.push_back(uint32_t(i));
-    }
+    const auto keep = [&](auto&& test) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (test(rows[i])) shown.push_back(uint32_t(i));
+    };
+    const auto contains = [search](const InstrumentEventsRow& row) {
+        return std::string_view(row.type).find(search) != std::string_view::npos;
+    };
+    if (!isFiltering && search.empty()) keep([](const InstrumentEventsRow&) { return true; });
+    else if (!isFiltering) keep(contains);
+    else if (search.empty()) keep([](const InstrumentEventsRow& row) { return row.command != nullptr; });
+    else keep([&](const InstrumentEventsRow& row) { return row.command && contains(row); });
     return shown;
 }
 
