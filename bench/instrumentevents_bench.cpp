@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -68,10 +69,18 @@ const std::vector<Corvale::InstrumentEventsRow>& rows() {
 // "EXEC_" typed: the keystroke that adds "C".
 constexpr std::string_view search = "EXEC_C";
 
+// Both loops take the text as typed, at run time, as a search field gives it.
+std::string typed() {
+    std::string text(search);
+    benchmark::DoNotOptimize(text);
+    return text;
+}
+
 void BM_SearchKeystroke(benchmark::State& state) {
     const auto& r = rows();
+    const auto text = typed();
     for (auto _ : state) {
-        auto shown = Corvale::InstrumentEventsTable::filteredRows(r, search, false);
+        auto shown = Corvale::InstrumentEventsTable::filteredRows(r, text, false);
         benchmark::DoNotOptimize(shown);
     }
     state.counters["rows/s"] = benchmark::Counter(double(r.size()), benchmark::Counter::kIsIterationInvariantRate);
@@ -79,11 +88,12 @@ void BM_SearchKeystroke(benchmark::State& state) {
 
 void BM_PlainSubstringLoop(benchmark::State& state) {
     const auto& r = rows();
+    const auto text = typed();
     for (auto _ : state) {
         std::vector<uint32_t> shown;
         shown.reserve(r.size());
         for (size_t i = 0; i < r.size(); ++i)
-            if (r[i].type.find(search) != std::string::npos) shown.push_back(uint32_t(i));
+            if (r[i].type.find(text) != std::string::npos) shown.push_back(uint32_t(i));
         benchmark::DoNotOptimize(shown);
     }
     state.counters["rows/s"] = benchmark::Counter(double(r.size()), benchmark::Counter::kIsIterationInvariantRate);
@@ -91,8 +101,8 @@ void BM_PlainSubstringLoop(benchmark::State& state) {
 
 BENCHMARK(BM_InstrumentEventsAllCores)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 BENCHMARK(BM_InstrumentEventsOneCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
-BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3);
 BENCHMARK(BM_PlainSubstringLoop)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3);
 
 } // namespace
 
