@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "BenchReporter.hpp"
-#include "Extraction/ExtractionFixtures.hpp"
+#include "Extraction/InstrumentEventsFixtures.hpp"
 #include "app/events/InstrumentEventsExtraction.hpp"
 #include "app/events/InstrumentEventsTable.hpp"
 
@@ -24,24 +24,10 @@ constexpr size_t packetCount = 100000;
 
 const Corvale::InstrumentEventsExtraction::Definitions& definitions() {
     static const auto d = [] {
-        const auto& tavo = ExtractionFixtures::tavo();
-        Corvale::InstrumentEventsExtraction::Definitions d;
-        d.instrument = Shardmill::InstrumentType::tavo;
-        d.content = tavo.content;
-        d.types = tavo.types;
-        d.states = tavo.states;
-        d.converters = tavo.converters;
-        d.commands = tavo.commands;
-        d.epoch = Support::Date(0.0);
-        d.packets.reserve(packetCount);
-        for (size_t i = 0; i < packetCount; ++i) {
-            ExtractionFixtures::EventMessage m;
-            m.seconds = uint32_t(1000 + i);
-            m.ticks = uint16_t(i % 50000);
-            m.eventId = uint16_t(1 + i % 3);
-            d.packets.push_back(ExtractionFixtures::eventMessagePacket(m));
-        }
-        return d;
+        std::vector<uint32_t> seconds;
+        for (size_t i = 0; i < packetCount; ++i) seconds.push_back(uint32_t(1000 + i));
+        return InstrumentEventsFixtures::definitions(InstrumentEventsFixtures::messages(
+            seconds, [](size_t i) { return uint16_t(1 + i % 3); }, [](size_t i) { return uint16_t(i % 50000); }));
     }();
     return d;
 }

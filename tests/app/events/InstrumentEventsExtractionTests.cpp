@@ -2,7 +2,7 @@
 
 #include <stop_token>
 
-#include "Extraction/ExtractionFixtures.hpp"
+#include "Extraction/InstrumentEventsFixtures.hpp"
 #include "PacketHandler/store/PacketData.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"
 #include "TestLog/LogCapture.hpp"
@@ -17,33 +17,13 @@ using Shardmill::InstrumentType;
 namespace {
 
 // Tavo event messages at the given seconds: EXEC_CMD of op code 0x0110 at
-// even positions, another event at odd ones.
+// even positions, another event at odd ones, the position as ticks.
 std::vector<Shardmill::PacketPointer> messages(const std::vector<uint32_t>& seconds) {
-    std::vector<Shardmill::PacketPointer> packets;
-    for (size_t i = 0; i < seconds.size(); ++i) {
-        ExtractionFixtures::EventMessage m;
-        m.seconds = seconds[i];
-        m.ticks = uint16_t(i);
-        m.eventId = i % 2 == 0 ? 1 : 2;
-        packets.push_back(ExtractionFixtures::eventMessagePacket(m));
-    }
-    return packets;
+    return InstrumentEventsFixtures::messages(
+        seconds, [](size_t i) { return uint16_t(i % 2 == 0 ? 1 : 2); }, [](size_t i) { return uint16_t(i); });
 }
 
-InstrumentEventsExtraction::Definitions definitions(std::vector<Shardmill::PacketPointer> packets,
-                                                    InstrumentType instrument = InstrumentType::tavo) {
-    const auto& d = ExtractionFixtures::tavo();
-    InstrumentEventsExtraction::Definitions definitions;
-    definitions.instrument = instrument;
-    definitions.packets = std::move(packets);
-    definitions.content = d.content;
-    definitions.types = d.types;
-    definitions.states = d.states;
-    definitions.converters = d.converters;
-    definitions.commands = d.commands;
-    definitions.epoch = Support::Date(0.0);
-    return definitions;
-}
+using InstrumentEventsFixtures::definitions;
 
 } // namespace
 
@@ -96,13 +76,7 @@ TEST(InstrumentEventsExtraction, ReadsTheProjectsStoreAndOwnFramesOfHekProjects)
     store->setPackets(all);
     project->packetData.write(store);
     project->instrumentClockEpoch.write(Support::Date(0.0));
-    const auto& d = ExtractionFixtures::tavo();
-    auto resources = std::make_shared<Resources>(Resources::Loaders{});
-    resources->packets.write(d.content);
-    resources->types.write(d.types);
-    resources->states.write(d.states);
-    resources->converters.write(d.converters);
-    resources->commands.write(d.commands);
+    const auto resources = InstrumentEventsFixtures::resources();
     for (const auto* family : {"TAVO", "HEK", "Something"}) {
         SCOPED_TRACE(family);
         project->spectrometerFamily.write(family);

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "Extraction/ExtractionFixtures.hpp"
+#include "Extraction/InstrumentEventsFixtures.hpp"
 #include "PacketHandler/store/PacketData.hpp"
 #include "Support/core/concurrency/NotificationCenter.hpp"
 #include "app/project/Project.hpp"
@@ -52,25 +52,13 @@ struct EventsProject {
         project->instrumentClockEpoch.write(Support::Date(0.0));
         timeSetup = std::make_shared<TimeSetup>(project);
         setPackets(messages(count));
-        const auto& d = ExtractionFixtures::tavo();
-        auto resources = std::make_shared<Resources>(Resources::Loaders{});
-        resources->packets.write(d.content);
-        resources->types.write(d.types);
-        resources->states.write(d.states);
-        resources->converters.write(d.converters);
-        resources->commands.write(d.commands);
-        appModel.resources[project->id.read()] = resources;
+        appModel.resources[project->id.read()] = InstrumentEventsFixtures::resources();
     }
     static std::vector<Shardmill::PacketPointer> messages(int count, uint32_t first = 1000) {
-        std::vector<Shardmill::PacketPointer> packets;
-        for (int i = 0; i < count; ++i) {
-            ExtractionFixtures::EventMessage m;
-            m.seconds = first + uint32_t(i);
-            m.ticks = 0;
-            m.eventId = i % 2 == 0 ? 1 : 2;
-            packets.push_back(ExtractionFixtures::eventMessagePacket(m));
-        }
-        return packets;
+        std::vector<uint32_t> seconds;
+        for (int i = 0; i < count; ++i) seconds.push_back(first + uint32_t(i));
+        return InstrumentEventsFixtures::messages(
+            seconds, [](size_t i) { return uint16_t(i % 2 == 0 ? 1 : 2); }, [](size_t) { return uint16_t(0); });
     }
     void setPackets(std::vector<Shardmill::PacketPointer> packets) {
         auto store = std::make_shared<PacketHandler::PacketData>(InstrumentType::tavo);
