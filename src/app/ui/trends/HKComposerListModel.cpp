@@ -79,6 +79,21 @@ bool HKComposerListModel::dropMimeData(const QMimeData* data, Qt::DropAction act
     return false;
 }
 
+bool HKComposerListModel::moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
+                                   const QModelIndex& destinationParent, int destinationChild) {
+    const int rows = rowCount();
+    if (sourceParent.isValid() || destinationParent.isValid() || count <= 0 || sourceRow < 0 ||
+        sourceRow + count > rows || destinationChild < 0 || destinationChild > rows)
+        return false;
+    if (!beginMoveRows({}, sourceRow, sourceRow + count - 1, {}, destinationChild)) return false;
+    std::set<size_t> offsets;
+    for (int i = 0; i < count; ++i) offsets.insert(size_t(sourceRow + i));
+    model_.move(offsets, size_t(destinationChild));
+    endMoveRows();
+    emit rowsMovedByDrag();
+    return true;
+}
+
 void HKComposerListModel::move(const std::set<size_t>& offsets, size_t target) {
     beginResetModel();
     model_.move(offsets, target);

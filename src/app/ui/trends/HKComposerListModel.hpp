@@ -29,6 +29,9 @@ class HKComposerListModel : public QAbstractListModel {
     bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                       const QModelIndex& parent) override;
 
+    // The list view's own move of dragged rows: in front of `destinationChild`.
+    bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count, const QModelIndex& destinationParent,
+                  int destinationChild) override;
     // Moves the rows at `offsets` in front of the row at `target`.
     void move(const std::set<size_t>& offsets, size_t target);
     // The rows changed in the dialog model.

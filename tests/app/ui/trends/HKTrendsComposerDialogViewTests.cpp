@@ -148,4 +148,9 @@ TEST(HKTrendsComposerDialogView, DroppedRowsMoveAndStayListed) {
     EXPECT_EQ(d.shown(), (QStringList{"B", "C", "A", "D"}));
     EXPECT_EQ(d.highlighted(), "A");
     EXPECT_EQ(d.view.model().selection(), (std::vector<std::string>{"B", "C", "A", "D"}));
+    // The list view's own move, as its internal drag makes it.
+    EXPECT_TRUE(list->moveRow({}, 3, {}, 0));
+    EXPECT_EQ(d.shown(), (QStringList{"D", "B", "C", "A"}));
+    EXPECT_EQ(d.highlighted(), "A");
+    EXPECT_FALSE(list->moveRow({}, 7, {}, 0));
 }
