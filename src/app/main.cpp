@@ -20,6 +20,8 @@
 #include "app/ui/application/DocumentController.hpp"
 #include "app/ui/application/QSettingsStore.hpp"
 #include "app/ui/application/SingleInstance.hpp"
+#include "app/ui/commands/CommandHistoryView.hpp"
+#include "app/ui/events/InstrumentEventsWindow.hpp"
 #include "app/ui/intents/AppIntentService.hpp"
 #include "app/ui/intents/ApplicationIntents.hpp"
 #include "app/ui/intents/IntentCommandLine.hpp"
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
     viewers.setContentFactory(Corvale::WindowLocatorKind::hkTrends, [](const Corvale::ViewerContext& c) -> QWidget* {
         return new Corvale::HKTrendsView(c.project, c.timeSetup);
     });
+    viewers.setContentFactory(Corvale::WindowLocatorKind::commandHistory, &Corvale::CommandHistoryView::make);
+    viewers.setContentFactory(Corvale::WindowLocatorKind::instrumentEvents, Corvale::InstrumentEventsWindow::content);
     auto& intents = Corvale::AppIntentService::shared();
     Corvale::ApplicationIntents applicationIntents(intents);
     applicationIntents.attach(documents);

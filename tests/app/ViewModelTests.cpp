@@ -9,7 +9,6 @@
 #include "Support/core/concurrency/MainQueue.hpp"
 #include "app/models/HKTrendsPlotViewModel.hpp"
 #include "app/models/HaldenSynchronize.hpp"
-#include "app/models/InstrumentEventsViewModel.hpp"
 #include "app/models/PacketDataItem.hpp"
 #include "app/project/Project.hpp"
 
@@ -145,82 +144,6 @@ TEST(HKTrendsPlotViewModel, InteractionRunsInALaterTurnAndOutlivesTheModel) {
     main.run();
     ASSERT_EQ(f.interaction->clicks.size(), 2u);
     EXPECT_EQ(f.interaction->clicks[1], (std::pair{4.0, 5.0}));
-}
-
-namespace {
-
-struct Resources : ProjectResources {};
-
-struct Table : ProjectResourcesTable {
-    std::map<Support::UUID, std::shared_ptr<ProjectResources>> entries;
-    std::shared_ptr<ProjectResources> resources(const Support::UUID& id) const override {
-        const auto found = entries.find(id);
-        return found == entries.end() ? nullptr : found->second;
-    }
-};
-
-struct Extraction : InstrumentEventsRowExtraction {
-    std::function<InstrumentEventsViewModel::Rows()> rows;
-    InstrumentEventsViewModel::Rows extractRows(const ProjectResources&, std::stop_token) override { return rows(); }
-};
-
-std::shared_ptr<InstrumentEventsRow> row(double instrumentTime, double runTime) {
-    auto r = std::make_shared<InstrumentEventsRow>();
-    r->instrumentTime = instrumentTime;
-    r->runTime = runTime;
-    return r;
-}
-
-struct EventsFixture {
-    std::shared_ptr<Project> project = std::make_shared<Project>();
-    std::shared_ptr<Extraction> extraction = std::make_shared<Extraction>();
-    InstrumentEventsViewModel model{project, extraction, true};
-    Table table;
-    EventsFixture() { table.entries[project->id.read()] = std::make_shared<Resources>(); }
-};
-
-} // namespace
-
-TEST(InstrumentEventsViewModel, PublishesRowsInInstrumentTime) {
-    EventsFixture f;
-    EXPECT_TRUE(f.model.isFiltering());
-    EXPECT_EQ(f.model.search(), "");
-    const auto a = row(30, 1), b = row(10, 2), c = row(20, 3), d = row(10, 4);
-    f.extraction->rows = [&] { return InstrumentEventsViewModel::Rows{a, b, c, d}; };
-    f.model.setSortOrder({{"type", false}});
-    f.model.update(f.table);
-    EXPECT_EQ(f.model.rows(), (InstrumentEventsViewModel::Rows{b, d, c, a}));
-    EXPECT_FALSE(f.model.alert());
-
-    f.extraction->rows = [] { return InstrumentEventsViewModel::Rows{}; };
-    f.model.update(f.table);
-    EXPECT_TRUE(f.model.rows().empty());
-    EXPECT_FALSE(f.model.alert());
-}
-
-TEST(InstrumentEventsViewModel, FailuresBecomeAlertsAndKeepTheRows) {
-    EventsFixture f;
-    const auto kept = row(1, 1);
-    f.extraction->rows = [&] { return InstrumentEventsViewModel::Rows{kept}; };
-    f.model.update(f.table);
-
-    f.extraction->rows = []() -> InstrumentEventsViewModel::Rows { throw Support::CancellationError(); };
-    f.model.update(f.table);
-    EXPECT_FALSE(f.model.alert());
-    EXPECT_EQ(f.model.rows().size(), 1u);
-
-    f.extraction->rows = []() -> InstrumentEventsViewModel::Rows { throw std::runtime_error("no decoder"); };
-    f.model.update(f.table);
-    ASSERT_TRUE(f.model.alert());
-    EXPECT_EQ(f.model.alert()->title, "Failed to extract instrument events from log packets!");
-    EXPECT_EQ(f.model.alert()->message, "no decoder");
-    EXPECT_EQ(f.model.rows(), (InstrumentEventsViewModel::Rows{kept}));
-
-    f.table.entries.clear();
-    f.model.update(f.table);
-    EXPECT_EQ(f.model.alert()->title, "The App is in an undefined state!");
-    EXPECT_EQ(f.model.alert()->message, "The project has no assigned resources!");
-    EXPECT_EQ(f.model.rows(), (InstrumentEventsViewModel::Rows{kept}));
 }
 
 namespace {

@@ -9,7 +9,9 @@
 #include "app/project/Project.hpp"
 #include "app/settings/PreferenceManager.hpp"
 #include "app/time/TimeSetup.hpp"
+#include "app/trends/HKTrendsComposerDialogModel.hpp"
 #include "app/ui/trends/CommandPopOverView.hpp"
+#include "app/ui/trends/HKTrendsComposerDialogView.hpp"
 #include "app/ui/trends/HKTrendsControlBarView.hpp"
 #include "app/ui/trends/HKTrendsPlotView.hpp"
 #include "app/ui/trends/HKTrendsViewModel.hpp"
@@ -53,6 +55,7 @@ HKTrendsView::HKTrendsView(std::shared_ptr<Project> project, std::shared_ptr<Tim
     connect(model_, &HKTrendsViewModel::channelsChanged, this,
             [this] { empty_->setVisible(model_->selectedChannelKeys().empty()); });
     connect(model_, &HKTrendsViewModel::alertChanged, this, &HKTrendsView::showAlert);
+    connect(model_, &HKTrendsViewModel::presentComposerChanged, this, &HKTrendsView::showComposer);
     QPointer<HKTrendsView> guard(this);
     subscriptions_.push_back(project->reload->sink([guard](const std::monostate&) {
         QMetaObject::invokeMethod(
@@ -125,6 +128,26 @@ void HKTrendsView::showPopOverForClick() {
     popOver_ = shown;
     plotView_->present(shown);
     emit popOverShown();
+}
+
+void HKTrendsView::showComposer() {
+    if (!model_->presentComposer()) {
+        if (composer_) composer_->close();
+        return;
+    }
+    if (composer_) return;
+    auto dialog = std::make_unique<HKTrendsComposerDialogModel>(model_->selectedChannelKeys(), model_->channels(),
+                                                                model_->channelConfigs());
+    auto* view = new HKTrendsComposerDialogView(std::move(dialog), [model = model_](const auto& keys) {
+        model->setSelectedChannelKeys(keys);
+        model->presentPlot();
+    }, this);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    connect(view, &QDialog::finished, model_, [model = model_] {
+        if (model->presentComposer()) model->setPresentComposer(false);
+    });
+    composer_ = view;
+    view->open();
 }
 
 void HKTrendsView::showAlert() {

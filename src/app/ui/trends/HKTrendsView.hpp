@@ -1,11 +1,12 @@
 #pragma once
 // The content of a Housekeeping Trends window: the trend plot (with "No HK
 // channels selected" over it while nothing is selected), the control bar
-// and the context menu, over the window's trends view model and click model.
+// and the context menu (whose "Compose" opens the channel composer), over the window's trends view model and click model.
 // It asks for a plot when shown, when loading ends and when the project
 // reloads; a click shows the command under it, else the housekeeping value.
 // Bar and menu are disabled while the model loads or builds. GUI thread only.
 
+#include <QDialog>
 #include <QFrame>
 #include <QMessageBox>
 #include <QPointer>
@@ -45,6 +46,8 @@ class HKTrendsView : public QWidget {
     // The pop-over shown for the last click, if it is still open.
     QFrame* popOver() const { return popOver_; }
     QMessageBox* alertBox() const { return alertBox_; }
+    // The channel composer while it is open.
+    QDialog* composer() const { return composer_; }
     // The menu as it opens at `position` (content coordinates); the save dialogs ask `chooseFile`.
     QMenu* contextMenu();
     void setChooseFile(HKTrendsViewContextMenu::ChooseFile chooseFile) { chooseFile_ = std::move(chooseFile); }
@@ -61,6 +64,7 @@ class HKTrendsView : public QWidget {
     void updateEnabled();
     void showPopOverForClick();
     void showAlert();
+    void showComposer();
 
     std::shared_ptr<TimeSetup> timeSetup_;
     HKTrendsViewModel* model_ = nullptr;
@@ -70,6 +74,7 @@ class HKTrendsView : public QWidget {
     QLabel* empty_ = nullptr;
     QPointer<QFrame> popOver_;
     QPointer<QMessageBox> alertBox_;
+    QPointer<QDialog> composer_;
     HKTrendsViewContextMenu::ChooseFile chooseFile_;
     std::vector<Support::Cancellable> subscriptions_;
 };

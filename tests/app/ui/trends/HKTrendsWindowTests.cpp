@@ -28,7 +28,9 @@
 #include "app/settings/PreferenceManager.hpp"
 #include "app/time/TimeSetup.hpp"
 #include "app/ui/trends/CommandPopOverView.hpp"
+#include "app/ui/trends/HKTrendsComposerDialogView.hpp"
 #include "app/ui/trends/HKTrendsControlBarView.hpp"
+#include "viewkit/IconButtonStyle.hpp"
 #include "app/ui/trends/HKTrendsPlot.hpp"
 #include "app/ui/trends/HKTrendsPlotView.hpp"
 #include "app/ui/trends/HKTrendsView.hpp"
@@ -599,4 +601,28 @@ TEST(HKTrendsControlBarView, ThemeFilterAndDateFormatButtons) {
     bar.resetButton()->click();
     EXPECT_EQ(model.filterStartTime(), Support::Date(double(firstSecond)));
     EXPECT_NEAR(model.plotRange().x0, f.day(firstSecond), 1e-9);
+}
+
+TEST(HKTrendsView, ComposeChoosesTheChannelsAndRedraws) {
+    TrendsProject f(60, 3);
+    HKTrendsView view(f.project, f.timeSetup, &f.preferences);
+    ASSERT_TRUE(shownWithPlot(view));
+    QMenu* menu = view.contextMenu();
+    for (QAction* action : menu->actions())
+        if (action->text() == "Compose") action->trigger();
+    delete menu;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.composer() && view.composer()->isVisible(); }));
+    auto* composer = qobject_cast<HKTrendsComposerDialogView*>(view.composer());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->windowModality(), Qt::WindowModal);
+    QTest::mouseClick(composer->removeButton(), Qt::LeftButton);
+    QSignalSpy finished(&view.model(), &HKTrendsViewModel::buildFinished);
+    QTest::mouseClick(composer->okButton(), Qt::LeftButton);
+    EXPECT_EQ(f.preferences.trendsViewerSelectedChannelKeys(InstrumentType::tavo),
+              (std::vector<std::string>{f.channels[1].key, f.channels[2].key}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.composer(); }));
+    EXPECT_FALSE(view.model().presentComposer());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() > 0 && !view.model().isProcessing(); }));
+    ASSERT_TRUE(view.model().plotData());
+    EXPECT_EQ(view.model().plotData()->plotData.size(), 2u);
 }
