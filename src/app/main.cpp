@@ -21,6 +21,7 @@
 #include "app/ui/QSettingsStore.hpp"
 #include "app/ui/SingleInstance.hpp"
 #include "app/ui/ViewerWindows.hpp"
+#include "app/ui/catalog/CatalogWindow.hpp"
 #include "app/ui/intents/AppIntentService.hpp"
 #include "app/ui/intents/ApplicationIntents.hpp"
 #include "app/ui/intents/IntentCommandLine.hpp"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
                                Corvale::HaldenSynchronize::shared());
     mainMenu.attach(documents);
     viewers.setContentFactory(Corvale::WindowLocatorKind::waveforms, Corvale::WaveformsWindow::content);
+    viewers.setContentFactory(Corvale::WindowLocatorKind::catalog, Corvale::CatalogWindow::content);
     viewers.setContentFactory(Corvale::WindowLocatorKind::hkTrends, [](const Corvale::ViewerContext& c) -> QWidget* {
         return new Corvale::HKTrendsView(c.project, c.timeSetup);
     });
