@@ -27,7 +27,6 @@ CatalogEventTableView::CatalogEventTableView(CatalogViewModel& model, std::share
     table_->setModel(tableModel_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setSortingEnabled(true);
     table_->setMinimumHeight(200);
     table_->verticalHeader()->hide();
     auto* header = table_->horizontalHeader();
@@ -35,11 +34,13 @@ CatalogEventTableView::CatalogEventTableView(CatalogViewModel& model, std::share
     header->setSectionResizeMode(QHeaderView::Fixed);
     for (int c = 0; c < CatalogEventTableModel::columns; ++c)
         header->resizeSection(c, CatalogEventTableModel::widths[size_t(c)]);
+    restoreTableConfig();
+    // The table opens sorted by ascending event numbers, as the model's rows are.
     {
         const QSignalBlocker block(header);
         header->setSortIndicator(CatalogEventTableModel::eventNumber, Qt::AscendingOrder);
     }
-    restoreTableConfig();
+    table_->setSortingEnabled(true);
     connect(header, &QHeaderView::sectionMoved, this, [this] { saveTableConfig(); });
 
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
