@@ -10,6 +10,7 @@
 #include "app/ui/catalog/CatalogViewModel.hpp"
 #include "app/ui/catalog/EventCatalogDetailsView.hpp"
 #include "app/ui/catalog/EventCatatalogEventDetailsView.hpp"
+#include "app/ui/viewers/ViewerAlertBox.hpp"
 
 namespace Corvale {
 namespace {
@@ -82,20 +83,8 @@ void CatalogView::updateSelectionView() {
 }
 
 void CatalogView::presentAlert() {
-    const auto& alert = model_->alert();
-    if (!alert) {
-        if (alertBox_) alertBox_->close();
-        return;
-    }
-    if (!alertBox_) {
-        alertBox_ = new QMessageBox(this);
-        alertBox_->setObjectName("CatalogAlert");
-        alertBox_->setStandardButtons(QMessageBox::Cancel);
-        connect(alertBox_, &QMessageBox::finished, this, [this] { model_->clearAlert(); });
-    }
-    alertBox_->setText(QString::fromStdString(alert->title));
-    alertBox_->setInformativeText(QString::fromStdString(alert->message));
-    alertBox_->open();
+    presentViewerAlert(alertBox_, this, "CatalogAlert", model_->alert(), QMessageBox::Cancel,
+                       [this] { model_->clearAlert(); });
 }
 
 } // namespace Corvale

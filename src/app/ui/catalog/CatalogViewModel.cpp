@@ -16,32 +16,17 @@ CatalogViewModel::CatalogViewModel(std::shared_ptr<Project> project, QObject* pa
         conversions_ = ChargeConversions::from(spectrometer.get());
         distanceColumns_.update(spectrometer.get(), project_->spiceSetup->value());
     }
-    statusDebounce_.setSingleShot(true);
-    statusDebounce_.setInterval(debounceMilliseconds);
-    connect(&statusDebounce_, &QTimer::timeout, this, [this] {
-        if (!pendingStatus_) return;
-        const auto status = *std::exchange(pendingStatus_, std::nullopt);
-        const bool repeated = lastStatus_ && *lastStatus_ == status;
-        if (!repeated) {
-            lastStatus_ = status;
-            handle(status);
-        }
-        emit statusDelivered(status.status, !repeated);
-    });
     if (project_)
-        statusSubscription_ = project_->status->sink([this](const ProjectStatus& status) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, status] {
-                    pendingStatus_ = status;
-                    statusDebounce_.start();
-                },
-                Qt::QueuedConnection);
-        });
+        statusDebounce_ = std::make_unique<ProjectStatusDebounce>(
+            project_->status, debounceMilliseconds,
+            [this](const ProjectStatus& status, bool repeated) {
+                if (!repeated) handle(status);
+                emit statusDelivered(status.status, !repeated);
+            });
 }
 
 CatalogViewModel::~CatalogViewModel() {
-    statusSubscription_.cancel();
+    statusDebounce_.reset();
     ++*newestGeneration_;
     building_.waitForFinished();
 }

@@ -22,7 +22,6 @@
 
 #include <QFuture>
 #include <QObject>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -37,6 +36,7 @@
 #include "app/models/CorvaleAlert.hpp"
 #include "app/project/Project.hpp"
 #include "app/project/ProjectStatus.hpp"
+#include "app/ui/viewers/ProjectStatusDebounce.hpp"
 
 namespace Corvale {
 
@@ -120,10 +120,7 @@ class CatalogViewModel : public QObject {
     std::shared_ptr<std::atomic<uint64_t>> newestGeneration_ = std::make_shared<std::atomic<uint64_t>>(0);
     QFuture<void> building_;
 
-    QTimer statusDebounce_;
-    std::optional<ProjectStatus> pendingStatus_;
-    std::optional<ProjectStatus> lastStatus_;
-    Support::Cancellable statusSubscription_;
+    std::unique_ptr<ProjectStatusDebounce> statusDebounce_;
 };
 
 } // namespace Corvale

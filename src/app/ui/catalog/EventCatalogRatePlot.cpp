@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 
 #include "DataPlot/PlotAnnotation.hpp"
+#include "app/ui/catalog/CatalogPlotFrame.hpp"
 #include "app/ui/waveforms/WaveformsPlot.hpp"
 
 namespace Corvale {
@@ -27,17 +28,15 @@ void EventCatalogRatePlot::apply(std::optional<EventCatalogRatePlotData> data) {
 
 void EventCatalogRatePlot::reloadPlot() {
     annotations_.clear();
-    graph_ = nullptr;
-    removeHostingViews();
-    if (!plotView()) return;
-    embedHostingViews(1, 0, 0);
-    if (plotViews().empty()) return;
-    QCustomPlot* view = plotViews().front();
-    graph_ = makeGraph(view, {0, 0, 0, 0}, {40, 0, 10, 20});
+    graph_ = makeCatalogGraph(*this, {40, 0, 10, 20});
     if (!graph_) return;
     if (!plotData_ || plotData_->x.empty()) {
-        showEmptyAxes();
-        view->replot();
+        // Empty axes over x 0 … 1 and y 0 … 10.
+        XAxisOptions bottom;
+        bottom.title = QString();
+        bottom.titleOffset = 18;
+        addCatalogPlotFrame(*this, graph_, {0, 1}, 1, {0, 10}, bottom, YAxisOptions{}, false);
+        plotViews().front()->replot();
         return;
     }
     const auto& data = *plotData_;
@@ -45,23 +44,10 @@ void EventCatalogRatePlot::reloadPlot() {
     bottom.title = QString::fromStdString(data.title);
     bottom.timeAxis = true;
     bottom.gridLines = false;
-    XAxisOptions top;
-    top.newAxis = true;
-    top.hideLabels = true;
-    top.ticks = false;
     YAxisOptions left;
     left.title = QStringLiteral("Rate");
     left.gridLines = false;
-    YAxisOptions right;
-    right.newAxis = true;
-    right.ticks = false;
-    right.minorGridLines = true;
-    FrameAxes frame;
-    frame.bottom = setupXAxis(graph_, data.xRange[0], data.xRange[1], 1, bottom);
-    frame.top = setupXAxis(graph_, data.xRange[0], data.xRange[1], 1, top);
-    frame.left = setupYAxis(graph_, data.yRange[0], data.yRange[1], 1, left);
-    frame.right = setupYAxis(graph_, data.yRange[0], data.yRange[1], 1, right);
-    positionFrameAxes(graph_, frame, ::DataPlot::ScaleType::linear, ::DataPlot::ScaleType::linear);
+    addCatalogPlotFrame(*this, graph_, data.xRange, 1, data.yRange, bottom, left, true);
     BarOptions bars;
     bars.barWidth = data.xBin;
     bars.lineWidth = 1;
@@ -72,27 +58,7 @@ void EventCatalogRatePlot::reloadPlot() {
         annotation->add(graph_);
         annotations_.push_back(std::move(annotation));
     }
-    view->replot();
-}
-
-void EventCatalogRatePlot::showEmptyAxes() {
-    XAxisOptions bottom;
-    bottom.title = QString();
-    bottom.titleOffset = 18;
-    XAxisOptions top;
-    top.newAxis = true;
-    top.hideLabels = true;
-    top.ticks = false;
-    YAxisOptions left;
-    YAxisOptions right;
-    right.newAxis = true;
-    right.ticks = false;
-    FrameAxes frame;
-    frame.bottom = setupXAxis(graph_, 0, 1, 1, bottom);
-    frame.top = setupXAxis(graph_, 0, 1, 1, top);
-    frame.left = setupYAxis(graph_, 0, 10, 1, left);
-    frame.right = setupYAxis(graph_, 0, 10, 1, right);
-    positionFrameAxes(graph_, frame, ::DataPlot::ScaleType::linear, ::DataPlot::ScaleType::linear);
+    plotViews().front()->replot();
 }
 
 int EventCatalogRatePlot::numberOfRecords(const QVariant&) const { return plotData_ ? int(plotData_->x.size()) : 0; }

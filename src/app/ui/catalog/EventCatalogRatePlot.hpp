@@ -37,7 +37,6 @@ class EventCatalogRatePlot : public ::DataPlot::DataPlot {
     std::optional<double> number(const QVariant& identifier, int field, int index) const override;
 
   private:
-    void showEmptyAxes();
     std::optional<EventCatalogRatePlotData> plotData_;
     QCPAxisRect* graph_ = nullptr;
     std::vector<std::unique_ptr<::DataPlot::PlotAnnotation>> annotations_;

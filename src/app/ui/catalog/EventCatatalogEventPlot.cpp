@@ -3,6 +3,7 @@
 #include <qcustomplot.h>
 
 #include "DataPlot/PlotAnnotation.hpp"
+#include "app/ui/catalog/CatalogPlotFrame.hpp"
 #include "app/ui/waveforms/WaveformsPlot.hpp"
 
 namespace Corvale {
@@ -20,34 +21,16 @@ void EventCatatalogEventPlot::apply(std::optional<EventCatatalogEventPlotData> d
 
 void EventCatatalogEventPlot::reloadPlot() {
     annotations_.clear();
-    graph_ = nullptr;
-    removeHostingViews();
-    if (!plotView()) return;
-    embedHostingViews(1, 0, 0);
-    if (plotViews().empty()) return;
-    QCustomPlot* view = plotViews().front();
-    graph_ = makeGraph(view, {0, 0, 0, 0}, {40, 5, 10, 30});
+    graph_ = makeCatalogGraph(*this, {40, 5, 10, 30});
     if (!graph_) return;
     XAxisOptions bottom;
     bottom.title = QString::fromUtf8("Time (\u00B5s)");
     bottom.titleOffset = 14;
     bottom.gridLines = false;
-    XAxisOptions top;
-    top.newAxis = true;
-    top.hideLabels = true;
-    top.ticks = false;
     YAxisOptions left;
     left.title = QStringLiteral("Amplitude");
     left.gridLines = false;
-    YAxisOptions right;
-    right.newAxis = true;
-    right.ticks = false;
-    FrameAxes frame;
-    frame.bottom = setupXAxis(graph_, xRange[0], xRange[1], xScale, bottom);
-    frame.top = setupXAxis(graph_, xRange[0], xRange[1], xScale, top);
-    frame.left = setupYAxis(graph_, yRange[0], yRange[1], 1, left);
-    frame.right = setupYAxis(graph_, yRange[0], yRange[1], 1, right);
-    positionFrameAxes(graph_, frame, ::DataPlot::ScaleType::linear, ::DataPlot::ScaleType::linear);
+    addCatalogPlotFrame(*this, graph_, xRange, xScale, yRange, bottom, left, false);
     if (plotData_) {
         if (!plotData_->xPeaks.empty()) {
             ScatterOptions stems;
@@ -64,7 +47,7 @@ void EventCatatalogEventPlot::reloadPlot() {
             annotations_.push_back(std::move(annotation));
         }
     }
-    view->replot();
+    plotViews().front()->replot();
 }
 
 int EventCatatalogEventPlot::numberOfRecords(const QVariant&) const {
