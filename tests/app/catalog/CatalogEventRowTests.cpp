@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "CatalogFixtures.hpp"
+#include "CatalogSky.hpp"
 #include "app/catalog/CatalogDistanceColumns.hpp"
 #include "app/catalog/CatalogRows.hpp"
 #include "app/catalog/CatalogSortOrder.hpp"
@@ -102,16 +102,7 @@ TEST(CatalogEventRow, SortOrders) {
     }
 }
 
-class CatalogRowsWithSpice : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { setup = std::make_unique<Spice::SpiceSetup>(loadedSetup()); }
-    static void TearDownTestSuite() {
-        setup->unload();
-        setup.reset();
-    }
-    static std::unique_ptr<Spice::SpiceSetup> setup;
-};
-std::unique_ptr<Spice::SpiceSetup> CatalogRowsWithSpice::setup;
+using CatalogRowsWithSpice = WithLoadedSky<>;
 
 TEST_F(CatalogRowsWithSpice, DistancesOfTheFirstThreeDistanceObservables) {
     struct Case {
@@ -131,7 +122,7 @@ TEST_F(CatalogRowsWithSpice, DistancesOfTheFirstThreeDistanceObservables) {
     };
     for (const auto& c : cases) {
         const auto s = spectrometer(1, 1, 1, c.observables);
-        const auto geometry = CatalogGeometry::make(s.get(), *setup);
+        const auto geometry = CatalogGeometry::make(s.get(), *setup());
         ASSERT_TRUE(geometry) << c.name;
         const auto rows = CatalogRows::make({event(1, 500, {}), event(2, 900, {})}, {}, geometry);
         ASSERT_EQ(rows.rows.size(), 2u) << c.name;
@@ -149,7 +140,7 @@ TEST_F(CatalogRowsWithSpice, DistancesOfTheFirstThreeDistanceObservables) {
 // without distances, and the failure is kept for one alert.
 TEST_F(CatalogRowsWithSpice, ClockOfTheSetUpSpacecraftAndFailedConversions) {
     const auto s = spectrometer(2, 2, 2, std::vector{distance("D", 1, "km", "%.0f", SpiceObject::sun)});
-    auto geometry = CatalogGeometry::make(s.get(), *setup);
+    auto geometry = CatalogGeometry::make(s.get(), *setup());
     ASSERT_TRUE(geometry);
     EXPECT_EQ(geometry->spacecraft, SpiceObject::rumaHost);
     const std::vector events{event(1, 0, qiMaximum(10)), event(2, 0, {})};
@@ -173,19 +164,19 @@ TEST_F(CatalogRowsWithSpice, ClockOfTheSetUpSpacecraftAndFailedConversions) {
 TEST_F(CatalogRowsWithSpice, GeometryAndColumnsOnlyWithLoadedSetUpAndObservables) {
     const auto two = spectrometer(1, 1, 1, std::vector{distance("dS", 1, "km", "%.1f"), distance("dE", 1, "km", "%.1f")});
     EXPECT_FALSE(CatalogGeometry::make(two.get(), std::nullopt));
-    EXPECT_FALSE(CatalogGeometry::make(spectrometer(1, 1, 1).get(), *setup));
-    EXPECT_FALSE(CatalogGeometry::make(nullptr, *setup));
+    EXPECT_FALSE(CatalogGeometry::make(spectrometer(1, 1, 1).get(), *setup()));
+    EXPECT_FALSE(CatalogGeometry::make(nullptr, *setup()));
     const auto none = spectrometer(1, 1, 1, std::vector<Spice::SpiceItem>{});
-    ASSERT_TRUE(CatalogGeometry::make(none.get(), *setup));
+    ASSERT_TRUE(CatalogGeometry::make(none.get(), *setup()));
 
     CatalogDistanceColumns columns;
     columns.update(two.get(), std::nullopt);
     EXPECT_EQ(columns.shown, (std::array<bool, 3>{false, false, false}));
-    columns.update(two.get(), *setup);
+    columns.update(two.get(), *setup());
     EXPECT_EQ(columns.shown, (std::array<bool, 3>{true, true, false}));
     EXPECT_EQ(columns.names, (std::array<std::string, 3>{"dS", "dE", "D1"}));
     // Flags are only raised: a set-up no longer loaded or fewer observables leave them.
-    columns.update(spectrometer(1, 1, 1, std::vector{distance("x", 1, "km", "%.1f")}).get(), *setup);
+    columns.update(spectrometer(1, 1, 1, std::vector{distance("x", 1, "km", "%.1f")}).get(), *setup());
     columns.update(two.get(), std::nullopt);
     EXPECT_EQ(columns.shown, (std::array<bool, 3>{true, true, false}));
     EXPECT_EQ(columns.names, (std::array<std::string, 3>{"x", "dE", "D1"}));

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "../../catalog/CatalogFixtures.hpp"
+#include "../../catalog/CatalogSky.hpp"
 #include "app/project/Project.hpp"
 #include "app/ui/catalog/CatalogViewModel.hpp"
 
@@ -123,22 +123,13 @@ TEST(CatalogViewModel, TwoProjectsKeepTheirOwnCharges) {
     EXPECT_DOUBLE_EQ(second.rows()[0]->qiMaxValue(), 1);
 }
 
-class CatalogViewModelWithSpice : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { setup = std::make_unique<Spice::SpiceSetup>(loadedSetup()); }
-    static void TearDownTestSuite() {
-        setup->unload();
-        setup.reset();
-    }
-    static std::unique_ptr<Spice::SpiceSetup> setup;
-};
-std::unique_ptr<Spice::SpiceSetup> CatalogViewModelWithSpice::setup;
+using CatalogViewModelWithSpice = WithLoadedSky<>;
 
 TEST_F(CatalogViewModelWithSpice, DistancesOnTheProjectsClockAndOneAlertForFailures) {
     const auto observables = std::vector{distance("dE", 25000, "RS", "%.1f"), distance("dS", 1, "km", "%.0f")};
     for (const auto spacecraft : {Spice::SpiceObject::rumaHost, Spice::SpiceObject::tavoHost}) {
         auto p = project({catalog(events({1, 2, 3}))}, spectrometer(2, 2, 2, observables));
-        auto used = *setup;
+        auto used = *setup();
         used.spacecraft = spacecraft;
         p->spiceSetup->send(used);
         CatalogViewModel model(p);
@@ -167,7 +158,7 @@ TEST_F(CatalogViewModelWithSpice, DistancesOnTheProjectsClockAndOneAlertForFailu
 TEST_F(CatalogViewModelWithSpice, StatusesDebouncedAndRepeatsDropped) {
     auto s = spectrometer(1, 1, 1);
     auto p = project({catalog(events({1}))}, s);
-    p->spiceSetup->send(*setup);
+    p->spiceSetup->send(*setup());
     CatalogViewModel model(p);
     EXPECT_EQ(model.distanceColumns().shown, (std::array<bool, 3>{false, false, false}));
     QSignalSpy delivered(&model, &CatalogViewModel::statusDelivered);

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "../../catalog/CatalogFixtures.hpp"
+#include "../../catalog/CatalogSky.hpp"
 #include "app/appmodel/WindowRegistry.hpp"
 #include "app/document/CorvaleDocument.hpp"
 #include "app/time/TimeSetup.hpp"
@@ -149,16 +149,7 @@ TEST_F(CatalogWindowTest, TwoCatalogsAreSteppedThrough) {
     window->close();
 }
 
-class CatalogWindowWithSpice : public CatalogWindowTest {
-  protected:
-    static void SetUpTestSuite() { setup = std::make_unique<Spice::SpiceSetup>(loadedSetup(Spice::SpiceObject::tavoHost)); }
-    static void TearDownTestSuite() {
-        setup->unload();
-        setup.reset();
-    }
-    static std::unique_ptr<Spice::SpiceSetup> setup;
-};
-std::unique_ptr<Spice::SpiceSetup> CatalogWindowWithSpice::setup;
+using CatalogWindowWithSpice = WithLoadedSky<CatalogWindowTest>;
 
 // The set-up's spacecraft has no clock: the rows stay, without distances,
 // and one alert with a single Cancel button tells of it.
@@ -166,7 +157,9 @@ TEST_F(CatalogWindowWithSpice, AFailedConversionShowsOneAlert) {
     const auto doc = document("Spice", {catalogOf(1, {event(1, 10), event(2, 20)})});
     auto project = doc->project();
     project->spectrometer.write(spectrometer(2, 2, 2, std::vector{distance("dE", 1, "km", "%.0f")}));
-    project->spiceSetup->send(*setup);
+    auto onTavoClock = *setup();
+    onTavoClock.spacecraft = Spice::SpiceObject::tavoHost;
+    project->spiceSetup->send(onTavoClock);
     CatalogView view(project, model.timeSetup[project->id.read()], settings.filePath("settings.ini"));
     view.resize(900, 700);
     view.show();
