@@ -58,7 +58,7 @@ void BM_CatalogRows(benchmark::State& state) {
     const auto conversions = Corvale::ChargeConversions::from(f.spectrometer.get());
     const auto geometry = Corvale::CatalogGeometry::make(f.spectrometer.get(), f.setup);
     for (auto _ : state) {
-        auto rows = Corvale::CatalogRows::make(f.events, conversions, geometry);
+        auto rows = Corvale::CatalogRows::make(f.catalog, f.catalog->events(), conversions, geometry);
         benchmark::DoNotOptimize(rows.rows.data());
     }
     state.counters["events/s"] = benchmark::Counter(double(eventCount), benchmark::Counter::kIsIterationInvariantRate);

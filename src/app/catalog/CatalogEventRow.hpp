@@ -1,5 +1,6 @@
 #pragma once
-// One row of the Event Catalog table: a copy of a catalog's processed event,
+// One row of the Event Catalog table: a catalog's processed event (shared,
+// read only, with whatever keeps the catalog's events alive),
 // its instrument time, the maximum charges of the QI, QT and QV channels in
 // coulombs (the channel's maximum amplitude ÷ its conversion factor; 0 C
 // without either) and up to three spacecraft distances at the event time
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -35,10 +37,20 @@ class CatalogEventRow {
     // Without geometry the distances are (0, ""). With it, the event time is
     // converted on the geometry's spacecraft clock and each distance
     // evaluated there; a failing SPICE call throws its SpiceError.
+    CatalogEventRow(std::shared_ptr<const Events::ProcessedEvent> processedEvent, const ChargeConversions& conversions,
+                    const CatalogGeometry* geometry);
+    // The same for a copy of the event.
     CatalogEventRow(Events::ProcessedEvent processedEvent, const ChargeConversions& conversions,
                     const CatalogGeometry* geometry);
+    // The distances already evaluated: `values[i]` of the geometry's item i
+    // (none: no value), formatted here; no SPICE call.
+    using DistanceValues = std::array<std::optional<double>, CatalogGeometry::maximumDistances>;
+    CatalogEventRow(std::shared_ptr<const Events::ProcessedEvent> processedEvent, const ChargeConversions& conversions,
+                    const CatalogGeometry& geometry, const DistanceValues& values);
+    // The geometry's distances at the event's instrument time; throws SpiceError.
+    static DistanceValues distanceValues(double instrumentTime, const CatalogGeometry& geometry);
 
-    const Events::ProcessedEvent& processedEvent() const { return processedEvent_; }
+    const Events::ProcessedEvent& processedEvent() const { return *processedEvent_; }
     double instrumentTime() const { return instrumentTime_; }
     const Charge& qiMax() const { return qiMax_; }
     const Charge& qtMax() const { return qtMax_; }
@@ -48,11 +60,11 @@ class CatalogEventRow {
     const CatalogDistance& distance3() const { return distances_[2]; }
     const CatalogDistance& distance(size_t index) const { return distances_[index]; }
 
-    const Support::UUID& id() const { return processedEvent_.id(); }
-    int64_t eventNumber() const { return processedEvent_.eventNumber(); }
+    const Support::UUID& id() const { return processedEvent_->id(); }
+    int64_t eventNumber() const { return processedEvent_->eventNumber(); }
     // -1 without a category, 0 without a peak count.
-    int64_t category() const { return processedEvent_.category().value_or(-1); }
-    int64_t peakCount() const { return processedEvent_.peakCount().value_or(0); }
+    int64_t category() const { return processedEvent_->category().value_or(-1); }
+    int64_t peakCount() const { return processedEvent_->peakCount().value_or(0); }
     double qiMaxValue() const { return qiMax_.value; }
     double qtMaxValue() const { return qtMax_.value; }
     double qvMaxValue() const { return qvMax_.value; }
@@ -63,7 +75,9 @@ class CatalogEventRow {
     friend bool operator==(const CatalogEventRow& a, const CatalogEventRow& b) { return a.id() == b.id(); }
 
   private:
-    Events::ProcessedEvent processedEvent_;
+    void setDistances(const CatalogGeometry& geometry, const DistanceValues& values);
+
+    std::shared_ptr<const Events::ProcessedEvent> processedEvent_;
     double instrumentTime_;
     Charge qiMax_;
     Charge qtMax_;

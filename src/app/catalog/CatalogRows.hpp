@@ -22,11 +22,15 @@ struct CatalogRows {
     // The last SpiceError of the events' conversions; none when all succeeded.
     std::exception_ptr error;
 
-    // `cancelled`, when given, is asked between events; a cancelled build
-    // ends early with the rows made so far.
-    static CatalogRows make(const std::vector<Events::ProcessedEvent>& events, const ChargeConversions& conversions,
-                            const std::optional<CatalogGeometry>& geometry,
+    // The rows share the events with `owner`, which keeps them alive and
+    // unchanged. `cancelled`, when given, is asked between events; a
+    // cancelled build ends early with the rows made so far.
+    static CatalogRows make(std::shared_ptr<const void> owner, const std::vector<Events::ProcessedEvent>& events,
+                            const ChargeConversions& conversions, const std::optional<CatalogGeometry>& geometry,
                             const std::function<bool()>& cancelled = {});
+    // The rows of copies of the events.
+    static CatalogRows make(std::vector<Events::ProcessedEvent> events, const ChargeConversions& conversions,
+                            const std::optional<CatalogGeometry>& geometry);
 };
 
 } // namespace Corvale

@@ -154,7 +154,8 @@ void CatalogViewModel::updateRows() {
     });
     auto future = QtConcurrent::run([catalog = selectedCatalog_, conversions = conversions_, geometry = std::move(geometry),
                                      newest = newestGeneration_, generation, order = sortOrder_] {
-        auto rows = CatalogRows::make(catalog->events(), conversions, geometry,
+        const std::shared_ptr<const PacketHandler::CatalogData> owner = catalog;
+        auto rows = CatalogRows::make(owner, owner->events(), conversions, geometry,
                                       [&] { return newest->load() != generation; });
         sortCatalogRows(rows.rows, order);
         return rows;
