@@ -12,6 +12,7 @@
 #include "app/ui/QSettingsStore.hpp"
 #include "app/ui/catalog/CatalogEventTableModel.hpp"
 #include "app/ui/catalog/CatalogViewModel.hpp"
+#include "app/ui/viewers/TableColumnsMenu.hpp"
 #include "viewkit/Symbols.hpp"
 
 namespace Corvale {
@@ -42,6 +43,7 @@ CatalogEventTableView::CatalogEventTableView(CatalogViewModel& model, std::share
     }
     table_->setSortingEnabled(true);
     connect(header, &QHeaderView::sectionMoved, this, [this] { saveTableConfig(); });
+    columnsMenu_ = addTableColumnsMenu(table_, "catalogColumnsMenu", [this] { saveTableConfig(); });
 
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {

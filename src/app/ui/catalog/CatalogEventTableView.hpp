@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QMenu;
 class QTableView;
 class QToolButton;
 
@@ -31,6 +32,7 @@ class CatalogEventTableView : public QWidget {
     QTableView* table() const { return table_; }
     CatalogEventTableModel* tableModel() const { return tableModel_; }
     QToolButton* dateFormatButton() const { return dateButton_; }
+    QMenu* columnsMenu() const { return columnsMenu_; }
     // Shows and hides the distance columns by the model's flags.
     void updateDistanceColumns();
 
@@ -52,6 +54,7 @@ class CatalogEventTableView : public QWidget {
     CatalogEventTableModel* tableModel_;
     QTableView* table_;
     QToolButton* dateButton_;
+    QMenu* columnsMenu_ = nullptr;
 };
 
 } // namespace Corvale

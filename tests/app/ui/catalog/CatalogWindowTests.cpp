@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSlider>
@@ -107,6 +108,20 @@ TEST_F(CatalogWindowTest, OneCatalogShowsItsDetailsAndTableWithoutStepper) {
     EXPECT_EQ(shown->model().rows()[0]->eventNumber(), 2);
     EXPECT_EQ(shown->model().selectedRow()->eventNumber(), 2);
     EXPECT_EQ(table->currentIndex().row(), 0);
+
+    // The user hides a column; a distance column the model does not flag
+    // is hidden again at the next distance-column update.
+    auto* menu = shown->tableView()->columnsMenu();
+    ASSERT_TRUE(menu);
+    emit menu->aboutToShow();
+    EXPECT_EQ(menu->actions()[CatalogEventTableModel::qtMax]->text(), "QT");
+    menu->actions()[CatalogEventTableModel::qtMax]->setChecked(false);
+    menu->actions()[CatalogEventTableModel::distance2]->setChecked(true);
+    EXPECT_TRUE(table->isColumnHidden(CatalogEventTableModel::qtMax));
+    EXPECT_FALSE(table->isColumnHidden(CatalogEventTableModel::distance2));
+    shown->tableView()->updateDistanceColumns();
+    EXPECT_TRUE(table->isColumnHidden(CatalogEventTableModel::qtMax));
+    EXPECT_TRUE(table->isColumnHidden(CatalogEventTableModel::distance2));
 
     // The date button switches every date of the window to the other format.
     const QString before = tableModel->index(0, CatalogEventTableModel::eventTime).data().toString();
