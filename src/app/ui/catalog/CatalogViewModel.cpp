@@ -17,12 +17,7 @@ CatalogViewModel::CatalogViewModel(std::shared_ptr<Project> project, QObject* pa
         distanceColumns_.update(spectrometer.get(), project_->spiceSetup->value());
     }
     if (project_)
-        statusDebounce_ = std::make_unique<ProjectStatusDebounce>(
-            project_->status, debounceMilliseconds,
-            [this](const ProjectStatus& status, bool repeated) {
-                if (!repeated) handle(status);
-                emit statusDelivered(status.status, !repeated);
-            });
+        statusDebounce_ = ProjectStatusDebounce::follow(this, project_->status, debounceMilliseconds, &CatalogViewModel::handle);
 }
 
 CatalogViewModel::~CatalogViewModel() {

@@ -27,6 +27,19 @@ class ProjectStatusDebounce : public QObject {
                           Deliver deliver, QObject* parent = nullptr);
     ~ProjectStatusDebounce() override;
 
+    // A viewer model's debounce: each new status goes to the model's handler,
+    // and every delivery, repeat or not, is announced by its statusDelivered.
+    template <typename Model>
+    static std::unique_ptr<ProjectStatusDebounce> follow(Model* model,
+                                                         const std::shared_ptr<Support::Subject<ProjectStatus>>& status,
+                                                         int milliseconds, void (Model::*handle)(const ProjectStatus&)) {
+        return std::make_unique<ProjectStatusDebounce>(status, milliseconds,
+                                                       [model, handle](const ProjectStatus& value, bool repeated) {
+                                                           if (!repeated) (model->*handle)(value);
+                                                           emit model->statusDelivered(value.status, !repeated);
+                                                       });
+    }
+
   private:
     Deliver deliver_;
     QTimer timer_;

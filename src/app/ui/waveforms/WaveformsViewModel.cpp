@@ -57,12 +57,7 @@ WaveformsViewModel::WaveformsViewModel(std::shared_ptr<Project> project, QObject
     plotDebounce_.setInterval(debounceMilliseconds);
     connect(&plotDebounce_, &QTimer::timeout, this, [this] { startPlot(); });
     if (project_)
-        statusDebounce_ = std::make_unique<ProjectStatusDebounce>(
-            project_->status, debounceMilliseconds,
-            [this](const ProjectStatus& status, bool repeated) {
-                if (!repeated) handle(status);
-                emit statusDelivered(status.status, !repeated);
-            });
+        statusDebounce_ = ProjectStatusDebounce::follow(this, project_->status, debounceMilliseconds, &WaveformsViewModel::handle);
 }
 
 WaveformsViewModel::~WaveformsViewModel() {
