@@ -48,8 +48,11 @@ CatalogView::CatalogView(std::shared_ptr<Project> project, std::shared_ptr<TimeS
     connect(model_.get(), &CatalogViewModel::catalogsChanged, this, [this] { updateSelectionView(); });
     connect(model_.get(), &CatalogViewModel::selectedCatalogChanged, this,
             [this] { details_->setCatalog(model_->selectedCatalog()); });
-    connect(model_.get(), &CatalogViewModel::selectedRowChanged, this,
-            [this] { eventDetails_->setCatalogEvent(model_->selectedRow()); });
+    connect(model_.get(), &CatalogViewModel::selectedRowChanged, this, [this] {
+        // The event details take the charge factors of the project's spectrometer as it is now.
+        eventDetails_->updateChargeConversions(project_ ? project_->spectrometer.read().get() : nullptr);
+        eventDetails_->setCatalogEvent(model_->selectedRow());
+    });
     connect(model_.get(), &CatalogViewModel::rowsChanged, this, [this] {
         if (model_->rows().empty()) eventDetails_->setCatalogEvent(nullptr);
     });
