@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSettings>
 #include <QSlider>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -162,6 +164,32 @@ TEST_F(CatalogWindowTest, TwoCatalogsAreSteppedThrough) {
     stepper->slider()->setValue(CatalogSelectionView::sliderSteps / 2);
     EXPECT_EQ(shown->model().selectedCatalog(), second);
     window->close();
+}
+
+// The column arrangement outlives the window: a moved and a hidden column
+// are as the user left them in the next window.
+TEST_F(CatalogWindowTest, ColumnArrangementIsKept) {
+    const auto doc = document("Columns", {catalogOf(1, {event(1, 10)})});
+    const auto project = doc->project();
+    const QString file = settings.filePath("settings.ini");
+    {
+        CatalogView view(project, model.timeSetup[project->id.read()], file);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, patience));
+        auto* table = view.tableView()->table();
+        emit view.tableView()->columnsMenu()->aboutToShow();
+        view.tableView()->columnsMenu()->actions()[CatalogEventTableModel::category]->setChecked(false);
+        table->horizontalHeader()->moveSection(CatalogEventTableModel::qiMax, 0);
+    }
+    CatalogView again(project, model.timeSetup[project->id.read()], file);
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again, patience));
+    auto* table = again.tableView()->table();
+    EXPECT_TRUE(table->isColumnHidden(CatalogEventTableModel::category));
+    EXPECT_EQ(table->horizontalHeader()->visualIndex(CatalogEventTableModel::qiMax), 0);
+    EXPECT_EQ(table->horizontalHeader()->sectionSize(CatalogEventTableModel::eventTime), 135);
+    QSettings stored(file, QSettings::IniFormat);
+    EXPECT_TRUE(stored.contains("CatalogEventTableViewTableConfig"));
 }
 
 using CatalogWindowWithSpice = WithLoadedSky<CatalogWindowTest>;
