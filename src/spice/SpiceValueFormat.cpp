@@ -11,7 +11,7 @@ namespace {
 struct Conversion {
     size_t begin = 0; // the '%'
     size_t end = 0;   // one past the type
-    std::string spec; // the fmt replacement field
+    std::string field; // the fmt replacement field
 };
 
 // At most two digits at `i`; none when there are more.
@@ -57,17 +57,17 @@ std::optional<Conversion> parse(std::string_view format) {
         }
         if (j >= format.size() || std::string_view("feEgG").find(format[j]) == std::string_view::npos)
             return std::nullopt;
-        std::string spec = "{:";
-        if (left) spec += '<';
-        if (plus) spec += '+';
-        else if (space) spec += ' ';
-        if (alternate) spec += '#';
-        if (zero && !left) spec += '0';
-        spec += *width;
-        if (precision) spec += '.' + *precision;
-        spec += format[j];
-        spec += '}';
-        c.spec = std::move(spec);
+        std::string field = "{:";
+        if (left) field += '<';
+        if (plus) field += '+';
+        else if (space) field += ' ';
+        if (alternate) field += '#';
+        if (zero && !left) field += '0';
+        field += *width;
+        if (precision) field += '.' + *precision;
+        field += format[j];
+        field += '}';
+        c.field = std::move(field);
         c.end = j + 1;
         found = std::move(c);
         i = j;
@@ -92,7 +92,7 @@ std::string formattedValue(std::string_view format, double value) {
     if (!conversion) return fmt::format("{:.1f}", value);
     std::string out;
     appendLiteral(out, format.substr(0, conversion->begin));
-    out += fmt::format(fmt::runtime(conversion->spec), value);
+    out += fmt::format(fmt::runtime(conversion->field), value);
     appendLiteral(out, format.substr(conversion->end));
     return out;
 }
