@@ -25,24 +25,27 @@ protected:
         const QCPAxisRect* rect = parentPlot()->axisRect();
         if (!rect) return;
         const QRectF area = rect->rect();
-        const double side = std::min(area.width(), area.height()) * 0.8;
-        const QRectF pie(area.center().x() - side / 2, area.center().y() - side / 2, side, side);
+        const PieStyle style = source_->pieStyle();
+        const double radius = std::min(area.width(), area.height()) * style.radiusFraction;
+        const double side = radius * 2;
+        const QRectF pie(area.center().x() - radius, area.center().y() - radius, side, side);
         double total = 0;
         const int n = source_->numberOfSlices();
         for (int i = 0; i < n; ++i) total += weight(i);
         if (!(total > 0)) return;
         double start = 90.0; // degrees, counter-clockwise from three o'clock
+        const double direction = style.clockwise ? -1.0 : 1.0;
         painter->setRenderHint(QPainter::Antialiasing);
         for (int i = 0; i < n; ++i) {
-            const double span = -360.0 * weight(i) / total;
+            const double span = direction * 360.0 * weight(i) / total;
             if (span == 0) continue;
-            painter->setPen(QPen(textColor_, 0.5));
+            painter->setPen(QPen(style.borderColor.value_or(textColor_), style.borderWidth));
             painter->setBrush(source_->drawnSliceColor(i));
             painter->drawPie(pie, int(std::lround(start * 16)), int(std::lround(span * 16)));
-            if (const auto label = source_->sliceLabel(i)) {
+            if (const auto label = source_->sliceLabel(i); label && !label->isEmpty()) {
                 const double middle = (start + span / 2) * M_PI / 180;
-                const QPointF at(pie.center().x() + std::cos(middle) * side * 0.6,
-                                 pie.center().y() - std::sin(middle) * side * 0.6);
+                const QPointF at(pie.center().x() + std::cos(middle) * radius * style.labelRadius,
+                                 pie.center().y() - std::sin(middle) * radius * style.labelRadius);
                 painter->setPen(textColor_);
                 painter->drawText(QRectF(at.x() - 60, at.y() - 10, 120, 20), Qt::AlignCenter, *label);
             }

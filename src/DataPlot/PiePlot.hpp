@@ -15,8 +15,21 @@ class QCPAbstractItem;
 
 namespace DataPlot {
 
+// How the pie is laid out: its radius as a fraction of the graph's smaller
+// side, the direction the slices follow from twelve o'clock, the slices'
+// outline (the theme's foreground colour when none is given) and where the
+// labels sit, as a multiple of the radius from the centre.
+struct PieStyle {
+    double radiusFraction = 0.4;
+    bool clockwise = true;
+    std::optional<QColor> borderColor;
+    double borderWidth = 0.5;
+    double labelRadius = 1.2;
+};
+
 class PiePlot : public DataPlot {
 public:
+    virtual PieStyle pieStyle() const { return {}; }
     // The data source of the chart.
     virtual int numberOfSlices() const = 0;
     virtual double sliceValue(int index) const = 0;

@@ -20,6 +20,7 @@
 #include "app/ui/application/DocumentController.hpp"
 #include "app/ui/application/QSettingsStore.hpp"
 #include "app/ui/application/SingleInstance.hpp"
+#include "app/ui/catalog/CatalogWindow.hpp"
 #include "app/ui/commands/CommandHistoryView.hpp"
 #include "app/ui/events/InstrumentEventsWindow.hpp"
 #include "app/ui/intents/AppIntentService.hpp"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
                                Corvale::HaldenSynchronize::shared());
     mainMenu.attach(documents);
     viewers.setContentFactory(Corvale::WindowLocatorKind::waveforms, Corvale::WaveformsWindow::content);
+    viewers.setContentFactory(Corvale::WindowLocatorKind::catalog, Corvale::CatalogWindow::content);
     viewers.setContentFactory(Corvale::WindowLocatorKind::hkTrends, [](const Corvale::ViewerContext& c) -> QWidget* {
         return new Corvale::HKTrendsView(c.project, c.timeSetup);
     });

@@ -18,6 +18,7 @@
 #include "app/project/Project.hpp"
 #include "app/spectra/GainStageDefinitions.hpp"
 #include "events/spectrum/Spectrum.hpp"
+#include "spice/SpiceValueFormat.hpp"
 #include "spice/TimeConversions.hpp"
 
 namespace Corvale {
@@ -48,44 +49,6 @@ bool allowed(SciDataType kind, InstrumentType instrument) {
         return false;
     }
     return false;
-}
-
-// A printf format of exactly one floating-point conversion ("%.1f", "%8.3e").
-bool isDoubleFormat(const std::string& format) {
-    int conversions = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') continue;
-        if (i + 1 < format.size() && format[i + 1] == '%') {
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        while (j < format.size() && std::string_view("-+ #0").find(format[j]) != std::string_view::npos)
-            ++j;
-        while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
-            ++j;
-        if (j < format.size() && format[j] == '.') {
-            ++j;
-            while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
-                ++j;
-        }
-        if (j >= format.size() || std::string_view("fFeEgGaA").find(format[j]) == std::string_view::npos) return false;
-        ++conversions;
-        i = j;
-    }
-    return conversions == 1;
-}
-
-std::string formatted(const std::string& format, double value) {
-    if (!isDoubleFormat(format)) return fmt::format("{}", value);
-    char buffer[128];
-    const int n = std::snprintf(buffer, sizeof buffer, format.c_str(), value);
-    if (n < 0) return fmt::format("{}", value);
-    if (size_t(n) < sizeof buffer) return std::string(buffer, size_t(n));
-    std::string text(size_t(n) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format.c_str(), value);
-    text.resize(size_t(n));
-    return text;
 }
 
 struct Conversion {
@@ -281,7 +244,7 @@ std::optional<Event::EventParameter> Event::observationParameter(const Spice::Sp
         const auto value = item.value(et);
         if (!value) return std::nullopt;
         return EventParameter{Support::UUID(), item.symbol + ":",
-                              formatted(item.valueFormat, *value / item.unit) + " " + item.unitName};
+                              Spice::formattedValue(item.valueFormat, *value / item.unit) + " " + item.unitName};
     } catch (const std::exception& error) {
         Support::logger("Event")->error("{}: {}", item.symbol, error.what());
         return std::nullopt;

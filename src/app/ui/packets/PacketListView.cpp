@@ -20,6 +20,7 @@
 #include "app/ui/packets/PacketListColumn.hpp"
 #include "app/ui/packets/PacketListTableModel.hpp"
 #include "app/ui/packets/PacketListViewModel.hpp"
+#include "app/ui/viewers/TableColumnsMenu.hpp"
 #include "app/ui/viewers/ViewerContext.hpp"
 #include "viewkit/Symbols.hpp"
 
@@ -45,7 +46,7 @@ PacketListView::PacketListView(std::shared_ptr<Project> project, std::shared_ptr
       dateButton_(new QToolButton(this)),
       splitButton_(new QToolButton(this)),
       picker_(new QComboBox(this)),
-      columnsMenu_(new QMenu(this)) {
+      columnsMenu_(nullptr) {
     setObjectName("packetListView");
     table_->setObjectName("packetTable");
     table_->setModel(tableModel_);
@@ -74,25 +75,7 @@ PacketListView::PacketListView(std::shared_ptr<Project> project, std::shared_ptr
         *sortedColumn = {section, order};
     });
 
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    columnsMenu_->setObjectName("packetColumnsMenu");
-    for (size_t i = 0; i < packetListColumns.size(); ++i) {
-        auto* action = columnsMenu_->addAction(qText(packetListColumns[i].title));
-        action->setCheckable(true);
-        connect(action, &QAction::toggled, this, [this, i](bool visible) {
-            table_->horizontalHeader()->setSectionHidden(int(i), !visible);
-            saveTableConfig();
-        });
-    }
-    connect(columnsMenu_, &QMenu::aboutToShow, this, [this] {
-        const auto actions = columnsMenu_->actions();
-        for (int i = 0; i < actions.size(); ++i) {
-            QSignalBlocker block(actions[i]);
-            actions[i]->setChecked(!table_->horizontalHeader()->isSectionHidden(i));
-        }
-    });
-    connect(header, &QHeaderView::customContextMenuRequested, this,
-            [this, header](const QPoint& at) { columnsMenu_->popup(header->mapToGlobal(at)); });
+    columnsMenu_ = addTableColumnsMenu(table_, "packetColumnsMenu", [this] { saveTableConfig(); });
     connect(header, &QHeaderView::sectionMoved, this, [this] { saveTableConfig(); });
     restoreTableConfig();
 

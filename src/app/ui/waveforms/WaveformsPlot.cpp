@@ -84,6 +84,14 @@ WaveformsPlot::WaveformsPlot(QWidget* plotView, ::DataPlot::PlotTheme theme) {
 
 WaveformsPlot::~WaveformsPlot() { annotations_.clear(); }
 
+std::unique_ptr<::DataPlot::PlotAnnotation> WaveformsPlot::annotation(const WaveformsPlotAnnotation& a) {
+    return std::make_unique<::DataPlot::PlotAnnotation>(
+        a.location,
+        a.coordinates == WaveformsPlotAnnotation::Coordinates::normal ? ::DataPlot::PlotAnnotation::Coordinates::normal
+                                                                      : ::DataPlot::PlotAnnotation::Coordinates::data,
+        a.color, a.fontSize, qText(a.label), std::nullopt, alignment(a.alignment));
+}
+
 QVariant WaveformsPlot::markerIdentifier(::DataPlot::DataPlotMarker marker) const {
     switch (marker) {
     case ::DataPlot::DataPlotMarker::vertical: return *plotIdentifier(MarkerLine::verticalPlotMarker);
@@ -192,11 +200,7 @@ void WaveformsPlot::drawGraph(size_t index) {
                    std::optional<QColor>{}, line);
 
     for (const auto& a : entry.annotations) {
-        auto annotation = std::make_unique<::DataPlot::PlotAnnotation>(
-            a.location,
-            a.coordinates == WaveformsPlotAnnotation::Coordinates::normal ? ::DataPlot::PlotAnnotation::Coordinates::normal
-                                                                          : ::DataPlot::PlotAnnotation::Coordinates::data,
-            a.color, a.fontSize, qText(a.label), std::nullopt, alignment(a.alignment));
+        auto annotation = WaveformsPlot::annotation(a);
         annotation->add(graph);
         annotations_.push_back(std::move(annotation));
     }

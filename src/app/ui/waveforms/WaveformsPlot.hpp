@@ -48,6 +48,9 @@ class WaveformsPlot : public ::DataPlot::DataPlotWithMarkers {
     static std::optional<int> plotIdentifier(const PlotIdentifier& identifier);
     static std::optional<PlotIdentifier> identifier(const QVariant& plotIdentifier);
 
+    // The graph annotation of a plot-data annotation (also drawn by the event catalogue's plots).
+    static std::unique_ptr<::DataPlot::PlotAnnotation> annotation(const WaveformsPlotAnnotation& annotation);
+
     WaveformsPlot() = default;
     WaveformsPlot(QWidget* plotView, ::DataPlot::PlotTheme theme);
     ~WaveformsPlot() override;

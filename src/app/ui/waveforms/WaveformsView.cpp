@@ -10,6 +10,7 @@
 #include "app/document/DocumentType.hpp"
 #include "app/project/Project.hpp"
 #include "app/ui/application/SavePanel.hpp"
+#include "app/ui/viewers/ViewerAlertBox.hpp"
 #include "app/ui/waveforms/RoundedContainer.hpp"
 #include "app/ui/waveforms/WaveformsControlBarView.hpp"
 #include "app/ui/waveforms/WaveformsEventSelectionView.hpp"
@@ -128,20 +129,8 @@ void WaveformsView::exportAsPDF() {
 }
 
 void WaveformsView::presentAlert() {
-    const auto& alert = model_->alert();
-    if (!alert) {
-        if (alertBox_) alertBox_->close();
-        return;
-    }
-    if (!alertBox_) {
-        alertBox_ = new QMessageBox(this);
-        alertBox_->setObjectName("WaveformsAlert");
-        alertBox_->setStandardButtons(QMessageBox::Ok);
-        connect(alertBox_, &QMessageBox::finished, this, [this] { model_->clearAlert(); });
-    }
-    alertBox_->setText(QString::fromStdString(alert->title));
-    alertBox_->setInformativeText(QString::fromStdString(alert->message));
-    alertBox_->open();
+    presentViewerAlert(alertBox_, this, "WaveformsAlert", model_->alert(), QMessageBox::Ok,
+                       [this] { model_->clearAlert(); });
 }
 
 } // namespace Corvale

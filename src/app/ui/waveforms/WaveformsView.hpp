@@ -7,6 +7,8 @@
 // time it comes on screen and whenever the project asks its viewers to
 // reload, and presents the model's alerts. Owns its WaveformsViewModel.
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -64,7 +66,7 @@ class WaveformsView : public QWidget {
     WaveformsPlotView* plotView_;
     WaveformsControlBarView* controlBar_;
     WaveformsSidebarView* sidebar_;
-    QMessageBox* alertBox_ = nullptr;
+    QPointer<QMessageBox> alertBox_;
     SavePanel savePanel_;
     Support::Cancellable reloadSubscription_;
 };

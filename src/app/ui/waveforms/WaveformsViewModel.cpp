@@ -56,32 +56,12 @@ WaveformsViewModel::WaveformsViewModel(std::shared_ptr<Project> project, QObject
     plotDebounce_.setSingleShot(true);
     plotDebounce_.setInterval(debounceMilliseconds);
     connect(&plotDebounce_, &QTimer::timeout, this, [this] { startPlot(); });
-    statusDebounce_.setSingleShot(true);
-    statusDebounce_.setInterval(debounceMilliseconds);
-    connect(&statusDebounce_, &QTimer::timeout, this, [this] {
-        if (!pendingStatus_) return;
-        const auto status = *std::exchange(pendingStatus_, std::nullopt);
-        const bool repeated = lastStatus_ && *lastStatus_ == status;
-        if (!repeated) {
-            lastStatus_ = status;
-            handle(status);
-        }
-        emit statusDelivered(status.status, !repeated);
-    });
     if (project_)
-        statusSubscription_ = project_->status->sink([this](const ProjectStatus& status) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, status] {
-                    pendingStatus_ = status;
-                    statusDebounce_.start();
-                },
-                Qt::QueuedConnection);
-        });
+        statusDebounce_ = ProjectStatusDebounce::follow(this, project_->status, debounceMilliseconds, &WaveformsViewModel::handle);
 }
 
 WaveformsViewModel::~WaveformsViewModel() {
-    statusSubscription_.cancel();
+    statusDebounce_.reset();
     if (loading_.isValid()) loading_.cancel();
 }
 

@@ -34,6 +34,7 @@
 #include "app/events/Event.hpp"
 #include "app/models/CorvaleAlert.hpp"
 #include "app/project/ProjectStatus.hpp"
+#include "app/ui/viewers/ProjectStatusDebounce.hpp"
 #include "app/waveforms/WaveformsPlotData.hpp"
 #include "app/waveforms/WaveformsPlotModel.hpp"
 
@@ -161,10 +162,7 @@ class WaveformsViewModel : public QObject {
     uint64_t loadGeneration_ = 0;
     QFuture<std::shared_ptr<std::vector<Event>>> loading_;
 
-    QTimer statusDebounce_;
-    std::optional<ProjectStatus> pendingStatus_;
-    std::optional<ProjectStatus> lastStatus_;
-    Support::Cancellable statusSubscription_;
+    std::unique_ptr<ProjectStatusDebounce> statusDebounce_;
 };
 
 } // namespace Corvale
