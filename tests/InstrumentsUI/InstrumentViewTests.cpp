@@ -207,6 +207,30 @@ TEST_F(Dialogs, UnsavedEditsAskBeforeTheBarCloses) {
     EXPECT_FALSE(saved->isVisible());
 }
 
+TEST_F(Dialogs, TheWindowsCloseButtonAsksOnce) {
+    auto dialog = make("TAVO 4", true);
+    dialog->view()->model().name.set("TAVO edited");
+    EXPECT_FALSE(dialog->close());
+    QPointer<QMessageBox> reminder = dialog->view()->saveReminder();
+    ASSERT_NE(reminder, nullptr);
+    EXPECT_EQ(dialog->saveReminder(), nullptr);
+    press(reminder, "Cancel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reminder; }));
+    EXPECT_TRUE(dialog->isVisible());
+
+    EXPECT_FALSE(dialog->close());
+    press(dialog->view()->saveReminder(), "No");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->saveReminder(), nullptr) << "the editor's answer stands";
+    EXPECT_EQ(reread(stored.at("TAVO 4"))->name.read(), "TAVO 4");
+
+    // Without edits it closes at once; closing is no choice of an instrument.
+    auto unedited = make("TAVO 4", true);
+    EXPECT_TRUE(unedited->close());
+    EXPECT_FALSE(unedited->isVisible());
+    EXPECT_TRUE(selected.empty());
+}
+
 TEST_F(Dialogs, TheDialogReopensWhereItWasLeft) {
     auto dialog = make("TAVO 4", false);
     dialog->move(dialog->pos() + QPoint(37, 23));
