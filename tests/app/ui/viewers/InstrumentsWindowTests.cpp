@@ -87,3 +87,35 @@ TEST(InstrumentsWindow, OpensTheEditorOfTheCurrentSpectrometerElseTavo) {
     // Saved, the window closes without asking.
     EXPECT_TRUE(app.viewers.instrumentsWindow()->close());
 }
+
+TEST(InstrumentsWindow, KeepsUnsavedEditsWhenBroughtUpForAnotherDocument) {
+    QTemporaryDir directory;
+    const auto file = SampleDocument::write(directory);
+    SampleImport::ReferenceDatabase database;
+    WiredApplication app(directory);
+    ASSERT_TRUE(AppWindows::open(*AppWindows::fromURL("viewCorvaleWindow://InstrumentsView")));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.viewers.instrumentsWindow()));
+    QPointer<InstrumentsUI::InstrumentView> edited = editorOf(app.viewers);
+    ASSERT_TRUE(edited);
+    edited->model().name.set("Tavo edited");
+
+    QPointer<DocumentWindow> window = app.openLoaded(file);
+    ASSERT_TRUE(window);
+    window->document()->project()->spectrometerUUID.write(Instruments::BuiltInIdentifier::qor());
+    auto* item = WiredApplication::menuItem(*window->menuBar(), "Product", "Instruments");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.viewers.instrumentsWindow()->isActiveWindow(); }));
+    ASSERT_EQ(editorOf(app.viewers), edited.data());
+    EXPECT_EQ(edited->model().name(), "Tavo edited");
+
+    // Saved, the next bring-up shows the document's instrument.
+    edited->model().save();
+    EXPECT_FALSE(edited->model().instrumentDidChange());
+    window->document()->project()->spectrometerUUID.write(Instruments::BuiltInIdentifier::qor());
+    item->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edited; }));
+    auto* editor = editorOf(app.viewers);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->model().spectrometerID(), Instruments::BuiltInIdentifier::qor());
+}
