@@ -116,6 +116,28 @@ TEST_F(EditorWindow, AFailedSaveKeepsTheWindowAndSaysSo) {
     EXPECT_TRUE(completed.empty());
 }
 
+TEST_F(EditorWindow, ShowsTheModelsNewestAlert) {
+    open("TAVO 4");
+    auto& model = view->model();
+    model.showAlert("First", std::optional<std::string>("why"));
+    ASSERT_NE(view->alertBox(), nullptr);
+    EXPECT_EQ(view->alertBox()->text(), "First");
+    // A newer alert takes the place of the one shown; without a message it shows its title only.
+    model.showAlert("Second", std::optional<std::string>());
+    QPointer<QMessageBox> alert = view->alertBox();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), "Second");
+    EXPECT_TRUE(alert->informativeText().isEmpty());
+    press(alert, "OK");
+    EXPECT_FALSE(model.presentAlert());
+    EXPECT_FALSE(model.alert());
+    // The flag raised without an alert shows an empty title.
+    model.presentAlert.set(true);
+    ASSERT_NE(view->alertBox(), nullptr);
+    EXPECT_NE(view->alertBox(), alert.data());
+    EXPECT_TRUE(view->alertBox()->text().isEmpty());
+}
+
 namespace {
 
 // Instrument dialogs over the test database with their places in a temporary file.
