@@ -32,20 +32,28 @@ InstrumentsUI::InstrumentView* editorOf(ViewerWindows& viewers) {
     return window ? qobject_cast<InstrumentsUI::InstrumentView*>(window->content()) : nullptr;
 }
 
-} // namespace
-
-TEST(InstrumentsWindow, OpensTheEditorOfTheCurrentSpectrometerElseTavo) {
+// The application with a sample document on disk, not yet open.
+struct InstrumentsWindowApp : ::testing::Test {
     QTemporaryDir directory;
-    const auto file = SampleDocument::write(directory);
+    const QString file = SampleDocument::write(directory);
     // After the sample is written: its import had a reference database of its own.
     SampleImport::ReferenceDatabase database;
-    WiredApplication app(directory);
+    WiredApplication app{directory};
 
+    // The window opened from its address, with its editor.
+    InstrumentsUI::InstrumentView* openFromAddress() {
+        if (!AppWindows::open(*AppWindows::fromURL("viewCorvaleWindow://InstrumentsView"))) return nullptr;
+        auto* window = app.viewers.instrumentsWindow();
+        return window && QTest::qWaitForWindowExposed(window) ? editorOf(app.viewers) : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(InstrumentsWindowApp, OpensTheEditorOfTheCurrentSpectrometerElseTavo) {
     // Without a document the address opens the built-in Tavo definition.
-    ASSERT_TRUE(AppWindows::open(*AppWindows::fromURL("viewCorvaleWindow://InstrumentsView")));
-    auto* editor = editorOf(app.viewers);
+    auto* editor = openFromAddress();
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.viewers.instrumentsWindow()));
     EXPECT_EQ(editor->model().spectrometerID(), Instruments::BuiltInIdentifier::tavo());
     EXPECT_EQ(editor->model().selectedFamily(), "TAVO");
     EXPECT_FALSE(editor->model().presentAlert()) << "loaded from the reference database";
@@ -88,14 +96,8 @@ TEST(InstrumentsWindow, OpensTheEditorOfTheCurrentSpectrometerElseTavo) {
     EXPECT_TRUE(app.viewers.instrumentsWindow()->close());
 }
 
-TEST(InstrumentsWindow, KeepsUnsavedEditsWhenBroughtUpForAnotherDocument) {
-    QTemporaryDir directory;
-    const auto file = SampleDocument::write(directory);
-    SampleImport::ReferenceDatabase database;
-    WiredApplication app(directory);
-    ASSERT_TRUE(AppWindows::open(*AppWindows::fromURL("viewCorvaleWindow://InstrumentsView")));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.viewers.instrumentsWindow()));
-    QPointer<InstrumentsUI::InstrumentView> edited = editorOf(app.viewers);
+TEST_F(InstrumentsWindowApp, KeepsUnsavedEditsWhenBroughtUpForAnotherDocument) {
+    QPointer<InstrumentsUI::InstrumentView> edited = openFromAddress();
     ASSERT_TRUE(edited);
     edited->model().name.set("Tavo edited");
 
