@@ -116,6 +116,28 @@ TEST_F(EditorWindow, AFailedSaveKeepsTheWindowAndSaysSo) {
     EXPECT_TRUE(completed.empty());
 }
 
+TEST_F(EditorWindow, ShowsTheModelsNewestAlert) {
+    open("TAVO 4");
+    auto& model = view->model();
+    model.showAlert("First", std::optional<std::string>("why"));
+    ASSERT_NE(view->alertBox(), nullptr);
+    EXPECT_EQ(view->alertBox()->text(), "First");
+    // A newer alert takes the place of the one shown; without a message it shows its title only.
+    model.showAlert("Second", std::optional<std::string>());
+    QPointer<QMessageBox> alert = view->alertBox();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), "Second");
+    EXPECT_TRUE(alert->informativeText().isEmpty());
+    press(alert, "OK");
+    EXPECT_FALSE(model.presentAlert());
+    EXPECT_FALSE(model.alert());
+    // The flag raised without an alert shows an empty title.
+    model.presentAlert.set(true);
+    ASSERT_NE(view->alertBox(), nullptr);
+    EXPECT_NE(view->alertBox(), alert.data());
+    EXPECT_TRUE(view->alertBox()->text().isEmpty());
+}
+
 namespace {
 
 // Instrument dialogs over the test database with their places in a temporary file.
@@ -205,6 +227,30 @@ TEST_F(Dialogs, UnsavedEditsAskBeforeTheBarCloses) {
     EXPECT_TRUE(saved->canClose());
     QTest::mouseClick(saved->button("Close"), Qt::LeftButton);
     EXPECT_FALSE(saved->isVisible());
+}
+
+TEST_F(Dialogs, TheWindowsCloseButtonAsksOnce) {
+    auto dialog = make("TAVO 4", true);
+    dialog->view()->model().name.set("TAVO edited");
+    EXPECT_FALSE(dialog->close());
+    QPointer<QMessageBox> reminder = dialog->view()->saveReminder();
+    ASSERT_NE(reminder, nullptr);
+    EXPECT_EQ(dialog->saveReminder(), nullptr);
+    press(reminder, "Cancel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reminder; }));
+    EXPECT_TRUE(dialog->isVisible());
+
+    EXPECT_FALSE(dialog->close());
+    press(dialog->view()->saveReminder(), "No");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->saveReminder(), nullptr) << "the editor's answer stands";
+    EXPECT_EQ(reread(stored.at("TAVO 4"))->name.read(), "TAVO 4");
+
+    // Without edits it closes at once; closing is no choice of an instrument.
+    auto unedited = make("TAVO 4", true);
+    EXPECT_TRUE(unedited->close());
+    EXPECT_FALSE(unedited->isVisible());
+    EXPECT_TRUE(selected.empty());
 }
 
 TEST_F(Dialogs, TheDialogReopensWhereItWasLeft) {

@@ -1,5 +1,6 @@
 #include "InstrumentsUI/views/InstrumentDialog.hpp"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -116,6 +117,14 @@ void InstrumentDialog::press(std::optional<bool> confirmSelection) {
 void InstrumentDialog::closeRequest() {
     view_->allowClose();
     done(QDialog::Accepted);
+}
+
+void InstrumentDialog::closeEvent(QCloseEvent* event) {
+    if (isVisible()) {
+        if (selectedInstrument_) selectionConfirmed_ = false;
+        closeRequest();
+    }
+    event->accept();
 }
 
 void InstrumentDialog::hideEvent(QHideEvent* event) {

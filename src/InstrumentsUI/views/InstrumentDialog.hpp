@@ -55,6 +55,9 @@ class InstrumentDialog : public QDialog {
     void reject() override;
 
   protected:
+    // The window's close button: the editor has already asked about unsaved
+    // edits, so the dialog closes as "Close" or "Cancel" would, without asking again.
+    void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
   private:

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
+#include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "InstrumentsUI/views/InstrumentView.hpp"
 #include "app/appmodel/ViewerDocumentChoice.hpp"
 #include "app/document/CorvaleDocument.hpp"
@@ -46,7 +47,10 @@ void InstrumentsWindow::bringUp() {
     const auto& current = appModel_.currentDocument();
     const bool open = current && appModel_.registry().contains(current->id());
     const auto chosen = instrumentsWindowSpectrometer(open ? current : nullptr);
-    if (!content_ || chosen != spectrometerID_) {
+    // An editor holding unsaved edits stays, so that no edit is dropped unasked.
+    const auto* editor = qobject_cast<InstrumentsUI::InstrumentView*>(content_);
+    const bool unsaved = editor && editor->model().instrumentDidChange();
+    if (!content_ || (chosen != spectrometerID_ && !unsaved)) {
         spectrometerID_ = chosen;
         delete content_;
         content_ = factory_ ? factory_(spectrometerID_, appModel_) : nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 // The single "Instruments" window: the instrument definition of the current
 // document's spectrometer, or of the built-in Tavo spectrometer without
-// one, chosen again each time the window is brought up: the instrument
-// editor as corvale-app wires it (editor()). Its size follows its content.
+// one, chosen again each time the window is brought up (an editor holding
+// unsaved edits keeps its instrument): the instrument editor as corvale-app
+// wires it (editor()). Its size follows its content.
 // GUI thread only.
 
 #include <QWidget>

@@ -32,20 +32,28 @@ InstrumentsUI::InstrumentView* editorOf(ViewerWindows& viewers) {
     return window ? qobject_cast<InstrumentsUI::InstrumentView*>(window->content()) : nullptr;
 }
 
-} // namespace
-
-TEST(InstrumentsWindow, OpensTheEditorOfTheCurrentSpectrometerElseTavo) {
+// The application with a sample document on disk, not yet open.
+struct InstrumentsWindowApp : ::testing::Test {
     QTemporaryDir directory;
-    const auto file = SampleDocument::write(directory);
+    const QString file = SampleDocument::write(directory);
     // After the sample is written: its import had a reference database of its own.
     SampleImport::ReferenceDatabase database;
-    WiredApplication app(directory);
+    WiredApplication app{directory};
 
+    // The window opened from its address, with its editor.
+    InstrumentsUI::InstrumentView* openFromAddress() {
+        if (!AppWindows::open(*AppWindows::fromURL("viewCorvaleWindow://InstrumentsView"))) return nullptr;
+        auto* window = app.viewers.instrumentsWindow();
+        return window && QTest::qWaitForWindowExposed(window) ? editorOf(app.viewers) : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(InstrumentsWindowApp, OpensTheEditorOfTheCurrentSpectrometerElseTavo) {
     // Without a document the address opens the built-in Tavo definition.
-    ASSERT_TRUE(AppWindows::open(*AppWindows::fromURL("viewCorvaleWindow://InstrumentsView")));
-    auto* editor = editorOf(app.viewers);
+    auto* editor = openFromAddress();
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.viewers.instrumentsWindow()));
     EXPECT_EQ(editor->model().spectrometerID(), Instruments::BuiltInIdentifier::tavo());
     EXPECT_EQ(editor->model().selectedFamily(), "TAVO");
     EXPECT_FALSE(editor->model().presentAlert()) << "loaded from the reference database";
@@ -86,4 +94,30 @@ TEST(InstrumentsWindow, OpensTheEditorOfTheCurrentSpectrometerElseTavo) {
 
     // Saved, the window closes without asking.
     EXPECT_TRUE(app.viewers.instrumentsWindow()->close());
+}
+
+TEST_F(InstrumentsWindowApp, KeepsUnsavedEditsWhenBroughtUpForAnotherDocument) {
+    QPointer<InstrumentsUI::InstrumentView> edited = openFromAddress();
+    ASSERT_TRUE(edited);
+    edited->model().name.set("Tavo edited");
+
+    QPointer<DocumentWindow> window = app.openLoaded(file);
+    ASSERT_TRUE(window);
+    window->document()->project()->spectrometerUUID.write(Instruments::BuiltInIdentifier::qor());
+    auto* item = WiredApplication::menuItem(*window->menuBar(), "Product", "Instruments");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.viewers.instrumentsWindow()->isActiveWindow(); }));
+    ASSERT_EQ(editorOf(app.viewers), edited.data());
+    EXPECT_EQ(edited->model().name(), "Tavo edited");
+
+    // Saved, the next bring-up shows the document's instrument.
+    edited->model().save();
+    EXPECT_FALSE(edited->model().instrumentDidChange());
+    window->document()->project()->spectrometerUUID.write(Instruments::BuiltInIdentifier::qor());
+    item->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edited; }));
+    auto* editor = editorOf(app.viewers);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->model().spectrometerID(), Instruments::BuiltInIdentifier::qor());
 }
