@@ -1,8 +1,6 @@
 #include "app/ui/events/ViewerTableColumns.hpp"
 
-#include <QAction>
 #include <QHeaderView>
-#include <QMenu>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -10,6 +8,7 @@
 #include <memory>
 
 #include "app/ui/application/QSettingsStore.hpp"
+#include "app/ui/viewers/TableColumnsMenu.hpp"
 
 namespace Corvale {
 
@@ -46,27 +45,7 @@ void ViewerTableColumns::attach(QTableView* table, const QString& key, const QSt
                          }
                          *sorted = {section, order};
                      });
-    auto* menu = new QMenu(table);
-    menu->setObjectName("columnsMenu");
-    const auto* model = table->model();
-    for (int i = 0; i < model->columnCount(); ++i) {
-        auto* action = menu->addAction(model->headerData(i, Qt::Horizontal).toString());
-        action->setCheckable(true);
-        QObject::connect(action, &QAction::toggled, table, [table, key, settingsFile, i](bool visible) {
-            table->horizontalHeader()->setSectionHidden(i, !visible);
-            save(table, key, settingsFile);
-        });
-    }
-    QObject::connect(menu, &QMenu::aboutToShow, table, [menu, header] {
-        const auto actions = menu->actions();
-        for (int i = 0; i < actions.size(); ++i) {
-            QSignalBlocker block(actions[i]);
-            actions[i]->setChecked(!header->isSectionHidden(i));
-        }
-    });
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(header, &QHeaderView::customContextMenuRequested, table,
-                     [menu, header](const QPoint& at) { menu->popup(header->mapToGlobal(at)); });
+    addTableColumnsMenu(table, "columnsMenu", [table, key, settingsFile] { save(table, key, settingsFile); });
     QObject::connect(header, &QHeaderView::sectionMoved, table,
                      [table, key, settingsFile] { save(table, key, settingsFile); });
 }
