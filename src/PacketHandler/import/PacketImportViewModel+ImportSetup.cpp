@@ -270,13 +270,13 @@ void PacketImportViewModel::startImport(Completion completion) {
     setSelectedTab(Tab::status);
     setIsImporting(true);
     const uint64_t run = ++run_;
-    if (importSetup_.source != PacketImportSetup::Source::socket && !rawDataSource_) {
+    const bool fromSocket = importSetup_.source == PacketImportSetup::Source::socket;
+    if (!fromSocket && !rawDataSource_) {
         // No telemetry file: the run ends at once.
         setIsImporting(false);
         return;
     }
     completion_ = std::move(completion);
-    const bool fromSocket = importSetup_.source == PacketImportSetup::Source::socket;
     TelemetryReading reading;
     try {
         reading = fromSocket ? TelemetryReading::prepareStream(importSetup_)
