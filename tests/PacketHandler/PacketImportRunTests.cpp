@@ -260,7 +260,8 @@ PacketImportSetup socketSetup(std::optional<std::string> onSite, std::optional<s
 
 std::vector<std::vector<uint8_t>> bytesOf(const std::vector<Shardmill::PacketPointer>& packets) {
     std::vector<std::vector<uint8_t>> bytes;
-    for (const auto& packet : packets) bytes.emplace_back(packet->data().begin(), packet->data().end());
+    for (const auto& packet : packets)
+        bytes.emplace_back(packet->data().begin(), packet->data().end());
     return bytes;
 }
 
@@ -323,12 +324,10 @@ TEST_F(RunFixture, ASocketWithoutAnAddressOrATcpPortIsRefused) {
         {noSocket, "No socket has been chosen to import from."},
         {socketSetup(std::nullopt, std::nullopt, 5000), "The socket \"Feed\" has no address."},
         {socketSetup("", "", 5000), "The socket \"Feed\" has no address."},
-        {socketSetup("127.0.0.1", std::nullopt, 0),
-         "The port 0 of the socket \"Feed\" is not between 1 and 65535."},
+        {socketSetup("127.0.0.1", std::nullopt, 0), "The port 0 of the socket \"Feed\" is not between 1 and 65535."},
         {socketSetup("127.0.0.1", std::nullopt, 65536),
          "The port 65536 of the socket \"Feed\" is not between 1 and 65535."},
-        {socketSetup("127.0.0.1", std::nullopt, -1),
-         "The port -1 of the socket \"Feed\" is not between 1 and 65535."},
+        {socketSetup("127.0.0.1", std::nullopt, -1), "The port -1 of the socket \"Feed\" is not between 1 and 65535."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -366,7 +365,8 @@ TEST_F(RunFixture, ARefusedConnectionIsShownAndAServerThatStopsMidPacketKeepsThe
         const auto next = tavoHousekeeping(4);
         const auto whole = telemetry.size();
         // The first half of the fourth packet.
-        telemetry.insert(telemetry.end(), next.begin() + long(whole), next.begin() + long(whole + (next.size() - whole) / 2));
+        telemetry.insert(telemetry.end(), next.begin() + long(whole),
+                         next.begin() + long(whole + (next.size() - whole) / 2));
         Network::LoopbackServer server(telemetry);
         auto model = make(socketSetup("localhost", std::nullopt, server.port()));
         std::vector<std::string> lines;

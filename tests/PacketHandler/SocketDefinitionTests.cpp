@@ -90,8 +90,9 @@ TEST(SocketDefinition, TheAddressIsTheChosenOneOrElseTheOther) {
         std::optional<std::string> address;
     };
     const Case cases[] = {
-        {"on", "off", true, "on"},    {"on", "off", false, "off"},         {std::nullopt, "off", true, "off"},
-        {"", "off", true, "off"},     {"on", std::nullopt, false, "on"},   {std::nullopt, std::nullopt, true, std::nullopt},
+        {"on", "off", true, "on"},          {"on", "off", false, "off"},
+        {std::nullopt, "off", true, "off"}, {"", "off", true, "off"},
+        {"on", std::nullopt, false, "on"},  {std::nullopt, std::nullopt, true, std::nullopt},
         {"", "", false, std::nullopt},
     };
     for (const auto& c : cases) {

@@ -256,8 +256,8 @@ bool PacketImportViewModel::checkSocket() {
     else if (!socket->address(importSetup_.isOnSite))
         message = fmt::format("The socket \"{}\" has no address.", socket->name);
     else if (!socket->hasValidPort())
-        message = fmt::format("The port {} of the socket \"{}\" is not between 1 and 65535.", socket->port,
-                              socket->name);
+        message =
+            fmt::format("The port {} of the socket \"{}\" is not between 1 and 65535.", socket->port, socket->name);
     else
         return true;
     log()->error("Invalid CCSDS socket: {}", message);
@@ -279,10 +279,11 @@ void PacketImportViewModel::startImport(Completion completion) {
     completion_ = std::move(completion);
     TelemetryReading reading;
     try {
-        reading = fromSocket ? TelemetryReading::prepareStream(importSetup_)
-                             : TelemetryReading::prepare(
-                                   importSetup_, *rawDataSource_,
-                                   [this](const Shardmill::AccountabilityDataProduct& adp) { adp_ = adp; });
+        reading =
+            fromSocket
+                ? TelemetryReading::prepareStream(importSetup_)
+                : TelemetryReading::prepare(importSetup_, *rawDataSource_,
+                                            [this](const Shardmill::AccountabilityDataProduct& adp) { adp_ = adp; });
     } catch (...) {
         finishImport(run, std::current_exception(), {});
         return;

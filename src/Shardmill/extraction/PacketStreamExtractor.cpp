@@ -184,8 +184,8 @@ std::optional<PacketPosition> PacketStreamExtractor::failurePosition() const {
 }
 
 Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
-                                                const std::optional<std::filesystem::path>& url,
-                                                int64_t numberOfBytesToSkip, int64_t startPosition) {
+                                                 const std::optional<std::filesystem::path>& url,
+                                                 int64_t numberOfBytesToSkip, int64_t startPosition) {
     StreamOpener openStream;
     {
         std::scoped_lock lock(mutex_);
@@ -211,8 +211,8 @@ Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
 }
 
 Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
-                                                std::unique_ptr<Support::InputStream> stream,
-                                                int64_t numberOfBytesToSkip) {
+                                                 std::unique_ptr<Support::InputStream> stream,
+                                                 int64_t numberOfBytesToSkip) {
     auto open = [&]() -> Opening {
         if (!stream) return {nullptr, std::nullopt, std::make_exception_ptr(ShardmillError::invalidStream())};
         return {std::move(stream), std::nullopt, nullptr};
@@ -221,7 +221,7 @@ Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
 }
 
 Support::Cancellable PacketStreamExtractor::start(PacketSubscriber observer, const std::function<Opening()>& open,
-                                                 int64_t numberOfBytesToSkip, int64_t startPosition) {
+                                                  int64_t numberOfBytesToSkip, int64_t startPosition) {
     auto failNow = [&observer](std::exception_ptr error) {
         observer.send(Support::Completion::failure(error));
         return Support::Cancellable();
@@ -394,8 +394,8 @@ void PacketStreamExtractor::handle(StreamEvent event) {
         finishProgress();
         // A connection that breaks says what broke it.
         if (live_)
-            sendError(std::make_exception_ptr(ShardmillError::urlResourceError(
-                fmt::format("{}: {}", stream_->name(), stream_->streamErrorText()))));
+            sendError(std::make_exception_ptr(
+                ShardmillError::urlResourceError(fmt::format("{}: {}", stream_->name(), stream_->streamErrorText()))));
         else
             sendError(std::make_exception_ptr(ShardmillError::streamError()));
         return;

@@ -42,11 +42,9 @@ std::shared_ptr<SharedPacketStream> SharedPacketStream::openLive(
     return shared;
 }
 
-std::shared_ptr<PacketStreamExtractor>
-SharedPacketStream::makeExtractor(InstrumentType instrument, bool isSFDU, bool hasUMS, bool isBDSEmulator,
-                                  ReportHandler reportHandler,
-                                  std::shared_ptr<Support::CurrentValueSubject<double>> progress,
-                                  Support::Cancellable& progressObserver) {
+std::shared_ptr<PacketStreamExtractor> SharedPacketStream::makeExtractor(
+    InstrumentType instrument, bool isSFDU, bool hasUMS, bool isBDSEmulator, ReportHandler reportHandler,
+    std::shared_ptr<Support::CurrentValueSubject<double>> progress, Support::Cancellable& progressObserver) {
     auto extractor = PacketStreamExtractor::make(instrument, isSFDU, hasUMS, isBDSEmulator, std::move(reportHandler));
     auto observing = std::make_shared<std::atomic<bool>>(true);
     extractor->setProgressHandler([progress, observing](double fraction) {

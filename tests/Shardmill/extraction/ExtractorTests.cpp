@@ -4,6 +4,7 @@
 #include <future>
 #include <thread>
 
+#include "Network/LoopbackServer.hpp"
 #include "Shardmill/extraction/EventExtractor.hpp"
 #include "Shardmill/extraction/ExtractionFailure.hpp"
 #include "Shardmill/extraction/Extractor.hpp"
@@ -11,11 +12,10 @@
 #include "Shardmill/qor/QorSciencePacket.hpp"
 #include "Shardmill/ruma/RumaPacketType.hpp"
 #include "Shardmill/ruma/RumaSciDataPacket.hpp"
-#include "Network/LoopbackServer.hpp"
 #include "Support/core/streams/InputStream.hpp"
-#include "TelemetryWriter/TavoPacketWriter.hpp"
 #include "TelemetryWriter/QorPacketWriter.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
+#include "TelemetryWriter/TavoPacketWriter.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 
 using namespace Shardmill;
@@ -296,7 +296,8 @@ TEST_F(FrontEndFixture, ALiveStreamGivesThePacketsOfTheSameBytesInAFile) {
     {
         // Packets, an event of two science packets, and a packet the server cuts off.
         TelemetryFile file;
-        for (uint16_t count = 1; count <= 300; ++count) file.packet(ruma(0x585, count));
+        for (uint16_t count = 1; count <= 300; ++count)
+            file.packet(ruma(0x585, count));
         file.packet(rumaScience(5, 1, 301)).packet(rumaScience(5, 1, 302));
         const auto last = ruma(0x586, 303);
         file.bytes(std::vector<uint8_t>(last.begin(), last.begin() + 9));
@@ -354,7 +355,8 @@ TEST_F(FrontEndFixture, ALiveStreamThatCannotBeReadEndsWithItsError) {
 
 TEST_F(FrontEndFixture, AStopEndsALiveStreamThatWaitsForItsServer) {
     TelemetryFile file;
-    for (uint16_t count = 1; count <= 4; ++count) file.packet(ruma(0x585, count));
+    for (uint16_t count = 1; count <= 4; ++count)
+        file.packet(ruma(0x585, count));
     // The server sends two packets and holds the others back.
     Network::LoopbackServer server(file.contents(), 2 * ruma(0x585, 1).size());
     Extractor extractor(InstrumentType::ruma);

@@ -157,8 +157,10 @@ TEST(InputStreamTCP, AConnectionThatCannotBeMadeIsTheStreamsError) {
         auto stream = InputStream::tcp(c.host, c.port);
         stream->open();
         ASSERT_TRUE(stream->streamError());
-        if (c.expected) EXPECT_EQ(*stream->streamError(), c.expected);
-        else EXPECT_EQ(stream->streamError()->category(), InputStream::addressCategory());
+        if (c.expected)
+            EXPECT_EQ(*stream->streamError(), c.expected);
+        else
+            EXPECT_EQ(stream->streamError()->category(), InputStream::addressCategory());
         EXPECT_FALSE(stream->streamErrorText().empty());
         EXPECT_FALSE(stream->hasBytesAvailable());
         uint8_t byte;

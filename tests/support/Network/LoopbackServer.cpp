@@ -74,19 +74,13 @@ void LoopbackServer::release() {
     released_.notify_all();
 }
 
-bool LoopbackServer::hasSentHead() const {
-    std::scoped_lock lock(mutex_);
-    return sentHead_;
-}
-
 void LoopbackServer::serve() {
     const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) return;
     if (sendBytes(client, bytes_.data(), holdAt_)) {
-        {
+        if (holdAt_ < bytes_.size()) {
             std::unique_lock lock(mutex_);
-            sentHead_ = true;
-            if (holdAt_ < bytes_.size()) released_.wait(lock, [this] { return isReleased_; });
+            released_.wait(lock, [this] { return isReleased_; });
         }
         sendBytes(client, bytes_.data() + holdAt_, bytes_.size() - holdAt_);
     }

@@ -15,7 +15,7 @@
 namespace Network {
 
 class LoopbackServer {
-public:
+  public:
     static constexpr std::size_t sendAll = std::numeric_limits<std::size_t>::max();
 
     // Sends `bytes[0, holdAt)` at once and the rest after `release()`.
@@ -27,23 +27,20 @@ public:
 
     uint16_t port() const { return port_; }
     void release();
-    // Whether a client has connected and been sent what comes before the hold.
-    bool hasSentHead() const;
 
     // A loopback port on which nothing listens: a connection to it is refused.
     static uint16_t closedPort();
 
-private:
+  private:
     void serve();
 
     std::vector<uint8_t> bytes_;
     std::size_t holdAt_;
     int listener_ = -1;
     uint16_t port_ = 0;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable released_;
     bool isReleased_ = false;
-    bool sentHead_ = false;
     std::thread thread_;
 };
 

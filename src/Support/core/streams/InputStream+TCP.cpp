@@ -15,7 +15,7 @@ namespace Support {
 namespace {
 
 class AddressCategory : public std::error_category {
-public:
+  public:
     const char* name() const noexcept override { return "address"; }
     std::string message(int value) const override { return ::gai_strerror(value); }
 };
@@ -75,8 +75,8 @@ void InputStream::connect() {
     // Each address in turn; the error of the last one tried is kept.
     std::error_code error = std::make_error_code(std::errc::host_unreachable);
     for (const addrinfo* address = found; address; address = address->ai_next) {
-        const int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                                address->ai_protocol);
+        const int fd =
+            ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, address->ai_protocol);
         if (fd < 0) {
             error = std::error_code(errno, std::generic_category());
             continue;

@@ -26,6 +26,7 @@
 #include "app/project/Resources.hpp"
 #include "app/settings/PreferenceManager.hpp"
 #include "app/time/TimeSetup.hpp"
+#include "app/ui/PacketFileImportView.hpp"
 #include "app/ui/document/AnalyzerViewModel.hpp"
 #include "app/ui/packetdata/AnalyzerPacketDataView.hpp"
 #include "app/ui/packetdata/AnalyzerParametersView.hpp"
@@ -35,7 +36,6 @@
 #include "app/ui/packetdata/LineNumberView.hpp"
 #include "app/ui/packetdata/PacketContentViewModel.hpp"
 #include "app/ui/packetdata/PacketFieldTableModel.hpp"
-#include "app/ui/PacketFileImportView.hpp"
 #include "app/ui/packetdata/SocketImportView.hpp"
 
 using namespace Corvale;
