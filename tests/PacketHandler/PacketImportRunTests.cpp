@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ImportFixture.hpp"
+#include "Network/LoopbackServer.hpp"
 #include "PacketHandler/import/TelemetryReading.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
@@ -243,5 +244,162 @@ TEST_F(RunFixture, ACancelledImportHandsOverNothing) {
     owner.runPending();
     EXPECT_EQ(completions, 0);
     EXPECT_TRUE(model->packets().empty());
+    EXPECT_FALSE(model->presentAlert());
+}
+
+namespace {
+
+PacketImportSetup socketSetup(std::optional<std::string> onSite, std::optional<std::string> offSite, int64_t port,
+                              bool isOnSite = true) {
+    auto setup = setupFor(InstrumentType::tavo, 1);
+    setup.source = PacketImportSetup::Source::socket;
+    setup.socket = SocketDefinition{"Feed", std::move(offSite), std::move(onSite), port};
+    setup.isOnSite = isOnSite;
+    return setup;
+}
+
+std::vector<std::vector<uint8_t>> bytesOf(const std::vector<Shardmill::PacketPointer>& packets) {
+    std::vector<std::vector<uint8_t>> bytes;
+    for (const auto& packet : packets)
+        bytes.emplace_back(packet->data().begin(), packet->data().end());
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(RunFixture, ASocketImportReadsWhatTheFileImportReadsFromTheChosenAddress) {
+    database.store("TAVO", 1);
+    const auto telemetry = tavoHousekeeping(40);
+    auto fileModel = make(setupFor(InstrumentType::tavo, 1));
+    fileModel->setSourceFile(write("feed.dat", telemetry));
+    fileModel->startImport(completion());
+    owner.runUntil([&] { return !fileModel->isImporting(); });
+    fileModel->join();
+    ASSERT_EQ(completions, 1);
+    const auto expected = bytesOf(result->packets);
+    ASSERT_EQ(expected.size(), 40u);
+
+    const std::string unresolvable = "no such host.invalid";
+    struct Case {
+        std::optional<std::string> onSite, offSite;
+        bool isOnSite;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", unresolvable, true},
+        {unresolvable, "127.0.0.1", false},
+        {std::nullopt, "127.0.0.1", true}, // the other address when the chosen one is missing
+        {"127.0.0.1", "", false},          // or empty
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.onSite.value_or("none") + " / " + c.offSite.value_or("none") + (c.isOnSite ? " on" : " off"));
+        completions = 0;
+        result.reset();
+        Network::LoopbackServer server(telemetry);
+        auto model = make(socketSetup(c.onSite, c.offSite, server.port(), c.isOnSite));
+        model->loadInstrumentVersions();
+        ASSERT_TRUE(model->canImport()); // no file to choose
+        model->startImport(completion());
+        ASSERT_TRUE(model->isImporting());
+        owner.runUntil([&] { return !model->isImporting(); });
+        model->join();
+        owner.runPending();
+        ASSERT_FALSE(model->presentAlert()) << model->alert()->message.value_or("");
+        ASSERT_EQ(completions, 1);
+        EXPECT_EQ(bytesOf(result->packets), expected);
+        EXPECT_EQ(result->setup.projectName, "");
+        EXPECT_EQ(result->setup.socket, model->importSetup().socket);
+        EXPECT_EQ(model->importProgress(), 1.0);
+    }
+}
+
+TEST_F(RunFixture, ASocketWithoutAnAddressOrATcpPortIsRefused) {
+    database.store("TAVO", 1);
+    struct Case {
+        std::optional<PacketImportSetup> setup;
+        std::string message;
+    };
+    auto noSocket = socketSetup("h", "h", 1);
+    noSocket.socket.reset();
+    const Case cases[] = {
+        {noSocket, "No socket has been chosen to import from."},
+        {socketSetup(std::nullopt, std::nullopt, 5000), "The socket \"Feed\" has no address."},
+        {socketSetup("", "", 5000), "The socket \"Feed\" has no address."},
+        {socketSetup("127.0.0.1", std::nullopt, 0), "The port 0 of the socket \"Feed\" is not between 1 and 65535."},
+        {socketSetup("127.0.0.1", std::nullopt, 65536),
+         "The port 65536 of the socket \"Feed\" is not between 1 and 65535."},
+        {socketSetup("127.0.0.1", std::nullopt, -1), "The port -1 of the socket \"Feed\" is not between 1 and 65535."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto model = make(*c.setup);
+        TestLog::LogCapture log("PacketHandler");
+        model->startImport(completion());
+        ASSERT_TRUE(model->alert());
+        EXPECT_EQ(model->alert()->title, "Invalid CCSDS socket");
+        EXPECT_EQ(model->alert()->message, c.message);
+        EXPECT_TRUE(model->presentAlert());
+        EXPECT_FALSE(model->isImporting());
+        EXPECT_EQ(model->selectedTab(), Model::Tab::packets);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"Invalid CCSDS socket: " + c.message});
+    }
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(RunFixture, ARefusedConnectionIsShownAndAServerThatStopsMidPacketKeepsTheWholeOnes) {
+    database.store("TAVO", 1);
+    {
+        const uint16_t port = Network::LoopbackServer::closedPort();
+        auto model = make(socketSetup("127.0.0.1", std::nullopt, port));
+        model->startImport(completion());
+        owner.runUntil([&] { return !model->isImporting(); });
+        model->join();
+        owner.runPending();
+        EXPECT_EQ(completions, 0);
+        ASSERT_TRUE(model->alert());
+        EXPECT_EQ(model->alert()->title, "Failed to import CCSDS data!");
+        EXPECT_EQ(model->alert()->message,
+                  "Failed to access URL resource: 127.0.0.1:" + std::to_string(port) + ": Connection refused");
+    }
+    {
+        auto telemetry = tavoHousekeeping(3);
+        const auto next = tavoHousekeeping(4);
+        const auto whole = telemetry.size();
+        // The first half of the fourth packet.
+        telemetry.insert(telemetry.end(), next.begin() + long(whole),
+                         next.begin() + long(whole + (next.size() - whole) / 2));
+        Network::LoopbackServer server(telemetry);
+        auto model = make(socketSetup("localhost", std::nullopt, server.port()));
+        std::vector<std::string> lines;
+        auto subscription = model->reportSubject.sink([&](const std::string& line) { lines.push_back(line); });
+        model->startImport(completion());
+        owner.runUntil([&] { return !model->isImporting(); });
+        model->join();
+        owner.runPending();
+        EXPECT_FALSE(model->presentAlert());
+        ASSERT_EQ(completions, 1);
+        EXPECT_EQ(result->packets.size(), 3u);
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                               [](const std::string& line) {
+                                   return line.starts_with("Incomplete packet after #3 at the end of the stream");
+                               }),
+                  lines.end());
+    }
+}
+
+TEST_F(RunFixture, CancellingASocketImportEndsItsWaitForTheServer) {
+    database.store("TAVO", 1);
+    const auto telemetry = tavoHousekeeping(4);
+    Network::LoopbackServer server(telemetry, telemetry.size() / 2); // holds the rest back
+    auto model = make(socketSetup("127.0.0.1", std::nullopt, server.port()));
+    std::vector<std::string> lines;
+    auto subscription = model->reportSubject.sink([&](const std::string& line) { lines.push_back(line); });
+    model->startImport(completion());
+    // Cancelled while the read waits for the rest: the worker ends (join returns) and nothing is handed over.
+    owner.runUntil([&] { return !lines.empty(); });
+    model->cancelImport();
+    model->join();
+    owner.runPending();
+    EXPECT_EQ(completions, 0);
+    EXPECT_FALSE(model->isImporting());
     EXPECT_FALSE(model->presentAlert());
 }

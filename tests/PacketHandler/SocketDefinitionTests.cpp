@@ -82,3 +82,22 @@ TEST(SocketDefinition, LoadsTheDefinitionsOfAPropertyListFile) {
     EXPECT_TRUE(SocketDefinition::load(file.path()).empty());
     EXPECT_TRUE(SocketDefinition::load(file.path().string() + ".missing").empty());
 }
+
+TEST(SocketDefinition, TheAddressIsTheChosenOneOrElseTheOther) {
+    struct Case {
+        std::optional<std::string> onSite, offSite;
+        bool isOnSite;
+        std::optional<std::string> address;
+    };
+    const Case cases[] = {
+        {"on", "off", true, "on"},          {"on", "off", false, "off"},
+        {std::nullopt, "off", true, "off"}, {"", "off", true, "off"},
+        {"on", std::nullopt, false, "on"},  {std::nullopt, std::nullopt, true, std::nullopt},
+        {"", "", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const PacketHandler::SocketDefinition socket{"Feed", c.offSite, c.onSite, 5000};
+        EXPECT_EQ(socket.address(c.isOnSite), c.address)
+            << c.onSite.value_or("none") << " / " << c.offSite.value_or("none") << " " << c.isOnSite;
+    }
+}

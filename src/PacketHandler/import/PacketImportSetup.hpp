@@ -37,6 +37,9 @@ struct PacketImportSetup {
     Support::Date instrumentEpoch;
     InstrumentTimezone instrumentTimezone = InstrumentTimezone::utc;
     std::optional<SocketDefinition> socket;
+    // Which address of `socket` a socket import connects to: the on-site one
+    // when set (the settings' "packetImportIsOnSite"), else the off-site one.
+    bool isOnSite = true;
     std::optional<std::filesystem::path> dataSource;
     // Names the data source: the file's absolute path, as bytes.
     std::optional<std::vector<uint8_t>> dataSourceBookmark;

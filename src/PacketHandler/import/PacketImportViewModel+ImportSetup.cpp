@@ -244,7 +244,25 @@ bool PacketImportViewModel::checkImportSetup() {
             importSetup_.isADP = false;
         }
     }
-    return true;
+    return checkSocket();
+}
+
+bool PacketImportViewModel::checkSocket() {
+    if (importSetup_.source != PacketImportSetup::Source::socket) return true;
+    const auto& socket = importSetup_.socket;
+    std::string message;
+    if (!socket)
+        message = "No socket has been chosen to import from.";
+    else if (!socket->address(importSetup_.isOnSite))
+        message = fmt::format("The socket \"{}\" has no address.", socket->name);
+    else if (!socket->hasValidPort())
+        message =
+            fmt::format("The port {} of the socket \"{}\" is not between 1 and 65535.", socket->port, socket->name);
+    else
+        return true;
+    log()->error("Invalid CCSDS socket: {}", message);
+    raise(PacketHandlerAlert("Invalid CCSDS socket", message));
+    return false;
 }
 
 void PacketImportViewModel::startImport(Completion completion) {
@@ -252,16 +270,19 @@ void PacketImportViewModel::startImport(Completion completion) {
     setSelectedTab(Tab::status);
     setIsImporting(true);
     const uint64_t run = ++run_;
-    if (!rawDataSource_) {
+    const bool fromSocket = importSetup_.source == PacketImportSetup::Source::socket;
+    if (!fromSocket && !rawDataSource_) {
         // No telemetry file: the run ends at once.
         setIsImporting(false);
         return;
     }
     completion_ = std::move(completion);
-    const auto file = *rawDataSource_;
     TelemetryReading reading;
     try {
-        reading = TelemetryReading::prepare(importSetup_, file,
+        reading =
+            fromSocket
+                ? TelemetryReading::prepareStream(importSetup_)
+                : TelemetryReading::prepare(importSetup_, *rawDataSource_,
                                             [this](const Shardmill::AccountabilityDataProduct& adp) { adp_ = adp; });
     } catch (...) {
         finishImport(run, std::current_exception(), {});
@@ -291,12 +312,14 @@ void PacketImportViewModel::startImport(Completion completion) {
             if (self) self->reportSubject.send(line);
         });
     };
+    Shardmill::ReportHandler report = [dispatch = dispatch_, batch, handOver](const std::string& line) {
+        if (batch->add(line)) dispatch(handOver);
+    };
     std::future<Shardmill::ExtractionResult> future;
     try {
-        future = reading.start(*extractor_, importSetup_, file, firstPacketTypes(importSetup_.instrument),
-                               [dispatch = dispatch_, batch, handOver](const std::string& line) {
-                                   if (batch->add(line)) dispatch(handOver);
-                               });
+        future = fromSocket ? reading.startStream(*extractor_, importSetup_, std::move(report))
+                            : reading.start(*extractor_, importSetup_, *rawDataSource_,
+                                            firstPacketTypes(importSetup_.instrument), std::move(report));
     } catch (...) {
         finishImport(run, std::current_exception(), {});
         return;

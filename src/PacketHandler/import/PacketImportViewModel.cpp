@@ -301,6 +301,8 @@ void PacketImportViewModel::loadInstrumentVersions() {
     }
     setSelectedTab(Tab::packets);
     accessSourceFile();
+    // A socket import chooses no file: its socket is checked when Import is pressed.
+    if (importSetup_.source == PacketImportSetup::Source::socket) setCanImport(true);
 }
 
 // ---- the source file ----

@@ -190,12 +190,16 @@ class PacketImportViewModel : public std::enable_shared_from_this<PacketImportVi
     // results are kept.
     void loadPacketDefinitions();
     // The Import button: checks the set-up and starts the run, which calls
-    // `completion` once, on the owner's thread, when the file has been read.
+    // `completion` once, on the owner's thread, when the file has been read
+    // (for a socket import: when the server has closed the connection).
     void startImport(Completion completion);
     // Whether the set-up can be imported: the instrument's stored definition
     // has three gain stages and three auxiliary waveforms, and the family is
     // Tavo or Ruma. Raises the alert when not.
     bool checkImportSetup();
+    // A socket import's socket has an address to connect to and a TCP port;
+    // raises the alert when not. True for a file import.
+    bool checkSocket();
     // Stops the running import: its result is dropped and its completion not
     // called; access to the file ends.
     void cancelImport();

@@ -3,7 +3,7 @@
 // skip (an accountability data product's metadata block and its line feed),
 // whether a UMS header precedes each packet (Tavo only, and never after such
 // a block) and the metadata block itself. The import window and the command
-// line both start their extractor through it.
+// line both start their extractor through it, as does a socket import.
 
 #include <cstdint>
 #include <filesystem>
@@ -29,12 +29,21 @@ struct TelemetryReading {
     prepare(const PacketImportSetup& setup, const std::filesystem::path& file,
             const std::function<void(const Shardmill::AccountabilityDataProduct&)>& adpRead = {});
 
+    // A socket import's reading: the UMS rule of a file, and no metadata
+    // block, which a live stream does not carry.
+    static TelemetryReading prepareStream(const PacketImportSetup& setup);
+
     // Starts the extractor on the file with the set-up's framing flags, from
     // the first packet of one of `firstPacket`'s types.
     std::future<Shardmill::ExtractionResult> start(Shardmill::Extractor& extractor, const PacketImportSetup& setup,
                                                    const std::filesystem::path& file,
                                                    const std::vector<Shardmill::PacketType>& firstPacket,
                                                    Shardmill::ReportHandler reportHandler) const;
+    // Starts the extractor on a connection to the set-up's socket, at the
+    // address its on-site flag chooses; the socket has been checked.
+    std::future<Shardmill::ExtractionResult> startStream(Shardmill::Extractor& extractor,
+                                                         const PacketImportSetup& setup,
+                                                         Shardmill::ReportHandler reportHandler) const;
 };
 
 } // namespace PacketHandler

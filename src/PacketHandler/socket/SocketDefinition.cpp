@@ -110,4 +110,12 @@ std::vector<SocketDefinition> SocketDefinition::load(const std::filesystem::path
     return definitions;
 }
 
+std::optional<std::string> SocketDefinition::address(bool isOnSite) const {
+    const auto& chosen = isOnSite ? onSite : offSite;
+    const auto& other = isOnSite ? offSite : onSite;
+    if (chosen && !chosen->empty()) return chosen;
+    if (other && !other->empty()) return other;
+    return std::nullopt;
+}
+
 } // namespace PacketHandler

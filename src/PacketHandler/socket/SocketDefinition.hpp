@@ -28,6 +28,13 @@ struct SocketDefinition {
 
     friend bool operator==(const SocketDefinition&, const SocketDefinition&) = default;
 
+    // The address a socket import connects to: the on-site one when working
+    // on site, else the off-site one, the other when the chosen one is
+    // missing or empty; none when the definition has neither.
+    std::optional<std::string> address(bool isOnSite) const;
+    // Whether `port` is a TCP port (1 to 65535).
+    bool hasValidPort() const { return port >= 1 && port <= 65535; }
+
     // "name" and "port" always, "offSite" and "onSite" when present.
     void encode(Support::Encoder& encoder) const;
     // Needs "name" (text) and "port" (integer); the addresses are optional.

@@ -64,6 +64,28 @@ std::future<ExtractionResult> Extractor::extract(const std::optional<std::filesy
                                                  int64_t numberOfBytesToSkip,
                                                  const std::vector<PacketType>& firstPacket, bool isSFDU,
                                                  bool hasUMS, bool isBDSEmulator, ReportHandler reportHandler) {
+    return extract(
+        [&](ReportHandler report) {
+            return SharedPacketStream::open(instrument, from, numberOfBytesToSkip, firstPacket, isSFDU, hasUMS,
+                                            isBDSEmulator, std::move(report), fractionCompletedSubject,
+                                            progressObserver_);
+        },
+        std::move(reportHandler));
+}
+
+std::future<ExtractionResult> Extractor::extract(std::unique_ptr<Support::InputStream> stream,
+                                                 int64_t numberOfBytesToSkip, bool isSFDU, bool hasUMS,
+                                                 bool isBDSEmulator, ReportHandler reportHandler) {
+    return extract(
+        [&](ReportHandler report) {
+            return SharedPacketStream::openLive(instrument, std::move(stream), numberOfBytesToSkip, isSFDU, hasUMS,
+                                                isBDSEmulator, std::move(report), fractionCompletedSubject,
+                                                progressObserver_);
+        },
+        std::move(reportHandler));
+}
+
+std::future<ExtractionResult> Extractor::extract(const Open& open, ReportHandler reportHandler) {
     auto call = std::make_shared<ExtractionCall>();
     auto future = call->promise.get_future();
     std::shared_ptr<SharedPacketStream> stream;
@@ -75,9 +97,7 @@ std::future<ExtractionResult> Extractor::extract(const std::optional<std::filesy
             return EventStreamExtractor::assemble(packets, count, report, rawFlashData, skipped);
         });
     try {
-        stream = SharedPacketStream::open(instrument, from, numberOfBytesToSkip, firstPacket, isSFDU, hasUMS,
-                                          isBDSEmulator, std::move(reportHandler), fractionCompletedSubject,
-                                          progressObserver_);
+        stream = open(std::move(reportHandler));
     } catch (...) {
         call->fail(std::current_exception());
         return future;

@@ -22,6 +22,8 @@
 
 namespace Shardmill {
 
+class SharedPacketStream;
+
 class Extractor {
 public:
     explicit Extractor(InstrumentType instrument) : instrument(instrument) {}
@@ -54,6 +56,13 @@ public:
                                           bool isSFDU, bool hasUMS, bool isBDSEmulator,
                                           ReportHandler reportHandler = nullptr);
 
+    // Reads a live stream (a network connection) the same way, from its
+    // first byte after the head, until the server closes it; a connection
+    // that cannot be made or breaks is the failure, with its error's text.
+    std::future<ExtractionResult> extract(std::unique_ptr<Support::InputStream> stream, int64_t numberOfBytesToSkip,
+                                          bool isSFDU, bool hasUMS, bool isBDSEmulator,
+                                          ReportHandler reportHandler = nullptr);
+
     // Asks the read of the latest call to stop: its future then fails with
     // `cancellationError`, carrying what was read until then. Does nothing
     // once that read has ended.
@@ -64,6 +73,9 @@ public:
     void join() const;
 
 private:
+    using Open = std::function<std::shared_ptr<SharedPacketStream>(ReportHandler)>;
+    std::future<ExtractionResult> extract(const Open& open, ReportHandler reportHandler);
+
     Support::Cancellable progressObserver_;
     std::weak_ptr<PacketStreamExtractor> reading_;
 };

@@ -184,15 +184,50 @@ std::optional<PacketPosition> PacketStreamExtractor::failurePosition() const {
 }
 
 Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
-                                                            const std::optional<std::filesystem::path>& url,
-                                                            int64_t numberOfBytesToSkip, int64_t startPosition) {
+                                                 const std::optional<std::filesystem::path>& url,
+                                                 int64_t numberOfBytesToSkip, int64_t startPosition) {
+    StreamOpener openStream;
+    {
+        std::scoped_lock lock(mutex_);
+        openStream = openStream_;
+    }
+    auto open = [&]() -> Opening {
+        auto stream = !url ? nullptr : openStream ? openStream(*url) : Support::InputStream::file(*url);
+        if (!stream) return {nullptr, std::nullopt, std::make_exception_ptr(ShardmillError::invalidURL())};
+        std::error_code sizeError;
+        const auto size = std::filesystem::file_size(*url, sizeError);
+        if (sizeError)
+            return {nullptr, std::nullopt,
+                    std::make_exception_ptr(ShardmillError::urlResourceError(sizeError.message()))};
+        stream->open();
+        if (stream->streamError()) {
+            logError(plainName, readSignature, __LINE__, fmt::format(" {}", stream->streamErrorText()));
+            return {nullptr, std::nullopt,
+                    std::make_exception_ptr(std::system_error(*stream->streamError(), url->string()))};
+        }
+        return {std::move(stream), static_cast<int64_t>(size), nullptr};
+    };
+    return start(std::move(observer), open, numberOfBytesToSkip, startPosition);
+}
+
+Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
+                                                 std::unique_ptr<Support::InputStream> stream,
+                                                 int64_t numberOfBytesToSkip) {
+    auto open = [&]() -> Opening {
+        if (!stream) return {nullptr, std::nullopt, std::make_exception_ptr(ShardmillError::invalidStream())};
+        return {std::move(stream), std::nullopt, nullptr};
+    };
+    return start(std::move(observer), open, numberOfBytesToSkip, 0);
+}
+
+Support::Cancellable PacketStreamExtractor::start(PacketSubscriber observer, const std::function<Opening()>& open,
+                                                  int64_t numberOfBytesToSkip, int64_t startPosition) {
     auto failNow = [&observer](std::exception_ptr error) {
         observer.send(Support::Completion::failure(error));
         return Support::Cancellable();
     };
     std::function<void(double)> progressHandler;
     std::shared_ptr<Support::Progress> progress;
-    StreamOpener openStream;
     {
         std::scoped_lock lock(mutex_);
         if (running_) {
@@ -202,7 +237,6 @@ Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
         running_ = true;
         progressHandler = progressHandler_;
         progress = progress_;
-        openStream = openStream_;
     }
     // Until the worker has started, every way out of here (a failure, an
     // exception) releases the running state.
@@ -220,20 +254,14 @@ Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
     // The previous worker has released the running state; it is at its very end.
     if (thread_.joinable()) thread_.join();
 
-    auto stream = !url ? nullptr : openStream ? openStream(*url) : Support::InputStream::file(*url);
-    if (!stream) return failNow(std::make_exception_ptr(ShardmillError::invalidURL()));
-    std::error_code sizeError;
-    const auto size = std::filesystem::file_size(*url, sizeError);
-    if (sizeError) return failNow(std::make_exception_ptr(ShardmillError::urlResourceError(sizeError.message())));
-    totalUnitCount_ = static_cast<int64_t>(size);
-    if (progress) progress->setTotalUnitCount(static_cast<int64_t>(size));
-    stream->open();
-    if (stream->streamError()) {
-        logError(plainName, readSignature, __LINE__, fmt::format(" {}", stream->streamErrorText()));
-        return failNow(std::make_exception_ptr(std::system_error(*stream->streamError(), url->string())));
-    }
+    Opening opened = open();
+    if (opened.failure) return failNow(opened.failure);
+    const bool live = !opened.size;
+    const int64_t size = opened.size.value_or(0);
+    totalUnitCount_ = size;
+    if (progress) progress->setTotalUnitCount(live ? -1 : size);
 
-    stream_ = std::move(stream);
+    stream_ = std::move(opened.stream);
     {
         std::scoped_lock lock(mutex_);
         subscriber_ = std::move(observer);
@@ -243,17 +271,20 @@ Support::Cancellable PacketStreamExtractor::read(PacketSubscriber observer,
     token_ = token;
     readProgressHandler_ = std::move(progressHandler);
     readProgress_ = std::move(progress);
+    live_ = live;
     numberOfBytesToSkip_ = numberOfBytesToSkip;
-    bytesUntilStart_ = startPosition - (hasUMS_ ? 4 : 0) - (isBDSEmulator_ ? 4 : 0);
+    bytesUntilStart_ = live ? 0 : startPosition - (hasUMS_ ? 4 : 0) - (isBDSEmulator_ ? 4 : 0);
     numberOfSkippedBytes_ = 0;
     numberOfImportedBytes_ = 0;
     passedOverBytes_ = 0;
     publishedBytes_ = 0;
-    publishingStep_ = std::max<int64_t>(1, static_cast<int64_t>(size) / 1000);
+    // A live stream's progress object hears of every 64 KiB.
+    publishingStep_ = live ? int64_t{64 * 1024} : std::max<int64_t>(1, size / 1000);
     fileSize_ = static_cast<double>(size);
     packetCounter_ = 0;
     reachedStart_ = false;
-    pipelined_ = false;
+    // A live stream is read unit by unit: the pipeline reads ahead by position.
+    pipelined_ = live;
 
     {
         std::scoped_lock lock(mutex_);
@@ -315,6 +346,21 @@ void PacketStreamExtractor::run(std::stop_token stop) {
 
 void PacketStreamExtractor::main(std::stop_token stop) {
     stop_ = stop;
+    // A stop also ends a live stream's wait for its server.
+    std::stop_callback interrupting(stop, [stream = stream_.get()] { stream->interrupt(); });
+    if (live_) {
+        stream_->open();
+        if (stream_->streamError()) {
+            if (stop.stop_requested()) {
+                sendError(std::make_exception_ptr(ShardmillError::cancellationError()));
+                return;
+            }
+            const auto text = fmt::format("{}: {}", stream_->name(), stream_->streamErrorText());
+            logError(runtimeName, "main()", __LINE__, fmt::format(" {}", text));
+            sendError(std::make_exception_ptr(ShardmillError::urlResourceError(text)));
+            return;
+        }
+    }
     handle(StreamEvent::openCompleted);
     while (!stop.stop_requested() && !disposed() && !ended_) {
         if (stream_->hasBytesAvailable())
@@ -342,9 +388,16 @@ void PacketStreamExtractor::handle(StreamEvent event) {
         releaseDelivery();
         return;
     case StreamEvent::errorOccurred:
+        // A stop interrupted the live stream: the run loop ends it as cancelled.
+        if (live_ && stopping()) return;
         logError(runtimeName, handleSignature, __LINE__, " A stream error occured");
         finishProgress();
-        sendError(std::make_exception_ptr(ShardmillError::streamError()));
+        // A connection that breaks says what broke it.
+        if (live_)
+            sendError(std::make_exception_ptr(
+                ShardmillError::urlResourceError(fmt::format("{}: {}", stream_->name(), stream_->streamErrorText()))));
+        else
+            sendError(std::make_exception_ptr(ShardmillError::streamError()));
         return;
     case StreamEvent::endEncountered:
         logInfo(runtimeName, handleSignature, __LINE__, " Reached end of file");
@@ -396,6 +449,8 @@ void PacketStreamExtractor::readPackets() {
 
 // One framed packet, read here; false when the sequence has ended with an error.
 bool PacketStreamExtractor::readOnePacket() {
+    // A live stream may wait for its server: no cancellation waits with it.
+    if (live_) releaseDelivery();
     const int64_t at = filePosition();
     if (!isBDSEmulator_) {
         FramedUnit unit = frameUnit(*stream_, sfduRecord_);
@@ -540,12 +595,13 @@ bool PacketStreamExtractor::deliver(FramedUnit& unit, int64_t at) {
             return true;
         case FramedUnit::Kind::incompletePrefix:
             if (atStreamEnd())
-                warn(fmt::format("Incomplete UMS prefix after #{} at the end of the file (byte {})", packetCounter_,
-                                 at));
+                warn(fmt::format("Incomplete UMS prefix after #{} at the end of the {} (byte {})", packetCounter_,
+                                 sourceEnd(), at));
             return true;
         case FramedUnit::Kind::incompletePacket:
             if (atStreamEnd())
-                warn(fmt::format("Incomplete packet after #{} at the end of the file (byte {})", packetCounter_, at));
+                warn(fmt::format("Incomplete packet after #{} at the end of the {} (byte {})", packetCounter_,
+                                 sourceEnd(), at));
             return true;
         case FramedUnit::Kind::packet: break;
         }
@@ -621,6 +677,11 @@ void PacketStreamExtractor::setFraction(double fraction) {
 
 void PacketStreamExtractor::finishProgress() {
     releaseDelivery();
+    if (live_) {
+        // A live stream's size is known at its end.
+        totalUnitCount_ = filePosition();
+        if (readProgress_) readProgress_->setTotalUnitCount(filePosition());
+    }
     completedUnitCount_ = totalUnitCount_.load();
     if (readProgress_) readProgress_->setCompletedUnitCount(readProgress_->totalUnitCount());
     setFraction(totalUnitCount_.load() > 0 ? 1.0 : 0.0);

@@ -100,6 +100,16 @@ public:
                                             const std::optional<std::filesystem::path>& url,
                                             int64_t numberOfBytesToSkip, int64_t startPosition);
 
+    // Reads a live stream (a network connection), which the worker opens:
+    // after the first `numberOfBytesToSkip` bytes it is read from its first
+    // byte on, unit by unit as the bytes arrive, until the server closes it,
+    // it fails (its failure and its error's text reach the subscriber) or the
+    // read is stopped (`requestStop` also ends a wait for the server). Its
+    // size is not known: the progress counts the bytes read, the fraction
+    // stays 0 until the end, and the progress object is indeterminate.
+    [[nodiscard]] Support::Cancellable read(PacketSubscriber subscriber, std::unique_ptr<Support::InputStream> stream,
+                                            int64_t numberOfBytesToSkip);
+
     // The packets of the file as a publisher: a new progress object is set,
     // and each subscription runs `read` with its subscriber.
     Support::Publisher<std::shared_ptr<Packet>> packets(const std::optional<std::filesystem::path>& url,
@@ -171,6 +181,18 @@ private:
         // cancellation waiting while packets go on arriving).
         std::atomic<bool> cancelling{false};
     };
+
+    // What a read starts from: the stream (a file's opened here, a live one
+    // unopened) and its size (none for a live stream), or the failure.
+    struct Opening {
+        std::unique_ptr<Support::InputStream> stream;
+        std::optional<int64_t> size;
+        std::exception_ptr failure;
+    };
+    Support::Cancellable start(PacketSubscriber observer, const std::function<Opening()>& open,
+                               int64_t numberOfBytesToSkip, int64_t startPosition);
+    // The end of what is read, in the warnings: "file", or "stream" for a live one.
+    const char* sourceEnd() const noexcept { return live_ ? "stream" : "file"; }
 
     void run(std::stop_token stop);
     void main(std::stop_token stop);
@@ -281,6 +303,9 @@ private:
     bool reachedStart_ = false;
     // Whether this read has run its pipeline: what the pipeline leaves is read unit by unit.
     bool pipelined_ = false;
+    // Whether this read's stream is live: it is opened on the worker, has no
+    // pipeline (which reads ahead by position) and no known size.
+    bool live_ = false;
 };
 
 } // namespace Shardmill

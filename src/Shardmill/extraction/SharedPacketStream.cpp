@@ -22,15 +22,36 @@ std::shared_ptr<SharedPacketStream> SharedPacketStream::open(
     ReportHandler reportHandler, std::shared_ptr<Support::CurrentValueSubject<double>> progress,
     Support::Cancellable& progressObserver) {
     if (!from) throw ShardmillError::invalidURL();
+    auto extractor = makeExtractor(instrument, isSFDU, hasUMS, isBDSEmulator, std::move(reportHandler),
+                                   std::move(progress), progressObserver);
+    const int64_t start = extractor->startPosition(*from, numberOfBytesToSkip, firstPacket);
+    extractor->setProgress(Support::Progress::make());
+    return make(std::move(extractor), *from, numberOfBytesToSkip, start);
+}
+
+std::shared_ptr<SharedPacketStream> SharedPacketStream::openLive(
+    InstrumentType instrument, std::unique_ptr<Support::InputStream> stream, int64_t numberOfBytesToSkip, bool isSFDU,
+    bool hasUMS, bool isBDSEmulator, ReportHandler reportHandler,
+    std::shared_ptr<Support::CurrentValueSubject<double>> progress, Support::Cancellable& progressObserver) {
+    if (!stream) throw ShardmillError::invalidStream();
+    auto extractor = makeExtractor(instrument, isSFDU, hasUMS, isBDSEmulator, std::move(reportHandler),
+                                   std::move(progress), progressObserver);
+    extractor->setProgress(Support::Progress::make());
+    auto shared = make(std::move(extractor), {}, numberOfBytesToSkip, 0);
+    shared->live_ = std::move(stream);
+    return shared;
+}
+
+std::shared_ptr<PacketStreamExtractor> SharedPacketStream::makeExtractor(
+    InstrumentType instrument, bool isSFDU, bool hasUMS, bool isBDSEmulator, ReportHandler reportHandler,
+    std::shared_ptr<Support::CurrentValueSubject<double>> progress, Support::Cancellable& progressObserver) {
     auto extractor = PacketStreamExtractor::make(instrument, isSFDU, hasUMS, isBDSEmulator, std::move(reportHandler));
     auto observing = std::make_shared<std::atomic<bool>>(true);
     extractor->setProgressHandler([progress, observing](double fraction) {
         if (*observing) progress->send(fraction);
     });
     progressObserver = Support::Cancellable([observing] { *observing = false; });
-    const int64_t start = extractor->startPosition(*from, numberOfBytesToSkip, firstPacket);
-    extractor->setProgress(Support::Progress::make());
-    return make(std::move(extractor), *from, numberOfBytesToSkip, start);
+    return extractor;
 }
 
 Support::Publisher<PacketPointer> SharedPacketStream::publisher() {
@@ -83,7 +104,8 @@ void SharedPacketStream::connect() {
                 if (consumer->attached.exchange(false)) consumer->subscriber.send(completion);
         },
     };
-    Support::Cancellable read = extractor_->read(std::move(fanOut), url_, numberOfBytesToSkip_, startPosition_);
+    Support::Cancellable read = live_ ? extractor_->read(std::move(fanOut), std::move(live_), numberOfBytesToSkip_)
+                                      : extractor_->read(std::move(fanOut), url_, numberOfBytesToSkip_, startPosition_);
     std::unique_lock lock(mutex_);
     // Every consumer may have left while the read started.
     for (const auto& consumer : consumers_)

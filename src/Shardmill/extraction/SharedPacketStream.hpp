@@ -38,6 +38,15 @@ public:
                                                     std::shared_ptr<Support::CurrentValueSubject<double>> progress,
                                                     Support::Cancellable& progressObserver);
 
+    // The same for a live stream (a network connection), read from its first
+    // byte after the head: no start search, which needs the whole file.
+    static std::shared_ptr<SharedPacketStream> openLive(InstrumentType instrument,
+                                                        std::unique_ptr<Support::InputStream> stream,
+                                                        int64_t numberOfBytesToSkip, bool isSFDU, bool hasUMS,
+                                                        bool isBDSEmulator, ReportHandler reportHandler,
+                                                        std::shared_ptr<Support::CurrentValueSubject<double>> progress,
+                                                        Support::Cancellable& progressObserver);
+
     // The stream as a publisher: subscribing attaches a consumer (before
     // `connect`; a later one receives nothing); cancelling its Cancellable
     // detaches it, and when the last consumer has left the read is cancelled.
@@ -56,6 +65,11 @@ private:
 
     SharedPacketStream(std::shared_ptr<PacketStreamExtractor> extractor, std::filesystem::path url,
                        int64_t numberOfBytesToSkip, int64_t startPosition);
+    // The stream extractor of a call, its progress relayed as `open` says.
+    static std::shared_ptr<PacketStreamExtractor>
+    makeExtractor(InstrumentType instrument, bool isSFDU, bool hasUMS, bool isBDSEmulator, ReportHandler reportHandler,
+                  std::shared_ptr<Support::CurrentValueSubject<double>> progress,
+                  Support::Cancellable& progressObserver);
     Support::Cancellable attach(Support::Subscriber<PacketPointer> subscriber);
     void detach(const std::shared_ptr<Consumer>& consumer);
 
@@ -63,6 +77,8 @@ private:
     std::filesystem::path url_;
     int64_t numberOfBytesToSkip_;
     int64_t startPosition_;
+    // The live stream read instead of the file, until the read takes it.
+    std::unique_ptr<Support::InputStream> live_;
     std::mutex mutex_;
     // Fixed once the read starts; consumers that leave are only marked.
     std::vector<std::shared_ptr<Consumer>> consumers_;

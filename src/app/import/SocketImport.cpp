@@ -10,6 +10,7 @@ PacketHandler::PacketImportSetup importSetup(const PreferenceManager& preference
     auto setup = PacketFileImport::importSetup(preferences);
     setup.source = PacketHandler::PacketImportSetup::Source::socket;
     setup.socket = preferences.get(P::packetImportSocket);
+    setup.isOnSite = preferences.get(P::packetImportIsOnSite);
     setup.dataSource.reset();
     setup.dataSourceBookmark.reset();
     setup.metaKernel.reset();

@@ -18,8 +18,9 @@ class PreferenceManager;
 
 namespace SocketImport {
 
-// The stored choices with the socket as source and the stored socket (none
-// when never chosen); no data source, bookmark or meta kernel.
+// The stored choices with the socket as source, the stored socket (none
+// when never chosen) and the stored on-site flag, which chooses the address
+// the import connects to; no data source, bookmark or meta kernel.
 PacketHandler::PacketImportSetup importSetup(const PreferenceManager& preferences);
 
 // Stores the set-up's choices and socket, then makes the project from the

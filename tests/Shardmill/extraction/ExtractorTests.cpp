@@ -4,6 +4,7 @@
 #include <future>
 #include <thread>
 
+#include "Network/LoopbackServer.hpp"
 #include "Shardmill/extraction/EventExtractor.hpp"
 #include "Shardmill/extraction/ExtractionFailure.hpp"
 #include "Shardmill/extraction/Extractor.hpp"
@@ -11,8 +12,10 @@
 #include "Shardmill/qor/QorSciencePacket.hpp"
 #include "Shardmill/ruma/RumaPacketType.hpp"
 #include "Shardmill/ruma/RumaSciDataPacket.hpp"
+#include "Support/core/streams/InputStream.hpp"
 #include "TelemetryWriter/QorPacketWriter.hpp"
 #include "TelemetryWriter/RumaPacketWriter.hpp"
+#include "TelemetryWriter/TavoPacketWriter.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 
 using namespace Shardmill;
@@ -255,4 +258,118 @@ TEST_F(FrontEndFixture, AStopRequestAfterTheReadChangesNothing) {
     auto again = extractor.extract(write(file), 0, {}, false, false, false);
     EXPECT_EQ(again.get().packets.size(), 2u);
     extractor.join();
+}
+
+namespace {
+
+std::unique_ptr<Support::InputStream> connection(uint16_t port) { return Support::InputStream::tcp("127.0.0.1", port); }
+
+// What a read gave, packet by packet, as bytes and numbers.
+struct Extracted {
+    std::vector<std::vector<uint8_t>> packets;
+    std::vector<int64_t> counts;
+    size_t events = 0;
+    std::vector<std::string> warnings;
+    friend bool operator==(const Extracted&, const Extracted&) = default;
+};
+Extracted extracted(const ExtractionResult& result) {
+    Extracted out;
+    for (const auto& packet : result.packets) {
+        out.packets.emplace_back(packet->data().begin(), packet->data().end());
+        out.counts.push_back(packet->packetCount());
+    }
+    out.events = result.events.size();
+    out.warnings = result.warnings;
+    return out;
+}
+
+} // namespace
+
+TEST_F(FrontEndFixture, ALiveStreamGivesThePacketsOfTheSameBytesInAFile) {
+    struct Case {
+        const char* name;
+        InstrumentType instrument;
+        bool hasUMS;
+        TelemetryFile telemetry;
+    };
+    std::vector<Case> cases;
+    {
+        // Packets, an event of two science packets, and a packet the server cuts off.
+        TelemetryFile file;
+        for (uint16_t count = 1; count <= 300; ++count)
+            file.packet(ruma(0x585, count));
+        file.packet(rumaScience(5, 1, 301)).packet(rumaScience(5, 1, 302));
+        const auto last = ruma(0x586, 303);
+        file.bytes(std::vector<uint8_t>(last.begin(), last.begin() + 9));
+        cases.push_back({"plain", InstrumentType::ruma, false, file});
+    }
+    {
+        TelemetryFile file;
+        for (uint16_t count = 0; count < 50; ++count) {
+            auto spec = TelemetryWriter::tavoPacketSpec(0x585, std::vector<uint8_t>(20, uint8_t(count)));
+            spec.sequenceCount = count;
+            file.umsPacket(TelemetryWriter::tavoPacket(spec));
+        }
+        cases.push_back({"UMS", InstrumentType::tavo, true, file});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Extractor fromFile(c.instrument);
+        auto fileFuture = fromFile.extract(write(c.telemetry), 0, {}, false, c.hasUMS, false);
+        auto expected = extracted(get(fileFuture));
+        fromFile.join();
+
+        Network::LoopbackServer server(c.telemetry.contents());
+        Extractor live(c.instrument);
+        std::vector<double> progress;
+        auto observation = live.fractionCompletedSubject->sink([&](const double& value) { progress.push_back(value); });
+        auto future = live.extract(connection(server.port()), 0, false, c.hasUMS, false);
+        const auto result = get(future);
+        live.join();
+        // The stream's end is told as the file's is, by its name.
+        for (auto& warning : expected.warnings)
+            warning.replace(warning.find("end of the file"), 15, "end of the stream");
+        EXPECT_EQ(extracted(result), expected);
+        EXPECT_EQ(result.packets.size(), c.hasUMS ? 50u : 302u);
+        // The size is not known until the end.
+        EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+        EXPECT_TRUE(std::all_of(progress.begin(), progress.end() - 1, [](double value) { return value == 0.0; }));
+    }
+}
+
+TEST_F(FrontEndFixture, ALiveStreamThatCannotBeReadEndsWithItsError) {
+    const uint16_t port = Network::LoopbackServer::closedPort();
+    Extractor extractor(InstrumentType::ruma);
+    auto future = extractor.extract(connection(port), 0, false, false, false);
+    const auto failure = failureOf(future);
+    extractor.join();
+    EXPECT_EQ(failure.errorCase(), ShardmillError::Case::urlResourceError);
+    EXPECT_EQ(std::string(failure.what()),
+              "Failed to access URL resource: 127.0.0.1:" + std::to_string(port) + ": Connection refused");
+    EXPECT_TRUE(failure.partial().packets.empty());
+
+    Extractor none(InstrumentType::ruma);
+    auto noStream = none.extract(std::unique_ptr<Support::InputStream>(), 0, false, false, false);
+    EXPECT_EQ(failureOf(noStream).errorCase(), ShardmillError::Case::invalidStream);
+}
+
+TEST_F(FrontEndFixture, AStopEndsALiveStreamThatWaitsForItsServer) {
+    TelemetryFile file;
+    for (uint16_t count = 1; count <= 4; ++count)
+        file.packet(ruma(0x585, count));
+    // The server sends two packets and holds the others back.
+    Network::LoopbackServer server(file.contents(), 2 * ruma(0x585, 1).size());
+    Extractor extractor(InstrumentType::ruma);
+    std::promise<void> secondSeen;
+    int seen = 0;
+    extractor.packetHandler = [&](const PacketPointer&) {
+        if (++seen == 2) secondSeen.set_value();
+    };
+    auto future = extractor.extract(connection(server.port()), 0, false, false, false);
+    secondSeen.get_future().wait();
+    extractor.requestStop();
+    const auto failure = failureOf(future);
+    extractor.join();
+    EXPECT_EQ(failure.errorCase(), ShardmillError::Case::cancellationError);
+    EXPECT_EQ(failure.partial().packets.size(), 2u);
 }

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <thread>
 
+#include "Network/LoopbackServer.hpp"
 #include "Support/core/streams/InputStream.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 
@@ -110,4 +111,79 @@ TEST(InputStream, AFailingStreamDeliversTheBytesBeforeItsFailure) {
     while (again->hasBytesAvailable() && again->read(buffer, 1) == 1) ++delivered;
     EXPECT_EQ(delivered, 60);
     EXPECT_EQ(again->streamError(), error);
+}
+
+TEST(InputStreamTCP, ReadsWhatTheServerSendsUntilItCloses) {
+    const auto bytes = countingBytes(200000);
+    Network::LoopbackServer server(bytes);
+    auto stream = InputStream::tcp("127.0.0.1", server.port(), 4096);
+    EXPECT_TRUE(stream->isLive());
+    EXPECT_EQ(stream->name(), "127.0.0.1:" + std::to_string(server.port()));
+    stream->open();
+    ASSERT_FALSE(stream->streamError()) << stream->streamErrorText();
+    // Runs longer than the block, single bytes and peeks, as the packet readers take them.
+    std::vector<uint8_t> read(bytes.size());
+    std::size_t at = 0;
+    ASSERT_EQ(stream->read(read.data(), 10000), 10000);
+    at += 10000;
+    const uint8_t* run = stream->peek(6000);
+    ASSERT_NE(run, nullptr);
+    std::copy(run, run + 6000, read.begin() + at);
+    stream->skip(6000);
+    at += 6000;
+    while (stream->hasBytesAvailable()) {
+        const auto count = stream->read(read.data() + at, 777);
+        ASSERT_GT(count, 0);
+        at += static_cast<std::size_t>(count);
+    }
+    EXPECT_EQ(at, bytes.size());
+    EXPECT_EQ(read, bytes);
+    EXPECT_FALSE(stream->streamError());
+    EXPECT_EQ(stream->position(), int64_t(bytes.size()));
+}
+
+TEST(InputStreamTCP, AConnectionThatCannotBeMadeIsTheStreamsError) {
+    struct Case {
+        std::string host;
+        uint16_t port;
+        std::error_code expected;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", Network::LoopbackServer::closedPort(), std::make_error_code(std::errc::connection_refused)},
+        {"no such host.invalid", 5000, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        auto stream = InputStream::tcp(c.host, c.port);
+        stream->open();
+        ASSERT_TRUE(stream->streamError());
+        if (c.expected)
+            EXPECT_EQ(*stream->streamError(), c.expected);
+        else
+            EXPECT_EQ(stream->streamError()->category(), InputStream::addressCategory());
+        EXPECT_FALSE(stream->streamErrorText().empty());
+        EXPECT_FALSE(stream->hasBytesAvailable());
+        uint8_t byte;
+        EXPECT_LT(stream->read(&byte, 1), 0);
+    }
+}
+
+TEST(InputStreamTCP, AnInterruptionEndsAReadThatWaitsForTheServer) {
+    const auto bytes = countingBytes(100);
+    Network::LoopbackServer server(bytes, 40);
+    auto stream = InputStream::tcp("localhost", server.port());
+    stream->open();
+    ASSERT_FALSE(stream->streamError()) << stream->streamErrorText();
+    std::vector<uint8_t> head(40);
+    ASSERT_EQ(stream->read(head.data(), 40), 40);
+    // The server holds the rest back: the next read waits until interrupted.
+    std::thread reader([&] {
+        uint8_t more[10];
+        EXPECT_LT(stream->read(more, 10), 0);
+    });
+    stream->interrupt();
+    reader.join();
+    ASSERT_TRUE(stream->streamError());
+    EXPECT_EQ(*stream->streamError(), std::make_error_code(std::errc::operation_canceled));
+    EXPECT_FALSE(stream->hasBytesAvailable());
 }

@@ -43,7 +43,15 @@ std::unique_ptr<InputStream> InputStream::failing(std::vector<uint8_t> bytes, st
     return stream;
 }
 
-InputStream::~InputStream() { close(); }
+InputStream::~InputStream() {
+    close();
+    if (wake_ >= 0) ::close(wake_);
+}
+
+std::string InputStream::name() const {
+    if (isLive()) return host_ + ":" + std::to_string(port_);
+    return path_.string();
+}
 
 void InputStream::open() {
     if (status_ != Status::notOpen) return;
@@ -51,6 +59,10 @@ void InputStream::open() {
         begin_ = 0;
         end_ = viewSize_;
         status_ = Status::open;
+        return;
+    }
+    if (isLive()) {
+        connect();
         return;
     }
     fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
@@ -76,6 +88,19 @@ std::string InputStream::streamErrorText() const {
     return error_->message();
 }
 
+long InputStream::readDescriptor(uint8_t* destination, std::size_t length) {
+    if (wake_ < 0) return ::read(fd_, destination, length);
+    while (true) {
+        if (!awaitReadable()) {
+            errno = ECANCELED;
+            return -1;
+        }
+        const long count = ::read(fd_, destination, length);
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        return count;
+    }
+}
+
 bool InputStream::refill() {
     if (status_ != Status::open) return false;
     if (isMemory_) {
@@ -88,7 +113,7 @@ bool InputStream::refill() {
         return false;
     }
     while (true) {
-        const ssize_t count = ::read(fd_, buffer_.data(), buffer_.size());
+        const ssize_t count = readDescriptor(buffer_.data(), buffer_.size());
         if (count > 0) {
             begin_ = 0;
             end_ = static_cast<std::size_t>(count);
@@ -114,7 +139,7 @@ int64_t InputStream::readAcrossBlocks(uint8_t* destination, int64_t maxLength) {
             const int64_t wanted = maxLength - delivered;
             // A long read goes straight to the destination instead of through the block.
             if (!isMemory_ && status_ == Status::open && wanted >= static_cast<int64_t>(buffer_.size())) {
-                const ssize_t count = ::read(fd_, destination + delivered, static_cast<std::size_t>(wanted));
+                const ssize_t count = readDescriptor(destination + delivered, static_cast<std::size_t>(wanted));
                 if (count > 0) {
                     delivered += count;
                     continue;
@@ -157,7 +182,7 @@ const uint8_t* InputStream::peekAcrossBlocks(std::size_t length) {
         block_ = buffer_.data();
     }
     while (end_ < length) {
-        const ssize_t count = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        const ssize_t count = readDescriptor(buffer_.data() + end_, buffer_.size() - end_);
         if (count > 0) {
             end_ += static_cast<std::size_t>(count);
             continue;

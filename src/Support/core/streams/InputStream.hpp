@@ -4,7 +4,8 @@
 // Every binary reader, the telemetry packet readers and the stream extractor
 // read through it. It reads a file in large blocks into one fixed buffer, so
 // callers may take one byte or one packet at a time without a system call per
-// read; a stream over bytes in memory serves tests and framing checks.
+// read; a stream over bytes in memory serves tests and framing checks, and a
+// TCP client stream reads a live telemetry feed.
 
 #include <cstdint>
 #include <cstring>
@@ -38,6 +39,14 @@ public:
     // is set. For tests of what readers do when a read fails part-way.
     static std::unique_ptr<InputStream> failing(std::vector<uint8_t> bytes, std::size_t failAt,
                                                 std::error_code error);
+    // A live stream from a TCP server: `open()` connects to `host` (a name or
+    // a numeric address) on `port`, and the stream ends when the server
+    // closes the connection. A connection that cannot be made sets the error
+    // (a name that cannot be resolved in `addressCategory()`). Reads wait for
+    // the server; `interrupt()` ends the wait.
+    static std::unique_ptr<InputStream> tcp(std::string host, uint16_t port, std::size_t blockSize = 64 * 1024);
+    // The category of the errors of resolving a host name.
+    static const std::error_category& addressCategory();
 
     InputStream(const InputStream&) = delete;
     InputStream& operator=(const InputStream&) = delete;
@@ -46,6 +55,18 @@ public:
     void open();
     void close();
     bool isOpen() const noexcept { return status_ == Status::open || status_ == Status::atEnd; }
+
+    // Whether the stream is live (a network connection): its length is not
+    // known until it ends, and it has no positioned reads (`readAt`) and no
+    // way to pass bytes over unread.
+    bool isLive() const noexcept { return wake_ >= 0; }
+    // What the stream reads, for messages: the file's path or "host:port".
+    std::string name() const;
+    // Callable from any thread while the stream exists: a live stream's
+    // connection or read that waits for the server gives up, and so does
+    // every later one, the stream failing with `operation_canceled`. Does
+    // nothing to the other streams, which never wait.
+    void interrupt() noexcept;
 
     // The error seen while opening or reading, if any.
     const std::optional<std::error_code>& streamError() const noexcept { return error_; }
@@ -114,9 +135,18 @@ private:
     bool refill();
     int64_t readAcrossBlocks(uint8_t* destination, int64_t maxLength);
     const uint8_t* peekAcrossBlocks(std::size_t length);
+    // One system read of the descriptor; a live stream's waits for the
+    // server or an interruption first (-1 with ECANCELED).
+    long readDescriptor(uint8_t* destination, std::size_t length);
+    bool awaitReadable();
+    void connect();
 
     std::filesystem::path path_;
     int fd_ = -1;
+    // A live stream's host and port, and the event its interruption signals.
+    std::string host_;
+    uint16_t port_ = 0;
+    int wake_ = -1;
     bool isMemory_ = false;
     Status status_ = Status::notOpen;
     std::optional<std::error_code> error_;

@@ -22,8 +22,11 @@
 
 #include "../SampleDocument.hpp"
 #include "../document/DocumentWindowFixtures.hpp"
+#include "Network/LoopbackServer.hpp"
 #include "PacketHandler/ui/PacketImportWindow.hpp"
 #include "Shardmill/packet/Packet.hpp"
+#include "TelemetryWriter/TavoPacketWriter.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
 #include "app/document/CorvaleDocument.hpp"
 #include "app/import/SocketImport.hpp"
 #include "app/packetdata/PacketContent.hpp"
@@ -31,6 +34,7 @@
 #include "app/project/Resources.hpp"
 #include "app/settings/PreferenceManager.hpp"
 #include "app/time/TimeSetup.hpp"
+#include "app/ui/PacketFileImportView.hpp"
 #include "app/ui/document/AnalyzerViewModel.hpp"
 #include "app/ui/import/PacketFileImportView.hpp"
 #include "app/ui/packetdata/AnalyzerPacketDataView.hpp"
@@ -417,6 +421,53 @@ TEST(SocketImportView, AnImportedStreamIsMergedIntoTheWindowsProject) {
     EXPECT_EQ(w.model.windowTitle(), "Stream");
     EXPECT_EQ(w.project->id.read(), id) << "the document keeps its project";
     EXPECT_EQ(w.model.packet(0).packet()->data().size(), result.packets[0]->data().size());
+}
+
+// Tried as a user would: the stored socket names a server on this machine
+// that streams packets; Import in the sheet's window reads them until the
+// server closes, and the window shows their rows.
+TEST(SocketImportView, AnImportFromALoopbackServerAddsItsRows) {
+    SampleImport::ReferenceDatabase database;
+    TelemetryWriter::TelemetryFile telemetry;
+    constexpr uint16_t streamed = 25;
+    for (uint16_t i = 0; i < streamed; ++i) {
+        auto spec = TelemetryWriter::tavoPacketSpec(0x585, std::vector<uint8_t>(24, uint8_t(i)));
+        spec.sequenceCount = i;
+        telemetry.packet(TelemetryWriter::tavoPacket(spec));
+    }
+    Network::LoopbackServer server(telemetry.contents());
+    auto& preferences = PreferenceManager::shared();
+    PacketHandler::SocketDefinition socket{"Loopback", "no such host.invalid", "127.0.0.1", server.port()};
+    preferences.set(Preferences::packetImportSocket, std::optional(socket));
+    preferences.set(Preferences::packetImportIsOnSite, true);
+    preferences.set(Preferences::packetImportInstrument, Shardmill::InstrumentType::tavo);
+    preferences.set(Preferences::packetImportInstrumentVersion, int64_t{1});
+    preferences.set(Preferences::packetImportIsADP, false);
+    preferences.set(Preferences::packetImportHasUmsHeader, false);
+    preferences.set(Preferences::packetImportIsSFDUWrapped, false);
+    preferences.set(Preferences::packetImportIsBDSEmulator, false);
+
+    Rows w(tavoProject(2, T::status));
+    QWidget host;
+    host.show();
+    AnalyzerPacketDataView view(w.model, std::make_shared<Resources>(), w.timeSetup, true, &host);
+    w.model.setPresentDialog(PresentedDialog::presentCCSDSSocketDialog);
+    auto* sheet = view.socketImportSheet();
+    ASSERT_TRUE(sheet && sheet->window());
+    QSignalSpy dismissed(sheet, &SocketImportView::dismissed);
+    auto* importButton = sheet->window()->importButton();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return importButton->isEnabled(); }));
+    importButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dismissed.count() == 1; }, 60000))
+        << (sheet->window() && sheet->window()->model()->alert()
+                ? sheet->window()->model()->alert()->message.value_or("")
+                : "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.model.packetCount() == streamed && view.isIdle(); }, 60000))
+        << w.model.packetCount();
+    EXPECT_FALSE(w.model.presentDialog());
+    EXPECT_EQ(w.model.packet(0).packet()->sequenceCount(), 0);
+    EXPECT_EQ(w.model.packet(streamed - 1).packet()->sequenceCount(), streamed - 1);
+    EXPECT_EQ(preferences.get(Preferences::packetImportSocket), socket) << "the set-up is stored back";
 }
 
 // The field table's cells are the rows' texts; a header click sorts the
