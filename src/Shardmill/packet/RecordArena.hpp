@@ -30,7 +30,8 @@ class RecordArena {
     // hands out; larger records take a heap block of their own.
     static constexpr std::size_t slabSize = 64 * 1024;
     static constexpr std::size_t largestBlock = slabSize / 4;
-    // Slabs a thread keeps for reuse: about a chunk's worth of small records.
+    // Slabs a thread keeps for reuse: about the records of the two chunks a
+    // pipeline worker holds at once (some 1,300 small records a chunk).
     static constexpr int spareSlabs = 16;
 
     // The slabs a thread has let go and keeps for its next records.
