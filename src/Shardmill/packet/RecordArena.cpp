@@ -32,10 +32,15 @@ void* RecordArena::Slab::take(std::size_t size) noexcept {
     void* block = begin() + used_;
     used_ += rounded;
     unpoison(block, size);
-    // Only the arena's thread counts new users, and the arena is one of the
-    // users while it carves, so the count cannot reach zero meanwhile.
-    users_.fetch_add(1, std::memory_order_relaxed);
+    // Only the arena's thread carves, and the reserve keeps the count above
+    // zero however many of the blocks are let go meanwhile.
+    ++carved_;
     return block;
+}
+
+void RecordArena::Slab::close() noexcept {
+    const int64_t settled = reserve - carved_;
+    if (users_.fetch_sub(settled, std::memory_order_acq_rel) == settled) letGo();
 }
 
 // A thread's spare slabs in a list of plain values, which lasts as long as
@@ -83,6 +88,10 @@ RecordArena::Spares& RecordArena::spares() noexcept {
 
 void RecordArena::Slab::release() noexcept {
     if (users_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    letGo();
+}
+
+void RecordArena::Slab::letGo() noexcept {
     Spares& kept = spares();
     if (!kept.closed && kept.count < spareSlabs) {
         kept.keep(this);
@@ -116,7 +125,7 @@ RecordArena::InUse::InUse(RecordArena& arena) noexcept : previous_(current()) { 
 RecordArena::InUse::~InUse() { current() = previous_; }
 
 void RecordArena::restart() noexcept {
-    if (slab_) slab_->release();
+    if (slab_) slab_->close();
     slab_ = nullptr;
 }
 

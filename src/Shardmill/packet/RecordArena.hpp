@@ -30,14 +30,19 @@ class RecordArena {
     // hands out; larger records take a heap block of their own.
     static constexpr std::size_t slabSize = 64 * 1024;
     static constexpr std::size_t largestBlock = slabSize / 4;
-    // Slabs a thread keeps for reuse: about a chunk's worth of small records.
-    static constexpr int spareSlabs = 8;
+    // Slabs a thread keeps for reuse: about the records of the two chunks a
+    // pipeline worker holds at once (some 1,300 small records a chunk).
+    static constexpr int spareSlabs = 16;
 
     // The slabs a thread has let go and keeps for its next records.
     struct Spares;
 
     // One slab: a count of its users (the arena while it carves, and every
-    // block carved out of it) and the bytes it hands out.
+    // block carved out of it) and the bytes it hands out. While the arena
+    // carves, the count holds a large reserve instead of the blocks handed
+    // out, which the arena counts on its own thread: carving a block then
+    // costs no atomic operation, and the arena settles the count once, when
+    // it lets the slab go.
     class Slab {
       public:
         // A block of `size` bytes out of the slab, counted as a user; null
@@ -59,14 +64,22 @@ class RecordArena {
         friend class RecordArena;
         friend struct Spares;
         Slab() = default;
+        // The arena's end of carving: the reserve gives way to the blocks
+        // handed out, and the slab goes when none of them is left.
+        void close() noexcept;
+        // Into this thread's spares, or to the heap.
+        void letGo() noexcept;
         uint8_t* begin() noexcept { return reinterpret_cast<uint8_t*>(this) + header; }
         const uint8_t* begin() const noexcept { return reinterpret_cast<const uint8_t*>(this) + header; }
         static constexpr std::size_t alignment = 16;
         static constexpr std::size_t header = 32;
         static constexpr std::size_t capacity = slabSize - header;
 
-        std::atomic<int64_t> users_{1};
+        static constexpr int64_t reserve = int64_t{1} << 62;
+        std::atomic<int64_t> users_{reserve};
         std::size_t used_ = 0;
+        // Blocks handed out, counted by the arena's thread alone.
+        int64_t carved_ = 0;
         // The next spare slab of the thread that keeps this one.
         Slab* nextSpare_ = nullptr;
     };
