@@ -77,10 +77,55 @@ TestServer::TestServer(const ServerCertificate* certificate) {
             return !stopping_ && sink.write("x", 1);
         });
     });
+    server_->Get(HaldenModels::path(HaldenModels::HaldenRoute::getNumberOfPacketMatches),
+                 [this](const httplib::Request& q, httplib::Response& r) {
+                     std::unique_lock lock(mutex_);
+                     if (!answersPackets_) {
+                         lock.unlock();
+                         echo(q, r);
+                         return;
+                     }
+                     std::vector<std::pair<std::string, std::string>> items{{"route", "count"}};
+                     for (const auto& [name, value] : q.params)
+                         items.emplace_back(name, value);
+                     packetQueries_.push_back(std::move(items));
+                     lock.unlock();
+                     ++requests_;
+                     ++packetCountRequests_;
+                     changed_.notify_all();
+                     waitWhileHeld();
+                     lock.lock();
+                     r.status = packetCountStatus_;
+                     r.set_content(packetCountBody_, "application/json");
+                 });
+    server_->Get(HaldenModels::path(HaldenModels::HaldenRoute::queryPackets),
+                 [this](const httplib::Request& q, httplib::Response& r) {
+                     std::unique_lock lock(mutex_);
+                     if (!answersPackets_) {
+                         lock.unlock();
+                         echo(q, r);
+                         return;
+                     }
+                     ++requests_;
+                     std::vector<std::pair<std::string, std::string>> items{{"route", "query"}};
+                     for (const auto& [name, value] : q.params)
+                         items.emplace_back(name, value);
+                     packetQueries_.push_back(std::move(items));
+                     const Page page = nextPage_ < pages_.size() ? pages_[nextPage_++] : Page{};
+                     r.status = page.status;
+                     r.set_content(page.body, "application/json");
+                 });
+    server_->Post(HaldenModels::path(HaldenModels::HaldenRoute::insertPacket),
+                  [this](const auto& q, auto& r) { handleInsert(q, r); });
     server_->Get(HaldenModels::path(HaldenModels::HaldenRoute::getDataSets),
                  [this](const auto& q, auto& r) { handleDataSets(q, r); });
     server_->Get(R"(/api/.*)", [this](const auto& q, auto& r) { echo(q, r); });
     server_->Post(R"(/api/.*)", [this](const auto& q, auto& r) { echo(q, r); });
+    // Enough workers that the server never limits how many requests run at
+    // once (the insert route measures the client's limit), and connections
+    // kept open as long as the client wants them.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(48); };
+    server_->set_keep_alive_max_count(1000000);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         throw std::runtime_error("test server could not bind");
@@ -158,6 +203,68 @@ void TestServer::handleDataSets(const httplib::Request& request, httplib::Respon
     std::lock_guard lock(mutex_);
     response.status = dataSetsStatus_;
     response.set_content(dataSetsBody_, "application/json");
+}
+
+void TestServer::waitForPacketCountRequests(int count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return packetCountRequests_.load() >= count; });
+}
+
+void TestServer::setPacketCount(int status, std::string body) {
+    std::lock_guard lock(mutex_);
+    answersPackets_ = true;
+    packetCountStatus_ = status;
+    packetCountBody_ = std::move(body);
+}
+
+void TestServer::setPacketPages(std::vector<Page> pages) {
+    std::lock_guard lock(mutex_);
+    answersPackets_ = true;
+    pages_ = std::move(pages);
+    nextPage_ = 0;
+}
+
+std::vector<std::vector<std::pair<std::string, std::string>>> TestServer::packetQueries() const {
+    std::lock_guard lock(mutex_);
+    return packetQueries_;
+}
+
+void TestServer::setInsertAnswers(std::map<int, int> statuses, int drop) {
+    std::lock_guard lock(mutex_);
+    insertStatuses_ = std::move(statuses);
+    insertDrop_ = drop;
+}
+
+std::vector<std::string> TestServer::insertBodies() const {
+    std::lock_guard lock(mutex_);
+    return insertBodies_;
+}
+
+void TestServer::handleInsert(const httplib::Request& request, httplib::Response& response) {
+    ++requests_;
+    const int now = ++insertsNow_;
+    for (int most = insertsAtMost_.load(); now > most && !insertsAtMost_.compare_exchange_weak(most, now);) {
+    }
+    const int number = ++insertRequests_;
+    int status = 201;
+    bool drop = false;
+    {
+        std::lock_guard lock(mutex_);
+        insertBodies_.push_back(request.body);
+        if (const auto found = insertStatuses_.find(number); found != insertStatuses_.end()) status = found->second;
+        drop = number == insertDrop_;
+    }
+    // A moment in the handler, so that requests sent together overlap here.
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    --insertsNow_;
+    response.status = status;
+    if (drop) {
+        // A length is announced and the connection closes before it is sent.
+        response.set_content_provider(100, "application/json",
+                                      [](size_t, size_t, httplib::DataSink&) { return false; });
+        return;
+    }
+    response.set_content("{}", "application/json");
 }
 
 void TestServer::waitWhileHeld() {
