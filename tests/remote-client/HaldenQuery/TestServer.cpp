@@ -254,6 +254,8 @@ void TestServer::handleInsert(const httplib::Request& request, httplib::Response
         if (const auto found = insertStatuses_.find(number); found != insertStatuses_.end()) status = found->second;
         drop = number == insertDrop_;
     }
+    changed_.notify_all();
+    waitWhileHeld();
     // A moment in the handler, so that requests sent together overlap here.
     std::this_thread::sleep_for(std::chrono::microseconds(500));
     --insertsNow_;

@@ -13,7 +13,7 @@
 // with 201, or a chosen status for chosen request numbers, or a dropped
 // connection, counting the requests in flight at once, and counting
 // requests. While the test holds the answers, the token route, the data-set
-// route, the count route and /hold wait until it releases them.
+// route, the count and insert routes and /hold wait until it releases them.
 
 #include <atomic>
 #include <chrono>

@@ -58,6 +58,8 @@ HaldenQueryView::HaldenQueryView(PreferenceManager& preferences, AppHalden& hald
 
 HaldenQueryView::~HaldenQueryView() {
     changes_.cancel();
+    // The pages read the model, which goes before the widgets.
+    delete pages_;
     if (worker_.joinable()) {
         worker_.request_stop();
         worker_.join();

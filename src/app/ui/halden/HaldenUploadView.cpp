@@ -104,6 +104,8 @@ HaldenUploadView::HaldenUploadView(std::shared_ptr<Project> project, PreferenceM
 
 HaldenUploadView::~HaldenUploadView() {
     changes_.cancel();
+    // The field's validator reads the model, which goes before the widgets.
+    delete aid_;
     if (worker_.joinable()) {
         worker_.request_stop();
         worker_.join();
