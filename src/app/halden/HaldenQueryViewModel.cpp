@@ -11,6 +11,7 @@
 #include "app/halden/AppHalden.hpp"
 #include "app/halden/HaldenDecoder.hpp"
 #include "app/halden/HaldenRequestBuilder+Account.hpp"
+#include "app/halden/PublishedValues.hpp"
 #include "app/project/Project+Halden.hpp"
 #include "app/project/Project.hpp"
 #include "app/settings/PreferenceManager.hpp"
@@ -37,24 +38,18 @@ HaldenQueryError noAccessToken() { return HaldenQueryError(HaldenQueryError::Cas
 
 } // namespace
 
-struct HaldenQueryViewModel::Published {
-    mutable std::mutex mutex;
-    Status status = Status::settingUp;
+// What the query publishes.
+struct HaldenQueryValues {
+    HaldenQueryViewModel::Status status = HaldenQueryViewModel::Status::settingUp;
     bool canQuery = false;
     double queryProgress = 0;
     std::string report;
     std::optional<CorvaleAlert> alert;
     bool presentAlert = false;
-    Support::Subject<std::monostate> changes;
-
-    template <typename F> void change(F&& write) {
-        {
-            std::lock_guard lock(mutex);
-            write();
-        }
-        changes.send(std::monostate{});
-    }
 };
+using Values = HaldenQueryValues;
+
+struct HaldenQueryViewModel::Published : PublishedValues<HaldenQueryValues> {};
 
 HaldenQueryViewModel::HaldenQueryViewModel(PreferenceManager& preferences, AppHalden& halden,
                                            const HaldenQuery::HaldenHTTPClient& client)
@@ -64,51 +59,45 @@ HaldenQueryViewModel::HaldenQueryViewModel(PreferenceManager& preferences, AppHa
 
 HaldenQueryViewModel::~HaldenQueryViewModel() = default;
 
-Support::Subject<std::monostate>& HaldenQueryViewModel::changes() { return published_->changes; }
+Support::Subject<std::monostate>& HaldenQueryViewModel::changes() { return published_->changes(); }
 
 HaldenQueryViewModel::Status HaldenQueryViewModel::status() const {
-    std::lock_guard lock(published_->mutex);
-    return published_->status;
+    return published_->read(&Values::status);
 }
 void HaldenQueryViewModel::setStatus(Status status) {
-    published_->change([&] { published_->status = status; });
+    published_->change([&](Values& v) { v.status = status; });
 }
 bool HaldenQueryViewModel::canQuery() const {
-    std::lock_guard lock(published_->mutex);
-    return published_->canQuery;
+    return published_->read(&Values::canQuery);
 }
 double HaldenQueryViewModel::queryProgress() const {
-    std::lock_guard lock(published_->mutex);
-    return published_->queryProgress;
+    return published_->read(&Values::queryProgress);
 }
 std::string HaldenQueryViewModel::report() const {
-    std::lock_guard lock(published_->mutex);
-    return published_->report;
+    return published_->read(&Values::report);
 }
 std::optional<CorvaleAlert> HaldenQueryViewModel::alert() const {
-    std::lock_guard lock(published_->mutex);
-    return published_->alert;
+    return published_->read(&Values::alert);
 }
 void HaldenQueryViewModel::setAlert(std::optional<CorvaleAlert> alert) {
-    published_->change([&] {
-        if (alert) published_->presentAlert = true;
-        published_->alert = std::move(alert);
+    published_->change([&](Values& v) {
+        if (alert) v.presentAlert = true;
+        v.alert = std::move(alert);
     });
 }
 bool HaldenQueryViewModel::presentAlert() const {
-    std::lock_guard lock(published_->mutex);
-    return published_->presentAlert;
+    return published_->read(&Values::presentAlert);
 }
 void HaldenQueryViewModel::setPresentAlert(bool present) {
-    published_->change([&] { published_->presentAlert = present; });
+    published_->change([&](Values& v) { v.presentAlert = present; });
 }
 void HaldenQueryViewModel::setReport(std::string report) {
-    published_->change([&] { published_->report = std::move(report); });
+    published_->change([&](Values& v) { v.report = std::move(report); });
 }
 
 void HaldenQueryViewModel::updateCanQuery() {
     const bool can = halden_.canConnect();
-    published_->change([&] { published_->canQuery = can; });
+    published_->change([&](Values& v) { v.canQuery = can; });
 }
 
 void HaldenQueryViewModel::observeSettings() {
@@ -118,7 +107,7 @@ void HaldenQueryViewModel::observeSettings() {
     AppHalden* halden = &halden_;
     subscriptions_.push_back(publisher({[weak, halden](const std::optional<Support::UUID>&) {
         halden->canAccessDatabase([weak](bool can) {
-            if (const auto published = weak.lock()) published->change([&] { published->canQuery = can; });
+            if (const auto published = weak.lock()) published->change([&](Values& v) { v.canQuery = can; });
         });
     }, {}}));
 }
@@ -211,9 +200,9 @@ std::pair<std::vector<HaldenPacketDTO>, size_t> HaldenQueryViewModel::fetchPacke
 void HaldenQueryViewModel::reportProgress(int64_t received, int64_t total, const std::string& rate) {
     const std::string text =
         "  Received " + std::to_string(received) + " of " + std::to_string(total) + " events (" + rate + ").";
-    published_->change([&] {
-        published_->queryProgress = double(received) / double(total);
-        published_->report = text;
+    published_->change([&](Values& v) {
+        v.queryProgress = double(received) / double(total);
+        v.report = text;
     });
     log()->info("{}", text);
 }

@@ -8,6 +8,7 @@
 #include "Support/core/errors/Logging.hpp"
 #include "app/halden/AppHalden.hpp"
 #include "app/halden/HaldenRequestBuilder+Account.hpp"
+#include "app/halden/PublishedValues.hpp"
 #include "app/import/HaldenPacketDTO+Packet.hpp"
 #include "app/project/Project.hpp"
 #include "app/settings/PreferenceManager.hpp"
@@ -32,9 +33,9 @@ URLError cancelled() { return URLError(URLError::cancelled, "cancelled"); }
 
 } // namespace
 
-struct HaldenUploadViewModel::Published {
-    mutable std::mutex mutex;
-    Status status = Status::settingUp;
+// What the upload publishes.
+struct HaldenUploadValues {
+    HaldenUploadViewModel::Status status = HaldenUploadViewModel::Status::settingUp;
     HaldenModels::CompressionAlgorithm compression = HaldenModels::CompressionAlgorithm::zlib;
     int64_t dataSetIdentifier = 0;
     std::optional<Support::UUID> dataSetID;
@@ -44,69 +45,60 @@ struct HaldenUploadViewModel::Published {
     bool canUpload = false;
     std::optional<CorvaleAlert> alert;
     bool presentAlert = false;
-    Support::Subject<std::monostate> changes;
-
-    template <typename F> void change(F&& write) {
-        {
-            std::lock_guard lock(mutex);
-            write();
-        }
-        changes.send(std::monostate{});
-    }
-    template <typename T> T read(T Published::*member) const {
-        std::lock_guard lock(mutex);
-        return this->*member;
-    }
 };
+using Values = HaldenUploadValues;
+
+struct HaldenUploadViewModel::Published : PublishedValues<HaldenUploadValues> {};
 
 HaldenUploadViewModel::HaldenUploadViewModel(std::shared_ptr<Project> project, PreferenceManager& preferences,
                                              AppHalden& halden, const HaldenQuery::HaldenHTTPClient& client)
     : project_(std::move(project)), preferences_(preferences), halden_(halden), client_(client),
       published_(std::make_shared<Published>()) {
-    published_->compression = preferences_.get(Preferences::databaseCompression);
+    const auto stored = preferences_.get(Preferences::databaseCompression);
+    published_->change([&](Values& v) { v.compression = stored; });
 }
 
 HaldenUploadViewModel::~HaldenUploadViewModel() {
     subscriptions_.clear();
 }
 
-Support::Subject<std::monostate>& HaldenUploadViewModel::changes() { return published_->changes; }
+Support::Subject<std::monostate>& HaldenUploadViewModel::changes() { return published_->changes(); }
 
-HaldenUploadViewModel::Status HaldenUploadViewModel::status() const { return published_->read(&Published::status); }
+HaldenUploadViewModel::Status HaldenUploadViewModel::status() const { return published_->read(&Values::status); }
 void HaldenUploadViewModel::setStatus(Status status) {
-    published_->change([&] { published_->status = status; });
+    published_->change([&](Values& v) { v.status = status; });
 }
 HaldenModels::CompressionAlgorithm HaldenUploadViewModel::compression() const {
-    return published_->read(&Published::compression);
+    return published_->read(&Values::compression);
 }
 void HaldenUploadViewModel::setCompression(HaldenModels::CompressionAlgorithm compression) {
     if (compression == this->compression()) return;
-    published_->change([&] { published_->compression = compression; });
+    published_->change([&](Values& v) { v.compression = compression; });
     preferences_.set(Preferences::databaseCompression, compression);
 }
-int64_t HaldenUploadViewModel::dataSetIdentifier() const { return published_->read(&Published::dataSetIdentifier); }
+int64_t HaldenUploadViewModel::dataSetIdentifier() const { return published_->read(&Values::dataSetIdentifier); }
 void HaldenUploadViewModel::setDataSetIdentifier(int64_t identifier) {
-    published_->change([&] { published_->dataSetIdentifier = identifier; });
+    published_->change([&](Values& v) { v.dataSetIdentifier = identifier; });
 }
-std::optional<Support::UUID> HaldenUploadViewModel::dataSetID() const { return published_->read(&Published::dataSetID); }
-std::string HaldenUploadViewModel::databaseInfo() const { return published_->read(&Published::databaseInfo); }
-double HaldenUploadViewModel::progress() const { return published_->read(&Published::progress); }
-std::string HaldenUploadViewModel::report() const { return published_->read(&Published::report); }
-bool HaldenUploadViewModel::canUpload() const { return published_->read(&Published::canUpload); }
-std::optional<CorvaleAlert> HaldenUploadViewModel::alert() const { return published_->read(&Published::alert); }
+std::optional<Support::UUID> HaldenUploadViewModel::dataSetID() const { return published_->read(&Values::dataSetID); }
+std::string HaldenUploadViewModel::databaseInfo() const { return published_->read(&Values::databaseInfo); }
+double HaldenUploadViewModel::progress() const { return published_->read(&Values::progress); }
+std::string HaldenUploadViewModel::report() const { return published_->read(&Values::report); }
+bool HaldenUploadViewModel::canUpload() const { return published_->read(&Values::canUpload); }
+std::optional<CorvaleAlert> HaldenUploadViewModel::alert() const { return published_->read(&Values::alert); }
 void HaldenUploadViewModel::setAlert(std::optional<CorvaleAlert> alert) {
-    published_->change([&] {
-        if (alert) published_->presentAlert = true;
-        published_->alert = std::move(alert);
+    published_->change([&](Values& v) {
+        if (alert) v.presentAlert = true;
+        v.alert = std::move(alert);
     });
 }
-bool HaldenUploadViewModel::presentAlert() const { return published_->read(&Published::presentAlert); }
+bool HaldenUploadViewModel::presentAlert() const { return published_->read(&Values::presentAlert); }
 void HaldenUploadViewModel::setPresentAlert(bool present) {
-    published_->change([&] { published_->presentAlert = present; });
+    published_->change([&](Values& v) { v.presentAlert = present; });
 }
 
 void HaldenUploadViewModel::appendReport(const std::string& line) {
-    published_->change([&] { published_->report += "\n " + line; });
+    published_->change([&](Values& v) { v.report += "\n " + line; });
 }
 
 namespace {
@@ -125,14 +117,14 @@ std::optional<int64_t> projectDataSetIdentifier(const std::shared_ptr<Project>& 
 
 void HaldenUploadViewModel::applyConnection(Published& published, bool can, const std::string& description,
                                             const std::shared_ptr<Project>& project) {
-    published.change([&] {
-        published.canUpload = can;
-        published.databaseInfo = can ? description : "Not Connected";
-        if (can) published.report = "\n Connected with account " + description;
+    published.change([&](Values& v) {
+        v.canUpload = can;
+        v.databaseInfo = can ? description : "Not Connected";
+        if (can) v.report = "\n Connected with account " + description;
     });
     log()->debug("account: {}", can);
     if (const auto identifier = projectDataSetIdentifier(project))
-        published.change([&] { published.dataSetIdentifier = *identifier; });
+        published.change([&](Values& v) { v.dataSetIdentifier = *identifier; });
 }
 
 void HaldenUploadViewModel::observeSettings() {
@@ -241,13 +233,13 @@ void HaldenUploadViewModel::send(const std::vector<HaldenPacketDTO>& records, st
                 ++answers;
                 const double percent = std::round(100.0 * double(answers) / double(n));
                 if (status.isSuccessful()) {
-                    published_->change([&] { published_->progress = percent; });
+                    published_->change([&](Values& v) { v.progress = percent; });
                     return;
                 }
                 ++failures;
-                published_->change([&] {
-                    published_->progress = percent;
-                    published_->report += "\n  upload of packet #" + std::to_string(answers) +
+                published_->change([&](Values& v) {
+                    v.progress = percent;
+                    v.report += "\n  upload of packet #" + std::to_string(answers) +
                                           " failed with status " + status.reasonPhrase();
                 });
                 log()->error("upload of packet #{} failed with status {}", answers, status.reasonPhrase());

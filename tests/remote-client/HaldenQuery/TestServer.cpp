@@ -79,38 +79,18 @@ TestServer::TestServer(const ServerCertificate* certificate) {
     });
     server_->Get(HaldenModels::path(HaldenModels::HaldenRoute::getNumberOfPacketMatches),
                  [this](const httplib::Request& q, httplib::Response& r) {
-                     std::unique_lock lock(mutex_);
-                     if (!answersPackets_) {
-                         lock.unlock();
-                         echo(q, r);
-                         return;
-                     }
-                     std::vector<std::pair<std::string, std::string>> items{{"route", "count"}};
-                     for (const auto& [name, value] : q.params)
-                         items.emplace_back(name, value);
-                     packetQueries_.push_back(std::move(items));
-                     lock.unlock();
-                     ++requests_;
+                     if (!notePacketRequest("count", q, r)) return;
                      ++packetCountRequests_;
                      changed_.notify_all();
                      waitWhileHeld();
-                     lock.lock();
+                     std::lock_guard lock(mutex_);
                      r.status = packetCountStatus_;
                      r.set_content(packetCountBody_, "application/json");
                  });
     server_->Get(HaldenModels::path(HaldenModels::HaldenRoute::queryPackets),
                  [this](const httplib::Request& q, httplib::Response& r) {
-                     std::unique_lock lock(mutex_);
-                     if (!answersPackets_) {
-                         lock.unlock();
-                         echo(q, r);
-                         return;
-                     }
-                     ++requests_;
-                     std::vector<std::pair<std::string, std::string>> items{{"route", "query"}};
-                     for (const auto& [name, value] : q.params)
-                         items.emplace_back(name, value);
-                     packetQueries_.push_back(std::move(items));
+                     if (!notePacketRequest("query", q, r)) return;
+                     std::lock_guard lock(mutex_);
                      const Page page = nextPage_ < pages_.size() ? pages_[nextPage_++] : Page{};
                      r.status = page.status;
                      r.set_content(page.body, "application/json");
@@ -205,6 +185,23 @@ void TestServer::handleDataSets(const httplib::Request& request, httplib::Respon
     response.set_content(dataSetsBody_, "application/json");
 }
 
+bool TestServer::notePacketRequest(const char* route, const httplib::Request& request,
+                                   httplib::Response& response) {
+    {
+        std::lock_guard lock(mutex_);
+        if (answersPackets_) {
+            std::vector<std::pair<std::string, std::string>> items{{"route", route}};
+            for (const auto& [name, value] : request.params)
+                items.emplace_back(name, value);
+            packetQueries_.push_back(std::move(items));
+            ++requests_;
+            return true;
+        }
+    }
+    echo(request, response);
+    return false;
+}
+
 void TestServer::waitForPacketCountRequests(int count) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return packetCountRequests_.load() >= count; });
@@ -257,7 +254,8 @@ void TestServer::handleInsert(const httplib::Request& request, httplib::Response
     changed_.notify_all();
     waitWhileHeld();
     // A moment in the handler, so that requests sent together overlap here.
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    if (const int delay = insertDelayMicroseconds.load(); delay > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
     --insertsNow_;
     response.status = status;
     if (drop) {

@@ -87,6 +87,9 @@ class TestServer {
     // The bodies of the insert requests, in arrival order.
     std::vector<std::string> insertBodies() const;
 
+    // How long the insert route holds each request before it answers.
+    std::atomic<int> insertDelayMicroseconds{500};
+
     std::string user = "ada";
     std::string password = "p\u00e4ss:w+rd";
     std::atomic<int64_t> expiresAtMs{4102444800000}; // 2100-01-01
@@ -97,6 +100,9 @@ class TestServer {
     void echo(const httplib::Request& request, httplib::Response& response);
     void handleDataSets(const httplib::Request& request, httplib::Response& response);
     void waitWhileHeld();
+    // Notes a packet route's request once the test set their answers; else
+    // echoes it and answers false.
+    bool notePacketRequest(const char* route, const httplib::Request& request, httplib::Response& response);
     void handleInsert(const httplib::Request& request, httplib::Response& response);
 
     std::unique_ptr<httplib::Server> server_;

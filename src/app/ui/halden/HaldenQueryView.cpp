@@ -10,6 +10,7 @@
 
 #include "app/halden/AppHalden.hpp"
 #include "app/ui/halden/HaldenQueryDefinitionView.hpp"
+#include "app/ui/halden/HaldenSheetParts.hpp"
 #include "app/ui/halden/HaldenQueryStatusView.hpp"
 
 namespace Corvale {
@@ -27,31 +28,14 @@ HaldenQueryView::HaldenQueryView(PreferenceManager& preferences, AppHalden& hald
     definition_ = new HaldenQueryDefinitionView(model_, preferences, pages_);
     pages_->addWidget(definition_);
     column->addWidget(pages_);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    column->addWidget(divider);
-    auto* row = new QHBoxLayout;
-    query_ = new QPushButton(tr("Query"), this);
-    query_->setMinimumWidth(56);
-    query_->setDefault(true);
-    cancel_ = new QPushButton(tr("Cancel"), this);
-    cancel_->setMinimumWidth(56);
-    row->addWidget(query_);
-    row->addStretch(1);
-    row->addWidget(cancel_);
-    column->addLayout(row);
+    const auto buttons = addSheetButtons(column, this, tr("Query"));
+    query_ = buttons.action;
+    cancel_ = buttons.cancel;
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     connect(query_, &QPushButton::clicked, this, &HaldenQueryView::query);
     connect(cancel_, &QPushButton::clicked, this, &HaldenQueryView::cancel);
 
-    changes_ = model_.changes().sink([this](const std::monostate&) {
-        if (!scheduled_.exchange(true))
-            QMetaObject::invokeMethod(this, [this] {
-                scheduled_ = false;
-                refresh();
-            }, Qt::QueuedConnection);
-    });
+    changes_ = refreshOnChanges(this, model_.changes(), [this] { refresh(); });
     model_.observeSettings();
     refresh();
 }

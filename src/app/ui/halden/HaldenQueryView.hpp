@@ -72,7 +72,6 @@ class HaldenQueryView : public QDialog {
     QPointer<QMessageBox> alertBox_;
     std::jthread worker_;
     int generation_ = 0;
-    std::atomic<bool> scheduled_{false};
     Support::Cancellable changes_;
 };
 

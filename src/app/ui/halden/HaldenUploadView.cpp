@@ -13,6 +13,7 @@
 
 #include "app/project/Project.hpp"
 #include "app/projectsetup/HexFormatter.hpp"
+#include "app/ui/halden/HaldenSheetParts.hpp"
 #include "app/ui/project/AidValidator.hpp"
 #include "viewkit/ScrollTextView.hpp"
 
@@ -73,30 +74,13 @@ HaldenUploadView::HaldenUploadView(std::shared_ptr<Project> project, PreferenceM
     footer_->setForegroundRole(QPalette::PlaceholderText);
     form->addRow(footer_);
     column->addLayout(form);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    column->addWidget(divider);
-    auto* row = new QHBoxLayout;
-    upload_ = new QPushButton(tr("Upload"), this);
-    upload_->setMinimumWidth(56);
-    upload_->setDefault(true);
-    cancel_ = new QPushButton(tr("Cancel"), this);
-    cancel_->setMinimumWidth(56);
-    row->addWidget(upload_);
-    row->addStretch(1);
-    row->addWidget(cancel_);
-    column->addLayout(row);
+    const auto buttons = addSheetButtons(column, this, tr("Upload"));
+    upload_ = buttons.action;
+    cancel_ = buttons.cancel;
     connect(upload_, &QPushButton::clicked, this, &HaldenUploadView::uploadOrStop);
     connect(cancel_, &QPushButton::clicked, this, &HaldenUploadView::reject);
 
-    changes_ = model_.changes().sink([this](const std::monostate&) {
-        if (!scheduled_.exchange(true))
-            QMetaObject::invokeMethod(this, [this] {
-                scheduled_ = false;
-                refresh();
-            }, Qt::QueuedConnection);
-    });
+    changes_ = refreshOnChanges(this, model_.changes(), [this] { refresh(); });
     // The current account's check now and after each change of it.
     model_.observeSettings();
     refresh();

@@ -73,7 +73,6 @@ class HaldenUploadView : public QDialog {
     std::shared_ptr<ViewKit::State<bool>> reset_ = ViewKit::State<bool>::make(false);
     std::string shownReport_;
     std::jthread worker_;
-    std::atomic<bool> scheduled_{false};
     bool closed_ = false;
     Support::Cancellable changes_;
 };
