@@ -159,6 +159,7 @@ struct Loopback {
 
     Loopback() {
         server.insertDelayMicroseconds = 0;
+        server.setInsertAnswers({});
         account = HaldenQuery::AccountData::make(Support::UUID(), server.user, "127.0.0.1", server.port());
         HaldenUI::setPassword(*account, server.password);
         settings.set(Corvale::Preferences::accounts, std::vector{account});

@@ -58,6 +58,7 @@ class Sheets : public HubTest {
         account = serverAccount(server.password);
         hub = hubWith({account}, account->id());
         hub->accessToken(account); // at hand: the held answers are the sheets' own requests
+        server.setInsertAnswers({});
     }
     std::shared_ptr<AccountData> account;
     std::shared_ptr<Corvale::AppHalden> hub;

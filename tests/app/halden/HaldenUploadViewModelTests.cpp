@@ -48,6 +48,7 @@ class Upload : public HubTest {
         HubTest::SetUp();
         account = serverAccount(server.password);
         hub = hubWith({account}, account->id());
+        server.setInsertAnswers({});
     }
     std::unique_ptr<HaldenUploadViewModel> model(std::shared_ptr<Corvale::Project> of) {
         auto made = std::make_unique<HaldenUploadViewModel>(std::move(of), *settings, *hub);
@@ -185,6 +186,7 @@ TEST_F(Upload, StopsBeforeSendingWhenATimeHasNoDate) {
 TEST_F(Upload, FollowsTheCurrentAccount) {
     HaldenQueryTests::TestServer other;
     other.user = "bob";
+    other.setInsertAnswers({});
     const auto second = AccountData::make(Support::UUID(), other.user, "127.0.0.1", other.port());
     HaldenUI::setPassword(*second, other.password);
     hub->setAccounts({account, second});

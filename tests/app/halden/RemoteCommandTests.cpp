@@ -78,6 +78,7 @@ TEST_F(RemoteCommand, QueriesIntoADocumentAndUploadsIt) {
     writeSettings({account}, account->id());
     server.setPacketCount(200, "12");
     server.setPacketPages({{200, records(12)}});
+    server.setInsertAnswers({});
     const auto document = (directory.path() / "queried.corvale").string();
     const auto query = corvale("remote query --instrument tavo --aid 5 -o '" + document + "'");
     ASSERT_EQ(query.status, 0) << query.output;
@@ -104,6 +105,7 @@ TEST_F(RemoteCommand, ARefusedTokenEndsWithNoDocument) {
     writeSettings({refused, good}, good->id());
     server.setPacketCount(200, "1");
     server.setPacketPages({{200, records(1)}});
+    server.setInsertAnswers({});
     const auto document = (directory.path() / "refused.corvale").string();
     const auto query =
         corvale("remote query --instrument tavo -o '" + document + "' --account " + refused->id().uuidString());

@@ -228,6 +228,7 @@ std::vector<std::vector<std::pair<std::string, std::string>>> TestServer::packet
 
 void TestServer::setInsertAnswers(std::map<int, int> statuses, int drop) {
     std::lock_guard lock(mutex_);
+    answersInserts_ = true;
     insertStatuses_ = std::move(statuses);
     insertDrop_ = drop;
 }
@@ -238,6 +239,14 @@ std::vector<std::string> TestServer::insertBodies() const {
 }
 
 void TestServer::handleInsert(const httplib::Request& request, httplib::Response& response) {
+    {
+        std::unique_lock lock(mutex_);
+        if (!answersInserts_) {
+            lock.unlock();
+            echo(request, response);
+            return;
+        }
+    }
     ++requests_;
     const int now = ++insertsNow_;
     for (int most = insertsAtMost_.load(); now > most && !insertsAtMost_.compare_exchange_weak(most, now);) {

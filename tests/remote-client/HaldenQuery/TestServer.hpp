@@ -10,7 +10,8 @@
 // answering the packet routes (once the test set their answers): the count
 // route with a chosen status and body, the query route with the test's pages
 // one after another (an empty list once they are used up), the insert route
-// with 201, or a chosen status for chosen request numbers, or a dropped
+// (also once the test set its answers) with 201, or a chosen status for
+// chosen request numbers, or a dropped
 // connection, counting the requests in flight at once, and counting
 // requests. While the test holds the answers, the token route, the data-set
 // route, the count and insert routes and /hold wait until it releases them.
@@ -77,8 +78,8 @@ class TestServer {
     int packetCountRequests() const { return packetCountRequests_.load(); }
     // Returns once the count route has been asked `count` times in all.
     void waitForPacketCountRequests(int count);
-    // The insert route: the status of request number n (from 1) when it is
-    // listed, else 201; `drop` (from 1): that request's connection is
+    // The insert route from now on (until then it is echoed): the status of
+    // request number n (from 1) when it is listed, else 201; `drop` (from 1): that request's connection is
     // closed before the answer is complete.
     void setInsertAnswers(std::map<int, int> statuses, int drop = 0);
     int insertRequests() const { return insertRequests_.load(); }
@@ -121,6 +122,7 @@ class TestServer {
     size_t nextPage_ = 0;
     std::vector<std::vector<std::pair<std::string, std::string>>> packetQueries_;
     std::atomic<int> packetCountRequests_{0};
+    bool answersInserts_ = false;
     std::map<int, int> insertStatuses_;
     int insertDrop_ = 0;
     std::atomic<int> insertRequests_{0};
