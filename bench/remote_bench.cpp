@@ -222,6 +222,7 @@ void BM_UploadBareLibcurl(benchmark::State& state) {
                                               HaldenQuery::HaldenQueryDatabase::haldenDB);
     curl_slist* headers = curl_slist_append(nullptr, "content-type: application/json");
     headers = curl_slist_append(headers, ("authorization: Bearer " + loop.token).c_str());
+    headers = curl_slist_append(headers, "Expect:"); // as the client: no wait for 100 Continue
     for (auto _ : state) {
         CURLM* multi = curl_multi_init();
         std::vector<CURL*> idle;

@@ -157,15 +157,19 @@ std::vector<HaldenQueryConstraint> HaldenQueryViewModel::constraints(int64_t pos
     return list;
 }
 
-HaldenQuery::HTTPRequest HaldenQueryViewModel::request(int64_t position, bool countOnly) const {
+HaldenQueryViewModel::Access HaldenQueryViewModel::access() const {
     const auto account = halden_.account();
     if (!account) throw noAccessToken();
     const auto token = halden_.accessToken(account);
     if (!token.token) throw noAccessToken();
+    return {account, *token.token};
+}
+
+HaldenQuery::HTTPRequest HaldenQueryViewModel::request(const Access& access, int64_t position, bool countOnly) const {
     HaldenQuery::HaldenQueryFilter filter;
     filter.constraints = constraints(position, countOnly);
-    auto builder = requestBuilder(account);
-    builder.token(*token.token).filter(std::move(filter));
+    auto builder = requestBuilder(access.account);
+    builder.token(access.token).filter(std::move(filter));
     if (countOnly) return builder.request(HaldenQuery::QueryRoute::getNumberOfPacketMatches);
     // The page size is asked for, not left to the service's default: a page
     // shorter than it is the last one.
@@ -175,12 +179,24 @@ HaldenQuery::HTTPRequest HaldenQueryViewModel::request(int64_t position, bool co
 
 int64_t HaldenQueryViewModel::numberOfMatches(std::stop_token stop) {
     if (stop.stop_requested()) throw HaldenQuery::URLError(HaldenQuery::URLError::cancelled, "cancelled");
+    return numberOfMatches(access(), stop);
+}
+
+int64_t HaldenQueryViewModel::numberOfMatches(const Access& access, std::stop_token stop) {
+    if (stop.stop_requested()) throw HaldenQuery::URLError(HaldenQuery::URLError::cancelled, "cancelled");
     log()->debug("build getNumberOfMatches");
-    const auto answer = client_.send(request(0, true), stop);
+    const auto answer = client_.send(request(access, 0, true), stop);
     return HaldenDecoder().decode<int64_t>(std::span<const uint8_t>(answer.body));
 }
 
 std::pair<std::vector<HaldenPacketDTO>, size_t> HaldenQueryViewModel::fetchPackets(int64_t position,
+                                                                                    std::stop_token stop) {
+    if (stop.stop_requested()) throw HaldenQuery::URLError(HaldenQuery::URLError::cancelled, "cancelled");
+    return fetchPackets(access(), position, stop);
+}
+
+std::pair<std::vector<HaldenPacketDTO>, size_t> HaldenQueryViewModel::fetchPackets(const Access& access,
+                                                                                    int64_t position,
                                                                                     std::stop_token stop) {
     if (stop.stop_requested()) throw HaldenQuery::URLError(HaldenQuery::URLError::cancelled, "cancelled");
     std::string path = "undefined";
@@ -189,7 +205,7 @@ std::pair<std::vector<HaldenPacketDTO>, size_t> HaldenQueryViewModel::fetchPacke
     } catch (...) {
     }
     log()->debug("fetch packet data using route {})", path);
-    auto answer = client_.send(request(position, false), stop);
+    auto answer = client_.send(request(access, position, false), stop);
     const size_t bytes = answer.body.size();
     auto checked = HaldenQuery::HTTPResponseStatus::check(answer);
     if (auto* error = std::get_if<HaldenQueryError>(&checked)) throw *error;
@@ -211,14 +227,17 @@ std::vector<HaldenPacketDTO> HaldenQueryViewModel::downloadPackets(std::stop_tok
     const std::string asking = "Ask database for the number of spectra matching the query...";
     setReport(asking);
     log()->info("{}", asking);
-    const int64_t total = numberOfMatches(stop);
+    if (stop.stop_requested()) throw HaldenQuery::URLError(HaldenQuery::URLError::cancelled, "cancelled");
+    // One token for the whole download: the keychain is asked once.
+    const Access granted = access();
+    const int64_t total = numberOfMatches(granted, stop);
     std::vector<HaldenPacketDTO> records;
     // An announced number is a hint only: the reservation stays bounded.
     records.reserve(size_t(std::clamp<int64_t>(total, 0, 1'000'000)));
     using Clock = std::chrono::steady_clock;
     auto mark = Clock::now();
     int64_t position = 0;
-    auto [page, bytes] = fetchPackets(position, stop);
+    auto [page, bytes] = fetchPackets(granted, position, stop);
     while (!page.empty()) {
         const bool full = int64_t(page.size()) >= pageSize;
         std::optional<int64_t> largest;
@@ -239,7 +258,7 @@ std::vector<HaldenPacketDTO> HaldenQueryViewModel::downloadPackets(std::stop_tok
                                    "A full page of packet records holds no position after " +
                                        std::to_string(position));
         position = *largest;
-        std::tie(page, bytes) = fetchPackets(position, stop);
+        std::tie(page, bytes) = fetchPackets(granted, position, stop);
     }
     const std::string finished = "Finished download of query results.";
     setReport(finished);

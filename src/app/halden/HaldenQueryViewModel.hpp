@@ -32,6 +32,7 @@
 #include "Shardmill/base/InstrumentType.hpp"
 #include "Support/core/concurrency/Subject.hpp"
 #include "app/models/CorvaleAlert.hpp"
+#include "remote-client/query/AccountData.hpp"
 #include "remote-client/query/HaldenHTTPClient.hpp"
 #include "remote-client/query/HaldenQueryFilter.hpp"
 #include "remote-model/HaldenPacketDTO.hpp"
@@ -117,7 +118,16 @@ class HaldenQueryViewModel {
 
   private:
     struct Published;
-    HaldenQuery::HTTPRequest request(int64_t position, bool countOnly) const;
+    // The current account and its token, taken once for all requests of a query.
+    struct Access {
+        std::shared_ptr<HaldenQuery::AccountData> account;
+        std::string token;
+    };
+    Access access() const;
+    HaldenQuery::HTTPRequest request(const Access& access, int64_t position, bool countOnly) const;
+    int64_t numberOfMatches(const Access& access, std::stop_token stop);
+    std::pair<std::vector<HaldenModels::HaldenPacketDTO>, size_t> fetchPackets(const Access& access, int64_t position,
+                                                                                std::stop_token stop);
     void setReport(std::string report);
 
     PreferenceManager& preferences_;

@@ -33,6 +33,41 @@ struct GlobalInit {
     GlobalInit() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
 
+// The connections, DNS answers and TLS sessions every request of the
+// process shares, so that one request after another to the same server
+// reuses its open connection. libcurl calls the lock functions around each
+// use, from whichever thread sends.
+class SharedConnections {
+  public:
+    SharedConnections() : share_(curl_share_init()) {
+        if (!share_) return;
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+    // Lives as long as the process: handles may still be ending at exit.
+    CURLSH* handle() const { return share_; }
+    static SharedConnections& shared() {
+        static GlobalInit init;
+        static auto* connections = new SharedConnections;
+        return *connections;
+    }
+
+  private:
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+        static_cast<SharedConnections*>(self)->mutexes_[size_t(data) % mutexCount].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* self) {
+        static_cast<SharedConnections*>(self)->mutexes_[size_t(data) % mutexCount].unlock();
+    }
+    static constexpr size_t mutexCount = CURL_LOCK_DATA_LAST;
+    CURLSH* share_;
+    std::mutex mutexes_[mutexCount];
+};
+
 struct EasyDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
@@ -230,6 +265,8 @@ std::unique_ptr<EasyTransfer> prepare(HTTPRequest request, const ClientSettings&
     setOption(h, CURLOPT_SSL_VERIFYPEER, 1L);
     setOption(h, CURLOPT_SSL_VERIFYHOST, 2L);
     setOption(h, CURLOPT_NOSIGNAL, 1L);
+    if (settings.shareConnections && SharedConnections::shared().handle())
+        setOption(h, CURLOPT_SHARE, SharedConnections::shared().handle());
     if (settings.caFile)
         setOption(h, CURLOPT_CAINFO, settings.caFile->c_str());
     if (r.timeoutInterval > 0 && r.timeoutInterval < 1e9) {
@@ -248,8 +285,10 @@ std::unique_ptr<EasyTransfer> prepare(HTTPRequest request, const ClientSettings&
 
     for (const auto& [name, value] : r.headers)
         easy->headers.reset(append(easy->headers.release(), name + ": " + value));
-    if (!r.body)
-        easy->headers.reset(append(easy->headers.release(), "Expect:"));
+    // Bodies are sent at once, without first waiting for the server's
+    // 100 Continue: the requests are small, and the wait costs a round trip
+    // each (a second each with servers that never send it).
+    easy->headers.reset(append(easy->headers.release(), "Expect:"));
     setOption(h, CURLOPT_HTTPHEADER, easy->headers.get());
 
     for (const auto& entry : settings.connectTo)
@@ -305,7 +344,8 @@ struct MultiTransfers {
 } // namespace
 
 HTTPResponse HaldenHTTPClient::send(const HTTPRequest& request, std::stop_token stop) const {
-    const ClientSettings settings = currentSettings();
+    ClientSettings settings = currentSettings();
+    settings.shareConnections = true;
     auto easy = prepare(request, settings, stop);
     const CURLcode code = curl_easy_perform(easy->curl.get());
     return finish(*easy, code, settings);
@@ -371,7 +411,7 @@ void HaldenHTTPClient::sendConcurrently(const std::function<std::optional<HTTPRe
 
 HaldenHTTPClient::Settings HaldenHTTPClient::currentSettings() const {
     std::lock_guard lock(mutex_);
-    return {caFile_, connectTo_, maximumResponseSize_};
+    return {caFile_, connectTo_, maximumResponseSize_, false};
 }
 
 } // namespace HaldenQuery

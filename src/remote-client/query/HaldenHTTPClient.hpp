@@ -11,7 +11,8 @@
 // request fails with HaldenQueryError failedToBuildRequest. Transport
 // failures are URLErrors with their URL-loading codes. Requests, answers and
 // failures never carry header values into logs or error texts, so
-// credentials stay out of them.
+// credentials stay out of them. Requests to a server reuse the connection an
+// earlier request left open.
 
 #include <cstdint>
 #include <functional>
@@ -81,6 +82,9 @@ class HaldenHTTPClient {
         std::optional<std::string> caFile;
         std::vector<std::string> connectTo;
         size_t maximumSize = 0;
+        // Single requests reuse the process's open connections; a batch
+        // keeps its own pool.
+        bool shareConnections = false;
     };
 
   private:

@@ -106,6 +106,8 @@ TestServer::TestServer(const ServerCertificate* certificate) {
     // kept open as long as the client wants them.
     server_->new_task_queue = [] { return new httplib::ThreadPool(48); };
     server_->set_keep_alive_max_count(1000000);
+    // Answers leave at once, not after the client's delayed acknowledgement.
+    server_->set_tcp_nodelay(true);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         throw std::runtime_error("test server could not bind");
