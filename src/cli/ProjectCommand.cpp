@@ -44,9 +44,8 @@ std::string lowered(std::string text) {
     return text;
 }
 
-// The user's reference database as the application's start-up leaves it:
-// installed from the shipped one when there is none, connected, migrated to
-// the current schema, and lent to the instrument and chemistry records.
+} // namespace
+
 void prepareReferenceDatabase() {
     Corvale::AppInfo::setUp();
     if (!Corvale::AppDatabase::exists())
@@ -56,6 +55,8 @@ void prepareReferenceDatabase() {
     database->migrate();
     Corvale::AppDatabase::setUp();
 }
+
+namespace {
 
 // The headless import the options describe; the choices the options leave
 // open come from `document` when there is one, else from the import
@@ -136,6 +137,8 @@ std::shared_ptr<Corvale::Project> readTelemetry(const ImportOptions& reading, co
     }
 }
 
+} // namespace
+
 std::shared_ptr<Corvale::Project> readDocument(const std::string& document) {
     try {
         return Corvale::ProjectFile::read(document);
@@ -154,6 +157,8 @@ bool writeDocument(const Corvale::Project& project, const std::string& document)
         return false;
     }
 }
+
+namespace {
 
 std::string fswText(InstrumentType instrument, int64_t fsw) {
     using namespace Shardmill::FSW;

@@ -8,6 +8,7 @@
 // written whole or not at all: a failure leaves DOC as it was, says why and
 // ends with exit code 1.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,9 @@
 
 namespace CLI {
 class App;
+}
+namespace Corvale {
+class Project;
 }
 
 namespace Cli {
@@ -38,6 +42,15 @@ struct ProjectCommands {
     CLI::App* info = nullptr;
 };
 ProjectCommands addProjectCommands(CLI::App& app, ProjectOptions& options);
+
+// The user's reference database as the application's start-up leaves it:
+// installed from the shipped one when there is none, connected, migrated to
+// the current schema, and lent to the instrument and chemistry records.
+void prepareReferenceDatabase();
+// The document, or none after saying why.
+std::shared_ptr<Corvale::Project> readDocument(const std::string& document);
+// Writes the whole document or nothing; false after saying why.
+bool writeDocument(const Corvale::Project& project, const std::string& document);
 
 // Each gives the process exit code.
 int runProjectCreate(const ImportOptions& reading, const std::string& document);

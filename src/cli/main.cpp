@@ -10,6 +10,7 @@
 #include "cli/ImportCommand.hpp"
 #include "cli/OpenCommand.hpp"
 #include "cli/ProjectCommand.hpp"
+#include "cli/RemoteCommand.hpp"
 #include "cli/ResourcesCommand.hpp"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     auto* import = Cli::addImportCommand(app, importOptions);
     Cli::ProjectOptions projectOptions;
     const auto project = Cli::addProjectCommands(app, projectOptions);
+    Cli::RemoteOptions remoteOptions;
+    const auto remote = Cli::addRemoteCommands(app, remoteOptions);
     Cli::ResourcesOptions resourcesOptions;
     auto* fetch = Cli::addResourcesCommand(app, resourcesOptions);
     Cli::OpenOptions openOptions;
@@ -36,6 +39,8 @@ int main(int argc, char** argv) {
     if (project.import->parsed()) return Cli::runProjectImport(projectOptions);
     if (project.exportJSON->parsed()) return Cli::runProjectExport(projectOptions);
     if (project.info->parsed()) return Cli::runProjectInfo(projectOptions);
+    if (remote.query->parsed()) return Cli::runRemoteQuery(remoteOptions);
+    if (remote.upload->parsed()) return Cli::runRemoteUpload(remoteOptions);
     if (fetch->parsed()) return Cli::runResourcesFetch(resourcesOptions);
     if (open->parsed()) return Cli::runOpen(openOptions);
     if (about->parsed() || app.get_subcommands().empty()) {

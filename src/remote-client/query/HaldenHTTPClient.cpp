@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include <curl/curl.h>
@@ -30,6 +31,41 @@ namespace {
 
 struct GlobalInit {
     GlobalInit() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+// The connections, DNS answers and TLS sessions every request of the
+// process shares, so that one request after another to the same server
+// reuses its open connection. libcurl calls the lock functions around each
+// use, from whichever thread sends.
+class SharedConnections {
+  public:
+    SharedConnections() : share_(curl_share_init()) {
+        if (!share_) return;
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+    // Lives as long as the process: handles may still be ending at exit.
+    CURLSH* handle() const { return share_; }
+    static SharedConnections& shared() {
+        static GlobalInit init;
+        static auto* connections = new SharedConnections;
+        return *connections;
+    }
+
+  private:
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+        static_cast<SharedConnections*>(self)->mutexes_[size_t(data) % mutexCount].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* self) {
+        static_cast<SharedConnections*>(self)->mutexes_[size_t(data) % mutexCount].unlock();
+    }
+    static constexpr size_t mutexCount = CURL_LOCK_DATA_LAST;
+    CURLSH* share_;
+    std::mutex mutexes_[mutexCount];
 };
 
 struct EasyDeleter {
@@ -183,7 +219,24 @@ void HaldenHTTPClient::setMaximumResponseSize(size_t bytes) {
     maximumResponseSize_ = bytes;
 }
 
-HTTPResponse HaldenHTTPClient::send(const HTTPRequest& request, std::stop_token stop) const {
+namespace {
+
+// One request being sent: the easy handle with what its options point at
+// (the request's own URL, body and header lists), kept together so that
+// they outlive the transfer.
+struct EasyTransfer {
+    std::unique_ptr<CURL, EasyDeleter> curl;
+    HTTPRequest request;
+    HTTPResponse response;
+    Transfer transfer;
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    std::unique_ptr<curl_slist, ListDeleter> connect;
+    size_t index = 0;
+};
+
+using ClientSettings = HaldenHTTPClient::Settings;
+
+std::unique_ptr<EasyTransfer> prepare(HTTPRequest request, const ClientSettings& settings, std::stop_token stop) {
     if (stop.stop_requested())
         throw URLError(URLError::cancelled, "cancelled");
     // A line break would end the header early and start another one of the
@@ -194,86 +247,171 @@ HTTPResponse HaldenHTTPClient::send(const HTTPRequest& request, std::stop_token 
     // The URL and the method are handed on as C strings: a NUL would cut them short.
     if (!isMethodToken(request.method) || request.url.find('\0') != std::string::npos)
         throw HaldenQueryError(HaldenQueryError::Case::failedToBuildRequest);
-    std::optional<std::string> caFile;
-    std::vector<std::string> connectTo;
-    size_t maximumSize = 0;
-    {
-        std::lock_guard lock(mutex_);
-        caFile = caFile_;
-        connectTo = connectTo_;
-        maximumSize = maximumResponseSize_;
-    }
-    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
-    if (!curl)
+    auto easy = std::make_unique<EasyTransfer>();
+    easy->request = std::move(request);
+    easy->curl.reset(curl_easy_init());
+    if (!easy->curl)
         throw URLError(URLError::unknown, "Failed to set up the HTTP transfer");
-    CURL* h = curl.get();
-    HTTPResponse response;
-    Transfer transfer;
-    transfer.body = &response.body;
-    transfer.maximumSize = maximumSize;
+    CURL* h = easy->curl.get();
+    const HTTPRequest& r = easy->request;
+    Transfer& transfer = easy->transfer;
+    transfer.body = &easy->response.body;
+    transfer.maximumSize = settings.maximumSize;
     transfer.stop = stop;
-    setOption(h, CURLOPT_URL, request.url.c_str());
+    setOption(h, CURLOPT_URL, r.url.c_str());
     setOption(h, CURLOPT_PROTOCOLS_STR, "http,https");
     setOption(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     setOption(h, CURLOPT_FOLLOWLOCATION, 0L);
     setOption(h, CURLOPT_SSL_VERIFYPEER, 1L);
     setOption(h, CURLOPT_SSL_VERIFYHOST, 2L);
     setOption(h, CURLOPT_NOSIGNAL, 1L);
-    if (caFile)
-        setOption(h, CURLOPT_CAINFO, caFile->c_str());
-    if (request.timeoutInterval > 0 && request.timeoutInterval < 1e9) {
-        const auto idleLimit = std::chrono::duration<double>(request.timeoutInterval);
+    if (settings.shareConnections && SharedConnections::shared().handle())
+        setOption(h, CURLOPT_SHARE, SharedConnections::shared().handle());
+    if (settings.caFile)
+        setOption(h, CURLOPT_CAINFO, settings.caFile->c_str());
+    if (r.timeoutInterval > 0 && r.timeoutInterval < 1e9) {
+        const auto idleLimit = std::chrono::duration<double>(r.timeoutInterval);
         transfer.idleLimit = std::chrono::duration_cast<Clock::duration>(idleLimit);
         // Connecting sends and receives nothing: it is idle time as a whole.
         setOption(h, CURLOPT_CONNECTTIMEOUT_MS,
                   std::max(1L, long(std::chrono::duration_cast<std::chrono::milliseconds>(idleLimit).count())));
     }
-    setOption(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(std::min<uint64_t>(maximumSize, INT64_MAX)));
+    setOption(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(std::min<uint64_t>(settings.maximumSize, INT64_MAX)));
     setOption(h, CURLOPT_WRITEFUNCTION, collect);
     setOption(h, CURLOPT_WRITEDATA, &transfer);
     setOption(h, CURLOPT_NOPROGRESS, 0L);
     setOption(h, CURLOPT_XFERINFOFUNCTION, progress);
     setOption(h, CURLOPT_XFERINFODATA, &transfer);
 
-    std::unique_ptr<curl_slist, ListDeleter> headers;
-    for (const auto& [name, value] : request.headers)
-        headers.reset(append(headers.release(), name + ": " + value));
-    if (!request.body)
-        headers.reset(append(headers.release(), "Expect:"));
-    setOption(h, CURLOPT_HTTPHEADER, headers.get());
+    for (const auto& [name, value] : r.headers)
+        easy->headers.reset(append(easy->headers.release(), name + ": " + value));
+    // Bodies are sent at once, without first waiting for the server's
+    // 100 Continue: the requests are small, and the wait costs a round trip
+    // each (a second each with servers that never send it).
+    easy->headers.reset(append(easy->headers.release(), "Expect:"));
+    setOption(h, CURLOPT_HTTPHEADER, easy->headers.get());
 
-    std::unique_ptr<curl_slist, ListDeleter> connect;
-    for (const auto& entry : connectTo)
-        connect.reset(append(connect.release(), entry));
-    if (connect)
-        setOption(h, CURLOPT_CONNECT_TO, connect.get());
+    for (const auto& entry : settings.connectTo)
+        easy->connect.reset(append(easy->connect.release(), entry));
+    if (easy->connect)
+        setOption(h, CURLOPT_CONNECT_TO, easy->connect.get());
 
-    if (request.method == "POST") {
+    if (r.method == "POST") {
         setOption(h, CURLOPT_POST, 1L);
         static const char nothing[1] = {0};
-        const char* data = request.body && !request.body->empty() ? reinterpret_cast<const char*>(request.body->data())
-                                                                  : nothing;
-        setOption(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body ? request.body->size() : 0));
+        const char* data =
+            r.body && !r.body->empty() ? reinterpret_cast<const char*>(r.body->data()) : nothing;
+        setOption(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r.body ? r.body->size() : 0));
         setOption(h, CURLOPT_POSTFIELDS, data);
-    } else if (request.method != "GET") {
-        setOption(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    } else if (r.method != "GET") {
+        setOption(h, CURLOPT_CUSTOMREQUEST, r.method.c_str());
     }
+    return easy;
+}
 
-    const CURLcode code = curl_easy_perform(h);
-    if (transfer.error)
-        std::rethrow_exception(transfer.error);
-    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-        throw tooLarge(maximumSize);
-    if (transfer.idle)
+// The answer of a transfer that libcurl has ended with `code`; throws what went wrong.
+HTTPResponse finish(EasyTransfer& easy, CURLcode code, const ClientSettings& settings) {
+    if (easy.transfer.error)
+        std::rethrow_exception(easy.transfer.error);
+    if (easy.transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        throw tooLarge(settings.maximumSize);
+    if (easy.transfer.idle)
         throw URLError(URLError::timedOut, "The request timed out: nothing was sent or received for " +
-                                               secondsText(request.timeoutInterval) + " s");
+                                               secondsText(easy.request.timeoutInterval) + " s");
     if (code != CURLE_OK)
-        throw transportError(code, h, caFile);
+        throw transportError(code, easy.curl.get(), settings.caFile);
     long status = 0;
-    if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+    if (curl_easy_getinfo(easy.curl.get(), CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
         throw URLError(URLError::unknown, "The answer carried no status");
-    response.statusCode = int(status);
-    return response;
+    easy.response.statusCode = int(status);
+    return std::move(easy.response);
+}
+
+// The multi handle and the transfers it runs; ending it takes every
+// transfer out before the handles go.
+struct MultiTransfers {
+    CURLM* multi = curl_multi_init();
+    std::vector<std::unique_ptr<EasyTransfer>> running;
+    ~MultiTransfers() {
+        for (const auto& easy : running)
+            curl_multi_remove_handle(multi, easy->curl.get());
+        running.clear();
+        if (multi)
+            curl_multi_cleanup(multi);
+    }
+};
+
+} // namespace
+
+HTTPResponse HaldenHTTPClient::send(const HTTPRequest& request, std::stop_token stop) const {
+    ClientSettings settings = currentSettings();
+    settings.shareConnections = true;
+    auto easy = prepare(request, settings, stop);
+    const CURLcode code = curl_easy_perform(easy->curl.get());
+    return finish(*easy, code, settings);
+}
+
+void HaldenHTTPClient::sendConcurrently(const std::function<std::optional<HTTPRequest>()>& next,
+                                        size_t maximumInFlight,
+                                        const std::function<void(size_t, HTTPResponse)>& answered,
+                                        std::stop_token stop) const {
+    const ClientSettings settings = currentSettings();
+    maximumInFlight = std::max<size_t>(1, maximumInFlight);
+    MultiTransfers transfers;
+    if (!transfers.multi)
+        throw URLError(URLError::unknown, "Failed to set up the HTTP transfer");
+    bool exhausted = false;
+    size_t nextIndex = 0;
+    auto fill = [&] {
+        while (!exhausted && transfers.running.size() < maximumInFlight) {
+            auto request = next();
+            if (!request) {
+                exhausted = true;
+                break;
+            }
+            auto easy = prepare(std::move(*request), settings, stop);
+            easy->index = nextIndex++;
+            transfers.running.reserve(maximumInFlight);
+            if (curl_multi_add_handle(transfers.multi, easy->curl.get()) != CURLM_OK)
+                throw URLError(URLError::unknown, "Failed to set up the HTTP transfer");
+            transfers.running.push_back(std::move(easy));
+        }
+    };
+    fill();
+    while (!transfers.running.empty()) {
+        if (stop.stop_requested())
+            throw URLError(URLError::cancelled, "cancelled");
+        int stillRunning = 0;
+        const CURLMcode performed = curl_multi_perform(transfers.multi, &stillRunning);
+        if (performed != CURLM_OK)
+            throw URLError(URLError::unknown, curl_multi_strerror(performed));
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(transfers.multi, &left)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            const auto found = std::find_if(transfers.running.begin(), transfers.running.end(),
+                                            [&](const auto& easy) { return easy->curl.get() == message->easy_handle; });
+            if (found == transfers.running.end())
+                continue;
+            const CURLcode code = message->data.result;
+            std::unique_ptr<EasyTransfer> easy = std::move(*found);
+            transfers.running.erase(found);
+            curl_multi_remove_handle(transfers.multi, easy->curl.get());
+            HTTPResponse response = finish(*easy, code, settings);
+            answered(easy->index, std::move(response));
+        }
+        fill();
+        if (!transfers.running.empty()) {
+            const CURLMcode polled = curl_multi_poll(transfers.multi, nullptr, 0, 50, nullptr);
+            if (polled != CURLM_OK)
+                throw URLError(URLError::unknown, curl_multi_strerror(polled));
+        }
+    }
+}
+
+HaldenHTTPClient::Settings HaldenHTTPClient::currentSettings() const {
+    std::lock_guard lock(mutex_);
+    return {caFile_, connectTo_, maximumResponseSize_, false};
 }
 
 } // namespace HaldenQuery

@@ -11,9 +11,11 @@
 // request fails with HaldenQueryError failedToBuildRequest. Transport
 // failures are URLErrors with their URL-loading codes. Requests, answers and
 // failures never carry header values into logs or error texts, so
-// credentials stay out of them.
+// credentials stay out of them. Requests to a server reuse the connection an
+// earlier request left open.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -56,6 +58,15 @@ class HaldenHTTPClient {
 
     // Sends and waits for the whole answer; throws URLError.
     HTTPResponse send(const HTTPRequest& request, std::stop_token stop = {}) const;
+    // Sends many requests over one connection pool, at most `maximumInFlight`
+    // at a time: `next` gives each further request (none: no more) as soon
+    // as there is room, `answered` gets each answer with the position of its
+    // request as the answers arrive; both are called on the calling thread.
+    // The first transport error (URLError), a stop (URLError cancelled) or
+    // anything `next` or `answered` throws ends every transfer still open
+    // and is thrown.
+    void sendConcurrently(const std::function<std::optional<HTTPRequest>()>& next, size_t maximumInFlight,
+                          const std::function<void(size_t, HTTPResponse)>& answered, std::stop_token stop = {}) const;
 
     // An extra certificate authority file trusted beside the system's (tests
     // and private deployments); verification itself stays on.
@@ -66,7 +77,19 @@ class HaldenHTTPClient {
     // dataLengthExceedsMaximum.
     void setMaximumResponseSize(size_t bytes);
 
+    // What every request is sent with.
+    struct Settings {
+        std::optional<std::string> caFile;
+        std::vector<std::string> connectTo;
+        size_t maximumSize = 0;
+        // Single requests reuse the process's open connections; a batch
+        // keeps its own pool.
+        bool shareConnections = false;
+    };
+
   private:
+    Settings currentSettings() const;
+
     mutable std::mutex mutex_;
     std::optional<std::string> caFile_;
     std::vector<std::string> connectTo_;

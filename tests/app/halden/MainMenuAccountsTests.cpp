@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "HubApplication.hpp"
 #include "HubTestSupport.hpp"
 #include "Support/core/concurrency/NotificationCenter.hpp"
 #include "app/models/HaldenSynchronize.hpp"
@@ -18,15 +19,6 @@
 using namespace HubTests;
 
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "AppHaldenTests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 QMenu* haldenMenu(const QMenuBar& bar) {
     for (auto* action : bar.actions())

@@ -77,10 +77,37 @@ TestServer::TestServer(const ServerCertificate* certificate) {
             return !stopping_ && sink.write("x", 1);
         });
     });
+    server_->Get(HaldenModels::path(HaldenModels::HaldenRoute::getNumberOfPacketMatches),
+                 [this](const httplib::Request& q, httplib::Response& r) {
+                     if (!notePacketRequest("count", q, r)) return;
+                     ++packetCountRequests_;
+                     changed_.notify_all();
+                     waitWhileHeld();
+                     std::lock_guard lock(mutex_);
+                     r.status = packetCountStatus_;
+                     r.set_content(packetCountBody_, "application/json");
+                 });
+    server_->Get(HaldenModels::path(HaldenModels::HaldenRoute::queryPackets),
+                 [this](const httplib::Request& q, httplib::Response& r) {
+                     if (!notePacketRequest("query", q, r)) return;
+                     std::lock_guard lock(mutex_);
+                     const Page page = nextPage_ < pages_.size() ? pages_[nextPage_++] : Page{};
+                     r.status = page.status;
+                     r.set_content(page.body, "application/json");
+                 });
+    server_->Post(HaldenModels::path(HaldenModels::HaldenRoute::insertPacket),
+                  [this](const auto& q, auto& r) { handleInsert(q, r); });
     server_->Get(HaldenModels::path(HaldenModels::HaldenRoute::getDataSets),
                  [this](const auto& q, auto& r) { handleDataSets(q, r); });
     server_->Get(R"(/api/.*)", [this](const auto& q, auto& r) { echo(q, r); });
     server_->Post(R"(/api/.*)", [this](const auto& q, auto& r) { echo(q, r); });
+    // Enough workers that the server never limits how many requests run at
+    // once (the insert route measures the client's limit), and connections
+    // kept open as long as the client wants them.
+    server_->new_task_queue = [] { return new httplib::ThreadPool(48); };
+    server_->set_keep_alive_max_count(1000000);
+    // Answers leave at once, not after the client's delayed acknowledgement.
+    server_->set_tcp_nodelay(true);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         throw std::runtime_error("test server could not bind");
@@ -158,6 +185,97 @@ void TestServer::handleDataSets(const httplib::Request& request, httplib::Respon
     std::lock_guard lock(mutex_);
     response.status = dataSetsStatus_;
     response.set_content(dataSetsBody_, "application/json");
+}
+
+bool TestServer::notePacketRequest(const char* route, const httplib::Request& request,
+                                   httplib::Response& response) {
+    {
+        std::lock_guard lock(mutex_);
+        if (answersPackets_) {
+            std::vector<std::pair<std::string, std::string>> items{{"route", route}};
+            for (const auto& [name, value] : request.params)
+                items.emplace_back(name, value);
+            packetQueries_.push_back(std::move(items));
+            ++requests_;
+            return true;
+        }
+    }
+    echo(request, response);
+    return false;
+}
+
+void TestServer::waitForPacketCountRequests(int count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return packetCountRequests_.load() >= count; });
+}
+
+void TestServer::setPacketCount(int status, std::string body) {
+    std::lock_guard lock(mutex_);
+    answersPackets_ = true;
+    packetCountStatus_ = status;
+    packetCountBody_ = std::move(body);
+}
+
+void TestServer::setPacketPages(std::vector<Page> pages) {
+    std::lock_guard lock(mutex_);
+    answersPackets_ = true;
+    pages_ = std::move(pages);
+    nextPage_ = 0;
+}
+
+std::vector<std::vector<std::pair<std::string, std::string>>> TestServer::packetQueries() const {
+    std::lock_guard lock(mutex_);
+    return packetQueries_;
+}
+
+void TestServer::setInsertAnswers(std::map<int, int> statuses, int drop) {
+    std::lock_guard lock(mutex_);
+    answersInserts_ = true;
+    insertStatuses_ = std::move(statuses);
+    insertDrop_ = drop;
+}
+
+std::vector<std::string> TestServer::insertBodies() const {
+    std::lock_guard lock(mutex_);
+    return insertBodies_;
+}
+
+void TestServer::handleInsert(const httplib::Request& request, httplib::Response& response) {
+    {
+        std::unique_lock lock(mutex_);
+        if (!answersInserts_) {
+            lock.unlock();
+            echo(request, response);
+            return;
+        }
+    }
+    ++requests_;
+    const int now = ++insertsNow_;
+    for (int most = insertsAtMost_.load(); now > most && !insertsAtMost_.compare_exchange_weak(most, now);) {
+    }
+    const int number = ++insertRequests_;
+    int status = 201;
+    bool drop = false;
+    {
+        std::lock_guard lock(mutex_);
+        insertBodies_.push_back(request.body);
+        if (const auto found = insertStatuses_.find(number); found != insertStatuses_.end()) status = found->second;
+        drop = number == insertDrop_;
+    }
+    changed_.notify_all();
+    waitWhileHeld();
+    // A moment in the handler, so that requests sent together overlap here.
+    if (const int delay = insertDelayMicroseconds.load(); delay > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    --insertsNow_;
+    response.status = status;
+    if (drop) {
+        // A length is announced and the connection closes before it is sent.
+        response.set_content_provider(100, "application/json",
+                                      [](size_t, size_t, httplib::DataSink&) { return false; });
+        return;
+    }
+    response.set_content("{}", "application/json");
 }
 
 void TestServer::waitWhileHeld() {

@@ -5,10 +5,13 @@
 #include <QVBoxLayout>
 
 #include "Support/core/errors/Logging.hpp"
+#include "app/halden/AppHalden.hpp"
 #include "app/project/Project.hpp"
 #include "app/project/Resources.hpp"
 #include "app/settings/PreferenceManager.hpp"
 #include "app/ui/document/AnalyzerViewModel.hpp"
+#include "app/ui/halden/HaldenQueryView.hpp"
+#include "app/ui/halden/HaldenUploadView.hpp"
 #include "app/ui/import/PacketFileImportView.hpp"
 #include "app/ui/packetdata/AnalyzerParametersView.hpp"
 #include "app/ui/packetdata/AnalyzerSelectionBarView.hpp"
@@ -73,6 +76,10 @@ AnalyzerPacketDataView::~AnalyzerPacketDataView() {
 PacketFileImportView* AnalyzerPacketDataView::fileImportSheet() const { return fileImport_; }
 
 SocketImportView* AnalyzerPacketDataView::socketImportSheet() const { return socketImport_; }
+
+HaldenQueryView* AnalyzerPacketDataView::haldenQuerySheet() const { return haldenQuery_; }
+
+HaldenUploadView* AnalyzerPacketDataView::haldenUploadSheet() const { return haldenUpload_; }
 
 void AnalyzerPacketDataView::initialize() {
     // A new document has nothing to set up until an import or a reload brings it.
@@ -156,18 +163,46 @@ void AnalyzerPacketDataView::presentDialog() {
         socketImport_->present();
         break;
     }
+    case PresentedDialog::presentHaldenQueryDialog: {
+        if (haldenQuery_) return;
+        haldenQuery_ = new HaldenQueryView(
+            preferences, AppHalden::shared(),
+            [this](const DocumentImport::Result& result) {
+                const auto* project = std::get_if<std::shared_ptr<Project>>(&result);
+                importFinished({project ? *project : nullptr, nullptr}, false, true);
+            },
+            this);
+        connect(haldenQuery_, &HaldenQueryView::dismissed, this, [this] {
+            viewModel_.setPresentDialog(std::nullopt);
+            haldenQuery_->deleteLater();
+        });
+        haldenQuery_->show();
+        break;
+    }
+    case PresentedDialog::presentHaldenUploadDialog: {
+        if (haldenUpload_) return;
+        haldenUpload_ = new HaldenUploadView(project_, preferences, AppHalden::shared(), this);
+        connect(haldenUpload_, &HaldenUploadView::dismissed, this, [this] {
+            viewModel_.setPresentDialog(std::nullopt);
+            haldenUpload_->deleteLater();
+        });
+        haldenUpload_->show();
+        break;
+    }
     default:
         // The project dialog has its own presenter; the filter dialog is
-        // not this window's; the remote-database sheets are not here yet.
+        // not this window's.
         break;
     }
 }
 
-void AnalyzerPacketDataView::importFinished(const PacketFileImportOutcome& outcome, bool catalog) {
+void AnalyzerPacketDataView::importFinished(const PacketFileImportOutcome& outcome, bool catalog, bool query) {
     viewModel_.setPresentDialog(std::nullopt);
     DocumentImport::Result result = outcome.error ? DocumentImport::Result(outcome.error)
                                                   : DocumentImport::Result(outcome.project);
-    if (catalog) {
+    if (query) {
+        viewModel_.queryCompleted(result);
+    } else if (catalog) {
         viewModel_.catalogImportCompleted(result);
     } else {
         log()->debug("Setting up AnalyzerPacketDataView for imported data...");

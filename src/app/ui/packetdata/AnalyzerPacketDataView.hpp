@@ -8,7 +8,8 @@
 // reload asked for while a reload or a cache set-up waits replaces it. It presents the sheets
 // the window model asks for: the telemetry file import, the catalog import
 // and the socket import, whose projects are merged into the document's
-// (descriptions and caches following through the chain).
+// (descriptions and caches following through the chain), and the
+// remote-database query (merged the same way) and upload.
 // GUI thread only; the chain's workers are waited for when it goes.
 
 #include <QPointer>
@@ -27,6 +28,8 @@ namespace Corvale {
 class AnalyzerParametersView;
 class AnalyzerSelectionBarView;
 class AnalyzerViewModel;
+class HaldenQueryView;
+class HaldenUploadView;
 class PacketContentView;
 class PacketFileImportView;
 class Project;
@@ -47,6 +50,8 @@ class AnalyzerPacketDataView : public QWidget {
     // The sheets while they are presented.
     PacketFileImportView* fileImportSheet() const;
     SocketImportView* socketImportSheet() const;
+    HaldenQueryView* haldenQuerySheet() const;
+    HaldenUploadView* haldenUploadSheet() const;
     // Whether the chain is idle.
     bool isIdle() const { return !running_ && chain_.empty(); }
 
@@ -60,7 +65,8 @@ class AnalyzerPacketDataView : public QWidget {
     // outcome handed to the window model, which merges a project into the
     // document's; then the chain loads the packet descriptions of a
     // telemetry import and sets the caches up again.
-    void importFinished(const PacketFileImportOutcome& outcome, bool catalog);
+    // `query`: the remote-database query's project, merged as a query's.
+    void importFinished(const PacketFileImportOutcome& outcome, bool catalog, bool query = false);
 
   signals:
     // The chain has run every step it held.
@@ -87,6 +93,8 @@ class AnalyzerPacketDataView : public QWidget {
     PacketContentView* content_;
     QPointer<PacketFileImportView> fileImport_;
     QPointer<SocketImportView> socketImport_;
+    QPointer<HaldenQueryView> haldenQuery_;
+    QPointer<HaldenUploadView> haldenUpload_;
     std::deque<Step> chain_;
     bool running_ = false;
     bool initialized_ = false;
