@@ -1,6 +1,8 @@
 #include "spice/SpiceValueFormat.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <optional>
 
 #include <fmt/format.h>
@@ -9,9 +11,14 @@ namespace Spice {
 namespace {
 
 struct Conversion {
-    size_t begin = 0; // the '%'
-    size_t end = 0;   // one past the type
-    std::string field; // the fmt replacement field
+    size_t begin = 0;  // the '%'
+    size_t end = 0;    // one past the type
+    std::string flags; // fmt's sign and '#' flags
+    bool left = false;
+    bool zero = false;
+    std::string width;
+    std::optional<int> precision;
+    char type = 'f';
 };
 
 // At most two digits at `i`; none when there are more.
@@ -57,22 +64,48 @@ std::optional<Conversion> parse(std::string_view format) {
         }
         if (j >= format.size() || std::string_view("feEgG").find(format[j]) == std::string_view::npos)
             return std::nullopt;
-        std::string field = "{:";
-        if (left) field += '<';
-        if (plus) field += '+';
-        else if (space) field += ' ';
-        if (alternate) field += '#';
-        if (zero && !left) field += '0';
-        field += *width;
-        if (precision) field += '.' + *precision;
-        field += format[j];
-        field += '}';
-        c.field = std::move(field);
+        if (plus) c.flags += '+';
+        else if (space) c.flags += ' ';
+        if (alternate) c.flags += '#';
+        c.left = left;
+        c.zero = zero && !left;
+        c.width = *width;
+        if (precision) c.precision = std::stoi(*precision);
+        c.type = format[j];
         c.end = j + 1;
         found = std::move(c);
         i = j;
     }
     return found;
+}
+
+// The fmt replacement field of a conversion with the given precision and type.
+std::string field(const Conversion& c, bool finite, std::optional<int> precision, char type) {
+    std::string text = "{:";
+    if (c.left) text += '<';
+    else if (!finite) text += '>'; // printf pads inf and nan on the left, with blanks
+    text += c.flags;
+    if (c.zero && finite) text += '0';
+    text += c.width;
+    if (precision) text += '.' + std::to_string(*precision);
+    text += type;
+    return text + '}';
+}
+
+// One value as printf prints it. fmt's alternate general form keeps one
+// digit after the point where printf keeps only the point ("%#.1g" of 2.5
+// is "2."), so that form is chosen here by printf's rule: P significant
+// digits, fixed notation when the exponent X satisfies -4 <= X < P.
+std::string printed(const Conversion& c, double value) {
+    const bool finite = std::isfinite(value);
+    const bool general = c.type == 'g' || c.type == 'G';
+    if (!finite || !general || c.flags.find('#') == std::string::npos)
+        return fmt::format(fmt::runtime(field(c, finite, c.precision, c.type)), value);
+    const int p = std::max(c.precision.value_or(6), 1);
+    const std::string scientific = fmt::format("{:.{}e}", std::fabs(value), p - 1);
+    const int x = std::stoi(scientific.substr(scientific.find('e') + 1));
+    if (x >= -4 && x < p) return fmt::format(fmt::runtime(field(c, true, p - 1 - x, 'f')), value);
+    return fmt::format(fmt::runtime(field(c, true, p - 1, c.type == 'G' ? 'E' : 'e')), value);
 }
 
 // Literal text with "%%" read as one percent sign.
@@ -92,7 +125,7 @@ std::string formattedValue(std::string_view format, double value) {
     if (!conversion) return fmt::format("{:.1f}", value);
     std::string out;
     appendLiteral(out, format.substr(0, conversion->begin));
-    out += fmt::format(fmt::runtime(conversion->field), value);
+    out += printed(*conversion, value);
     appendLiteral(out, format.substr(conversion->end));
     return out;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "spice/SpiceValueFormat.hpp"
@@ -49,6 +51,26 @@ TEST(SpiceValueFormat, PrintsOneFloatingConversionOrFallsBack) {
         EXPECT_EQ(Spice::isValueFormat(c.format), c.valid) << c.format;
         EXPECT_EQ(Spice::formattedValue(c.format, c.value), c.text) << c.format;
     }
+}
+
+// Every valid pattern against the C library's own printing of it, with
+// non-finite values and numbers that round up to the next power of ten.
+TEST(SpiceValueFormat, PrintsAsTheCLibraryDoes) {
+    const char* flags[] = {"", "-", "+", " ", "#", "0", "-0", "+0", "#0", " 0", "-#"};
+    const char* widths[] = {"", "1", "8", "12"};
+    const char* precisions[] = {"", ".", ".0", ".1", ".3", ".12"};
+    const double values[] = {0.0, -0.0, 2.5, -3.14159, 1e-5, 0.0001, 9.9999995, 0.000099999995, 100000, 1e6,
+                             123456789.0, 1e300, INFINITY, -INFINITY, NAN};
+    for (const auto* f : flags)
+        for (const auto* w : widths)
+            for (const auto* p : precisions)
+                for (const char type : std::string("feEgG"))
+                    for (const double v : values) {
+                        const std::string format = std::string("d = %") + f + w + p + type + " km";
+                        char expected[512];
+                        std::snprintf(expected, sizeof expected, format.c_str(), v);
+                        EXPECT_EQ(Spice::formattedValue(format, v), expected) << format << " of " << v;
+                    }
 }
 
 // The distance texts of the catalogue: value ÷ unit in the pattern.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CatalogFixtures.hpp"
+#include "CatalogSky.hpp"
 #include "app/catalog/EventCatalgogDetailsViewModel.hpp"
 #include "app/catalog/EventCatatalogEventDetailsViewModel.hpp"
 #include "app/project/Project.hpp"
@@ -137,6 +138,33 @@ TEST(EventCatalogDetails, RateEdgeCases) {
     auto qor = clockProject("QOR");
     model.update(catalog({event(1, 5), event(2, 50)}), qor, std::make_shared<TimeSetup>(qor));
     EXPECT_FALSE(model.ratePlotData());
+}
+
+using EventCatalogDetailsWithSpice = WithLoadedSky<>;
+
+// With the project's SPICE set-up loaded the event times are read on the
+// clock of the set-up's spacecraft: the test sky's Ruma host clock gives
+// ET = 1000 s + instrument time, and the Julian day (UTC) is
+// 2451545 + (ET − 64.184 s) / 86400 in 2000. The Tavo host has no clock
+// there, so a set-up naming it dates nothing.
+TEST_F(EventCatalogDetailsWithSpice, RateOnTheClockOfTheSetUpSpacecraft) {
+    for (const auto spacecraft : {Spice::SpiceObject::rumaHost, Spice::SpiceObject::tavoHost}) {
+        auto project = clockProject();
+        auto used = *setup();
+        used.spacecraft = spacecraft;
+        project->spiceSetup->send(used);
+        EventCatalgogDetailsViewModel model;
+        model.update(catalog({event(1, 0), event(2, 5000)}), project, std::make_shared<TimeSetup>(project));
+        if (spacecraft == Spice::SpiceObject::tavoHost) {
+            EXPECT_FALSE(model.ratePlotData());
+            continue;
+        }
+        ASSERT_TRUE(model.ratePlotData());
+        const auto jd = [](double t) { return 2451545.0 + (1000 + t - 64.184) / 86400; };
+        EXPECT_NEAR(model.ratePlotData()->xRange[0], jd(-1000), 1e-6);
+        EXPECT_NEAR(model.ratePlotData()->xRange[1], jd(6000), 1e-6);
+        EXPECT_DOUBLE_EQ(model.ratePlotData()->y[1] + model.ratePlotData()->y[8], 100);
+    }
 }
 
 TEST(EventCatalogDetails, FirstAndLastEventDates) {

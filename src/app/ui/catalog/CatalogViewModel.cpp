@@ -16,6 +16,12 @@ CatalogViewModel::CatalogViewModel(std::shared_ptr<Project> project, QObject* pa
         conversions_ = ChargeConversions::from(spectrometer.get());
         distanceColumns_.update(spectrometer.get(), project_->spiceSetup->value());
     }
+    followStatus();
+}
+
+void CatalogViewModel::followStatus() {
+    // A new follower forgets the status delivered last and any pending one.
+    statusDebounce_.reset();
     if (project_)
         statusDebounce_ = ProjectStatusDebounce::follow(this, project_->status, debounceMilliseconds, &CatalogViewModel::handle);
 }
@@ -69,6 +75,7 @@ void CatalogViewModel::loadCatalogs() {
     emit catalogsChanged();
     emit selectedCatalogChanged();
     updateRows();
+    followStatus();
 }
 
 void CatalogViewModel::selectCatalog(const std::optional<Support::UUID>& id) {

@@ -15,8 +15,9 @@
 // failure's message.
 //
 // Project statuses are debounced by 0.05 s on the GUI thread with repeats
-// dropped; `spiceDataDidChange` and `spectrometerDidChange` raise the
-// distance columns and emit updateTableColumns (existing rows stay).
+// dropped (until the catalogs are loaded again); `spiceDataDidChange` and
+// `spectrometerDidChange` raise the distance columns and emit
+// updateTableColumns (existing rows stay).
 //
 // GUI thread only (the project's subjects may send from any thread).
 
@@ -71,7 +72,9 @@ class CatalogViewModel : public QObject {
     void setSelectedRowID(std::optional<Support::UUID> id);
     void clearAlert();
 
-    // Reads the project's catalogs again and selects the first.
+    // Reads the project's catalogs again, selects the first and follows the
+    // project's statuses afresh (a status equal to the last one delivered
+    // before counts again).
     void loadCatalogs();
     void selectCatalog(const std::optional<Support::UUID>& id);
     // Nothing for an index outside the list.
@@ -101,6 +104,7 @@ class CatalogViewModel : public QObject {
     void updateRows();
     void applyRows(CatalogRows rows);
     void handle(const ProjectStatus& status);
+    void followStatus();
     void setLoading(bool on);
 
     std::shared_ptr<Project> project_;

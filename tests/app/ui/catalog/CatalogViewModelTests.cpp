@@ -178,6 +178,16 @@ TEST_F(CatalogViewModelWithSpice, StatusesDebouncedAndRepeatsDropped) {
     p->status->send(ProjectStatus::Case::spectraDidChange);
     ASSERT_TRUE(waitFor([&] { return delivered.size() == 3; }));
     EXPECT_EQ(columns.size(), 1);
+    // Showing the window again follows the statuses afresh: the same status counts again.
+    p->status->send(ProjectStatus::Case::spiceDataDidChange);
+    ASSERT_TRUE(waitFor([&] { return delivered.size() == 4; }));
+    EXPECT_EQ(columns.size(), 2);
+    model.loadCatalogs();
+    p->status->send(ProjectStatus::Case::spiceDataDidChange);
+    ASSERT_TRUE(waitFor([&] { return delivered.size() == 5; }));
+    EXPECT_TRUE(delivered[4][1].toBool());
+    EXPECT_EQ(columns.size(), 3);
+    ASSERT_TRUE(loaded(model));
 }
 
 } // namespace

@@ -220,3 +220,38 @@ TEST_F(CatalogWindowWithSpice, AFailedConversionShowsOneAlert) {
 }
 
 } // namespace
+
+namespace {
+
+// The selected event's panel: the second and third columns only for full
+// events; a clipped channel's values in red, the others secondary.
+TEST(CatalogEventDetailsPanel, FullEventColumnsAndClipColours) {
+    using P = Events::ProcessedEventParameter;
+    EventCatatalogEventDetailsView view;
+    view.resize(600, 140);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, patience));
+    const auto label = [&](const char* name) { return view.findChild<QLabel*>(name); };
+    const auto isRed = [&](const char* name) { return label(name)->palette().color(QPalette::WindowText) == QColor(Qt::red); };
+    view.updateChargeConversions(spectrometer(1e15f, 1e15f, 1e15f).get());
+    const auto p = qiMaximum(200) + Parameters{{P::isFullEvent, boolean(true)}, {P::isQIClipped, boolean(true)},
+                                               {P::isTofClipped, boolean(true)}, {P::isQVClipped, boolean(true)},
+                                               {P::qiS2N, integer(7)}, {P::qvS2N, integer(3)}};
+    view.setCatalogEvent(std::make_shared<const CatalogEventRow>(event(1, 10, p), ChargeConversions{}, nullptr));
+    const auto* columns = label("tofS2N")->parentWidget()->parentWidget();
+    EXPECT_TRUE(columns->isVisible());
+    EXPECT_EQ(label("qiCharge")->text(), "0.2pC");
+    EXPECT_EQ(label("qtCharge")->text(), ""); // nothing to show is an empty text, not "-"
+    EXPECT_EQ(label("qiS2N")->text(), "7");
+    for (const char* red : {"qiCharge", "qiS2N", "qiRiseTime", "tofS2N", "qvCharge"}) EXPECT_TRUE(isRed(red)) << red;
+    for (const char* plain : {"tofPeaks", "qtCharge", "qtS2N", "qvS2N", "qtRiseTime"}) EXPECT_FALSE(isRed(plain)) << plain;
+    // Not a full event: only the first column.
+    view.setCatalogEvent(std::make_shared<const CatalogEventRow>(event(2, 10, qiMaximum(200)), ChargeConversions{}, nullptr));
+    EXPECT_FALSE(columns->isVisible());
+    EXPECT_FALSE(isRed("qiCharge"));
+    view.setCatalogEvent(nullptr);
+    EXPECT_EQ(label("qiCharge")->text(), "");
+    EXPECT_FALSE(columns->isVisible());
+}
+
+} // namespace
