@@ -230,6 +230,7 @@ TEST(InstrumentEventsView, EachViewerKeepsItsOwnColumns) {
     {
         auto events = f.view();
         ASSERT_TRUE(shownWithRows(*events, 6));
+        events->table()->sortByColumn(InstrumentEventsTableModel::type, Qt::DescendingOrder);
         auto* menu = events->table()->findChild<QMenu*>("columnsMenu");
         ASSERT_TRUE(menu);
         emit menu->aboutToShow();
@@ -240,4 +241,8 @@ TEST(InstrumentEventsView, EachViewerKeepsItsOwnColumns) {
     EXPECT_FALSE(commands.table()->horizontalHeader()->isSectionHidden(0));
     auto events = f.view();
     EXPECT_TRUE(events->table()->horizontalHeader()->isSectionHidden(0));
+    // The stored columns bring back no sort order: the window starts by run time.
+    const std::vector<InstrumentEventsViewModel::SortComparator> byRunTime{{InstrumentEventsTable::SortKey::runTime, true}};
+    EXPECT_EQ(events->model().sortOrder(), byRunTime);
+    EXPECT_EQ(events->table()->horizontalHeader()->sortIndicatorSection(), InstrumentEventsTableModel::runTime);
 }
