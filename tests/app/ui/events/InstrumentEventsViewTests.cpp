@@ -164,11 +164,15 @@ TEST(InstrumentEventsView, FailedLoadsShowTheirAlertAndKeepTheRows) {
     ASSERT_TRUE(shownWithRows(*view, 6));
     const auto rowID = view->model().rows()[0].id;
 
-    // A reload gives the same rows the same identities.
+    // A reload gives the same rows the same identities, in ascending
+    // instrument time whatever the table was sorted by.
+    view->table()->sortByColumn(InstrumentEventsTableModel::instrumentTime, Qt::DescendingOrder);
+    ASSERT_NE(view->model().rows()[0].id, rowID);
     QSignalSpy finished(&view->model(), &InstrumentEventsViewModel::loadFinished);
     f.project->reload->send({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }));
     EXPECT_EQ(view->model().rows()[0].id, rowID);
+    EXPECT_LT(view->model().rows()[0].instrumentTime, view->model().rows()[5].instrumentTime);
 
     // No resources.
     const auto resources = f.appModel.resources;
