@@ -3,6 +3,7 @@
 #include <stop_token>
 
 #include "Extraction/InstrumentEventsFixtures.hpp"
+#include "PacketDecoder/decoding/DecoderPacket.hpp"
 #include "PacketHandler/store/PacketData.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"
 #include "TestLog/LogCapture.hpp"
@@ -161,4 +162,53 @@ TEST(InstrumentEventsTable, SortsByItsColumnsKeys) {
     EXPECT_EQ(order(), "ABC");
     InstrumentEventsTable::sort(rows, {{Key::instrumentTime, false}});
     EXPECT_EQ(order(), "ACB");
+}
+
+TEST(InstrumentEventsExtraction, RowsMatchTheDecodedElementsOfEachPacket) {
+    // Every event identifier of the table and one it lacks, op code parts
+    // that overlap, and packets cut short at each field.
+    std::vector<Shardmill::PacketPointer> packets;
+    uint32_t seconds = 10;
+    for (const uint16_t id : {0, 1, 2, 3, 7, 99, 0xFFFF})
+        for (const uint16_t p4 : {0x10, 0x134, 0xFFFF}) {
+            ExtractionFixtures::EventMessage m;
+            m.seconds = seconds++;
+            m.ticks = uint16_t(seconds * 7);
+            m.eventId = id;
+            m.parameter4 = p4;
+            packets.push_back(ExtractionFixtures::eventMessagePacket(m));
+        }
+    for (const size_t size : {1, 3, 5, 6, 7, 9, 11, 13, 15}) {
+        ExtractionFixtures::EventMessage m;
+        m.seconds = seconds++;
+        auto cut = std::shared_ptr<Shardmill::Packet>(ExtractionFixtures::eventMessagePacket(m)->clone());
+        std::vector<uint8_t> data(cut->data().begin(), cut->data().end());
+        data.resize(std::min(size, data.size()));
+        cut->setData(data);
+        packets.push_back(cut);
+    }
+    const auto d = definitions(packets);
+    const auto* items = d.content.find(Shardmill::TavoPacketType::evtmsg);
+    ASSERT_TRUE(items);
+    std::vector<InstrumentEventsRow> expected;
+    for (const auto& packet : packets) {
+        const auto elements = PacketDecoder::DecoderPacket::decode(*packet, *items, d.types, d.states, d.converters);
+        if (auto row = InstrumentEventsRow::make(elements, packet->uuid(), d.startTime, d.launchTime, d.epoch,
+                                                 d.commands))
+            expected.push_back(*row);
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.instrumentTime < b.instrumentTime; });
+    const auto rows = InstrumentEventsExtraction::extractRows(d).rows;
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].id, expected[i].id);
+        EXPECT_EQ(rows[i].type, expected[i].type);
+        EXPECT_EQ(rows[i].instrumentTime, expected[i].instrumentTime);
+        EXPECT_EQ(rows[i].runTime, expected[i].runTime);
+        EXPECT_EQ(rows[i].utc, expected[i].utc);
+        EXPECT_EQ(rows[i].parameters, expected[i].parameters);
+        EXPECT_EQ(rows[i].command.get(), expected[i].command.get());
+    }
 }

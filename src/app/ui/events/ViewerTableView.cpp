@@ -34,8 +34,10 @@ void ViewerTableView::setUp(ViewerModel& model, ViewerTableModel* tableModel, Co
     auto* header = table_->horizontalHeader();
     for (size_t i = 0; i < columns.widths.size(); ++i) header->resizeSection(int(i), columns.widths[i]);
     for (const int column : columns.fixed) header->setSectionResizeMode(column, QHeaderView::Fixed);
-    header->setSortIndicator(columns.sortColumn, Qt::AscendingOrder);
     ViewerTableColumns::attach(table_, columns.configKey, columns.settingsFile, columns.unsortable);
+    // The stored header keeps the columns' order and visibility; every window
+    // starts in the model's own order, whatever the header was last sorted by.
+    header->setSortIndicator(columns.sortColumn, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
 
     statusBar_ = new ViewerStatusBar(

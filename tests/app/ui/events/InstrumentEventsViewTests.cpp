@@ -164,11 +164,15 @@ TEST(InstrumentEventsView, FailedLoadsShowTheirAlertAndKeepTheRows) {
     ASSERT_TRUE(shownWithRows(*view, 6));
     const auto rowID = view->model().rows()[0].id;
 
-    // A reload gives the same rows the same identities.
+    // A reload gives the same rows the same identities, in ascending
+    // instrument time whatever the table was sorted by.
+    view->table()->sortByColumn(InstrumentEventsTableModel::instrumentTime, Qt::DescendingOrder);
+    ASSERT_NE(view->model().rows()[0].id, rowID);
     QSignalSpy finished(&view->model(), &InstrumentEventsViewModel::loadFinished);
     f.project->reload->send({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }));
     EXPECT_EQ(view->model().rows()[0].id, rowID);
+    EXPECT_LT(view->model().rows()[0].instrumentTime, view->model().rows()[5].instrumentTime);
 
     // No resources.
     const auto resources = f.appModel.resources;
@@ -230,6 +234,7 @@ TEST(InstrumentEventsView, EachViewerKeepsItsOwnColumns) {
     {
         auto events = f.view();
         ASSERT_TRUE(shownWithRows(*events, 6));
+        events->table()->sortByColumn(InstrumentEventsTableModel::type, Qt::DescendingOrder);
         auto* menu = events->table()->findChild<QMenu*>("columnsMenu");
         ASSERT_TRUE(menu);
         emit menu->aboutToShow();
@@ -240,4 +245,8 @@ TEST(InstrumentEventsView, EachViewerKeepsItsOwnColumns) {
     EXPECT_FALSE(commands.table()->horizontalHeader()->isSectionHidden(0));
     auto events = f.view();
     EXPECT_TRUE(events->table()->horizontalHeader()->isSectionHidden(0));
+    // The stored columns bring back no sort order: the window starts by run time.
+    const std::vector<InstrumentEventsViewModel::SortComparator> byRunTime{{InstrumentEventsTable::SortKey::runTime, true}};
+    EXPECT_EQ(events->model().sortOrder(), byRunTime);
+    EXPECT_EQ(events->table()->horizontalHeader()->sortIndicatorSection(), InstrumentEventsTableModel::runTime);
 }

@@ -154,3 +154,18 @@ TEST(HKTrendsComposerDialogView, DroppedRowsMoveAndStayListed) {
     EXPECT_EQ(d.highlighted(), "A");
     EXPECT_FALSE(list->moveRow({}, 7, {}, 0));
 }
+
+TEST(HKTrendsComposerDialogView, AClickOnEmptySpaceKeepsTheRowTheButtonRemoves) {
+    Dialog d({"A", "B", "C"});
+    auto* list = d.view.list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, d.rowPoint(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, d.emptySpace());
+    EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_EQ(d.view.model().selectedRowID(), "B");
+    ASSERT_TRUE(d.view.removeButton()->isEnabled());
+    QTest::mouseClick(d.view.removeButton(), Qt::LeftButton);
+    EXPECT_EQ(d.shown(), (QStringList{"A", "C"}));
+    const auto highlighted = list->selectionModel()->selectedIndexes();
+    ASSERT_EQ(highlighted.size(), 1);
+    EXPECT_EQ(highlighted[0].data().toString(), "C");
+}
