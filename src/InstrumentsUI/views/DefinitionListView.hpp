@@ -10,6 +10,7 @@
 //   list->onEdit = [this](std::optional<Support::UUID> id) { openEditor(id); };
 //   list->setRows({{uuid, "Ion Grid"}});
 
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,7 +24,6 @@
 
 class QLabel;
 class QListView;
-class QMenu;
 class QStandardItemModel;
 
 namespace InstrumentsUI {
