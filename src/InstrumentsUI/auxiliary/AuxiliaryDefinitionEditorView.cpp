@@ -311,15 +311,12 @@ void AuxiliaryDefinitionEditorView::buildWaveformTab() {
     parameterTable_->verticalHeader()->hide();
     const int widths[] = {100, 80, 20, 20, 75, 20, 75};
     for (int c = 0; c < ParameterTableModel::columnCount_; ++c) parameterTable_->setColumnWidth(c, widths[c] + 12);
-    connect(parameterModel_, &QAbstractItemModel::modelReset, this, [this] {
-        connect(parameterTable_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex& index) {
-                    const auto& rows = model_->waveformModelParameters();
-                    if (index.isValid() && size_t(index.row()) < rows.size())
-                        model_->waveformModelParameterID.set(rows[size_t(index.row())]->id());
-                },
-                Qt::UniqueConnection);
-    });
+    connect(parameterTable_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& index) {
+                const auto& rows = model_->waveformModelParameters();
+                if (index.isValid() && size_t(index.row()) < rows.size())
+                    model_->waveformModelParameterID.set(rows[size_t(index.row())]->id());
+            });
     form->addRow(parameterTable_);
     rows_[parameterTable_] = {form, parameterTable_};
 
