@@ -145,7 +145,8 @@ AuxiliaryDefinitionEditorView::AuxiliaryDefinitionEditorView(WaveformDefinition 
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     connect(model_.get(), &M::changed, this, [this](M::Field field) {
         if (field == M::Field::waveformModelParameters) parameterModel_->reload();
-        if (field == M::Field::presentAlert || field == M::Field::alert) presentAlert();
+        // Shown once the new alert is stored: a cleared alert raises the flag too.
+        if (field == M::Field::alert) presentAlert();
         reload();
     });
     ViewKit::addUndoKeys(this);
@@ -428,7 +429,7 @@ void AuxiliaryDefinitionEditorView::reload() {
 }
 
 void AuxiliaryDefinitionEditorView::editGrid(const std::optional<Support::UUID>& id) {
-    if (gridEditor_) return;
+    if (gridEditor()) return;
     const auto row = model_->grid(id);
     if (!row) return;
     QPointer<M> model(model_.get());
@@ -444,7 +445,7 @@ void AuxiliaryDefinitionEditorView::editGrid(const std::optional<Support::UUID>&
 }
 
 void AuxiliaryDefinitionEditorView::presentAlert() {
-    if (alertBox_ || !model_->presentAlert() || !model_->alert()) return;
+    if (alertBox() || !model_->presentAlert() || !model_->alert()) return;
     const auto& alert = *model_->alert();
     auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(alert.title),
                                 QString::fromStdString(alert.title), QMessageBox::Ok, this);

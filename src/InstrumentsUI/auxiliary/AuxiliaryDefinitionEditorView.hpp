@@ -113,8 +113,10 @@ class AuxiliaryDefinitionEditorView : public QDialog {
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
     // The open grid editor and alert, none while closed.
-    GridDefinitionEditorView* gridEditor() const { return gridEditor_; }
-    QMessageBox* alertBox() const { return alertBox_; }
+    GridDefinitionEditorView* gridEditor() const {
+        return gridEditor_ && gridEditor_->isVisible() ? gridEditor_.data() : nullptr;
+    }
+    QMessageBox* alertBox() const { return alertBox_ && alertBox_->isVisible() ? alertBox_.data() : nullptr; }
 
     // Opens the grid editor for the grid of that id; nothing for none or an unknown one.
     void editGrid(const std::optional<Support::UUID>& id);

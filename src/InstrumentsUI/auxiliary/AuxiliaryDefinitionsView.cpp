@@ -87,7 +87,7 @@ void AuxiliaryDefinitionsView::updateButtons() {
 }
 
 void AuxiliaryDefinitionsView::add() {
-    if (editor_) return;
+    if (editor()) return;
     const auto proposed = model_.newAuxiliaryDefinition();
     QPointer<AuxiliaryDefinitionsView> self(this);
     auto* editor = new AuxiliaryDefinitionEditorView(
@@ -110,7 +110,7 @@ void AuxiliaryDefinitionsView::add() {
 }
 
 void AuxiliaryDefinitionsView::edit(const std::optional<Support::UUID>& id) {
-    if (editor_) return;
+    if (editor()) return;
     const auto row = model_.auxiliaryDefinitionRow(id);
     if (!row) return;
     QPointer<AuxiliaryDefinitionsView> self(this);

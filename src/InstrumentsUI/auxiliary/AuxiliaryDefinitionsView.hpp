@@ -46,8 +46,8 @@ class AuxiliaryDefinitionsView : public QWidget {
     QAbstractButton* removeButton() const;
     QAbstractButton* editButton() const;
     std::optional<Support::UUID> selectedRowID() const { return selectedRowID_; }
-    // The open add or edit editor, none while closed.
-    AuxiliaryDefinitionEditorView* editor() const { return editor_; }
+    // The open add or edit editor, none while closed (also while a closed one waits to be deleted).
+    AuxiliaryDefinitionEditorView* editor() const { return editor_ && editor_->isVisible() ? editor_.data() : nullptr; }
 
     void add();
     void remove();

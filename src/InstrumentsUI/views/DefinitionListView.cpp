@@ -98,6 +98,8 @@ void DefinitionListView::openContextMenu(const QPoint& point) {
     menu_->setAttribute(Qt::WA_DeleteOnClose);
     auto* edit = menu_->addAction("Edit");
     connect(edit, &QAction::triggered, this, [this, concerned] {
+        // The menu is gone before the editor it may open.
+        if (menu_) menu_->close();
         if (onEdit) onEdit(concerned);
     });
     menu_->popup(list_->viewport()->mapToGlobal(point));
