@@ -235,6 +235,19 @@ void AuxiliaryDefinitionEditorModel::writeBack(Published<T>& field, Member membe
     }, true);
 }
 
+void AuxiliaryDefinitionEditorModel::exclusiveFlag(Published<bool>& field, bool WaveformDefinition::*member,
+                                                   Published<bool>& other, bool WaveformDefinition::*otherMember) {
+    field.subscribe([self = QPointer<AuxiliaryDefinitionEditorModel>(this), member, &other, otherMember](const bool& on) {
+        if (!self) return;
+        WaveformDefinition edited = self->definition();
+        self->mark(edited.*member != on);
+        edited.*member = on;
+        if (on) edited.*otherMember = false;
+        self->definition.set(std::move(edited));
+        if (on) other.set(false);
+    }, true);
+}
+
 void AuxiliaryDefinitionEditorModel::observeChanges() {
     unsubscribeAll();
     using D = WaveformDefinition;
@@ -277,24 +290,8 @@ void AuxiliaryDefinitionEditorModel::observeChanges() {
     writeBack(gridToTargetDistance, &D::gridToTargetDistance);
     writeBack(hasBulge, &D::hasBulge);
     // A definition is the reference of one target at most; the other mirror follows.
-    isReference.subscribe([self](const bool& on) {
-        if (!self) return;
-        WaveformDefinition edited = self->definition();
-        self->mark(edited.isReference != on);
-        edited.isReference = on;
-        if (on) edited.isReferenceForAlternateTarget = false;
-        self->definition.set(std::move(edited));
-        if (on) self->isReferenceForAlternateTarget.set(false);
-    }, true);
-    isReferenceForAlternateTarget.subscribe([self](const bool& on) {
-        if (!self) return;
-        WaveformDefinition edited = self->definition();
-        self->mark(edited.isReferenceForAlternateTarget != on);
-        edited.isReferenceForAlternateTarget = on;
-        if (on) edited.isReference = false;
-        self->definition.set(std::move(edited));
-        if (on) self->isReference.set(false);
-    }, true);
+    exclusiveFlag(isReference, &D::isReference, isReferenceForAlternateTarget, &D::isReferenceForAlternateTarget);
+    exclusiveFlag(isReferenceForAlternateTarget, &D::isReferenceForAlternateTarget, isReference, &D::isReference);
     writeBack(scalingFactor, &D::scalingFactor);
     writeBack(processingScript, &D::processingScript);
     waveformModel.subscribe([self](const WaveformModel& model) {

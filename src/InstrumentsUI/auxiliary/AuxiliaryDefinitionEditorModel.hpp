@@ -34,6 +34,7 @@
 #include "InstrumentsUI/auxiliary/ParameterInfoTableRow.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentAlert.hpp"
 #include "InstrumentsUI/viewmodel/Published.hpp"
+#include "InstrumentsUI/viewmodel/PublishedBinding.hpp"
 #include "viewkit/Binding.hpp"
 
 namespace InstrumentsUI {
@@ -158,19 +159,7 @@ class AuxiliaryDefinitionEditorModel : public QObject, public PublishedOwner {
 
     // A binding over one of the published fields, told of every change of the model.
     template <typename T> ViewKit::Binding<T> binding(Published<T>& field) {
-        Published<T>* target = &field;
-        QPointer<AuxiliaryDefinitionEditorModel> self(this);
-        return ViewKit::Binding<T>(
-            [target, self] { return self ? target->value() : T{}; },
-            [target, self](const T& value) {
-                if (self) target->set(value);
-            },
-            [self](std::function<void()> changed) {
-                if (!self) return ViewKit::Observation();
-                auto connection = QObject::connect(self, &AuxiliaryDefinitionEditorModel::changed, self,
-                                                   [changed = std::move(changed)] { changed(); });
-                return ViewKit::Observation([connection] { QObject::disconnect(connection); });
-            });
+        return publishedBinding(this, field, &AuxiliaryDefinitionEditorModel::changed);
     }
 
   signals:
@@ -187,6 +176,9 @@ class AuxiliaryDefinitionEditorModel : public QObject, public PublishedOwner {
     bool applyModel(const Waveforms::WaveformModel& model);
     void applyGrids(Instruments::GridFeatureType featureType);
     template <typename T, typename Member> void writeBack(Published<T>& field, Member member);
+    // Turning `field` on turns `other` off, in the working copy and its mirror.
+    void exclusiveFlag(Published<bool>& field, bool Instruments::WaveformDefinition::*member, Published<bool>& other,
+                       bool Instruments::WaveformDefinition::*otherMember);
     void mark(bool differs) {
         if (differs) definitionDidChange_ = true;
     }

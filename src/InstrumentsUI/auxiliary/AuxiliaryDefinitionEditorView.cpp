@@ -2,8 +2,6 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +15,7 @@
 #include "InstrumentsUI/auxiliary/AuxiliaryDefinitionRows.hpp"
 #include "InstrumentsUI/auxiliary/GridDefinitionEditorView.hpp"
 #include "InstrumentsUI/auxiliary/ParameterTableModel.hpp"
-#include "InstrumentsUI/selection/PageButtons.hpp"
+#include "InstrumentsUI/views/DialogButtons.hpp"
 #include "InstrumentsUI/views/DefinitionListView.hpp"
 #include "InstrumentsUI/views/FormattedNumberField.hpp"
 #include "viewkit/UndoProvider.hpp"
@@ -122,17 +120,9 @@ AuxiliaryDefinitionEditorView::AuxiliaryDefinitionEditorView(WaveformDefinition 
     buildWaveformTab();
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
 
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
-    auto* buttons = new QHBoxLayout;
-    ok_ = pageButton("OK");
-    cancel_ = pageButton("Cancel");
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    const auto buttons = addDialogButtons(column, DialogButtons::Placement::centred);
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
     setMinimumWidth(450);
     setMaximumWidth(600);
     resize(550, sizeHint().height());

@@ -19,6 +19,7 @@
 #include "Instruments/definitions/GridDefinition.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentAlert.hpp"
 #include "InstrumentsUI/viewmodel/Published.hpp"
+#include "InstrumentsUI/viewmodel/PublishedBinding.hpp"
 #include "viewkit/Binding.hpp"
 
 namespace InstrumentsUI {
@@ -49,19 +50,7 @@ class GridDefinitionEditorModel : public QObject, public PublishedOwner {
 
     // A binding over one of the mirrors, told of every change of the model.
     template <typename T> ViewKit::Binding<T> binding(Published<T>& field) {
-        Published<T>* target = &field;
-        QPointer<GridDefinitionEditorModel> self(this);
-        return ViewKit::Binding<T>(
-            [target, self] { return self ? target->value() : T{}; },
-            [target, self](const T& value) {
-                if (self) target->set(value);
-            },
-            [self](std::function<void()> changed) {
-                if (!self) return ViewKit::Observation();
-                auto connection = QObject::connect(self, &GridDefinitionEditorModel::changed, self,
-                                                   [changed = std::move(changed)] { changed(); });
-                return ViewKit::Observation([connection] { QObject::disconnect(connection); });
-            });
+        return publishedBinding(this, field, &GridDefinitionEditorModel::changed);
     }
 
   signals:

@@ -2,13 +2,11 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "InstrumentsUI/selection/PageButtons.hpp"
+#include "InstrumentsUI/views/DialogButtons.hpp"
 #include "InstrumentsUI/views/FormattedNumberField.hpp"
 #include "viewkit/UndoProvider.hpp"
 
@@ -78,16 +76,9 @@ GridDefinitionEditorView::GridDefinitionEditorView(Instruments::GridDefinition d
     chain_.set(size_t(Field::isOnGround), grounded_);
     chain_.set(size_t(Field::timeConstant), timeConstant_);
 
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
-    auto* buttons = new QHBoxLayout;
-    ok_ = pageButton("OK");
-    cancel_ = pageButton("Cancel");
-    buttons->addWidget(ok_);
-    buttons->addStretch(1);
-    buttons->addWidget(cancel_);
-    column->addLayout(buttons);
+    const auto buttons = addDialogButtons(column, DialogButtons::Placement::ends);
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
     setMinimumWidth(450);
     resize(550, sizeHint().height());
 

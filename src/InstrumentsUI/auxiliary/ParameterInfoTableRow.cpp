@@ -20,31 +20,17 @@ void ParameterInfoTableRow::setValue(double value) {
 void ParameterInfoTableRow::setFixed(bool fixed) {
     edit([&](auto& info) { info.setFixed(fixed); });
 }
-void ParameterInfoTableRow::setLeftLimited(bool on) {
+void ParameterInfoTableRow::setLimited(size_t side, bool on) {
     edit([&](auto& info) {
         auto limited = info.limited();
-        limited[0] = on;
+        limited[side] = on;
         info.setLimited(limited);
     });
 }
-void ParameterInfoTableRow::setLeftLimit(double bound) {
+void ParameterInfoTableRow::setLimit(size_t side, double bound) {
     edit([&](auto& info) {
         auto limits = info.limits();
-        limits[0] = bound;
-        info.setLimits(limits);
-    });
-}
-void ParameterInfoTableRow::setRightLimited(bool on) {
-    edit([&](auto& info) {
-        auto limited = info.limited();
-        limited[1] = on;
-        info.setLimited(limited);
-    });
-}
-void ParameterInfoTableRow::setRightLimit(double bound) {
-    edit([&](auto& info) {
-        auto limits = info.limits();
-        limits[1] = bound;
+        limits[side] = bound;
         info.setLimits(limits);
     });
 }

@@ -64,16 +64,19 @@ class ParameterInfoTableRow : public TableRow {
     bool fixed() const { return info_->fixed(); }
     void setFixed(bool fixed);
     bool leftLimited() const { return info_->limited()[0]; }
-    void setLeftLimited(bool on);
+    void setLeftLimited(bool on) { setLimited(0, on); }
     double leftLimit() const { return info_->limits()[0]; }
-    void setLeftLimit(double bound);
+    void setLeftLimit(double bound) { setLimit(0, bound); }
     bool rightLimited() const { return info_->limited()[1]; }
-    void setRightLimited(bool on);
+    void setRightLimited(bool on) { setLimited(1, on); }
     double rightLimit() const { return info_->limits()[1]; }
-    void setRightLimit(double bound);
+    void setRightLimit(double bound) { setLimit(1, bound); }
 
   private:
     template <typename Write> void edit(Write write);
+    // One entry (0 the lower, 1 the upper bound) of the flags or the limits; the other keeps its value.
+    void setLimited(size_t side, bool on);
+    void setLimit(size_t side, double bound);
     Info info_;
 };
 
