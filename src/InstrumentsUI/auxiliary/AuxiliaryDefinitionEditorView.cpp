@@ -205,6 +205,7 @@ void AuxiliaryDefinitionEditorView::buildRecordingTab() {
     conversion_ = new QLineEdit;
     conversion_->setObjectName("Conversion Factor");
     connect(conversion_, &QLineEdit::editingFinished, this, [this] {
+        if (!conversion_->isModified()) return;
         model_->setConversionText(conversion_->text().toStdString());
         conversion_->setModified(false);
         conversion_->setText(QString::fromStdString(model_->conversionText()));

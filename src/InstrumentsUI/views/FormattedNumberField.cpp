@@ -15,6 +15,8 @@ void FormattedNumberField::reload() {
 }
 
 void FormattedNumberField::commit() {
+    // Text the user did not touch is no edit (its shown, rounded number included).
+    if (!isModified()) return;
     const auto value = formatter_.number(text().toStdString());
     setModified(false);
     if (value && *value != binding_.get()) binding_.set(*value);

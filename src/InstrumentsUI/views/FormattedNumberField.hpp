@@ -2,8 +2,9 @@
 // A text field for one number of an instrument editor's dialog, shown and
 // read through a number formatter (a unit, a scale). Typed text is taken when
 // the user commits it (Return, or leaving the field) and reads as a number;
-// other text is replaced by the shown value again, and a value equal to the
-// current one is not written, so committing unchanged text is no edit.
+// other text is replaced by the shown value again. Text the user did not
+// touch, or a value equal to the current one, is not written: committing
+// unchanged text is no edit.
 //
 //   auto* field = new FormattedNumberField(formatter.mmFormatter, binding);
 //   field->reload();   // shows the bound value again

@@ -242,6 +242,11 @@ TEST_F(EditorTest, ReturnMovesTheFocusAlongTheChain) {
     editor->selectTab(Tab::features);
     pressReturn(editor->fieldWidget(Editor::Field::hasBulge));
     EXPECT_EQ(editor->focusChain().focusedEntry(), size_t(Editor::Field::name));
+    // Walking the rows, the shown (rounded) numbers included, edits nothing.
+    editor->selectTab(Tab::electrode);
+    pressReturn(editor->transmissionField());
+    EXPECT_FALSE(editor->okButton()->isEnabled());
+    EXPECT_EQ(ViewKit::undoStack(editor)->count(), 0);
 }
 
 TEST_F(EditorTest, OKHandsOutOneDefinitionAfterClosing) {
