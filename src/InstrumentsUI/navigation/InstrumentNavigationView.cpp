@@ -11,6 +11,8 @@
 
 #include <map>
 
+#include "InstrumentsUI/auxiliary/AuxiliaryDefinitionsView.hpp"
+#include "InstrumentsUI/developer/DeveloperView.hpp"
 #include "InstrumentsUI/navigation/PendingPageView.hpp"
 #include "InstrumentsUI/selection/InstrumentSelectionView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
@@ -139,12 +141,10 @@ QWidget* InstrumentNavigationView::makePage(Name name) {
     switch (name) {
     case Name::instrument:
         return new InstrumentSelectionView(model_, navigation_);
-    case Name::developer: {
-        // The Developer page holds no settings yet: its form is empty.
-        auto* form = new ViewKit::SettingsForm;
-        form->setObjectName("DeveloperView");
-        return form;
-    }
+    case Name::auxData:
+        return new AuxiliaryDefinitionsView(model_, navigation_);
+    case Name::developer:
+        return new DeveloperView(model_, navigation_);
     default:
         return new PendingPageView(name);
     }

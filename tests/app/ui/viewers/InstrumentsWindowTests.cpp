@@ -11,10 +11,13 @@
 #include <QTest>
 
 #include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
+#include "InstrumentsUI/auxiliary/AuxiliaryDefinitionsView.hpp"
 #include "InstrumentsUI/navigation/InstrumentNavigationView.hpp"
 #include "InstrumentsUI/navigation/PendingPageView.hpp"
 #include "InstrumentsUI/selection/InstrumentSelectionView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
+#include "InstrumentsUI/views/DefinitionListView.hpp"
+#include "InstrumentsUI/views/FormattedNumberField.hpp"
 #include "InstrumentsUI/views/InstrumentView.hpp"
 #include "../SampleDocument.hpp"
 #include "../WiredApplication.hpp"
@@ -120,4 +123,61 @@ TEST_F(InstrumentsWindowApp, KeepsUnsavedEditsWhenBroughtUpForAnotherDocument) {
     auto* editor = editorOf(app.viewers);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->model().spectrometerID(), Instruments::BuiltInIdentifier::qor());
+}
+
+TEST(InstrumentsWindow, EditsAuxiliaryWaveformsAndTheirGridsOnTheAuxiliaryDataPage) {
+    QTemporaryDir directory;
+    WiredApplication app(directory);
+    ASSERT_TRUE(AppWindows::open(*AppWindows::fromURL("viewCorvaleWindow://InstrumentsView")));
+    auto* editor = editorOf(app.viewers);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.viewers.instrumentsWindow()));
+    auto& model = editor->model();
+    const auto before = model.auxiliaryDefinitions().size();
+
+    // The user searches for a grid setting and lands on the Auxiliary Data page.
+    auto* navigation = editor->navigation();
+    QTest::keyClicks(navigation->searchField()->textField(), "grid position");
+    ASSERT_FALSE(navigation->rows().empty());
+    navigation->select(navigation->rows().front());
+    auto* page = qobject_cast<InstrumentsUI::AuxiliaryDefinitionsView*>(navigation->page());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(app.viewers.instrumentsWindow()->windowTitle(), "Auxiliary Data");
+
+    // A new waveform with a triangle grid sensor.
+    QTest::mouseClick(page->addButton(), Qt::LeftButton);
+    auto* sheet = page->editor();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    sheet->nameField()->selectAll();
+    QTest::keyClicks(sheet->nameField(), "Grid Sensor");
+    sheet->selectTab(InstrumentsUI::AuxiliaryDefinitionEditorView::Tab::features);
+    ASSERT_TRUE(sheet->featureTypePicker()->choose("Triangular Feature"));
+    // Its middle grid moved to 12 mm.
+    sheet->model().gridID.set(sheet->model().grids()[1]->id());
+    QTest::mouseClick(sheet->gridList()->bar()->button(0), Qt::LeftButton);
+    auto* gridEditor = sheet->gridEditor();
+    ASSERT_NE(gridEditor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(gridEditor));
+    gridEditor->positionField()->selectAll();
+    QTest::keyClicks(gridEditor->positionField(), "12");
+    QTest::keyClick(gridEditor->positionField(), Qt::Key_Return);
+    QTest::mouseClick(gridEditor->okButton(), Qt::LeftButton);
+    QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+
+    ASSERT_EQ(model.auxiliaryDefinitions().size(), before + 1);
+    const auto added = model.auxiliaryDefinitionRow(page->selectedRowID());
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->definition().name, "Grid Sensor");
+    ASSERT_TRUE(added->definition().gridSensorDefinition);
+    const auto& grids = added->definition().gridSensorDefinition->grids;
+    ASSERT_EQ(grids.size(), 3u);
+    EXPECT_EQ(grids[1].name, "Middle Grid");
+    EXPECT_DOUBLE_EQ(grids[1].position.value, 0.012);
+    EXPECT_TRUE(model.instrumentDidChange());
+    EXPECT_TRUE(model.instrumentChanges().auxDefinitionsDidChange);
+
+    // Removed again with the minus button.
+    QTest::mouseClick(page->removeButton(), Qt::LeftButton);
+    EXPECT_EQ(model.auxiliaryDefinitions().size(), before);
 }

@@ -1,0 +1,18 @@
+#pragma once
+// The Developer page of the instrument editor, shown while the developer
+// settings are on: a settings form that holds no settings yet.
+
+#include "viewkit/NavigationViewModel.hpp"
+#include "viewkit/SettingsForm.hpp"
+
+namespace InstrumentsUI {
+
+class InstrumentViewModel;
+
+class DeveloperView : public ViewKit::SettingsForm {
+    Q_OBJECT
+  public:
+    DeveloperView(InstrumentViewModel& model, ViewKit::NavigationViewModel& navigation, QWidget* parent = nullptr);
+};
+
+} // namespace InstrumentsUI
