@@ -13,6 +13,9 @@
 
 #include "InstrumentsUI/navigation/PendingPageView.hpp"
 #include "InstrumentsUI/selection/InstrumentSelectionView.hpp"
+#include "InstrumentsUI/sensor/SensorDefinitionsView.hpp"
+#include "InstrumentsUI/spectrometer/SpectrometerDefinitionsView.hpp"
+#include "InstrumentsUI/spectrum/SpectrumDefinitionsView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "viewkit/SearchTextField.hpp"
 #include "viewkit/SettingsForm.hpp"
@@ -139,6 +142,12 @@ QWidget* InstrumentNavigationView::makePage(Name name) {
     switch (name) {
     case Name::instrument:
         return new InstrumentSelectionView(model_, navigation_);
+    case Name::spectrometer:
+        return new SpectrometerDefinitionsView(model_, navigation_);
+    case Name::ionSensor:
+        return new SensorDefinitionsView(model_, navigation_);
+    case Name::spectrumData:
+        return new SpectrumDefinitionsView(model_, navigation_);
     case Name::developer: {
         // The Developer page holds no settings yet: its form is empty.
         auto* form = new ViewKit::SettingsForm;
