@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "viewkit/Styles.hpp"
@@ -45,6 +47,18 @@ double widened(float value) {
     const auto result = std::to_chars(text, text + sizeof text - 1, value);
     *result.ptr = '\0';
     return std::strtod(text, nullptr);
+}
+
+QString numberText(const Support::NumberFormatter& formatter, double value) {
+    double scaled = value * formatter.multiplier();
+    if (std::isfinite(scaled)) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.15g", scaled);
+        scaled = std::strtod(text, nullptr);
+    }
+    Support::NumberFormatter unscaled = formatter;
+    unscaled.setMultiplier(1);
+    return QString::fromStdString(unscaled.string(scaled).value_or(""));
 }
 
 QLineEdit* formattedField(std::function<QString()> text, std::function<bool(const QString&)> accept) {

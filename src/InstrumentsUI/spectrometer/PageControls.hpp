@@ -70,6 +70,11 @@ double widened(float value);
 inline double widened(double value) { return value; }
 inline double widened(int64_t value) { return double(value); }
 
+// The formatter's text of a stored value. The value is scaled here and cut
+// to 15 significant digits first, so a stored 6.4e-6 s reads 6.4 µs rather
+// than showing the binary rest of the product (6.3999999999999995).
+QString numberText(const Support::NumberFormatter& formatter, double value);
+
 // A line edit that shows `text()` and sends each text that `accept` takes
 // when editing ends (Return or leaving the field); a text it refuses brings
 // the shown value back.
@@ -78,7 +83,7 @@ QLineEdit* formattedField(std::function<QString()> text, std::function<bool(cons
 template <typename T>
 QLineEdit* numberField(const ViewKit::Binding<T>& binding, const Support::NumberFormatter& formatter) {
     auto* field = formattedField(
-        [binding, formatter] { return QString::fromStdString(formatter.string(widened(binding.get())).value_or("")); },
+        [binding, formatter] { return numberText(formatter, widened(binding.get())); },
         [binding, formatter](const QString& text) {
             const auto number = formatter.number(text.trimmed().toStdString());
             if (!number) return false;
@@ -87,7 +92,7 @@ QLineEdit* numberField(const ViewKit::Binding<T>& binding, const Support::Number
         });
     keepObservation(field, binding.observe([field, binding, formatter] {
         if (!field->hasFocus() || !field->isModified())
-            field->setText(QString::fromStdString(formatter.string(widened(binding.get())).value_or("")));
+            field->setText(numberText(formatter, widened(binding.get())));
     }));
     return field;
 }
