@@ -6,13 +6,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QUndoStack>
 
+#include <functional>
 #include <memory>
 
 #include "InstrumentsUI/spectrometer/PageControls.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
+#include "viewkit/NavigationViewModel.hpp"
 #include "viewkit/UndoProvider.hpp"
 
 namespace PageControlsTesting {
@@ -55,6 +58,27 @@ inline void choose(QComboBox* box, const QString& text) {
     box->setCurrentIndex(index);
     emit box->activated(index);
 }
+
+// A page of the editor shown offscreen on a fresh view model; `prepare`
+// sets the model up before the page is made.
+template <typename View> struct ShownPage {
+    explicit ShownPage(std::function<void(InstrumentsUI::InstrumentViewModel&)> prepare = {}) : model(freshModel()) {
+        if (prepare) prepare(*model);
+        view = std::make_unique<View>(*model, navigation);
+        view->resize(600, 1000);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    // The texts of the page's definition list.
+    QStringList rows() const {
+        QStringList texts;
+        for (int i = 0; i < view->list()->list()->count(); ++i) texts << view->list()->list()->item(i)->text();
+        return texts;
+    }
+    ViewKit::NavigationViewModel navigation;
+    std::unique_ptr<InstrumentsUI::InstrumentViewModel> model;
+    std::unique_ptr<View> view;
+};
 
 inline QUndoStack* undoStack(QWidget* widget) { return ViewKit::undoStack(widget); }
 

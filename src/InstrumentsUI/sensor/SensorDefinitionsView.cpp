@@ -23,15 +23,12 @@ std::vector<std::string> SensorDefinitionsView::searchKeywords() {
 
 SensorDefinitionsView::SensorDefinitionsView(InstrumentViewModel& model, ViewKit::NavigationViewModel& navigation,
                                              QWidget* parent)
-    : QWidget(parent), model_(model) {
+    : QWidget(parent), model_(model),
+      sheets_(
+          this, [this] { return model_.newGainStageDefinition(); },
+          [this](const auto& definition, auto presented, bool adding) { return makeSheet(definition, presented, adding); }) {
     setObjectName("SensorDefinitionsView");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    form_ = new ViewKit::SettingsForm;
-    column->addWidget(form_);
-    navigation.setScrolledToTop(form_->scrolledToTop());
-    connect(form_, &ViewKit::SettingsForm::scrolledToTopChanged, &navigation,
-            &ViewKit::NavigationViewModel::setScrolledToTop);
+    form_ = pageForm(this, navigation);
     auto& m = model_;
     const auto& f = formatter_;
 
@@ -125,53 +122,19 @@ void SensorDefinitionsView::takeSelection() {
     list_->setSelectedRowID(model_.gainStageDefinitionID());
 }
 
-void SensorDefinitionsView::showRows() {
-    std::vector<DefinitionList::Row> rows;
-    for (const auto& row : model_.gainStageDefinitions())
-        rows.emplace_back(row->id(), QString::fromStdString(row->displayText()));
-    list_->setRows(rows);
-}
+void SensorDefinitionsView::showRows() { list_->setRows(listRows(model_.gainStageDefinitions())); }
 
-void SensorDefinitionsView::add() { setAddDefinition(true); }
+void SensorDefinitionsView::add() { sheets_.setAddDefinition(true); }
 
 void SensorDefinitionsView::edit(const std::optional<Support::UUID>& id) {
-    for (const auto& row : model_.gainStageDefinitions())
-        if (id && row->id() == *id) return setEditDefinition(row->definition());
-    setEditDefinition(std::nullopt);
+    sheets_.setEditDefinition(definitionOf(model_.gainStageDefinitions(), id));
 }
 
 void SensorDefinitionsView::remove() { list_->setSelectedRowID(model_.removeGainStageDefinition(selectedRowID())); }
 
-void SensorDefinitionsView::setAddDefinition(bool on) {
-    if (on == addDefinition_) return;
-    addDefinition_ = on;
-    if (on)
-        present(model_.newGainStageDefinition(), true);
-    else
-        closeSheet();
-}
-
-void SensorDefinitionsView::setEditDefinition(std::optional<Instruments::GainStageDefinition> definition) {
-    const bool wasShown = editDefinition_.has_value();
-    editDefinition_ = std::move(definition);
-    if (editDefinition_ && !sheet_)
-        present(*editDefinition_, false);
-    else if (!editDefinition_ && wasShown)
-        closeSheet();
-}
-
-void SensorDefinitionsView::present(const Instruments::GainStageDefinition& definition, bool adding) {
-    if (sheet_) return;
+GainStageDefinitionEditorDialog* SensorDefinitionsView::makeSheet(const Instruments::GainStageDefinition& definition,
+                                                                  ViewKit::Binding<bool> isPresented, bool adding) {
     QPointer<SensorDefinitionsView> self(this);
-    ViewKit::Binding<bool> presented =
-        adding ? ViewKit::Binding<bool>([self] { return self && self->addDefinition_; },
-                                        [self](bool on) {
-                                            if (self) self->setAddDefinition(on);
-                                        })
-               : ViewKit::Binding<bool>([self] { return self && self->editDefinition_.has_value(); },
-                                        [self](bool on) {
-                                            if (self && !on) self->setEditDefinition(std::nullopt);
-                                        });
     GainStageDefinitionEditorDialog::Action action;
     if (adding)
         action = [self](const Instruments::GainStageDefinition& stage) {
@@ -182,16 +145,8 @@ void SensorDefinitionsView::present(const Instruments::GainStageDefinition& defi
         action = [self](const Instruments::GainStageDefinition& stage) {
             if (self) self->model_.updateGainStageDefinition(stage);
         };
-    sheet_ = new GainStageDefinitionEditorDialog(definition, presented, false, false, action, this);
-    sheet_->setWindowModality(Qt::WindowModal);
-    sheet_->open();
-}
-
-void SensorDefinitionsView::closeSheet() {
-    if (!sheet_) return;
-    sheet_->hide();
-    sheet_->deleteLater();
-    sheet_ = nullptr;
+    // Opened from this page the merge and dynode rows stay off.
+    return new GainStageDefinitionEditorDialog(definition, isPresented, false, false, action);
 }
 
 } // namespace InstrumentsUI

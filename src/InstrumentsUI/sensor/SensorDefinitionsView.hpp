@@ -19,6 +19,7 @@
 
 #include "Instruments/definitions/GainStageDefinition.hpp"
 #include "InstrumentsUI/formatters/InstrumentFormatter.hpp"
+#include "InstrumentsUI/sensor/DefinitionSheets.hpp"
 #include "InstrumentsUI/sensor/GainStageDefinitionEditorDialog.hpp"
 #include "Support/core/values/UUID.hpp"
 
@@ -51,10 +52,10 @@ class SensorDefinitionsView : public QWidget {
     DefinitionList* list() const { return list_; }
 
     std::optional<Support::UUID> selectedRowID() const;
-    bool addDefinition() const { return addDefinition_; }
-    const std::optional<Instruments::GainStageDefinition>& editDefinition() const { return editDefinition_; }
+    bool addDefinition() const { return sheets_.addDefinition(); }
+    const std::optional<Instruments::GainStageDefinition>& editDefinition() const { return sheets_.editDefinition(); }
     // The open sheet, none while closed.
-    GainStageDefinitionEditorDialog* sheet() const { return sheet_; }
+    GainStageDefinitionEditorDialog* sheet() const { return sheets_.sheet(); }
 
     void add();
     void edit(const std::optional<Support::UUID>& id);
@@ -64,10 +65,8 @@ class SensorDefinitionsView : public QWidget {
     void updateVisibility();
     void takeSelection();
     void showRows();
-    void setAddDefinition(bool on);
-    void setEditDefinition(std::optional<Instruments::GainStageDefinition> definition);
-    void present(const Instruments::GainStageDefinition& definition, bool adding);
-    void closeSheet();
+    GainStageDefinitionEditorDialog* makeSheet(const Instruments::GainStageDefinition& definition,
+                                               ViewKit::Binding<bool> isPresented, bool adding);
 
     InstrumentViewModel& model_;
     InstrumentFormatter formatter_;
@@ -76,9 +75,7 @@ class SensorDefinitionsView : public QWidget {
     QFormLayout* gainStage_;
     QWidget* listSection_;
     DefinitionList* list_;
-    bool addDefinition_ = false;
-    std::optional<Instruments::GainStageDefinition> editDefinition_;
-    QPointer<GainStageDefinitionEditorDialog> sheet_;
+    DefinitionSheets<Instruments::GainStageDefinition, GainStageDefinitionEditorDialog> sheets_;
 };
 
 } // namespace InstrumentsUI

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "viewkit/NavigationViewModel.hpp"
+#include "viewkit/SettingsForm.hpp"
 #include "viewkit/Styles.hpp"
 
 namespace InstrumentsUI {
@@ -31,6 +33,17 @@ class ObservationHolder : public QObject {
 };
 
 } // namespace
+
+ViewKit::SettingsForm* pageForm(QWidget* page, ViewKit::NavigationViewModel& navigation) {
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* form = new ViewKit::SettingsForm;
+    column->addWidget(form);
+    navigation.setScrolledToTop(form->scrolledToTop());
+    QObject::connect(form, &ViewKit::SettingsForm::scrolledToTopChanged, &navigation,
+                     &ViewKit::NavigationViewModel::setScrolledToTop);
+    return form;
+}
 
 void keepObservation(QObject* owner, ViewKit::Observation observation) {
     new ObservationHolder(owner, std::move(observation));

@@ -29,11 +29,19 @@
 #include "viewkit/Binding.hpp"
 #include "viewkit/UndoProvider.hpp"
 
+namespace ViewKit {
+class NavigationViewModel;
+class SettingsForm;
+} // namespace ViewKit
+
 class QDialog;
 class QFormLayout;
 class QPushButton;
 
 namespace InstrumentsUI {
+
+// The settings form that fills `page`, telling the navigation whether it is scrolled to its top.
+ViewKit::SettingsForm* pageForm(QWidget* page, ViewKit::NavigationViewModel& navigation);
 
 // Keeps a binding's change notices alive as long as `owner`.
 void keepObservation(QObject* owner, ViewKit::Observation observation);

@@ -64,13 +64,7 @@ SpectrometerDefinitionsView::SpectrometerDefinitionsView(InstrumentViewModel& mo
                                                          ViewKit::NavigationViewModel& navigation, QWidget* parent)
     : QWidget(parent), model_(model) {
     setObjectName("SpectrometerDefinitionsView");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    form_ = new ViewKit::SettingsForm;
-    column->addWidget(form_);
-    navigation.setScrolledToTop(form_->scrolledToTop());
-    connect(form_, &ViewKit::SettingsForm::scrolledToTopChanged, &navigation,
-            &ViewKit::NavigationViewModel::setScrolledToTop);
+    form_ = pageForm(this, navigation);
     auto& m = model_;
     const auto& f = formatter_;
 

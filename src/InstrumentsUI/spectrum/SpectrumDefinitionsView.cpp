@@ -30,15 +30,12 @@ std::vector<std::string> SpectrumDefinitionsView::searchKeywords() {
 
 SpectrumDefinitionsView::SpectrumDefinitionsView(InstrumentViewModel& model, ViewKit::NavigationViewModel& navigation,
                                                  QWidget* parent)
-    : QWidget(parent), model_(model) {
+    : QWidget(parent), model_(model),
+      sheets_(
+          this, [this] { return model_.newArtefactDefinition(); },
+          [this](const auto& definition, auto presented, bool adding) { return makeSheet(definition, presented, adding); }) {
     setObjectName("SpectrumDefinitionsView");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    form_ = new ViewKit::SettingsForm;
-    column->addWidget(form_);
-    navigation.setScrolledToTop(form_->scrolledToTop());
-    connect(form_, &ViewKit::SettingsForm::scrolledToTopChanged, &navigation,
-            &ViewKit::NavigationViewModel::setScrolledToTop);
+    form_ = pageForm(this, navigation);
     auto& m = model_;
     const auto& f = formatter_;
 
@@ -180,73 +177,31 @@ void SpectrumDefinitionsView::takeSelection() {
     list_->setSelectedRowID(model_.artefactsDefinitionID());
 }
 
-void SpectrumDefinitionsView::showRows() {
-    std::vector<DefinitionList::Row> rows;
-    for (const auto& row : model_.artefactsDefinitions())
-        rows.emplace_back(row->id(), QString::fromStdString(row->displayText()));
-    list_->setRows(rows);
-}
+void SpectrumDefinitionsView::showRows() { list_->setRows(listRows(model_.artefactsDefinitions())); }
 
-void SpectrumDefinitionsView::add() { setAddDefinition(true); }
+void SpectrumDefinitionsView::add() { sheets_.setAddDefinition(true); }
 
 void SpectrumDefinitionsView::edit(const std::optional<Support::UUID>& id) {
-    for (const auto& row : model_.artefactsDefinitions())
-        if (id && row->id() == *id) return setEditDefinition(row->definition());
-    setEditDefinition(nullptr);
+    sheets_.setEditDefinition(definitionOf(model_.artefactsDefinitions(), id));
 }
 
 void SpectrumDefinitionsView::remove() { list_->setSelectedRowID(model_.removeArtefactDefinition(selectedRowID())); }
 
-void SpectrumDefinitionsView::setAddDefinition(bool on) {
-    if (on == addDefinition_) return;
-    addDefinition_ = on;
-    if (on)
-        present(model_.newArtefactDefinition(), true);
-    else
-        closeSheet();
-}
-
-void SpectrumDefinitionsView::setEditDefinition(std::shared_ptr<Waveforms::ArtefactDefinition> definition) {
-    const bool wasShown = editDefinition_ != nullptr;
-    editDefinition_ = std::move(definition);
-    if (editDefinition_ && !sheet_)
-        present(editDefinition_, false);
-    else if (!editDefinition_ && wasShown)
-        closeSheet();
-}
-
-void SpectrumDefinitionsView::present(const std::shared_ptr<Waveforms::ArtefactDefinition>& definition, bool adding) {
-    if (sheet_) return;
+ArtefactDefinitionEditor* SpectrumDefinitionsView::makeSheet(const Artefact& definition,
+                                                             ViewKit::Binding<bool> isPresented, bool adding) {
     QPointer<SpectrumDefinitionsView> self(this);
-    ViewKit::Binding<bool> presented =
-        adding ? ViewKit::Binding<bool>([self] { return self && self->addDefinition_; },
-                                        [self](bool on) {
-                                            if (self) self->setAddDefinition(on);
-                                        })
-               : ViewKit::Binding<bool>([self] { return self && self->editDefinition_ != nullptr; },
-                                        [self](bool on) {
-                                            if (self && !on) self->setEditDefinition(nullptr);
-                                        });
     ArtefactDefinitionEditor::Action action;
     if (adding)
-        action = [self](const std::shared_ptr<Waveforms::ArtefactDefinition>& region) {
+        action = [self](const Artefact& region) {
             if (!self) return;
+            // The view model keeps its remembered selection; the page selects the new region.
             if (const auto id = self->model_.addArtefactDefinition(region)) self->list_->setSelectedRowID(id);
         };
     else
-        action = [self](const std::shared_ptr<Waveforms::ArtefactDefinition>& region) {
+        action = [self](const Artefact& region) {
             if (self) self->model_.updateArtefactDefinition(region);
         };
-    sheet_ = new ArtefactDefinitionEditor(presented, action, InstrumentFormatter(), definition, this);
-    sheet_->setWindowModality(Qt::WindowModal);
-    sheet_->open();
-}
-
-void SpectrumDefinitionsView::closeSheet() {
-    if (!sheet_) return;
-    sheet_->hide();
-    sheet_->deleteLater();
-    sheet_ = nullptr;
+    return new ArtefactDefinitionEditor(isPresented, action, InstrumentFormatter(), definition);
 }
 
 } // namespace InstrumentsUI

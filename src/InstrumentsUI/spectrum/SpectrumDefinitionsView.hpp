@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "InstrumentsUI/formatters/InstrumentFormatter.hpp"
+#include "InstrumentsUI/sensor/DefinitionSheets.hpp"
 #include "InstrumentsUI/spectrum/ArtefactDefinitionEditor.hpp"
 #include "Support/core/values/UUID.hpp"
 #include "Waveforms/waveform/ArtefactDefinition.hpp"
@@ -44,6 +45,8 @@ class InstrumentViewModel;
 class SpectrumDefinitionsView : public QWidget {
     Q_OBJECT
   public:
+    using Artefact = std::shared_ptr<Waveforms::ArtefactDefinition>;
+
     // The nine setting names the editor's search offers for the page.
     static std::vector<std::string> searchKeywords();
 
@@ -55,9 +58,10 @@ class SpectrumDefinitionsView : public QWidget {
     DefinitionList* list() const { return list_; }
 
     std::optional<Support::UUID> selectedRowID() const;
-    bool addDefinition() const { return addDefinition_; }
-    const std::shared_ptr<Waveforms::ArtefactDefinition>& editDefinition() const { return editDefinition_; }
-    ArtefactDefinitionEditor* sheet() const { return sheet_; }
+    bool addDefinition() const { return sheets_.addDefinition(); }
+    const std::optional<Artefact>& editDefinition() const { return sheets_.editDefinition(); }
+    // The open sheet, none while closed.
+    ArtefactDefinitionEditor* sheet() const { return sheets_.sheet(); }
 
     void add();
     void edit(const std::optional<Support::UUID>& id);
@@ -72,19 +76,14 @@ class SpectrumDefinitionsView : public QWidget {
     void showConversionTable();
     void takeSelection();
     void showRows();
-    void setAddDefinition(bool on);
-    void setEditDefinition(std::shared_ptr<Waveforms::ArtefactDefinition> definition);
-    void present(const std::shared_ptr<Waveforms::ArtefactDefinition>& definition, bool adding);
-    void closeSheet();
+    ArtefactDefinitionEditor* makeSheet(const Artefact& definition, ViewKit::Binding<bool> isPresented, bool adding);
 
     InstrumentViewModel& model_;
     InstrumentFormatter formatter_;
     ViewKit::SettingsForm* form_;
     QComboBox* tables_;
     DefinitionList* list_;
-    bool addDefinition_ = false;
-    std::shared_ptr<Waveforms::ArtefactDefinition> editDefinition_;
-    QPointer<ArtefactDefinitionEditor> sheet_;
+    DefinitionSheets<Artefact, ArtefactDefinitionEditor> sheets_;
 };
 
 } // namespace InstrumentsUI

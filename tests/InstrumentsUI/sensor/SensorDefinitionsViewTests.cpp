@@ -29,22 +29,8 @@ GainStageDefinition stage(int64_t nr, float gain, WaveformType type) {
     return s;
 }
 
-struct Page {
-    Page() : model(freshModel()) {
-        model->isGainStage.set(true);
-        view = std::make_unique<SensorDefinitionsView>(*model, navigation);
-        view->resize(600, 900);
-        view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    }
-    QStringList rows() const {
-        QStringList texts;
-        for (int i = 0; i < view->list()->list()->count(); ++i) texts << view->list()->list()->item(i)->text();
-        return texts;
-    }
-    ViewKit::NavigationViewModel navigation;
-    std::unique_ptr<InstrumentViewModel> model;
-    std::unique_ptr<SensorDefinitionsView> view;
+struct Page : ShownPage<SensorDefinitionsView> {
+    Page() : ShownPage([](auto& m) { m.isGainStage.set(true); }) {}
 };
 
 } // namespace

@@ -12,17 +12,7 @@ using Instruments::StretchParameterType;
 
 namespace {
 
-struct Page {
-    Page() : model(freshModel()) {
-        view = std::make_unique<SpectrometerDefinitionsView>(*model, navigation);
-        view->resize(600, 900);
-        view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    }
-    ViewKit::NavigationViewModel navigation;
-    std::unique_ptr<InstrumentViewModel> model;
-    std::unique_ptr<SpectrometerDefinitionsView> view;
-};
+using Page = ShownPage<SpectrometerDefinitionsView>;
 
 } // namespace
 

@@ -25,22 +25,8 @@ using Waveforms::RawDataSource;
 
 namespace {
 
-struct Page {
-    Page() : model(freshModel()) {
-        model->isGainStage.set(false);
-        view = std::make_unique<SpectrumDefinitionsView>(*model, navigation);
-        view->resize(600, 1000);
-        view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    }
-    QStringList rows() const {
-        QStringList texts;
-        for (int i = 0; i < view->list()->list()->count(); ++i) texts << view->list()->list()->item(i)->text();
-        return texts;
-    }
-    ViewKit::NavigationViewModel navigation;
-    std::unique_ptr<InstrumentViewModel> model;
-    std::unique_ptr<SpectrumDefinitionsView> view;
+struct Page : ShownPage<SpectrumDefinitionsView> {
+    Page() : ShownPage([](auto& m) { m.isGainStage.set(false); }) {}
 };
 
 // A project folder of conversion tables for the test's time.
