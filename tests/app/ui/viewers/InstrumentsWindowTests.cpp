@@ -52,7 +52,8 @@ InstrumentsUI::InstrumentNavigationView* showPage(ViewerWindows& viewers, Instru
 
 // Types into the named row's line edit and commits with Return.
 void typeInto(QWidget* page, const QString& label, const QString& text, int index = 0) {
-    auto* field = InstrumentsUI::rowControl(page, label)->findChildren<QLineEdit*>().value(index);
+    QWidget* row = InstrumentsUI::rowControl(page, label);
+    auto* field = qobject_cast<QLineEdit*>(row) ? qobject_cast<QLineEdit*>(row) : row->findChildren<QLineEdit*>().value(index);
     ASSERT_NE(field, nullptr) << label.toStdString();
     field->setFocus();
     field->selectAll();
@@ -62,7 +63,8 @@ void typeInto(QWidget* page, const QString& label, const QString& text, int inde
 }
 
 void chooseIn(QWidget* page, const QString& label, const QString& text) {
-    auto* box = qobject_cast<QComboBox*>(InstrumentsUI::rowControl(page, label)->findChild<QComboBox*>());
+    QWidget* row = InstrumentsUI::rowControl(page, label);
+    auto* box = qobject_cast<QComboBox*>(row) ? qobject_cast<QComboBox*>(row) : row->findChild<QComboBox*>();
     ASSERT_NE(box, nullptr) << label.toStdString();
     const int index = box->findText(text);
     ASSERT_GE(index, 0) << text.toStdString();
