@@ -11,8 +11,8 @@
 
 #include "InstrumentsUI/navigation/InstrumentNavigationView.hpp"
 #include "InstrumentsUI/navigation/PendingPageView.hpp"
-#include "InstrumentsUI/sensor/SensorDefinitionsView.hpp"
 #include "InstrumentsUI/selection/InstrumentSelectionView.hpp"
+#include "InstrumentsUI/sensor/SensorDefinitionsView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "qt/SidebarUser.hpp"
 #include "viewkit/SearchTextField.hpp"

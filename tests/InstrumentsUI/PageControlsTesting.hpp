@@ -48,7 +48,8 @@ inline void type(QLineEdit* field, const QString& text) {
 
 inline QStringList items(const QComboBox* box) {
     QStringList texts;
-    for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
     return texts;
 }
 
@@ -72,7 +73,8 @@ template <typename View> struct ShownPage {
     // The texts of the page's definition list.
     QStringList rows() const {
         QStringList texts;
-        for (int i = 0; i < view->list()->list()->count(); ++i) texts << view->list()->list()->item(i)->text();
+        for (int i = 0; i < view->list()->list()->count(); ++i)
+            texts << view->list()->list()->item(i)->text();
         return texts;
     }
     ViewKit::NavigationViewModel navigation;

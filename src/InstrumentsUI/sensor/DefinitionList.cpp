@@ -27,7 +27,8 @@ DefinitionList::DefinitionList(const QString& emptyText, const std::array<QStrin
     list_->installEventFilter(this);
     bar_ = new ListButtonBar(list_, {"plus", "minus", "pencil"});
     column->addWidget(bar_);
-    for (size_t i = 0; i < 3; ++i) bar_->button(i)->setToolTip(helpTexts[i]);
+    for (size_t i = 0; i < 3; ++i)
+        bar_->button(i)->setToolTip(helpTexts[i]);
 
     empty_ = new QLabel(emptyText, list_->viewport());
     empty_->setObjectName("emptyText");
@@ -96,7 +97,8 @@ void DefinitionList::setSelectedRowID(const std::optional<Support::UUID>& id) {
 }
 
 void DefinitionList::updateButtons() {
-    for (size_t i : {size_t(1), size_t(2)}) bar_->button(i)->setEnabled(selectedRowID_.has_value());
+    for (size_t i : {size_t(1), size_t(2)})
+        bar_->button(i)->setEnabled(selectedRowID_.has_value());
 }
 
 void DefinitionList::showEvent(QShowEvent* event) {

@@ -26,7 +26,8 @@ namespace InstrumentsUI {
 // The list rows of a view model's table: each row's uuid with its text.
 template <typename Rows> std::vector<DefinitionList::Row> listRows(const Rows& rows) {
     std::vector<DefinitionList::Row> shown;
-    for (const auto& row : rows) shown.emplace_back(row->id(), QString::fromStdString(row->displayText()));
+    for (const auto& row : rows)
+        shown.emplace_back(row->id(), QString::fromStdString(row->displayText()));
     return shown;
 }
 

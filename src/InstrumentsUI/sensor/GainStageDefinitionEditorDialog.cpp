@@ -34,13 +34,12 @@ QFormLayout* group(QVBoxLayout* column) {
 } // namespace
 
 template <typename T>
-ViewKit::Binding<T> GainStageDefinitionEditorDialog::mirror(Published<T> GainStageDefinitionEditorModel::* field) {
+ViewKit::Binding<T> GainStageDefinitionEditorDialog::mirror(Published<T> GainStageDefinitionEditorModel::*field) {
     QPointer<GainStageDefinitionEditorDialog> self(this);
-    return ViewKit::Binding<T>(
-               [self, field] { return self && self->model_ ? ((*self->model_).*field).value() : T{}; },
-               [self, field](const T& value) {
-                   if (self && self->model_) ((*self->model_).*field).set(value);
-               })
+    return ViewKit::Binding<T>([self, field] { return self && self->model_ ? ((*self->model_).*field).value() : T{}; },
+                               [self, field](const T& value) {
+                                   if (self && self->model_) ((*self->model_).*field).set(value);
+                               })
         .notifiedBy(this, &GainStageDefinitionEditorDialog::mirrorChanged);
 }
 
@@ -63,34 +62,40 @@ GainStageDefinitionEditorDialog::GainStageDefinitionEditorDialog(Instruments::Ga
     const auto row = [](QFormLayout* form, const QString& label, QWidget* control, const QString& help = {}) {
         addRow(form, label, control, help);
     };
-    row(form_, "Waveform", undoable(mirror(&GainStageDefinitionEditorModel::waveformType), "Waveform",
-                                    [](auto b) { return picker(b, waveformItems()); }),
+    row(form_, "Waveform",
+        undoable(mirror(&GainStageDefinitionEditorModel::waveformType), "Waveform",
+                 [](auto b) { return picker(b, waveformItems()); }),
         "The waveform type associated with the gain stage.");
-    row(form_, "Gain", undoable(mirror(&GainStageDefinitionEditorModel::gain), "Gain",
-                                [](auto b) { return numberField<float>(b, plainNumberFormatter()); }));
+    row(form_, "Gain", undoable(mirror(&GainStageDefinitionEditorModel::gain), "Gain", [](auto b) {
+            return numberField<float>(b, plainNumberFormatter());
+        }));
     row(form_, "Clipping Voltage",
         undoable(mirror(&GainStageDefinitionEditorModel::clippingAmplitude), "Clipping",
                  [&f](auto b) { return numberField<float>(b, f.milliVoltFormatter); }),
         "The clipping voltage of the gain stage.");
-    row(form_, "Time Offset", undoable(mirror(&GainStageDefinitionEditorModel::offset), "Offset",
-                                       [&f](auto b) { return numberField<double>(b, f.nsFormatter); }),
+    row(form_, "Time Offset",
+        undoable(mirror(&GainStageDefinitionEditorModel::offset), "Offset",
+                 [&f](auto b) { return numberField<double>(b, f.nsFormatter); }),
         "Phase shift between the gain stage and the anode.");
     if (mergingSetup)
-        row(form_, "Merge", undoable(mirror(&GainStageDefinitionEditorModel::useForMerging), "Merge",
-                                     [](auto b) { return toggle(b); }),
+        row(form_, "Merge",
+            undoable(mirror(&GainStageDefinitionEditorModel::useForMerging), "Merge", [](auto b) { return toggle(b); }),
             "Indicates whether the waveform will be used for the HDR computation.");
     if (dynodeSetup) {
         dynodeForm_ = group(content);
-        row(dynodeForm_, "Dynode", undoable(mirror(&GainStageDefinitionEditorModel::isDynode), "Is Dynode",
-                                            [](auto b) { return toggle(b); }));
-        row(dynodeForm_, "Anode", undoable(mirror(&GainStageDefinitionEditorModel::isAnode), "Is Anode",
-                                           [](auto b) { return toggle(b); }));
-        row(dynodeForm_, "Converter", undoable(mirror(&GainStageDefinitionEditorModel::isConverter), "Is Converter",
-                                               [](auto b) { return toggle(b); }));
-        row(dynodeForm_, "Scale", undoable(mirror(&GainStageDefinitionEditorModel::scale), "Scale",
-                                           [](auto b) { return numberField<float>(b, plainNumberFormatter()); }));
-        row(dynodeForm_, "Voltage", undoable(mirror(&GainStageDefinitionEditorModel::voltage), "Voltage",
-                                             [&f](auto b) { return numberField<float>(b, f.voltFormatter); }));
+        row(dynodeForm_, "Dynode",
+            undoable(mirror(&GainStageDefinitionEditorModel::isDynode), "Is Dynode", [](auto b) { return toggle(b); }));
+        row(dynodeForm_, "Anode",
+            undoable(mirror(&GainStageDefinitionEditorModel::isAnode), "Is Anode", [](auto b) { return toggle(b); }));
+        row(dynodeForm_, "Converter",
+            undoable(mirror(&GainStageDefinitionEditorModel::isConverter), "Is Converter",
+                     [](auto b) { return toggle(b); }));
+        row(dynodeForm_, "Scale", undoable(mirror(&GainStageDefinitionEditorModel::scale), "Scale", [](auto b) {
+                return numberField<float>(b, plainNumberFormatter());
+            }));
+        row(dynodeForm_, "Voltage", undoable(mirror(&GainStageDefinitionEditorModel::voltage), "Voltage", [&f](auto b) {
+                return numberField<float>(b, f.voltFormatter);
+            }));
     }
     for (QFormLayout* form : {form_, dynodeForm_})
         if (form) form->parentWidget()->setMinimumWidth(350);

@@ -12,7 +12,8 @@
 // stage into it, so showing it again starts from the stage with "OK" off.
 //
 //   auto* dialog = new GainStageDefinitionEditorDialog(stage, presented, false, false,
-//                                                      [&](const auto& edited) { model.updateGainStageDefinition(edited); });
+//                                                      [&](const auto& edited) {
+//                                                      model.updateGainStageDefinition(edited); });
 //   dialog->open();
 
 #include <QDialog>
@@ -58,7 +59,7 @@ class GainStageDefinitionEditorDialog : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    template <typename T> ViewKit::Binding<T> mirror(Published<T> GainStageDefinitionEditorModel::* field);
+    template <typename T> ViewKit::Binding<T> mirror(Published<T> GainStageDefinitionEditorModel::*field);
     void confirm();
     void cancel();
     void updateOk();

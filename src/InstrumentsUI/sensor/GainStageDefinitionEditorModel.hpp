@@ -47,8 +47,8 @@ class GainStageDefinitionEditorModel : public QObject, public PublishedOwner {
     Published<float> gain;
     Published<Waveforms::WaveformType> waveformType;
     Published<float> scale;
-    Published<float> voltage;       // volts
-    Published<double> offset;       // seconds, against the anode
+    Published<float> voltage;           // volts
+    Published<double> offset;           // seconds, against the anode
     Published<float> clippingAmplitude; // volts
     Published<bool> isDynode;
     Published<bool> isAnode;

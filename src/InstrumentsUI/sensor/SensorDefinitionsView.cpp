@@ -23,10 +23,11 @@ std::vector<std::string> SensorDefinitionsView::searchKeywords() {
 
 SensorDefinitionsView::SensorDefinitionsView(InstrumentViewModel& model, ViewKit::NavigationViewModel& navigation,
                                              QWidget* parent)
-    : QWidget(parent), model_(model),
-      sheets_(
-          this, [this] { return model_.newGainStageDefinition(); },
-          [this](const auto& definition, auto presented, bool adding) { return makeSheet(definition, presented, adding); }) {
+    : QWidget(parent), model_(model), sheets_(
+                                          this, [this] { return model_.newGainStageDefinition(); },
+                                          [this](const auto& definition, auto presented, bool adding) {
+                                              return makeSheet(definition, presented, adding);
+                                          }) {
     setObjectName("SensorDefinitionsView");
     form_ = pageForm(this, navigation);
     auto& m = model_;
@@ -72,9 +73,9 @@ SensorDefinitionsView::SensorDefinitionsView(InstrumentViewModel& model, ViewKit
 
     auto* listForm = form_->addSection();
     listSection_ = listForm->parentWidget()->parentWidget();
-    list_ = new DefinitionList("No Gain Stage defined yet",
-                               {"Adds a gain stage.", "Removes the selected gain stage.",
-                                "Opens the gain stage editor for the selected gain stage."});
+    list_ =
+        new DefinitionList("No Gain Stage defined yet", {"Adds a gain stage.", "Removes the selected gain stage.",
+                                                         "Opens the gain stage editor for the selected gain stage."});
     listForm->addRow(list_);
     connect(list_, &DefinitionList::addRequested, this, &SensorDefinitionsView::add);
     connect(list_, &DefinitionList::removeRequested, this, &SensorDefinitionsView::remove);

@@ -126,15 +126,15 @@ QWidget* rowControl(const QWidget* root, const QString& label) {
 
 bool isRowShown(const QWidget* root, const QString& label) {
     QWidget* control = rowControl(root, label);
-    auto* form = control && control->parentWidget() ? qobject_cast<QFormLayout*>(control->parentWidget()->layout())
-                                                    : nullptr;
+    auto* form =
+        control && control->parentWidget() ? qobject_cast<QFormLayout*>(control->parentWidget()->layout()) : nullptr;
     return form && form->isRowVisible(control);
 }
 
 void setRowShown(const QWidget* root, const QString& label, bool shown) {
     QWidget* control = rowControl(root, label);
-    auto* form = control && control->parentWidget() ? qobject_cast<QFormLayout*>(control->parentWidget()->layout())
-                                                    : nullptr;
+    auto* form =
+        control && control->parentWidget() ? qobject_cast<QFormLayout*>(control->parentWidget()->layout()) : nullptr;
     if (form) form->setRowVisible(control, shown);
 }
 

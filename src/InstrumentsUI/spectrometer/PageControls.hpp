@@ -50,22 +50,26 @@ void keepObservation(QObject* owner, ViewKit::Observation observation);
 template <typename T>
 ViewKit::Binding<T> fieldBinding(InstrumentViewModel& model, Published<T>& field, InstrumentViewModel::Field name) {
     QPointer<InstrumentViewModel> guard(&model);
-    return ViewKit::Binding<T>(
-        [&field] { return field.value(); }, [guard, &field](const T& value) { if (guard) field.set(value); },
-        [guard, name](std::function<void()> changed) {
-            if (!guard) return ViewKit::Observation();
-            auto connection = QObject::connect(guard.data(), &InstrumentViewModel::fieldChanged,
-                                               [name, changed = std::move(changed)](InstrumentViewModel::Field f) {
-                                                   if (f == name) changed();
-                                               });
-            return ViewKit::Observation([connection] { QObject::disconnect(connection); });
-        });
+    return ViewKit::Binding<T>([&field] { return field.value(); },
+                               [guard, &field](const T& value) {
+                                   if (guard) field.set(value);
+                               },
+                               [guard, name](std::function<void()> changed) {
+                                   if (!guard) return ViewKit::Observation();
+                                   auto connection = QObject::connect(
+                                       guard.data(), &InstrumentViewModel::fieldChanged,
+                                       [name, changed = std::move(changed)](InstrumentViewModel::Field f) {
+                                           if (f == name) changed();
+                                       });
+                                   return ViewKit::Observation([connection] { QObject::disconnect(connection); });
+                               });
 }
 
 // The control that `build` makes, its writes registered as undo steps named `action`.
 template <typename T, typename Build>
 QWidget* undoable(const ViewKit::Binding<T>& binding, const QString& action, Build build) {
-    return new ViewKit::UndoProvider<T>(binding, action, [build](ViewKit::Binding<T> b) -> QWidget* { return build(b); });
+    return new ViewKit::UndoProvider<T>(binding, action,
+                                        [build](ViewKit::Binding<T> b) -> QWidget* { return build(b); });
 }
 
 // Numbers without a unit in the current locale's standard format; with
@@ -90,27 +94,25 @@ QLineEdit* formattedField(std::function<QString()> text, std::function<bool(cons
 
 template <typename T>
 QLineEdit* numberField(const ViewKit::Binding<T>& binding, const Support::NumberFormatter& formatter) {
-    auto* field = formattedField(
-        [binding, formatter] { return numberText(formatter, widened(binding.get())); },
-        [binding, formatter](const QString& text) {
-            const auto number = formatter.number(text.trimmed().toStdString());
-            if (!number) return false;
-            binding.set(static_cast<T>(*number));
-            return true;
-        });
+    auto* field = formattedField([binding, formatter] { return numberText(formatter, widened(binding.get())); },
+                                 [binding, formatter](const QString& text) {
+                                     const auto number = formatter.number(text.trimmed().toStdString());
+                                     if (!number) return false;
+                                     binding.set(static_cast<T>(*number));
+                                     return true;
+                                 });
     keepObservation(field, binding.observe([field, binding, formatter] {
-        if (!field->hasFocus() || !field->isModified())
-            field->setText(numberText(formatter, widened(binding.get())));
+        if (!field->hasFocus() || !field->isModified()) field->setText(numberText(formatter, widened(binding.get())));
     }));
     return field;
 }
 
 // A pop-up picker of `items` (each case with its text, in order); a value
 // that is no item shows no selection.
-template <typename T>
-QComboBox* picker(const ViewKit::Binding<T>& binding, std::vector<std::pair<T, QString>> items) {
+template <typename T> QComboBox* picker(const ViewKit::Binding<T>& binding, std::vector<std::pair<T, QString>> items) {
     auto* box = new QComboBox;
-    for (const auto& item : items) box->addItem(item.second);
+    for (const auto& item : items)
+        box->addItem(item.second);
     auto show = [box, binding, items] {
         const QSignalBlocker blocker(box);
         int index = -1;
@@ -130,7 +132,8 @@ QComboBox* picker(const ViewKit::Binding<T>& binding, std::vector<std::pair<T, Q
 template <Support::RawEnumeration E> std::vector<std::pair<E, QString>> enumerationItems() {
     std::vector<std::pair<E, QString>> items;
     for (const E value : Support::allCases<E>())
-        items.emplace_back(value, QString::fromUtf8(Support::text(value).data(), qsizetype(Support::text(value).size())));
+        items.emplace_back(value,
+                           QString::fromUtf8(Support::text(value).data(), qsizetype(Support::text(value).size())));
     return items;
 }
 

@@ -10,7 +10,7 @@
 namespace InstrumentsUI {
 
 template <typename T>
-ViewKit::Binding<T> ArtefactDefinitionEditor::mirror(Published<T> ArtefactDefinitionEditorModel::* field) {
+ViewKit::Binding<T> ArtefactDefinitionEditor::mirror(Published<T> ArtefactDefinitionEditorModel::*field) {
     QPointer<ArtefactDefinitionEditor> self(this);
     return ViewKit::Binding<T>([self, field] { return self ? (self->model_.*field).value() : T{}; },
                                [self, field](const T& value) {

@@ -45,7 +45,7 @@ class ArtefactDefinitionEditor : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    template <typename T> ViewKit::Binding<T> mirror(Published<T> ArtefactDefinitionEditorModel::* field);
+    template <typename T> ViewKit::Binding<T> mirror(Published<T> ArtefactDefinitionEditorModel::*field);
     void confirm();
     void cancel();
 

@@ -30,10 +30,11 @@ std::vector<std::string> SpectrumDefinitionsView::searchKeywords() {
 
 SpectrumDefinitionsView::SpectrumDefinitionsView(InstrumentViewModel& model, ViewKit::NavigationViewModel& navigation,
                                                  QWidget* parent)
-    : QWidget(parent), model_(model),
-      sheets_(
-          this, [this] { return model_.newArtefactDefinition(); },
-          [this](const auto& definition, auto presented, bool adding) { return makeSheet(definition, presented, adding); }) {
+    : QWidget(parent), model_(model), sheets_(
+                                          this, [this] { return model_.newArtefactDefinition(); },
+                                          [this](const auto& definition, auto presented, bool adding) {
+                                              return makeSheet(definition, presented, adding);
+                                          }) {
     setObjectName("SpectrumDefinitionsView");
     form_ = pageForm(this, navigation);
     auto& m = model_;
@@ -48,22 +49,19 @@ SpectrumDefinitionsView::SpectrumDefinitionsView(InstrumentViewModel& model, Vie
                     "Raw Spectrum Conversion",
                     [](auto b) { return picker(b, enumerationItems<RawDataConversionMethod>()); }));
     QPointer<InstrumentViewModel> guard(&model_);
-    const auto factor =
-        ViewKit::Binding<std::string>([guard] { return guard ? guard->spectrumConversionText() : std::string(); },
-                                      [guard](const std::string& text) {
-                                          if (guard) guard->setSpectrumConversionText(text);
-                                      },
-                                      [guard](std::function<void()> changed) {
-                                          if (!guard) return ViewKit::Observation();
-                                          auto connection = QObject::connect(
-                                              guard.data(), &InstrumentViewModel::fieldChanged,
-                                              [changed = std::move(changed)](Field field) {
-                                                  if (field == Field::spectrumConversion ||
-                                                      field == Field::rawSpectrumDataSource)
-                                                      changed();
-                                              });
-                                          return ViewKit::Observation([connection] { QObject::disconnect(connection); });
-                                      });
+    const auto factor = ViewKit::Binding<std::string>(
+        [guard] { return guard ? guard->spectrumConversionText() : std::string(); },
+        [guard](const std::string& text) {
+            if (guard) guard->setSpectrumConversionText(text);
+        },
+        [guard](std::function<void()> changed) {
+            if (!guard) return ViewKit::Observation();
+            auto connection = QObject::connect(
+                guard.data(), &InstrumentViewModel::fieldChanged, [changed = std::move(changed)](Field field) {
+                    if (field == Field::spectrumConversion || field == Field::rawSpectrumDataSource) changed();
+                });
+            return ViewKit::Observation([connection] { QObject::disconnect(connection); });
+        });
     addRow(settings, "Factor", textField(factor, false));
     tables_ = new QComboBox;
     addRow(settings, "Conversion Table", tables_);
@@ -73,12 +71,12 @@ SpectrumDefinitionsView::SpectrumDefinitionsView(InstrumentViewModel& model, Vie
     addRow(settings, "Waveform is preprocessed",
            undoable(fieldBinding(m, m.hasPreprocessedData, Field::hasPreprocessedData), "Preprocessed Waveform",
                     [](auto b) { return toggle(b); }));
-    addRow(settings, "Affected by ADC Noise",
-           undoable(fieldBinding(m, m.hasAdcNoise, Field::hasAdcNoise), "Has ADC Noise",
-                    [](auto b) { return toggle(b); }),
-           {},
-           twoTextLabel("Affected by ADC Noise", "Instruments that use multiple ADCs to digitize waveforms are "
-                                                 "affected by a deterministic noise pattern in the time domain."));
+    addRow(
+        settings, "Affected by ADC Noise",
+        undoable(fieldBinding(m, m.hasAdcNoise, Field::hasAdcNoise), "Has ADC Noise", [](auto b) { return toggle(b); }),
+        {},
+        twoTextLabel("Affected by ADC Noise", "Instruments that use multiple ADCs to digitize waveforms are "
+                                              "affected by a deterministic noise pattern in the time domain."));
     addRow(settings, "ADC Noise Pattern", textField(fieldBinding(m, m.adcNoiseString, Field::adcNoiseString)));
     addRow(settings, "Instrument Time Range",
            undoable(fieldBinding(m, m.hasTimeRange, Field::hasTimeRange), "Has Time Range",
@@ -93,8 +91,8 @@ SpectrumDefinitionsView::SpectrumDefinitionsView(InstrumentViewModel& model, Vie
                     [](auto b) { return picker(b, enumerationItems<Instruments::ReferenceTime>()); }));
 
     auto* artefacts = form_->addSection();
-    auto* header = twoTextLabel("Spectrum Artefact Regions",
-                                "Time intervals that are excluded from automatic data processing.");
+    auto* header =
+        twoTextLabel("Spectrum Artefact Regions", "Time intervals that are excluded from automatic data processing.");
     header->setObjectName("artefactHeader");
     artefacts->addRow(header);
     list_ = new DefinitionList("No Artefacts defined yet",
@@ -162,7 +160,8 @@ void SpectrumDefinitionsView::reloadConversionTables() {
 void SpectrumDefinitionsView::showConversionTable() {
     const QSignalBlocker blocker(tables_);
     tables_->clear();
-    for (const auto& name : model_.conversionTables) tables_->addItem(QString::fromStdString(name));
+    for (const auto& name : model_.conversionTables)
+        tables_->addItem(QString::fromStdString(name));
     const auto& stored = model_.rawSpectrumConversionTable();
     // A stored name that no file has stays visible rather than leaving the picker blank.
     if (!stored.empty() && std::find(model_.conversionTables.begin(), model_.conversionTables.end(), stored) ==

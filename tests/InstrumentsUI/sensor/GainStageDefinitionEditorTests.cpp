@@ -70,11 +70,12 @@ TEST(GainStageDefinitionEditor, ShowsTheStageInItsUnitsWithOkOff) {
     EXPECT_FALSE(p.okEnabled());
     EXPECT_FALSE(p.dialog->model()->definitionDidChange);
 
-    const QStringList shortNames{"?", "High Gain TOF", "Mid Gain TOF", "Low Gain TOF", "Velocity Grid", "Target",
-                                 "Ion Grid", "High Gain Target", "Low Gain Target", "Acceleration Grid",
-                                 "Secondary Target", "Other"};
+    const QStringList shortNames{
+        "?",        "High Gain TOF",    "Mid Gain TOF",    "Low Gain TOF",      "Velocity Grid",    "Target",
+        "Ion Grid", "High Gain Target", "Low Gain Target", "Acceleration Grid", "Secondary Target", "Other"};
     EXPECT_EQ(items(control<QComboBox>(p.dialog.get(), "Waveform")), shortNames);
-    for (const auto& [type, text] : {std::pair{WaveformType::undefined, "?"}, std::pair{WaveformType::other, "Other"}}) {
+    for (const auto& [type, text] :
+         {std::pair{WaveformType::undefined, "?"}, std::pair{WaveformType::other, "Other"}}) {
         auto stage = sampleStage();
         stage.waveformType = type;
         Presented q(stage);
@@ -92,7 +93,10 @@ TEST(GainStageDefinitionEditor, EditsAsTheUserTypes) {
     const Case cases[] = {
         {"re-entered offset", [](QWidget* d) { type(lineEdit(d, "Time Offset"), "25"); }, false, {}},
         {"re-entered clipping", [](QWidget* d) { type(lineEdit(d, "Clipping Voltage"), "800"); }, false, {}},
-        {"re-chosen waveform", [](QWidget* d) { choose(control<QComboBox>(d, "Waveform"), "Mid Gain TOF"); }, false, {}},
+        {"re-chosen waveform",
+         [](QWidget* d) { choose(control<QComboBox>(d, "Waveform"), "Mid Gain TOF"); },
+         false,
+         {}},
         {"12 ns typed", [](QWidget* d) { type(lineEdit(d, "Time Offset"), "12"); }, true,
          [](GainStageDefinition& s) { s.offset = 1.2e-8; }},
         {"1500 mV typed", [](QWidget* d) { type(lineEdit(d, "Clipping Voltage"), "1500"); }, true,
@@ -107,7 +111,8 @@ TEST(GainStageDefinitionEditor, EditsAsTheUserTypes) {
              type(lineEdit(d, "Gain"), "4");
              type(lineEdit(d, "Gain"), "12.5");
          },
-         true, {}},
+         true,
+         {}},
     };
     for (const auto& c : cases) {
         const auto given = sampleStage();
@@ -140,7 +145,8 @@ TEST(GainStageDefinitionEditor, RowsFollowTheSwitchesAndHiddenFieldsComeBackUnch
     const Case cases[] = {
         {false, false, {"Waveform", "Gain", "Clipping Voltage", "Time Offset"}, {}},
         {true, false, {"Waveform", "Gain", "Clipping Voltage", "Time Offset", "Merge"}, {}},
-        {false, true,
+        {false,
+         true,
          {"Waveform", "Gain", "Clipping Voltage", "Time Offset"},
          {"Dynode", "Anode", "Converter", "Scale", "Voltage"}},
     };

@@ -51,20 +51,31 @@ TEST(SensorDefinitionsView, RowsFollowTheSensorTypeAndTheGainStageSwitch) {
         bool list;
     };
     const Case cases[] = {
-        {"multiplier", [](auto& m) { m.sensorType.set(SensorType::multiplier); },
-         {{"Brand", true}, {"Response Time", true}, {"Dynodes #", true}}, true},
-        {"MCP", [](auto& m) { m.sensorType.set(SensorType::microChannelPlate); },
-         {{"Brand", false}, {"Response Time", true}, {"Dynodes #", false}}, true},
-        {"DN signal", [](auto& m) { m.rawGainStageDataSource.set(Waveforms::RawDataSource::dnSignal); },
-         {{"Raw Gain Stage Signal", true}, {"Maximum DN Value", true}}, true},
-        {"V signal", [](auto& m) { m.rawGainStageDataSource.set(Waveforms::RawDataSource::waveform); },
-         {{"Raw Gain Stage Signal", true}, {"Maximum DN Value", false}}, true},
-        {"no gain stages", [](auto& m) { m.isGainStage.set(false); },
-         {{"Uses Gain Stage", true}, {"Raw Gain Stage Signal", false}, {"Maximum DN Value", false}}, false},
+        {"multiplier",
+         [](auto& m) { m.sensorType.set(SensorType::multiplier); },
+         {{"Brand", true}, {"Response Time", true}, {"Dynodes #", true}},
+         true},
+        {"MCP",
+         [](auto& m) { m.sensorType.set(SensorType::microChannelPlate); },
+         {{"Brand", false}, {"Response Time", true}, {"Dynodes #", false}},
+         true},
+        {"DN signal",
+         [](auto& m) { m.rawGainStageDataSource.set(Waveforms::RawDataSource::dnSignal); },
+         {{"Raw Gain Stage Signal", true}, {"Maximum DN Value", true}},
+         true},
+        {"V signal",
+         [](auto& m) { m.rawGainStageDataSource.set(Waveforms::RawDataSource::waveform); },
+         {{"Raw Gain Stage Signal", true}, {"Maximum DN Value", false}},
+         true},
+        {"no gain stages",
+         [](auto& m) { m.isGainStage.set(false); },
+         {{"Uses Gain Stage", true}, {"Raw Gain Stage Signal", false}, {"Maximum DN Value", false}},
+         false},
     };
     for (const auto& c : cases) {
         c.set(*p.model);
-        for (const auto& [label, shown] : c.shown) EXPECT_EQ(isRowShown(page, label), shown) << c.what << " " << label.toStdString();
+        for (const auto& [label, shown] : c.shown)
+            EXPECT_EQ(isRowShown(page, label), shown) << c.what << " " << label.toStdString();
         EXPECT_EQ(p.view->listSection()->isVisible(), c.list) << c.what;
     }
     // Back to a multiplier: the hidden rows kept their values.
@@ -159,8 +170,8 @@ TEST(SensorDefinitionsView, AddsEditsAndRemovesGainStages) {
     type(lineEdit(p.view->sheet(), "Gain"), "1");
     QTest::mouseClick(p.view->sheet()->okButton(), Qt::LeftButton);
     p.model->addGainStageDefinition(stage(3, 0.1f, WaveformType::lowGainWaveform));
-    EXPECT_EQ(p.rows(), (QStringList{"1: 10.0 High Gain Waveform", "2: 1.0 High Gain Waveform",
-                                     "3: 0.1 Low Gain Waveform"}));
+    EXPECT_EQ(p.rows(),
+              (QStringList{"1: 10.0 High Gain Waveform", "2: 1.0 High Gain Waveform", "3: 0.1 Low Gain Waveform"}));
 
     // Double click and "Edit" open their row; OK changes it in place.
     const auto second = p.model->gainStageDefinitions()[1]->id();

@@ -26,8 +26,7 @@ TEST(SpectrometerDefinitionsView, ShowsOneStretchRowPerDependence) {
                  {StretchParameterType::fix, true, false, false}};
     p.model->stretchParameter.set(5e-7);
     for (const auto& c : cases) {
-        choose(control<QComboBox>(p.view.get(), "Stretch Dependence"),
-               QString::fromUtf8(Support::text(c.type).data()));
+        choose(control<QComboBox>(p.view.get(), "Stretch Dependence"), QString::fromUtf8(Support::text(c.type).data()));
         EXPECT_EQ(isRowShown(p.view.get(), "Stretch"), c.fix);
         EXPECT_EQ(isRowShown(p.view.get(), "Stretch range"), c.range);
         EXPECT_EQ(isRowShown(p.view.get(), "Stretch Script"), c.script);
@@ -88,7 +87,8 @@ TEST(SpectrometerDefinitionsView, UnitsPolarityAndUndo) {
     EXPECT_DOUBLE_EQ(p.model->stretchParameter(), 2.5e-7);
     EXPECT_EQ(stack->undoText(), "Stretch");
     stack->undo();
-    EXPECT_EQ(lineEdit(page, "Stretch")->text(), QString::fromStdString(*InstrumentFormatter().stretchFormatter.string(p.model->stretchParameter())));
+    EXPECT_EQ(lineEdit(page, "Stretch")->text(),
+              QString::fromStdString(*InstrumentFormatter().stretchFormatter.string(p.model->stretchParameter())));
     QTest::keyClicks(lineEdit(page, "Name"), "Tav");
     EXPECT_EQ(p.model->name(), "UnknownTav") << "each keystroke is written";
     EXPECT_EQ(stack->index(), before) << "names register no undo step";

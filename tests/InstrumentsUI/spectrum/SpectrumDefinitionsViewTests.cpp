@@ -9,10 +9,10 @@
 #include <fstream>
 
 #include "../PageControlsTesting.hpp"
+#include "Instruments/spectrometer/Spectrometer.hpp"
 #include "InstrumentsUI/sensor/DefinitionList.hpp"
 #include "InstrumentsUI/spectrum/SpectrumDefinitionsView.hpp"
 #include "InstrumentsUI/views/ListButtonBar.hpp"
-#include "Instruments/spectrometer/Spectrometer.hpp"
 #include "Waveforms/processing/ConversionTable.hpp"
 #include "viewkit/IconButtonStyle.hpp"
 #include "viewkit/NavigationViewModel.hpp"
@@ -33,7 +33,9 @@ struct Page : ShownPage<SpectrumDefinitionsView> {
 struct TablesFolder {
     TablesFolder() { Waveforms::ConversionTable::setTablesDirectory(dir.path().toStdString()); }
     ~TablesFolder() { Waveforms::ConversionTable::setTablesDirectory(std::nullopt); }
-    void add(const std::string& name) const { std::ofstream(dir.filePath(QString::fromStdString(name)).toStdString()) << "x"; }
+    void add(const std::string& name) const {
+        std::ofstream(dir.filePath(QString::fromStdString(name)).toStdString()) << "x";
+    }
     QTemporaryDir dir;
 };
 
@@ -48,15 +50,23 @@ TEST(SpectrumDefinitionsView, RowsFollowTheirSwitches) {
         std::vector<std::pair<QString, bool>> shown;
     };
     const Case cases[] = {
-        {"no conversion", [](auto& m) { m.rawSpectrumDataConversionMethod.set(RawDataConversionMethod::none); },
+        {"no conversion",
+         [](auto& m) { m.rawSpectrumDataConversionMethod.set(RawDataConversionMethod::none); },
          {{"Raw Signal", true}, {"Factor", false}, {"Conversion Table", false}, {"Waveform is preprocessed", true}}},
-        {"factor", [](auto& m) { m.rawSpectrumDataConversionMethod.set(RawDataConversionMethod::factor); },
+        {"factor",
+         [](auto& m) { m.rawSpectrumDataConversionMethod.set(RawDataConversionMethod::factor); },
          {{"Factor", true}, {"Conversion Table", false}}},
-        {"table", [](auto& m) { m.rawSpectrumDataConversionMethod.set(RawDataConversionMethod::table); },
+        {"table",
+         [](auto& m) { m.rawSpectrumDataConversionMethod.set(RawDataConversionMethod::table); },
          {{"Factor", false}, {"Conversion Table", true}}},
-        {"gain stages", [](auto& m) { m.isGainStage.set(true); },
-         {{"Raw Signal", false}, {"Conversion Method", false}, {"Conversion Table", false},
-          {"Waveform is preprocessed", false}, {"Affected by ADC Noise", true}, {"Reference Time", true}}},
+        {"gain stages",
+         [](auto& m) { m.isGainStage.set(true); },
+         {{"Raw Signal", false},
+          {"Conversion Method", false},
+          {"Conversion Table", false},
+          {"Waveform is preprocessed", false},
+          {"Affected by ADC Noise", true},
+          {"Reference Time", true}}},
         {"ADC noise off", [](auto& m) { m.hasAdcNoise.set(false); }, {{"ADC Noise Pattern", false}}},
         {"ADC noise on", [](auto& m) { m.hasAdcNoise.set(true); }, {{"ADC Noise Pattern", true}}},
         {"no time range", [](auto& m) { m.hasTimeRange.set(false); }, {{"Time range", false}}},
@@ -206,7 +216,8 @@ TEST(SpectrumDefinitionsView, AddsEditsAndRemovesArtefactRegions) {
     EXPECT_EQ(p.rows()[2], "3.0µs...5.0µs");
     const auto ids = [&] {
         std::vector<Support::UUID> v;
-        for (const auto& row : p.model->artefactsDefinitions()) v.push_back(row->id());
+        for (const auto& row : p.model->artefactsDefinitions())
+            v.push_back(row->id());
         return v;
     }();
     EXPECT_EQ(p.view->selectedRowID(), ids[2]);

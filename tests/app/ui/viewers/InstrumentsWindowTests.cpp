@@ -6,8 +6,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QListView>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,16 +17,16 @@
 #include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
 #include "InstrumentsUI/navigation/InstrumentNavigationView.hpp"
 #include "InstrumentsUI/navigation/PendingPageView.hpp"
+#include "InstrumentsUI/selection/InstrumentSelectionView.hpp"
 #include "InstrumentsUI/sensor/DefinitionList.hpp"
 #include "InstrumentsUI/sensor/SensorDefinitionsView.hpp"
 #include "InstrumentsUI/spectrometer/PageControls.hpp"
 #include "InstrumentsUI/spectrometer/SpectrometerDefinitionsView.hpp"
 #include "InstrumentsUI/spectrum/SpectrumDefinitionsView.hpp"
-#include "InstrumentsUI/views/ListButtonBar.hpp"
-#include "Waveforms/processing/ConversionTable.hpp"
-#include "InstrumentsUI/selection/InstrumentSelectionView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "InstrumentsUI/views/InstrumentView.hpp"
+#include "InstrumentsUI/views/ListButtonBar.hpp"
+#include "Waveforms/processing/ConversionTable.hpp"
 #include "../SampleDocument.hpp"
 #include "../WiredApplication.hpp"
 #include "app/appmodel/AppWindows.hpp"
@@ -53,7 +53,8 @@ InstrumentsUI::InstrumentNavigationView* showPage(ViewerWindows& viewers, Instru
 // Types into the named row's line edit and commits with Return.
 void typeInto(QWidget* page, const QString& label, const QString& text, int index = 0) {
     QWidget* row = InstrumentsUI::rowControl(page, label);
-    auto* field = qobject_cast<QLineEdit*>(row) ? qobject_cast<QLineEdit*>(row) : row->findChildren<QLineEdit*>().value(index);
+    auto* field =
+        qobject_cast<QLineEdit*>(row) ? qobject_cast<QLineEdit*>(row) : row->findChildren<QLineEdit*>().value(index);
     ASSERT_NE(field, nullptr) << label.toStdString();
     field->setFocus();
     field->selectAll();
