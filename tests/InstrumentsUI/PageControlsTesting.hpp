@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "InstrumentsUI/spectrometer/PageControls.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
@@ -83,5 +84,23 @@ template <typename View> struct ShownPage {
 };
 
 inline QUndoStack* undoStack(QWidget* widget) { return ViewKit::undoStack(widget); }
+
+// One control's edit: it registers one undo step of this name, and undoing it restores the value.
+struct UndoCase {
+    const char* name;
+    std::function<void()> edit;
+    std::function<bool()> restored;
+};
+
+inline void expectEachUndoable(QUndoStack* stack, const std::vector<UndoCase>& cases) {
+    for (const auto& c : cases) {
+        const int before = stack->index();
+        c.edit();
+        ASSERT_EQ(stack->index(), before + 1) << c.name;
+        EXPECT_EQ(stack->undoText(), c.name);
+        stack->undo();
+        EXPECT_TRUE(c.restored()) << c.name;
+    }
+}
 
 } // namespace PageControlsTesting

@@ -97,33 +97,21 @@ TEST(SensorDefinitionsView, ResponseTimeInNanosecondsAndUndoNames) {
 
     auto* stack = undoStack(page);
     stack->clear();
-    struct Case {
-        const char* name;
-        std::function<void()> edit;
-        std::function<bool()> restored;
-    };
     p.model->rawGainMaximumDN.set(4095);
     p.model->rawGainStageDataSource.set(Waveforms::RawDataSource::dnSignal);
-    const Case cases[] = {
-        {"Ion Sensor Type", [&] { choose(control<QComboBox>(page, "Ion Sensor Type"), "Channeltron"); },
-         [&] { return p.model->sensorType() == SensorType::unknown; }},
-        {"Response Time", [&] { type(lineEdit(page, "Response Time"), "3"); },
-         [&] { return p.model->sensorResponseTime() == 1.2e-8f; }},
-        {"Uses Gain Stage", [&] { control<QCheckBox>(page, "Uses Gain Stage")->click(); },
-         [&] { return p.model->isGainStage(); }},
-        {"Raw Gain Stage Signal", [&] { choose(control<QComboBox>(page, "Raw Gain Stage Signal"), "V"); },
-         [&] { return p.model->rawGainStageDataSource() == Waveforms::RawDataSource::dnSignal; }},
-        {"Maximum DN", [&] { type(lineEdit(page, "Maximum DN Value"), "1023"); },
-         [&] { return p.model->rawGainMaximumDN() == 4095; }},
-    };
-    for (const auto& c : cases) {
-        const int before = stack->index();
-        c.edit();
-        ASSERT_EQ(stack->index(), before + 1) << c.name;
-        EXPECT_EQ(stack->undoText(), c.name);
-        stack->undo();
-        EXPECT_TRUE(c.restored()) << c.name;
-    }
+    expectEachUndoable(
+        stack, {
+                   {"Ion Sensor Type", [&] { choose(control<QComboBox>(page, "Ion Sensor Type"), "Channeltron"); },
+                    [&] { return p.model->sensorType() == SensorType::unknown; }},
+                   {"Response Time", [&] { type(lineEdit(page, "Response Time"), "3"); },
+                    [&] { return p.model->sensorResponseTime() == 1.2e-8f; }},
+                   {"Uses Gain Stage", [&] { control<QCheckBox>(page, "Uses Gain Stage")->click(); },
+                    [&] { return p.model->isGainStage(); }},
+                   {"Raw Gain Stage Signal", [&] { choose(control<QComboBox>(page, "Raw Gain Stage Signal"), "V"); },
+                    [&] { return p.model->rawGainStageDataSource() == Waveforms::RawDataSource::dnSignal; }},
+                   {"Maximum DN", [&] { type(lineEdit(page, "Maximum DN Value"), "1023"); },
+                    [&] { return p.model->rawGainMaximumDN() == 4095; }},
+               });
     stack->redo();
     EXPECT_EQ(p.model->rawGainMaximumDN(), 1023) << "redo sets it again";
     const int before = stack->index();

@@ -56,31 +56,19 @@ TEST(SpectrometerDefinitionsView, UnitsPolarityAndUndo) {
     const double rangeStart = p.model->stretchParameterRangeStart();
     const auto source = p.model->eventDataSource();
     p.model->spectrometerType.set(Instruments::SpectrometerType::linear);
-    struct Case {
-        const char* name;
-        std::function<void()> edit;
-        std::function<bool()> restored;
-    };
-    const Case cases[] = {
-        {"Spectrometer Type", [&] { choose(control<QComboBox>(page, "Type"), "Reflectron"); },
-         [&] { return p.model->spectrometerType() == Instruments::SpectrometerType::linear; }},
-        {"Stretch range", [&] { type(lineEdit(page, "Stretch range", 0), "100"); },
-         [&] { return p.model->stretchParameterRangeStart() == rangeStart; }},
-        {"Sensitive Area", [&] { type(lineEdit(page, "Area"), "1"); },
-         [&] { return p.model->sensitiveArea() == 0.0625f; }},
-        {"Is Articulatable", [&] { control<QCheckBox>(page, "Articulatable")->click(); },
-         [&] { return !p.model->isArticulatable(); }},
-        {"Data Source", [&] { choose(control<QComboBox>(page, "Data Source"), "CSV Data"); },
-         [&] { return p.model->eventDataSource() == source; }},
-    };
-    for (const auto& c : cases) {
-        const int before = stack->index();
-        c.edit();
-        ASSERT_EQ(stack->index(), before + 1) << c.name;
-        EXPECT_EQ(stack->undoText(), c.name);
-        stack->undo();
-        EXPECT_TRUE(c.restored()) << c.name;
-    }
+    expectEachUndoable(stack,
+                       {
+                           {"Spectrometer Type", [&] { choose(control<QComboBox>(page, "Type"), "Reflectron"); },
+                            [&] { return p.model->spectrometerType() == Instruments::SpectrometerType::linear; }},
+                           {"Stretch range", [&] { type(lineEdit(page, "Stretch range", 0), "100"); },
+                            [&] { return p.model->stretchParameterRangeStart() == rangeStart; }},
+                           {"Sensitive Area", [&] { type(lineEdit(page, "Area"), "1"); },
+                            [&] { return p.model->sensitiveArea() == 0.0625f; }},
+                           {"Is Articulatable", [&] { control<QCheckBox>(page, "Articulatable")->click(); },
+                            [&] { return !p.model->isArticulatable(); }},
+                           {"Data Source", [&] { choose(control<QComboBox>(page, "Data Source"), "CSV Data"); },
+                            [&] { return p.model->eventDataSource() == source; }},
+                       });
     p.model->stretchParameterType.set(StretchParameterType::fix);
     const int before = stack->index();
     type(lineEdit(page, "Stretch"), "250");
