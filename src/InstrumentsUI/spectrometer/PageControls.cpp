@@ -11,8 +11,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "viewkit/NavigationViewModel.hpp"
 #include "viewkit/SettingsForm.hpp"
@@ -56,18 +54,20 @@ Support::NumberFormatter plainNumberFormatter(bool integer) {
 }
 
 double widened(float value) {
+    // Locale-free both ways: the application runs in the user's locale.
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text - 1, value);
-    *result.ptr = '\0';
-    return std::strtod(text, nullptr);
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double wide = value;
+    std::from_chars(text, written.ptr, wide);
+    return wide;
 }
 
 QString numberText(const Support::NumberFormatter& formatter, double value) {
     double scaled = value * formatter.multiplier();
     if (std::isfinite(scaled)) {
         char text[40];
-        std::snprintf(text, sizeof text, "%.15g", scaled);
-        scaled = std::strtod(text, nullptr);
+        const auto written = std::to_chars(text, text + sizeof text, scaled, std::chars_format::general, 15);
+        std::from_chars(text, written.ptr, scaled);
     }
     Support::NumberFormatter unscaled = formatter;
     unscaled.setMultiplier(1);
