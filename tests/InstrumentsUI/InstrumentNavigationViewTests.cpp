@@ -12,6 +12,7 @@
 #include "InstrumentsUI/navigation/InstrumentNavigationView.hpp"
 #include "InstrumentsUI/navigation/PendingPageView.hpp"
 #include "InstrumentsUI/selection/InstrumentSelectionView.hpp"
+#include "InstrumentsUI/sensor/SensorDefinitionsView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "qt/SidebarUser.hpp"
 #include "viewkit/SearchTextField.hpp"
@@ -115,9 +116,8 @@ TEST_F(NavigationTest, ASettingRowShowsItsPageAndTitlesTheWindow) {
     type("Gain Stage Scale");
     EXPECT_EQ(rowTexts(), (std::vector<std::string>{"Ion Sensor", "  Gain Stage Scale"}));
     clickRow("  Gain Stage Scale");
-    auto* page = qobject_cast<PendingPageView*>(window->page());
+    auto* page = qobject_cast<SensorDefinitionsView*>(window->page());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->name(), Name::ionSensor);
     EXPECT_EQ(window->windowTitle(), "Ion Sensor");
     EXPECT_TRUE(rowIsSelected("  Gain Stage Scale"));
 

@@ -15,6 +15,9 @@
 #include "InstrumentsUI/developer/DeveloperView.hpp"
 #include "InstrumentsUI/navigation/PendingPageView.hpp"
 #include "InstrumentsUI/selection/InstrumentSelectionView.hpp"
+#include "InstrumentsUI/sensor/SensorDefinitionsView.hpp"
+#include "InstrumentsUI/spectrometer/SpectrometerDefinitionsView.hpp"
+#include "InstrumentsUI/spectrum/SpectrumDefinitionsView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "viewkit/SearchTextField.hpp"
 #include "viewkit/SettingsForm.hpp"
@@ -141,6 +144,12 @@ QWidget* InstrumentNavigationView::makePage(Name name) {
     switch (name) {
     case Name::instrument:
         return new InstrumentSelectionView(model_, navigation_);
+    case Name::spectrometer:
+        return new SpectrometerDefinitionsView(model_, navigation_);
+    case Name::ionSensor:
+        return new SensorDefinitionsView(model_, navigation_);
+    case Name::spectrumData:
+        return new SpectrumDefinitionsView(model_, navigation_);
     case Name::auxData:
         return new AuxiliaryDefinitionsView(model_, navigation_);
     case Name::developer:

@@ -4,21 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fstream>
 
 #include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
 #include "InstrumentsUI/auxiliary/AuxiliaryDefinitionsView.hpp"
 #include "InstrumentsUI/navigation/InstrumentNavigationView.hpp"
 #include "InstrumentsUI/navigation/PendingPageView.hpp"
 #include "InstrumentsUI/selection/InstrumentSelectionView.hpp"
+#include "InstrumentsUI/sensor/DefinitionList.hpp"
+#include "InstrumentsUI/sensor/SensorDefinitionsView.hpp"
+#include "InstrumentsUI/spectrometer/PageControls.hpp"
+#include "InstrumentsUI/spectrometer/SpectrometerDefinitionsView.hpp"
+#include "InstrumentsUI/spectrum/SpectrumDefinitionsView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "InstrumentsUI/views/DefinitionListView.hpp"
 #include "InstrumentsUI/views/FormattedNumberField.hpp"
 #include "InstrumentsUI/views/InstrumentView.hpp"
+#include "InstrumentsUI/views/ListButtonBar.hpp"
+#include "Waveforms/processing/ConversionTable.hpp"
 #include "../SampleDocument.hpp"
 #include "../WiredApplication.hpp"
 #include "app/appmodel/AppWindows.hpp"
@@ -33,6 +44,36 @@ namespace {
 InstrumentsUI::InstrumentView* editorOf(ViewerWindows& viewers) {
     auto* window = viewers.instrumentsWindow();
     return window ? qobject_cast<InstrumentsUI::InstrumentView*>(window->content()) : nullptr;
+}
+
+InstrumentsUI::InstrumentNavigationView* showPage(ViewerWindows& viewers, InstrumentsUI::SettingsPage::Name name) {
+    auto* navigation = editorOf(viewers)->navigation();
+    for (const auto& entry : InstrumentsUI::pageList())
+        if (entry.page.name == name) navigation->select(entry.page);
+    return navigation;
+}
+
+// Types into the named row's line edit and commits with Return.
+void typeInto(QWidget* page, const QString& label, const QString& text, int index = 0) {
+    QWidget* row = InstrumentsUI::rowControl(page, label);
+    auto* field =
+        qobject_cast<QLineEdit*>(row) ? qobject_cast<QLineEdit*>(row) : row->findChildren<QLineEdit*>().value(index);
+    ASSERT_NE(field, nullptr) << label.toStdString();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+void chooseIn(QWidget* page, const QString& label, const QString& text) {
+    QWidget* row = InstrumentsUI::rowControl(page, label);
+    auto* box = qobject_cast<QComboBox*>(row) ? qobject_cast<QComboBox*>(row) : row->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr) << label.toStdString();
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->setCurrentIndex(index);
+    emit box->activated(index);
 }
 
 // The application with a sample document on disk, not yet open.
@@ -80,7 +121,7 @@ TEST_F(InstrumentsWindowApp, OpensTheEditorOfTheCurrentSpectrometerElseTavo) {
     auto* list = navigation->list();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->visualRect(list->model()->index(1, 0)).isValid(); }));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
-    EXPECT_NE(qobject_cast<InstrumentsUI::PendingPageView*>(navigation->page()), nullptr);
+    EXPECT_NE(qobject_cast<InstrumentsUI::SensorDefinitionsView*>(navigation->page()), nullptr);
     EXPECT_EQ(app.viewers.instrumentsWindow()->windowTitle(), "Ion Sensor");
 
     navigation->select(InstrumentsUI::pageList().front().page);
@@ -180,4 +221,86 @@ TEST(InstrumentsWindow, EditsAuxiliaryWaveformsAndTheirGridsOnTheAuxiliaryDataPa
     // Removed again with the minus button.
     QTest::mouseClick(page->removeButton(), Qt::LeftButton);
     EXPECT_EQ(model.auxiliaryDefinitions().size(), before);
+}
+
+TEST(InstrumentsWindow, EachDefinitionPageEditsTheInstrument) {
+    QTemporaryDir directory;
+    SampleImport::ReferenceDatabase database;
+    WiredApplication app(directory);
+    // The project's folder of conversion tables.
+    QTemporaryDir tables;
+    std::ofstream(tables.filePath("FM1").toStdString()) << "x";
+    Waveforms::ConversionTable::setTablesDirectory(tables.path().toStdString());
+    ASSERT_TRUE(AppWindows::open(*AppWindows::fromURL("viewCorvaleWindow://InstrumentsView")));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.viewers.instrumentsWindow()));
+    auto& model = editorOf(app.viewers)->model();
+    using Name = InstrumentsUI::SettingsPage::Name;
+
+    // Spectrometer: the name, the stretch and the polarity.
+    auto* navigation = showPage(app.viewers, Name::spectrometer);
+    auto* spectrometer = qobject_cast<InstrumentsUI::SpectrometerDefinitionsView*>(navigation->page());
+    ASSERT_NE(spectrometer, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(spectrometer));
+    auto* name = qobject_cast<QLineEdit*>(InstrumentsUI::rowControl(spectrometer, "Name"));
+    name->selectAll();
+    QTest::keyClicks(name, "Tavo pages");
+    chooseIn(spectrometer, "Stretch Dependence", "Fix");
+    typeInto(spectrometer, "Stretch", "500");
+    chooseIn(spectrometer, "Polarity", "Dual Polarity");
+
+    // Ion Sensor: a multiplier with two dynodes fewer, a gain stage added; pictures for two types.
+    navigation = showPage(app.viewers, Name::ionSensor);
+    auto* sensor = qobject_cast<InstrumentsUI::SensorDefinitionsView*>(navigation->page());
+    ASSERT_NE(sensor, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sensor->isVisible(); }));
+    chooseIn(sensor, "Ion Sensor Type", "MCP");
+    const QPixmap mcp = sensor->grab();
+    chooseIn(sensor, "Ion Sensor Type", "Multiplier");
+    const QPixmap multiplier = sensor->grab();
+    EXPECT_FALSE(mcp.isNull());
+    EXPECT_NE(mcp.toImage(), multiplier.toImage()) << "the multiplier shows its brand and dynodes";
+    typeInto(sensor, "Dynodes #", "12");
+    if (!model.isGainStage()) InstrumentsUI::rowControl(sensor, "Uses Gain Stage")->findChild<QCheckBox*>()->click();
+    const size_t stages = model.gainStageDefinitions().size();
+    QTest::mouseClick(sensor->list()->bar()->button(0), Qt::LeftButton);
+    ASSERT_TRUE(sensor->sheet());
+    typeInto(sensor->sheet(), "Gain", "42");
+    QTest::mouseClick(sensor->sheet()->okButton(), Qt::LeftButton);
+    ASSERT_EQ(model.gainStageDefinitions().size(), stages + 1);
+
+    // Spectrum Data: a reference time, and a table added to the folder after the page was first shown.
+    navigation = showPage(app.viewers, Name::spectrumData);
+    auto* spectrum = qobject_cast<InstrumentsUI::SpectrumDefinitionsView*>(navigation->page());
+    ASSERT_NE(spectrum, nullptr);
+    chooseIn(spectrum, "Reference Time", "Trigger Time");
+    std::ofstream(tables.filePath("FM2").toStdString()) << "x";
+    EXPECT_EQ(spectrum->conversionTablePicker()->findText("FM2"), -1);
+    showPage(app.viewers, Name::ionSensor);
+    navigation = showPage(app.viewers, Name::spectrumData);
+    spectrum = qobject_cast<InstrumentsUI::SpectrumDefinitionsView*>(navigation->page());
+    ASSERT_NE(spectrum, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spectrum->isVisible(); }));
+    model.isGainStage.set(false);
+    chooseIn(spectrum, "Conversion Method", "Table");
+    chooseIn(spectrum, "Conversion Table", "FM2");
+
+    // Saved and read again, every page's edit is in the instrument.
+    navigation->select(InstrumentsUI::pageList().front().page);
+    auto* instrument = qobject_cast<InstrumentsUI::InstrumentSelectionView*>(navigation->page());
+    ASSERT_NE(instrument, nullptr);
+    QTest::mouseClick(instrument->saveButton(), Qt::LeftButton);
+    EXPECT_FALSE(model.presentAlert());
+    InstrumentsUI::InstrumentViewModel reread(model.spectrometerID(), false, ViewKit::Binding<bool>::constant(true));
+    reread.loadInstrument();
+    EXPECT_EQ(reread.name(), "Tavo pages");
+    EXPECT_DOUBLE_EQ(reread.stretchParameter(), 5e-7);
+    EXPECT_EQ(reread.polarity(), Support::Polarity::dual);
+    EXPECT_EQ(reread.sensorType(), Instruments::SensorType::multiplier);
+    EXPECT_EQ(reread.dynodesNumber(), 12);
+    ASSERT_EQ(reread.gainStageDefinitions().size(), stages + 1);
+    EXPECT_EQ(reread.gainStageDefinitions().back()->definition().gain, 42.0f);
+    EXPECT_EQ(reread.referenceTime(), Instruments::ReferenceTime::triggerTime);
+    EXPECT_EQ(reread.rawSpectrumConversionTable(), "FM2");
+    Waveforms::ConversionTable::setTablesDirectory(std::nullopt);
+    EXPECT_TRUE(app.viewers.instrumentsWindow()->close());
 }
