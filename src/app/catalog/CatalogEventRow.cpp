@@ -23,18 +23,21 @@ CatalogEventRow::CatalogEventRow(Events::ProcessedEvent processedEvent, const Ch
 
 CatalogEventRow::CatalogEventRow(std::shared_ptr<const Events::ProcessedEvent> processedEvent,
                                  const ChargeConversions& conversions, const CatalogGeometry* geometry)
-    : processedEvent_(std::move(processedEvent)), instrumentTime_(processedEvent_->instrumentTime()),
-      qiMax_(charge(*processedEvent_, conversions, WaveformType::ionGridWaveform)),
-      qtMax_(charge(*processedEvent_, conversions, WaveformType::targetWaveform)),
-      qvMax_(charge(*processedEvent_, conversions, WaveformType::velocityGridWaveform)) {
-    if (geometry) setDistances(*geometry, distanceValues(instrumentTime_, *geometry));
-}
+    : CatalogEventRow(processedEvent, processedEvent->instrumentTime(), conversions, geometry, nullptr) {}
 
 CatalogEventRow::CatalogEventRow(std::shared_ptr<const Events::ProcessedEvent> processedEvent,
                                  const ChargeConversions& conversions, const CatalogGeometry& geometry,
                                  const DistanceValues& values)
-    : CatalogEventRow(std::move(processedEvent), conversions, nullptr) {
-    setDistances(geometry, values);
+    : CatalogEventRow(processedEvent, processedEvent->instrumentTime(), conversions, &geometry, &values) {}
+
+CatalogEventRow::CatalogEventRow(std::shared_ptr<const Events::ProcessedEvent> processedEvent, double instrumentTime,
+                                 const ChargeConversions& conversions, const CatalogGeometry* geometry,
+                                 const DistanceValues* values)
+    : processedEvent_(std::move(processedEvent)), instrumentTime_(instrumentTime),
+      qiMax_(charge(*processedEvent_, conversions, WaveformType::ionGridWaveform)),
+      qtMax_(charge(*processedEvent_, conversions, WaveformType::targetWaveform)),
+      qvMax_(charge(*processedEvent_, conversions, WaveformType::velocityGridWaveform)) {
+    if (geometry) setDistances(*geometry, values ? *values : distanceValues(instrumentTime_, *geometry));
 }
 
 CatalogEventRow::DistanceValues CatalogEventRow::distanceValues(double instrumentTime, const CatalogGeometry& geometry) {

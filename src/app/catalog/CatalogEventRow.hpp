@@ -47,6 +47,13 @@ class CatalogEventRow {
     using DistanceValues = std::array<std::optional<double>, CatalogGeometry::maximumDistances>;
     CatalogEventRow(std::shared_ptr<const Events::ProcessedEvent> processedEvent, const ChargeConversions& conversions,
                     const CatalogGeometry& geometry, const DistanceValues& values);
+    // The row at an instrument time read beforehand, for an event whose time
+    // another thread may update meanwhile: the event's own time is not read.
+    // With geometry and values the distances are formatted from the values;
+    // with geometry alone they are evaluated at that time (throws SpiceError).
+    CatalogEventRow(std::shared_ptr<const Events::ProcessedEvent> processedEvent, double instrumentTime,
+                    const ChargeConversions& conversions, const CatalogGeometry* geometry,
+                    const DistanceValues* values);
     // The geometry's distances at the event's instrument time; throws SpiceError.
     static DistanceValues distanceValues(double instrumentTime, const CatalogGeometry& geometry);
 

@@ -6,9 +6,21 @@
 
 namespace Corvale {
 
+std::vector<double> CatalogRows::instrumentTimes(const std::vector<Events::ProcessedEvent>& events) {
+    std::vector<double> times(events.size());
+    for (size_t i = 0; i < events.size(); ++i) times[i] = events[i].instrumentTime();
+    return times;
+}
+
 CatalogRows CatalogRows::make(std::shared_ptr<const void> owner, const std::vector<Events::ProcessedEvent>& events,
                               const ChargeConversions& conversions, const std::optional<CatalogGeometry>& geometry,
                               const std::function<bool()>& cancelled) {
+    return make(std::move(owner), events, instrumentTimes(events), conversions, geometry, cancelled);
+}
+
+CatalogRows CatalogRows::make(std::shared_ptr<const void> owner, const std::vector<Events::ProcessedEvent>& events,
+                              const std::vector<double>& instrumentTimes, const ChargeConversions& conversions,
+                              const std::optional<CatalogGeometry>& geometry, const std::function<bool()>& cancelled) {
     CatalogRows result;
     // The SPICE calls first, one after the other (they are serialised by the
     // toolkit's lock anyway); an event that fails has no values.
@@ -20,7 +32,7 @@ CatalogRows CatalogRows::make(std::shared_ptr<const void> owner, const std::vect
             break;
         }
         try {
-            values[i] = CatalogEventRow::distanceValues(events[i].instrumentTime(), *geometry);
+            values[i] = CatalogEventRow::distanceValues(instrumentTimes[i], *geometry);
         } catch (const Spice::SpiceError&) {
             result.error = std::current_exception();
         }
@@ -30,9 +42,10 @@ CatalogRows CatalogRows::make(std::shared_ptr<const void> owner, const std::vect
     result.rows.resize(count);
     tbb::parallel_for(size_t(0), count, [&](size_t i) {
         std::shared_ptr<const Events::ProcessedEvent> shared(owner, &events[i]);
-        result.rows[i] = geometry && values[i]
-                             ? std::make_shared<const CatalogEventRow>(std::move(shared), conversions, *geometry, *values[i])
-                             : std::make_shared<const CatalogEventRow>(std::move(shared), conversions, nullptr);
+        const bool distances = geometry && values[i];
+        result.rows[i] = std::make_shared<const CatalogEventRow>(std::move(shared), instrumentTimes[i], conversions,
+                                                                 distances ? &*geometry : nullptr,
+                                                                 distances ? &*values[i] : nullptr);
     });
     return result;
 }

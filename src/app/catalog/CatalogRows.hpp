@@ -28,6 +28,15 @@ struct CatalogRows {
     static CatalogRows make(std::shared_ptr<const void> owner, const std::vector<Events::ProcessedEvent>& events,
                             const ChargeConversions& conversions, const std::optional<CatalogGeometry>& geometry,
                             const std::function<bool()>& cancelled = {});
+    // The same with the events' instrument times read beforehand
+    // (`instrumentTimes[i]` of `events[i]`), for a build on another thread
+    // while the thread that owns the events may update their times: the
+    // build reads no event's time itself.
+    static CatalogRows make(std::shared_ptr<const void> owner, const std::vector<Events::ProcessedEvent>& events,
+                            const std::vector<double>& instrumentTimes, const ChargeConversions& conversions,
+                            const std::optional<CatalogGeometry>& geometry, const std::function<bool()>& cancelled = {});
+    // The instrument times of the events, in their order.
+    static std::vector<double> instrumentTimes(const std::vector<Events::ProcessedEvent>& events);
     // The rows of copies of the events.
     static CatalogRows make(std::vector<Events::ProcessedEvent> events, const ChargeConversions& conversions,
                             const std::optional<CatalogGeometry>& geometry);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "CatalogSky.hpp"
 #include "app/catalog/CatalogDistanceColumns.hpp"
@@ -68,6 +69,22 @@ TEST(CatalogEventRow, EachProjectKeepsItsOwnCharges) {
     EXPECT_DOUBLE_EQ(a.rows[0]->qiMaxValue(), 5);
     EXPECT_DOUBLE_EQ(b.rows[0]->qiMaxValue(), 2);
     EXPECT_DOUBLE_EQ(again.rows[0]->qiMaxValue(), 5);
+}
+
+// Rows built on another thread from times read beforehand, while the thread
+// that owns the events writes new times into them (as the Event Waveforms
+// window does): the build reads no event's time, so the rows carry the times
+// read before it and the two threads never touch the same memory.
+TEST(CatalogEventRow, RowsOfTimesReadBeforehandWhileTheEventsAreUpdated) {
+    auto events = std::make_shared<std::vector<Events::ProcessedEvent>>();
+    for (int i = 0; i < 2000; ++i) events->push_back(event(i, 100.0 + i, qiMaximum(10)));
+    const auto times = CatalogRows::instrumentTimes(*events);
+    CatalogRows rows;
+    std::thread build([&] { rows = CatalogRows::make(events, *events, times, {}, std::nullopt); });
+    for (auto& e : *events) e.setInstrumentTime(e.instrumentTime() + 0.5);
+    build.join();
+    ASSERT_EQ(rows.rows.size(), events->size());
+    for (size_t i = 0; i < rows.rows.size(); ++i) EXPECT_DOUBLE_EQ(rows.rows[i]->instrumentTime(), 100.0 + double(i));
 }
 
 TEST(CatalogEventRow, SortOrders) {

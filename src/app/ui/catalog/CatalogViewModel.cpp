@@ -154,10 +154,13 @@ void CatalogViewModel::updateRows() {
         if (generation != generation_ || watcher->future().isCanceled() || watcher->future().resultCount() == 0) return;
         applyRows(watcher->future().result());
     });
-    auto future = QtConcurrent::run([catalog = selectedCatalog_, conversions = conversions_, geometry = std::move(geometry),
+    // The events' times are read here: the Event Waveforms window updates them
+    // on this thread while the rows are built.
+    auto future = QtConcurrent::run([catalog = selectedCatalog_, times = CatalogRows::instrumentTimes(selectedCatalog_->events()),
+                                     conversions = conversions_, geometry = std::move(geometry),
                                      newest = newestGeneration_, generation, order = sortOrder_] {
         const std::shared_ptr<const PacketHandler::CatalogData> owner = catalog;
-        auto rows = CatalogRows::make(owner, owner->events(), conversions, geometry,
+        auto rows = CatalogRows::make(owner, owner->events(), times, conversions, geometry,
                                       [&] { return newest->load() != generation; });
         sortCatalogRows(rows.rows, order);
         return rows;
