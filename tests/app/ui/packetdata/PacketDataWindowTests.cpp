@@ -386,6 +386,37 @@ TEST(SocketImportView, OpensOnTheStoredSocketAndAnEmptyImportClosesOnlyItsOwnWin
     EXPECT_EQ(preferences.get(Preferences::packetImportSocket), socket) << "the set-up is stored back";
 }
 
+// Escape, or closing the window, leaves the import as Cancel does: the
+// choices are stored back, the outcome (no project) is reported once and
+// the sheet can be opened again.
+TEST(SocketImportView, LeavingTheWindowByEscapeIsACancel) {
+    auto& preferences = PreferenceManager::shared();
+    PacketHandler::SocketDefinition socket{"Loopback", std::nullopt, "127.0.0.1", 4001};
+    preferences.set(Preferences::packetImportSocket, std::optional(socket));
+    Rows w(tavoProject(2, T::status));
+    QWidget host;
+    host.show();
+    AnalyzerPacketDataView view(w.model, std::make_shared<Resources>(), w.timeSetup, false, &host);
+    QSignalSpy closes(&w.model, &AnalyzerViewModel::closeRequested);
+    w.model.setPresentDialog(PresentedDialog::presentCCSDSSocketDialog);
+    auto* sheet = view.socketImportSheet();
+    ASSERT_TRUE(sheet && sheet->window());
+    QSignalSpy dismissed(sheet, &SocketImportView::dismissed);
+    auto changed = socket;
+    changed.port = 4002;
+    sheet->window()->model()->mutableImportSetup().socket = changed;
+    QTest::keyClick(sheet->window(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dismissed.count() == 1; }));
+    EXPECT_FALSE(w.model.presentDialog());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closes.count() == 1; }));
+    EXPECT_EQ(preferences.get(Preferences::packetImportSocket), changed) << "the set-up is stored back";
+    // The sheet opens again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.socketImportSheet(); }));
+    w.model.setPresentDialog(PresentedDialog::presentCCSDSSocketDialog);
+    ASSERT_TRUE(view.socketImportSheet() && view.socketImportSheet()->window());
+    EXPECT_TRUE(view.socketImportSheet()->window()->isVisible());
+}
+
 // A socket import's packets become a project that is merged into the
 // window's own, as a file import's are: the window shows their rows under
 // the import's name, and the descriptions load for them, in a new document
