@@ -68,14 +68,7 @@ PacketImportWindow::PacketImportWindow(PacketImportSetup setup, PacketImportView
             self->accept();
         });
     });
-    connect(cancel_, &QPushButton::clicked, this, [this] {
-        model_->cancelImport();
-        if (!finished_) {
-            finished_ = true;
-            if (completion_) completion_(model_->importSetup(), std::nullopt);
-        }
-        reject();
-    });
+    connect(cancel_, &QPushButton::clicked, this, &PacketImportWindow::reject);
     // Announced before the change: the widgets follow once it is made.
     changes_ = model_->objectWillChange.sink([this](const PacketImportViewModel::Property&) { scheduleRefresh(); });
     refresh();
@@ -84,6 +77,15 @@ PacketImportWindow::PacketImportWindow(PacketImportSetup setup, PacketImportView
 PacketImportWindow::~PacketImportWindow() {
     changes_.cancel();
     model_->cancelImport();
+}
+
+void PacketImportWindow::reject() {
+    model_->cancelImport();
+    if (!finished_) {
+        finished_ = true;
+        if (completion_) completion_(model_->importSetup(), std::nullopt);
+    }
+    QDialog::reject();
 }
 
 void PacketImportWindow::showEvent(QShowEvent* event) {

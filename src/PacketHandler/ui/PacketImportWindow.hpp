@@ -51,6 +51,10 @@ class PacketImportWindow : public QDialog {
     // Runs a function on the GUI thread, from any thread.
     static PacketImportViewModel::Dispatch guiThread();
 
+    // Cancel, Escape and closing the window all end the import as a cancel:
+    // the run stops and the completion gets the set-up alone, once.
+    void reject() override;
+
   protected:
     void showEvent(QShowEvent* event) override;
 

@@ -386,6 +386,37 @@ TEST(SocketImportView, OpensOnTheStoredSocketAndAnEmptyImportClosesOnlyItsOwnWin
     EXPECT_EQ(preferences.get(Preferences::packetImportSocket), socket) << "the set-up is stored back";
 }
 
+// Escape, or closing the window, leaves the import as Cancel does: the
+// choices are stored back, the outcome (no project) is reported once and
+// the sheet can be opened again.
+TEST(SocketImportView, LeavingTheWindowByEscapeIsACancel) {
+    auto& preferences = PreferenceManager::shared();
+    PacketHandler::SocketDefinition socket{"Loopback", std::nullopt, "127.0.0.1", 4001};
+    preferences.set(Preferences::packetImportSocket, std::optional(socket));
+    Rows w(tavoProject(2, T::status));
+    QWidget host;
+    host.show();
+    AnalyzerPacketDataView view(w.model, std::make_shared<Resources>(), w.timeSetup, false, &host);
+    QSignalSpy closes(&w.model, &AnalyzerViewModel::closeRequested);
+    w.model.setPresentDialog(PresentedDialog::presentCCSDSSocketDialog);
+    auto* sheet = view.socketImportSheet();
+    ASSERT_TRUE(sheet && sheet->window());
+    QSignalSpy dismissed(sheet, &SocketImportView::dismissed);
+    auto changed = socket;
+    changed.port = 4002;
+    sheet->window()->model()->mutableImportSetup().socket = changed;
+    QTest::keyClick(sheet->window(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dismissed.count() == 1; }));
+    EXPECT_FALSE(w.model.presentDialog());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closes.count() == 1; }));
+    EXPECT_EQ(preferences.get(Preferences::packetImportSocket), changed) << "the set-up is stored back";
+    // The sheet opens again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.socketImportSheet(); }));
+    w.model.setPresentDialog(PresentedDialog::presentCCSDSSocketDialog);
+    ASSERT_TRUE(view.socketImportSheet() && view.socketImportSheet()->window());
+    EXPECT_TRUE(view.socketImportSheet()->window()->isVisible());
+}
+
 // A socket import's packets become a project that is merged into the
 // window's own, as a file import's are: the window shows their rows under
 // the import's name, and the descriptions load for them, in a new document
@@ -422,21 +453,10 @@ TEST(SocketImportView, AnImportedStreamIsMergedIntoTheWindowsProject) {
     EXPECT_EQ(w.model.packet(0).packet()->data().size(), result.packets[0]->data().size());
 }
 
-// Tried as a user would: the stored socket names a server on this machine
-// that streams packets; Import in the sheet's window reads them until the
-// server closes, and the window shows their rows.
-TEST(SocketImportView, AnImportFromALoopbackServerAddsItsRows) {
-    SampleImport::ReferenceDatabase database;
-    TelemetryWriter::TelemetryFile telemetry;
-    constexpr uint16_t streamed = 25;
-    for (uint16_t i = 0; i < streamed; ++i) {
-        auto spec = TelemetryWriter::tavoPacketSpec(0x585, std::vector<uint8_t>(24, uint8_t(i)));
-        spec.sequenceCount = i;
-        telemetry.packet(TelemetryWriter::tavoPacket(spec));
-    }
-    Network::LoopbackServer server(telemetry.contents());
+// The stored import choices of a Tavo stream from a loopback server.
+PacketHandler::SocketDefinition storeLoopbackImport(uint16_t port) {
     auto& preferences = PreferenceManager::shared();
-    PacketHandler::SocketDefinition socket{"Loopback", "no such host.invalid", "127.0.0.1", server.port()};
+    PacketHandler::SocketDefinition socket{"Loopback", "no such host.invalid", "127.0.0.1", port};
     preferences.set(Preferences::packetImportSocket, std::optional(socket));
     preferences.set(Preferences::packetImportIsOnSite, true);
     preferences.set(Preferences::packetImportInstrument, Shardmill::InstrumentType::tavo);
@@ -445,6 +465,29 @@ TEST(SocketImportView, AnImportFromALoopbackServerAddsItsRows) {
     preferences.set(Preferences::packetImportHasUmsHeader, false);
     preferences.set(Preferences::packetImportIsSFDUWrapped, false);
     preferences.set(Preferences::packetImportIsBDSEmulator, false);
+    return socket;
+}
+
+TelemetryWriter::TelemetryFile tavoStream(uint16_t count) {
+    TelemetryWriter::TelemetryFile telemetry;
+    for (uint16_t i = 0; i < count; ++i) {
+        auto spec = TelemetryWriter::tavoPacketSpec(0x585, std::vector<uint8_t>(24, uint8_t(i)));
+        spec.sequenceCount = i;
+        telemetry.packet(TelemetryWriter::tavoPacket(spec));
+    }
+    return telemetry;
+}
+
+// Tried as a user would: the stored socket names a server on this machine
+// that streams packets; Import in the sheet's window reads them until the
+// server closes, and the window shows their rows.
+TEST(SocketImportView, AnImportFromALoopbackServerAddsItsRows) {
+    SampleImport::ReferenceDatabase database;
+    constexpr uint16_t streamed = 25;
+    const auto telemetry = tavoStream(streamed);
+    Network::LoopbackServer server(telemetry.contents());
+    const auto socket = storeLoopbackImport(server.port());
+    auto& preferences = PreferenceManager::shared();
 
     Rows w(tavoProject(2, T::status));
     QWidget host;
@@ -467,6 +510,30 @@ TEST(SocketImportView, AnImportFromALoopbackServerAddsItsRows) {
     EXPECT_EQ(w.model.packet(0).packet()->sequenceCount(), 0);
     EXPECT_EQ(w.model.packet(streamed - 1).packet()->sequenceCount(), streamed - 1);
     EXPECT_EQ(preferences.get(Preferences::packetImportSocket), socket) << "the set-up is stored back";
+}
+
+// Closing the document window while its import waits for a server that
+// holds its bytes back ends the import at once, without waiting for them.
+TEST(SocketImportView, ClosingTheDocumentWindowEndsAnImportThatWaitsForItsServer) {
+    SampleImport::ReferenceDatabase database;
+    const auto telemetry = tavoStream(4);
+    Network::LoopbackServer server(telemetry.contents(), telemetry.contents().size() / 2);
+    storeLoopbackImport(server.port());
+    Rows w(tavoProject(2, T::status));
+    auto host = std::make_unique<QWidget>();
+    host->show();
+    auto* view = new AnalyzerPacketDataView(w.model, std::make_shared<Resources>(), w.timeSetup, true, host.get());
+    w.model.setPresentDialog(PresentedDialog::presentCCSDSSocketDialog);
+    auto* sheet = view->socketImportSheet();
+    ASSERT_TRUE(sheet && sheet->window());
+    auto model = sheet->window()->model();
+    auto* importButton = sheet->window()->importButton();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return importButton->isEnabled(); }));
+    importButton->click();
+    ASSERT_TRUE(model->isImporting());
+    host.reset();
+    EXPECT_FALSE(model->isImporting());
+    model->join();
 }
 
 // The field table's cells are the rows' texts; a header click sorts the
