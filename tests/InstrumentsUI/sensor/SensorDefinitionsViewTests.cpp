@@ -120,6 +120,19 @@ TEST(SensorDefinitionsView, ResponseTimeInNanosecondsAndUndoNames) {
     EXPECT_EQ(stack->index(), before) << "the brand registers no undo step";
 }
 
+TEST(SensorDefinitionsView, DynodesTakeOnlyNumbersThatAreAnInteger) {
+    Page p;
+    p.model->sensorType.set(SensorType::multiplier);
+    p.model->dynodesNumber.set(14);
+    for (const char* text : {"1e30", "99999999999999999999", "-1e19", "nan", "inf"}) {
+        type(lineEdit(p.view.get(), "Dynodes #"), text);
+        EXPECT_EQ(p.model->dynodesNumber(), 14) << text;
+        EXPECT_EQ(lineEdit(p.view.get(), "Dynodes #")->text(), "14") << text;
+    }
+    type(lineEdit(p.view.get(), "Dynodes #"), "-3");
+    EXPECT_EQ(p.model->dynodesNumber(), -3);
+}
+
 TEST(SensorDefinitionsView, AddsEditsAndRemovesGainStages) {
     Page p;
     auto* page = p.view.get();
