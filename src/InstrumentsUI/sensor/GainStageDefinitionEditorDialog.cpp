@@ -114,7 +114,7 @@ GainStageDefinitionEditorDialog::GainStageDefinitionEditorDialog(Instruments::Ga
 void GainStageDefinitionEditorDialog::showEvent(QShowEvent* event) {
     // A window restored from being minimised is still the same presentation
     // and keeps its edits.
-    if (event->spontaneous()) return QDialog::showEvent(event);
+    if (event->spontaneous() && model_) return QDialog::showEvent(event);
     // A new model per presentation: loading into the last one would count the
     // loaded values as edits through its wiring.
     model_ = std::make_unique<GainStageDefinitionEditorModel>();
