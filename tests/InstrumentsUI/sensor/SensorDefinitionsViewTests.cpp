@@ -220,5 +220,9 @@ TEST(SensorDefinitionsView, TakesTheRememberedSelectionWhenTheListAppears) {
     p.model->isGainStage.set(true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return p.view->list()->isVisible(); }));
     EXPECT_EQ(p.view->selectedRowID(), b);
+    // The window back from minimised keeps the click.
+    p.view->list()->setSelectedRowID(a);
+    minimizeAndRestore(p.view.get());
+    EXPECT_EQ(p.view->selectedRowID(), a);
     EXPECT_EQ(SensorDefinitionsView::searchKeywords().size(), 14u);
 }
