@@ -47,6 +47,14 @@ inline void type(QLineEdit* field, const QString& text) {
     QTest::keyClick(field, Qt::Key_Return);
 }
 
+// Minimises the window and brings it back, as from the task bar.
+inline void minimizeAndRestore(QWidget* window) {
+    window->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(QTest::qWaitFor([window] { return window->isMinimized(); }));
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isMinimized() && window->isVisible(); }));
+}
+
 inline QStringList items(const QComboBox* box) {
     QStringList texts;
     for (int i = 0; i < box->count(); ++i)

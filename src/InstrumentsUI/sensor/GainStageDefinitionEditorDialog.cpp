@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "InstrumentsUI/spectrometer/PageControls.hpp"
@@ -111,6 +112,9 @@ GainStageDefinitionEditorDialog::GainStageDefinitionEditorDialog(Instruments::Ga
 }
 
 void GainStageDefinitionEditorDialog::showEvent(QShowEvent* event) {
+    // A window restored from being minimised is still the same presentation
+    // and keeps its edits.
+    if (event->spontaneous() && model_) return QDialog::showEvent(event);
     // A new model per presentation: loading into the last one would count the
     // loaded values as edits through its wiring.
     model_ = std::make_unique<GainStageDefinitionEditorModel>();

@@ -1,5 +1,6 @@
 #include "InstrumentsUI/sensor/SensorDefinitionsView.hpp"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QVBoxLayout>
 
@@ -80,7 +81,9 @@ SensorDefinitionsView::SensorDefinitionsView(InstrumentViewModel& model, ViewKit
     connect(list_, &DefinitionList::addRequested, this, &SensorDefinitionsView::add);
     connect(list_, &DefinitionList::removeRequested, this, &SensorDefinitionsView::remove);
     connect(list_, &DefinitionList::editRequested, this, &SensorDefinitionsView::edit);
-    connect(list_, &DefinitionList::appeared, this, &SensorDefinitionsView::takeSelection);
+    // The list takes over the remembered selection when it comes into view,
+    // not when its window comes back from minimised (that keeps the user's click).
+    list_->installEventFilter(this);
 
     connect(&model_, &InstrumentViewModel::fieldChanged, this, [this](Field field) {
         switch (field) {
@@ -115,6 +118,11 @@ void SensorDefinitionsView::updateVisibility() {
     setRowShown(this, "Maximum DN Value",
                 gainStages && model_.rawGainStageDataSource() == Waveforms::RawDataSource::dnSignal);
     listSection_->setVisible(gainStages);
+}
+
+bool SensorDefinitionsView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::Show && !event->spontaneous()) takeSelection();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SensorDefinitionsView::takeSelection() {

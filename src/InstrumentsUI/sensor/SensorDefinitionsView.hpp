@@ -61,6 +61,9 @@ class SensorDefinitionsView : public QWidget {
     void edit(const std::optional<Support::UUID>& id);
     void remove();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void updateVisibility();
     void takeSelection();

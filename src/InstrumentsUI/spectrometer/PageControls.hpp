@@ -18,8 +18,11 @@
 #include <QPointer>
 #include <QString>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -92,12 +95,22 @@ QString numberText(const Support::NumberFormatter& formatter, double value);
 // the shown value back.
 QLineEdit* formattedField(std::function<QString()> text, std::function<bool(const QString&)> accept);
 
+// Whether a read number can be stored as a T: an integer field takes no
+// NaN, infinity or number beyond its type's range.
+template <typename T> bool fitsInto(double number) {
+    if constexpr (std::is_integral_v<T>)
+        return std::isfinite(number) && number >= double(std::numeric_limits<T>::min()) &&
+               number < double(std::numeric_limits<T>::max()) + 1.0;
+    else
+        return true;
+}
+
 template <typename T>
 QLineEdit* numberField(const ViewKit::Binding<T>& binding, const Support::NumberFormatter& formatter) {
     auto* field = formattedField([binding, formatter] { return numberText(formatter, widened(binding.get())); },
                                  [binding, formatter](const QString& text) {
                                      const auto number = formatter.number(text.trimmed().toStdString());
-                                     if (!number) return false;
+                                     if (!number || !fitsInto<T>(*number)) return false;
                                      binding.set(static_cast<T>(*number));
                                      return true;
                                  });

@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "InstrumentsUI/spectrometer/PageControls.hpp"
@@ -58,6 +59,8 @@ ArtefactDefinitionEditor::ArtefactDefinitionEditor(std::optional<ViewKit::Bindin
 }
 
 void ArtefactDefinitionEditor::showEvent(QShowEvent* event) {
+    // A window restored from being minimised keeps the edits of its working copy.
+    if (event->spontaneous()) return QDialog::showEvent(event);
     model_.update(*definition_);
     ok_->setEnabled(model_.definitionDidChange);
     QDialog::showEvent(event);

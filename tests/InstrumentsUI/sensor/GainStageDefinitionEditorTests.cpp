@@ -219,6 +219,50 @@ TEST(GainStageDefinitionEditor, ShowingAgainStartsFromTheStageWithOkOff) {
     EXPECT_EQ(p.dialog->model()->gain(), 12.5f);
 }
 
+TEST(GainStageDefinitionEditor, KeepsItsEditsWhenRestoredFromMinimised) {
+    Presented p(sampleStage());
+    type(lineEdit(p.dialog.get(), "Gain"), "99");
+    minimizeAndRestore(p.dialog.get());
+    EXPECT_TRUE(p.okEnabled());
+    EXPECT_EQ(lineEdit(p.dialog.get(), "Gain")->text(), "99");
+    QTest::mouseClick(p.dialog->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(p.returned);
+    EXPECT_EQ(p.returned->gain, 99.0f);
+}
+
+TEST(GainStageDefinitionEditor, EveryRowIsAnUndoStepOfItsOwnName) {
+    Presented p(GainStageDefinition(), true, true);
+    auto* d = p.dialog.get();
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } cases[] = {
+        {"Waveform", [&] { choose(control<QComboBox>(d, "Waveform"), "Other"); }},
+        {"Gain", [&] { type(lineEdit(d, "Gain"), "3"); }},
+        {"Clipping", [&] { type(lineEdit(d, "Clipping Voltage"), "3"); }},
+        {"Offset", [&] { type(lineEdit(d, "Time Offset"), "3"); }},
+        {"Merge", [&] { control<QCheckBox>(d, "Merge")->click(); }},
+        {"Is Dynode", [&] { control<QCheckBox>(d, "Dynode")->click(); }},
+        {"Is Anode", [&] { control<QCheckBox>(d, "Anode")->click(); }},
+        {"Is Converter", [&] { control<QCheckBox>(d, "Converter")->click(); }},
+        {"Scale", [&] { type(lineEdit(d, "Scale"), "2.5"); }},
+        {"Voltage", [&] { type(lineEdit(d, "Voltage"), "7"); }},
+    };
+    auto* stack = undoStack(d);
+    for (const auto& c : cases) {
+        const int before = stack->index();
+        c.edit();
+        EXPECT_EQ(stack->index(), before + 1) << c.name;
+        EXPECT_EQ(stack->undoText(), c.name);
+    }
+    EXPECT_EQ(lineEdit(d, "Voltage")->text(), "7 V");
+    EXPECT_FLOAT_EQ(d->model()->clippingAmplitude(), 0.003f);
+    // Escape is Cancel: it only clears the flag.
+    QTest::keyClick(d, Qt::Key_Escape);
+    EXPECT_FALSE(p.flag->value());
+    EXPECT_FALSE(p.returned);
+}
+
 TEST(GainStageDefinitionEditorModel, LoadingIsNoChangeButAReloadThroughOldWiringIs) {
     GainStageDefinitionEditorModel model;
     const auto stage = sampleStage();

@@ -120,6 +120,19 @@ TEST(SensorDefinitionsView, ResponseTimeInNanosecondsAndUndoNames) {
     EXPECT_EQ(stack->index(), before) << "the brand registers no undo step";
 }
 
+TEST(SensorDefinitionsView, DynodesTakeOnlyNumbersThatAreAnInteger) {
+    Page p;
+    p.model->sensorType.set(SensorType::multiplier);
+    p.model->dynodesNumber.set(14);
+    for (const char* text : {"1e30", "99999999999999999999", "-1e19", "nan", "inf"}) {
+        type(lineEdit(p.view.get(), "Dynodes #"), text);
+        EXPECT_EQ(p.model->dynodesNumber(), 14) << text;
+        EXPECT_EQ(lineEdit(p.view.get(), "Dynodes #")->text(), "14") << text;
+    }
+    type(lineEdit(p.view.get(), "Dynodes #"), "-3");
+    EXPECT_EQ(p.model->dynodesNumber(), -3);
+}
+
 TEST(SensorDefinitionsView, AddsEditsAndRemovesGainStages) {
     Page p;
     auto* page = p.view.get();
@@ -207,5 +220,9 @@ TEST(SensorDefinitionsView, TakesTheRememberedSelectionWhenTheListAppears) {
     p.model->isGainStage.set(true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return p.view->list()->isVisible(); }));
     EXPECT_EQ(p.view->selectedRowID(), b);
+    // The window back from minimised keeps the click.
+    p.view->list()->setSelectedRowID(a);
+    minimizeAndRestore(p.view.get());
+    EXPECT_EQ(p.view->selectedRowID(), a);
     EXPECT_EQ(SensorDefinitionsView::searchKeywords().size(), 14u);
 }

@@ -119,3 +119,14 @@ TEST(ArtefactDefinitionEditor, CancelMissingBindingOrActionAndUndo) {
     EXPECT_DOUBLE_EQ(p.dialog->model().definition()->start(), 1e-5) << "undo reaches the working copy";
     EXPECT_EQ(lineEdit(p.dialog.get(), "From")->text(), "10.000 µs");
 }
+
+TEST(ArtefactDefinitionEditor, KeepsItsEditsWhenRestoredFromMinimised) {
+    Presented p(region());
+    type(lineEdit(p.dialog.get(), "Until"), "250");
+    minimizeAndRestore(p.dialog.get());
+    EXPECT_EQ(lineEdit(p.dialog.get(), "Until")->text(), "250.000 µs");
+    p.ok();
+    ASSERT_TRUE(p.returned);
+    EXPECT_DOUBLE_EQ(p.returned->end(), 0.00025);
+    EXPECT_DOUBLE_EQ(p.given->end(), 2.5e-5);
+}
