@@ -127,6 +127,11 @@ TEST_F(GridEditorTest, AGridWithoutTimeConstantGetsOneInSeconds) {
     ASSERT_TRUE(editor->model().definition().timeConstant);
     EXPECT_DOUBLE_EQ(editor->model().definition().timeConstant->value, 3e-6);
     EXPECT_TRUE(editor->model().definition().timeConstant->unit == CustomUnits::UnitDuration::seconds());
+    // Undone, the grid has none again, as it came.
+    ViewKit::undoStack(editor)->undo();
+    EXPECT_FALSE(editor->model().definition().timeConstant);
+    EXPECT_EQ(editor->timeConstantField()->text().toStdString(), "0.000 µs");
+    EXPECT_TRUE(editor->okButton()->isEnabled());
 }
 
 TEST_F(GridEditorTest, ReturnCyclesThroughTheSixRows) {
