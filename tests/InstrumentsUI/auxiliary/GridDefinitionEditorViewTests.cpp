@@ -61,6 +61,7 @@ TEST_F(GridEditorTest, ShowsTheGridInDisplayUnitsAndMarksNothingOnLoad) {
     EXPECT_EQ(editor->orientationField()->text(), QString::fromUtf8("45º"));
     EXPECT_EQ(editor->timeConstantField()->text().toStdString(), "2.000 µs");
     EXPECT_FALSE(editor->okButton()->isEnabled());
+    EXPECT_EQ(editor->maximumWidth(), 550);
     EXPECT_EQ(editor->groundedToggle()->toolTip(), "Idicates whether the grid is connected to ground.");
     // The unchanged text submitted again is no edit.
     type(editor->positionField(), "12 mm");
