@@ -27,6 +27,7 @@ void GridDefinitionEditorModel::unsubscribeAll() {
 void GridDefinitionEditorModel::update(const GridDefinition& grid) {
     unsubscribeAll();
     definition.set(grid);
+    loadedWithoutTimeConstant_ = !grid.timeConstant;
     name.set(grid.name);
     position.set(grid.position.value);
     orientation.set(grid.orientation.value);
@@ -75,11 +76,16 @@ void GridDefinitionEditorModel::observeChanges() {
         g.transmission = v;
         return differs;
     });
-    follow(timeConstant, [](GridDefinition& g, const double& v) {
+    follow(timeConstant, [self = QPointer<GridDefinitionEditorModel>(this)](GridDefinition& g, const double& v) {
         if (!g.timeConstant) {
             // A grid without a time constant shows 0: only another number gives it one.
             if (v == 0) return false;
             g.timeConstant = CustomUnits::seconds(v);
+            return true;
+        }
+        if (v == 0 && self && self->loadedWithoutTimeConstant_) {
+            // Back to the 0 it showed (an undo, or typed): none again.
+            g.timeConstant.reset();
             return true;
         }
         const bool differs = g.timeConstant->value != v;

@@ -63,6 +63,8 @@ class GridDefinitionEditorModel : public QObject, public PublishedOwner {
     template <typename T, typename Edit> void follow(Published<T>& field, Edit edit);
 
     bool definitionDidChange_ = false;
+    // The grid was loaded without a time constant: 0 stands for none.
+    bool loadedWithoutTimeConstant_ = false;
 };
 
 } // namespace InstrumentsUI

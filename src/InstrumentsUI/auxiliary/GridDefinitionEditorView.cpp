@@ -80,6 +80,7 @@ GridDefinitionEditorView::GridDefinitionEditorView(Instruments::GridDefinition d
     ok_ = buttons.ok;
     cancel_ = buttons.cancel;
     setMinimumWidth(450);
+    setMaximumWidth(550);
     resize(550, sizeHint().height());
 
     connect(ok_, &QPushButton::clicked, this, [this] {

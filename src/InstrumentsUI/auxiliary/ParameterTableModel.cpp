@@ -83,6 +83,8 @@ Qt::ItemFlags ParameterTableModel::flags(const QModelIndex& index) const {
 template <typename T>
 void ParameterTableModel::edit(size_t row, Column column, const T& oldValue, const T& newValue,
                                std::function<void(const T&)> write) {
+    // A cell committed as it was is no edit: no undo step, nothing marked.
+    if (oldValue == newValue) return;
     auto handler = std::make_shared<ViewKit::UndoHandler<T>>();
     QPointer<ParameterTableModel> self(this);
     auto target = rows_[row];

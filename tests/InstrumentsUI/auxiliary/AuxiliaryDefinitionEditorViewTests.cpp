@@ -459,3 +459,43 @@ TEST(AuxiliaryRows, ListTheirChoicesInOrder) {
         EXPECT_EQ(choices.front().value, c.tables.empty() || c.labels.front() == "None" ? c.current : c.tables.front());
     }
 }
+
+TEST_F(EditorTest, ACellCommittedUnchangedIsNoEdit) {
+    auto d = ionGrid();
+    d.waveformModel = WaveformModel(WaveformModel::Case::noShielding);
+    d.waveformModelParameterInfo = d.waveformModel.makeParameters(true);
+    open(d);
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    editor->selectTab(Tab::waveform);
+    auto* view = editor->parameterTable();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
+    const auto inCell = [&] {
+        auto* focus = QApplication::focusWidget();
+        return qobject_cast<QLineEdit*>(focus) && focus->parentWidget() == view->viewport();
+    };
+    auto* stack = ViewKit::undoStack(editor);
+    for (int column : {ParameterTableModel::parameter, ParameterTableModel::value}) {
+        SCOPED_TRACE(column);
+        const auto index = view->model()->index(1, column);
+        view->setCurrentIndex(index);
+        view->edit(index);
+        ASSERT_TRUE(QTest::qWaitFor(inCell));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !inCell(); }));
+        EXPECT_EQ(stack->count(), 0);
+        EXPECT_FALSE(editor->okButton()->isEnabled());
+    }
+    // A typed value is one step.
+    const auto index = view->model()->index(1, ParameterTableModel::value);
+    view->edit(index);
+    ASSERT_TRUE(QTest::qWaitFor(inCell));
+    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    cell->selectAll();
+    QTest::keyClicks(cell, "4");
+    QTest::keyClick(cell, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !inCell(); }));
+    EXPECT_EQ(stack->count(), 1);
+    EXPECT_DOUBLE_EQ(editor->model().waveformModelParameters()[1]->value(), 4e-6);
+    EXPECT_TRUE(editor->okButton()->isEnabled());
+}

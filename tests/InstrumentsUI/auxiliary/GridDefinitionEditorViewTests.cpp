@@ -61,6 +61,7 @@ TEST_F(GridEditorTest, ShowsTheGridInDisplayUnitsAndMarksNothingOnLoad) {
     EXPECT_EQ(editor->orientationField()->text(), QString::fromUtf8("45º"));
     EXPECT_EQ(editor->timeConstantField()->text().toStdString(), "2.000 µs");
     EXPECT_FALSE(editor->okButton()->isEnabled());
+    EXPECT_EQ(editor->maximumWidth(), 550);
     EXPECT_EQ(editor->groundedToggle()->toolTip(), "Idicates whether the grid is connected to ground.");
     // The unchanged text submitted again is no edit.
     type(editor->positionField(), "12 mm");
@@ -127,6 +128,11 @@ TEST_F(GridEditorTest, AGridWithoutTimeConstantGetsOneInSeconds) {
     ASSERT_TRUE(editor->model().definition().timeConstant);
     EXPECT_DOUBLE_EQ(editor->model().definition().timeConstant->value, 3e-6);
     EXPECT_TRUE(editor->model().definition().timeConstant->unit == CustomUnits::UnitDuration::seconds());
+    // Undone, the grid has none again, as it came.
+    ViewKit::undoStack(editor)->undo();
+    EXPECT_FALSE(editor->model().definition().timeConstant);
+    EXPECT_EQ(editor->timeConstantField()->text().toStdString(), "0.000 µs");
+    EXPECT_TRUE(editor->okButton()->isEnabled());
 }
 
 TEST_F(GridEditorTest, ReturnCyclesThroughTheSixRows) {
