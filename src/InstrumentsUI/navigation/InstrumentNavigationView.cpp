@@ -11,7 +11,9 @@
 
 #include <map>
 
+#include "InstrumentsUI/electrodes/ElectrodesDefinitionView.hpp"
 #include "InstrumentsUI/navigation/PendingPageView.hpp"
+#include "InstrumentsUI/observations/ObservationDefinitionsView.hpp"
 #include "InstrumentsUI/selection/InstrumentSelectionView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "viewkit/SearchTextField.hpp"
@@ -145,6 +147,10 @@ QWidget* InstrumentNavigationView::makePage(Name name) {
         form->setObjectName("DeveloperView");
         return form;
     }
+    case Name::electrodes:
+        return new ElectrodesDefinitionView(model_);
+    case Name::observations:
+        return new ObservationDefinitionsView(model_);
     default:
         return new PendingPageView(name);
     }
