@@ -102,12 +102,15 @@ ElectrodeDefinitionEditor::ElectrodeDefinitionEditor(Instruments::ElectrodeDefin
     refresh();
 }
 
+// A focused field commits its text when it is destroyed; by then the dialog is gone.
+ElectrodeDefinitionEditor::~ElectrodeDefinitionEditor() { index_->blockSignals(true); }
+
 void ElectrodeDefinitionEditor::refresh() {
     {
         const QSignalBlocker blocker(type_);
         type_->setCurrentIndex(type_->findData(int(model_.type())));
     }
-    if (!index_->hasFocus()) showText(index_, QLocale().toString(qlonglong(model_.index())));
+    showText(index_, QLocale().toString(qlonglong(model_.index())));
     showText(name_, QString::fromStdString(model_.name()));
     showText(shortName_, QString::fromStdString(model_.shortName()));
     showText(symbol_, QString::fromStdString(model_.symbol()));

@@ -40,6 +40,7 @@ class ElectrodeDefinitionEditor : public QDialog {
     ElectrodeDefinitionEditor(Instruments::ElectrodeDefinition definition,
                               std::optional<ViewKit::Binding<bool>> isPresented, Action action,
                               QWidget* parent = nullptr);
+    ~ElectrodeDefinitionEditor() override;
 
     ElectrodeDefinitionEditorModel& model() { return model_; }
     const Instruments::ElectrodeDefinition& definition() const { return definition_; }

@@ -180,6 +180,11 @@ ObservationDefinitionEditorView::ObservationDefinitionEditorView(
     refresh();
 }
 
+// A focused field commits its text when it is destroyed; by then the dialog is gone.
+ObservationDefinitionEditorView::~ObservationDefinitionEditorView() {
+    for (auto* field : textFields_) field->blockSignals(true);
+}
+
 void ObservationDefinitionEditorView::setDefinition(const Spice::SpiceItem& item) {
     if (item == definition_) return;
     definition_ = item;
@@ -209,7 +214,7 @@ void ObservationDefinitionEditorView::refresh() {
         ->setToolTip(Spice::isValueFormat(format)
                          ? formatHelp
                          : formatHelp + "\n\"" + qText(format) + "\" is no number format: the value prints as %.1f.");
-    if (!textField(Field::factor)->hasFocus()) showText(textField(Field::factor), factorText(model_.unit()));
+    showText(textField(Field::factor), factorText(model_.unit()));
 
     std::vector<Item> observables;
     for (const auto o : Spice::SpiceItem::allObservables())

@@ -56,6 +56,7 @@ class ObservationDefinitionEditorView : public QDialog {
                                     Spice::SpiceObject frameOrigin, std::optional<ViewKit::Binding<bool>> isPresented,
                                     std::optional<ViewKit::Binding<std::optional<Spice::SpiceItem>>> isItemPresented,
                                     Action action, QWidget* parent = nullptr);
+    ~ObservationDefinitionEditorView() override;
 
     ObservationDefinitionEditorModel& model() { return model_; }
     const Spice::SpiceItem& definition() const { return definition_; }
