@@ -185,6 +185,13 @@ ObservationDefinitionEditorView::~ObservationDefinitionEditorView() {
     for (auto* field : textFields_) field->blockSignals(true);
 }
 
+void ObservationDefinitionEditorView::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The dialog opens with no field focused: the dialog itself holds the focus.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus(Qt::OtherFocusReason);
+}
+
 void ObservationDefinitionEditorView::setDefinition(const Spice::SpiceItem& item) {
     if (item == definition_) return;
     definition_ = item;

@@ -80,6 +80,9 @@ class ObservationDefinitionEditorView : public QDialog {
     // Escape and the title bar's close button act as "Cancel".
     void reject() override;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void refresh();
     void showAlert();
