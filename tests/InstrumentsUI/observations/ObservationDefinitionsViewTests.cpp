@@ -45,8 +45,10 @@ struct ObservationsPage : ::testing::Test {
     QUndoStack* undo() const { return ViewKit::undoStack(page.get()); }
     Support::UUID rowID(size_t i) const { return model.orbitObservables()[i]->id(); }
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // On its box: a check box takes clicks on its box and label only.
+    void toggle(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
     void spiceOn() {
-        if (!model.needsSpiceData()) click(page->needsSpiceDataSwitch());
+        if (!model.needsSpiceData()) toggle(page->needsSpiceDataSwitch());
     }
 };
 
@@ -55,7 +57,7 @@ struct ObservationsPage : ::testing::Test {
 TEST_F(ObservationsPage, NeedsSpiceDataShowsTheSpacecraftAndTheListAndUndoes) {
     show();
     EXPECT_FALSE(page->showsSpiceSections());
-    click(page->needsSpiceDataSwitch());
+    toggle(page->needsSpiceDataSwitch());
     EXPECT_TRUE(model.needsSpiceData());
     EXPECT_TRUE(page->showsSpiceSections());
     EXPECT_TRUE(list()->isVisible());
@@ -64,7 +66,7 @@ TEST_F(ObservationsPage, NeedsSpiceDataShowsTheSpacecraftAndTheListAndUndoes) {
     EXPECT_FALSE(model.needsSpiceData());
     EXPECT_FALSE(page->showsSpiceSections());
 
-    click(page->needsLabDataSwitch());
+    toggle(page->needsLabDataSwitch());
     EXPECT_TRUE(model.needsLabData());
     EXPECT_EQ(undo()->undoText(), "Needs Accelerator Data");
     EXPECT_TRUE(model.instrumentChanges().labDefinitionsDidChange);

@@ -4,15 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
+#include "InstrumentsUI/electrodes/DefinitionListView.hpp"
+#include "InstrumentsUI/electrodes/ElectrodeDefinitionEditor.hpp"
+#include "InstrumentsUI/electrodes/ElectrodesDefinitionView.hpp"
 #include "InstrumentsUI/navigation/InstrumentNavigationView.hpp"
 #include "InstrumentsUI/navigation/PendingPageView.hpp"
+#include "InstrumentsUI/observations/ObservationDefinitionEditorView.hpp"
+#include "InstrumentsUI/observations/ObservationDefinitionsView.hpp"
 #include "InstrumentsUI/selection/InstrumentSelectionView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "InstrumentsUI/views/InstrumentView.hpp"
@@ -21,7 +29,9 @@
 #include "app/appmodel/AppWindows.hpp"
 #include "app/project/Project.hpp"
 #include "app/ui/viewers/InstrumentsWindow.hpp"
+#include "viewkit/IconButtonStyle.hpp"
 #include "viewkit/SearchTextField.hpp"
+#include "viewkit/Styles.hpp"
 
 using namespace Corvale;
 
@@ -41,6 +51,14 @@ struct InstrumentsWindowApp : ::testing::Test {
     WiredApplication app{directory};
 
     // The window opened from its address, with its editor.
+    static void show(InstrumentsUI::InstrumentView& editor, InstrumentsUI::SettingsPage::Name name) {
+        for (const auto& entry : InstrumentsUI::pageList())
+            if (entry.page.name == name) editor.navigation()->select(entry.page);
+    }
+    static void pressOK(ViewKit::PrimaryButton* ok) {
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->faceRect().center());
+    }
+
     InstrumentsUI::InstrumentView* openFromAddress() {
         if (!AppWindows::open(*AppWindows::fromURL("viewCorvaleWindow://InstrumentsView"))) return nullptr;
         auto* window = app.viewers.instrumentsWindow();
@@ -120,4 +138,54 @@ TEST_F(InstrumentsWindowApp, KeepsUnsavedEditsWhenBroughtUpForAnotherDocument) {
     auto* editor = editorOf(app.viewers);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->model().spectrometerID(), Instruments::BuiltInIdentifier::qor());
+}
+
+TEST_F(InstrumentsWindowApp, EditsElectrodesAndObservationParametersOnTheirPages) {
+    auto* editor = openFromAddress();
+    ASSERT_NE(editor, nullptr);
+    auto& model = editor->model();
+
+    // Electrodes: add one through the editor sheet.
+    show(*editor, InstrumentsUI::SettingsPage::Name::electrodes);
+    auto* electrodes = qobject_cast<InstrumentsUI::ElectrodesDefinitionView*>(editor->navigation()->page());
+    ASSERT_NE(electrodes, nullptr);
+    const size_t electrodeCount = model.electrodeDefinitions().size();
+    QTest::mouseClick(electrodes->list()->addButton(), Qt::LeftButton);
+    ASSERT_NE(electrodes->editor(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(electrodes->editor()));
+    electrodes->editor()->nameField()->clear();
+    QTest::keyClicks(electrodes->editor()->nameField(), "Grid");
+    pressOK(electrodes->editor()->okButton());
+    ASSERT_EQ(model.electrodeDefinitions().size(), electrodeCount + 1);
+    EXPECT_EQ(model.electrodeDefinitions().back()->definition().name, "Grid");
+    EXPECT_EQ(electrodes->selectedRowID(), model.electrodeDefinitions().back()->id());
+
+    // Observation parameters: add one, then make it a distance in the editor.
+    show(*editor, InstrumentsUI::SettingsPage::Name::observations);
+    auto* observations = qobject_cast<InstrumentsUI::ObservationDefinitionsView*>(editor->navigation()->page());
+    ASSERT_NE(observations, nullptr);
+    auto* spice = observations->needsSpiceDataSwitch();
+    // On its box: a check box takes clicks on its box and label only.
+    if (!model.needsSpiceData()) QTest::mouseClick(spice, Qt::LeftButton, {}, QPoint(8, spice->height() / 2));
+    ASSERT_TRUE(observations->showsSpiceSections());
+    QTest::mouseClick(observations->list()->addButton(), Qt::LeftButton);
+    const auto added = observations->selectedRowID();
+    ASSERT_TRUE(added);
+    QTest::mouseClick(observations->list()->editButton(), Qt::LeftButton);
+    auto* dialog = observations->editor();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    auto* picker = dialog->observablePicker();
+    const int distance = picker->findText("Distance");
+    ASSERT_GE(distance, 0);
+    picker->setCurrentIndex(distance);
+    emit picker->activated(distance);
+    pressOK(dialog->okButton());
+    const auto& item = model.orbitObservables().back()->item();
+    EXPECT_EQ(item.uuid, *added);
+    EXPECT_EQ(item.observable, Spice::SpiceItem::Observable::distance);
+    EXPECT_EQ(observations->list()->list()->item(int(model.orbitObservables().size()) - 1)->text().toStdString(),
+              item.name + ": Distance");
+    EXPECT_TRUE(model.instrumentChanges().electrodeDefinitionsDidChange);
+    EXPECT_TRUE(model.instrumentChanges().spiceDefinitionsDidChange);
 }
