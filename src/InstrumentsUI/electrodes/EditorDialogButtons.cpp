@@ -1,9 +1,11 @@
 #include "InstrumentsUI/electrodes/EditorDialogButtons.hpp"
 
+#include <QDialog>
 #include <QFrame>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "InstrumentsUI/selection/PageButtons.hpp"
 #include "viewkit/Styles.hpp"
@@ -32,6 +34,12 @@ EditorDialogButtons EditorDialogButtons::add(QVBoxLayout* column) {
 void EditorDialogButtons::enableOK(bool enabled) const {
     ok->setEnabled(enabled);
     ok->setDisabledLook(!enabled);
+}
+
+void closeSheet(QDialog* sheet) {
+    if (!sheet) return;
+    sheet->hide();
+    sheet->deleteLater();
 }
 
 } // namespace InstrumentsUI

@@ -7,6 +7,7 @@
 
 #include <QPushButton>
 
+class QDialog;
 class QVBoxLayout;
 
 namespace ViewKit {
@@ -23,5 +24,9 @@ struct EditorDialogButtons {
     static EditorDialogButtons add(QVBoxLayout* column);
     void enableOK(bool enabled) const;
 };
+
+// Removes a dialog shown as a sheet: hidden now, deleted once control is back
+// in the event loop (the dialog may be inside its own button's signal).
+void closeSheet(QDialog* sheet);
 
 } // namespace InstrumentsUI

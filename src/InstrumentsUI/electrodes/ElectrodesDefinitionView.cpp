@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QShowEvent>
 
+#include <utility>
+
 #include "InstrumentsUI/electrodes/DefinitionListView.hpp"
+#include "InstrumentsUI/electrodes/EditorDialogButtons.hpp"
 #include "InstrumentsUI/electrodes/ElectrodeDefinitionEditor.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 
@@ -103,13 +106,6 @@ void ElectrodesDefinitionView::present(ElectrodeDefinitionEditor* editor) {
     editor_->open();
 }
 
-void ElectrodesDefinitionView::closeEditor() {
-    if (!editor_) return;
-    auto* closing = editor_;
-    editor_ = nullptr;
-    closing->hide();
-    // The editor may be inside its own button's signal.
-    closing->deleteLater();
-}
+void ElectrodesDefinitionView::closeEditor() { closeSheet(std::exchange(editor_, nullptr)); }
 
 } // namespace InstrumentsUI

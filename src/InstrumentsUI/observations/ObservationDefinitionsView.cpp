@@ -8,7 +8,10 @@
 #include <QPointer>
 #include <QShowEvent>
 
+#include <utility>
+
 #include "InstrumentsUI/electrodes/DefinitionListView.hpp"
+#include "InstrumentsUI/electrodes/EditorDialogButtons.hpp"
 #include "InstrumentsUI/observations/ObservationDefinitionEditorView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "InstrumentsUI/viewmodel/PublishedBinding.hpp"
@@ -165,14 +168,7 @@ void ObservationDefinitionsView::edit(const std::optional<Support::UUID>& uuid) 
 
 void ObservationDefinitionsView::setEditDefinition(std::optional<Spice::SpiceItem> item) {
     editDefinition_ = std::move(item);
-    if (!editDefinition_) {
-        if (!editor_) return;
-        auto* closing = editor_;
-        editor_ = nullptr;
-        closing->hide();
-        closing->deleteLater(); // it may be inside its own button's signal
-        return;
-    }
+    if (!editDefinition_) return closeSheet(std::exchange(editor_, nullptr));
     ViewKit::Binding<std::optional<Spice::SpiceItem>> isItemPresented(
         [this] { return editDefinition_; },
         [this](const std::optional<Spice::SpiceItem>& value) { setEditDefinition(value); });
