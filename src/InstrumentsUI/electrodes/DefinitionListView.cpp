@@ -46,6 +46,9 @@ DefinitionListView::DefinitionListView(const QString& emptyText, Options options
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(bar_);
 
+    addButton()->setToolTip(options_.addHelp);
+    removeButton()->setToolTip(options_.removeHelp);
+    editButton()->setToolTip(options_.editHelp);
     connect(addButton(), &QAbstractButton::clicked, this, &DefinitionListView::addRequested);
     connect(removeButton(), &QAbstractButton::clicked, this, &DefinitionListView::removeRequested);
     connect(editButton(), &QAbstractButton::clicked, this, &DefinitionListView::editRequested);

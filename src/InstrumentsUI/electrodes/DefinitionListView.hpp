@@ -38,6 +38,8 @@ class DefinitionListView : public QWidget {
         bool contextMenuEdit = false;
         bool deleteCommand = false;
         int listHeight = 96;
+        // The tooltips of add, remove and edit.
+        QString addHelp, removeHelp, editHelp;
     };
     using Row = std::pair<Support::UUID, QString>;
 

@@ -25,7 +25,12 @@ ElectrodesDefinitionView::ElectrodesDefinitionView(InstrumentViewModel& model, Q
                    "sensor voltage controls ion sensor's gain.");
     description->setWordWrap(true);
     section->addRow(description);
-    list_ = new DefinitionListView("No Electrodes defined yet", {.contextMenuEdit = true, .deleteCommand = true});
+    list_ = new DefinitionListView("No Electrodes defined yet",
+                                   {.contextMenuEdit = true,
+                                    .deleteCommand = true,
+                                    .addHelp = "Adds an electrode.",
+                                    .removeHelp = "Removes the currently selected electrode.",
+                                    .editHelp = "Opens a dialog for changing the electrode definition."});
     section->addRow(list_);
 
     connect(list_, &DefinitionListView::addRequested, this, &ElectrodesDefinitionView::add);

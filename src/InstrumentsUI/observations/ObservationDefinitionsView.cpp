@@ -90,7 +90,11 @@ ObservationDefinitionsView::ObservationDefinitionsView(InstrumentViewModel& mode
                   undoablePicker(model_, model_.spiceOrigin, "Frame Origin", model_.origins, frameOrigin_));
 
     auto* parameters = addSection();
-    list_ = new DefinitionListView("No Observation Parameters defined yet", {.listHeight = 100});
+    list_ = new DefinitionListView("No Observation Parameters defined yet",
+                                   {.listHeight = 100,
+                                    .addHelp = "Adds an orbit observable.",
+                                    .removeHelp = "Removes the currently selected orbit observable.",
+                                    .editHelp = "Opens a dialog for changing the orbit observable."});
     list_->list()->setFixedHeight(100);
     parameters->addRow(list_);
     listSection_ = sectionWidget(parameters);

@@ -64,6 +64,7 @@ TEST_F(ElectrodesPage, AnEmptyListOffersTheFirstTemplate) {
     EXPECT_FALSE(list()->removeButton()->isEnabled());
     EXPECT_FALSE(list()->editButton()->isEnabled());
     EXPECT_DOUBLE_EQ(list()->removeButton()->opacity(), list()->addButton()->opacity() / 2);
+    EXPECT_EQ(list()->removeButton()->toolTip(), "Removes the currently selected electrode.");
 
     click(list()->addButton());
     ASSERT_NE(page->editor(), nullptr);
