@@ -72,7 +72,8 @@ void DefinitionListView::setRows(const std::vector<Row>& rows) {
     {
         const QSignalBlocker blocker(list_);
         list_->clear();
-        for (const auto& row : rows_) list_->addItem(row.second);
+        for (const auto& row : rows_)
+            list_->addItem(row.second);
     }
     empty_->setVisible(rows_.empty());
     showSelection();

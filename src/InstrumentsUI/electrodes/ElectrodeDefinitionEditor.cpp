@@ -53,19 +53,18 @@ ElectrodeDefinitionEditor::ElectrodeDefinitionEditor(Instruments::ElectrodeDefin
     ViewKit::groupedForm(form);
 
     typeBinding_ = publishedBinding(&model_, model_.type, &ElectrodeDefinitionEditorModel::changed);
-    form->addRow("Voltage for", new ViewKit::UndoProvider<ElectrodeType>(
-                                    typeBinding_, QString("Electrode Type"), [this](auto binding) {
-                                        type_ = new QComboBox;
-                                        for (const auto type : Support::allCases<ElectrodeType>()) {
-                                            const auto label = Instruments::shortName(type);
-                                            type_->addItem(QString::fromUtf8(label.data(), qsizetype(label.size())),
-                                                           int(type));
-                                        }
-                                        connect(type_, &QComboBox::activated, this, [this, binding](int row) {
-                                            binding.set(ElectrodeType(type_->itemData(row).toInt()));
-                                        });
-                                        return type_;
-                                    }));
+    form->addRow(
+        "Voltage for",
+        new ViewKit::UndoProvider<ElectrodeType>(typeBinding_, QString("Electrode Type"), [this](auto binding) {
+            type_ = new QComboBox;
+            for (const auto type : Support::allCases<ElectrodeType>()) {
+                const auto label = Instruments::shortName(type);
+                type_->addItem(QString::fromUtf8(label.data(), qsizetype(label.size())), int(type));
+            }
+            connect(type_, &QComboBox::activated, this,
+                    [this, binding](int row) { binding.set(ElectrodeType(type_->itemData(row).toInt())); });
+            return type_;
+        }));
 
     indexBinding_ = publishedBinding(&model_, model_.index, &ElectrodeDefinitionEditorModel::changed);
     form->addRow("Electrode ID",
@@ -76,8 +75,10 @@ ElectrodeDefinitionEditor::ElectrodeDefinitionEditor(Instruments::ElectrodeDefin
                      connect(index_, &QLineEdit::editingFinished, this, [this, binding] {
                          bool ok = false;
                          const qlonglong value = QLocale().toLongLong(index_->text(), &ok);
-                         if (ok && value != binding.get()) binding.set(value);
-                         else showText(index_, QLocale().toString(qlonglong(binding.get())));
+                         if (ok && value != binding.get())
+                             binding.set(value);
+                         else
+                             showText(index_, QLocale().toString(qlonglong(binding.get())));
                      });
                      return index_;
                  }));

@@ -26,7 +26,8 @@ ElectrodeDefinitionEditorModel::ElectrodeDefinitionEditorModel(QObject* parent)
       unit(this, int(Field::unit)), type(this, int(Field::type), Instruments::ElectrodeType::other) {}
 
 void ElectrodeDefinitionEditorModel::update(const Instruments::ElectrodeDefinition& electrode) {
-    for (auto* field : {&name, &shortName, &symbol, &unit}) field->unsubscribe();
+    for (auto* field : {&name, &shortName, &symbol, &unit})
+        field->unsubscribe();
     type.unsubscribe();
     index.unsubscribe();
     const Instruments::ElectrodeDefinition copy(electrode.id, electrode.uuid, electrode.index, electrode.name,

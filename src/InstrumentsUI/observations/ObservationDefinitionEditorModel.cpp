@@ -38,19 +38,24 @@ ObservationDefinitionEditorModel::ObservationDefinitionEditorModel(QObject* pare
       valueFormat(this, int(Field::valueFormat), "%.1f"), frame(this, int(Field::frame), SpiceFrame::iau_saturn),
       target(this, int(Field::target), SpiceObject::saturn), primary(this, int(Field::primary), SpiceObject::saturn),
       observer(this, int(Field::observer), SpiceObject::tavoHost), presentAlert(this, int(Field::presentAlert), false),
-      alert(this, int(Field::alert)), primaries(primaryChoices()),
-      frames{SpiceFrame::undefined, SpiceFrame::j2000,       SpiceFrame::eclipj2000, SpiceFrame::b1950,
-             SpiceFrame::eclipb1950, SpiceFrame::iau_jupiter, SpiceFrame::iau_saturn},
+      alert(this, int(Field::alert)),
+      primaries(primaryChoices()), frames{SpiceFrame::undefined, SpiceFrame::j2000,      SpiceFrame::eclipj2000,
+                                          SpiceFrame::b1950,     SpiceFrame::eclipb1950, SpiceFrame::iau_jupiter,
+                                          SpiceFrame::iau_saturn},
       spacecraft(SpiceObject::tavoHost), frameOrigin(SpiceObject::saturn) {}
 
 std::pair<double, std::string> ObservationDefinitionEditorModel::distanceUnit(SpiceObject body) {
     switch (body.value()) {
     case SpiceObject::jupiterBarycenter:
-    case SpiceObject::jupiter: return {jupiterRadius, "RJ"};
+    case SpiceObject::jupiter:
+        return {jupiterRadius, "RJ"};
     case SpiceObject::saturnBarycenter:
-    case SpiceObject::saturn: return {saturnRadius, "RS"};
-    case SpiceObject::sun: return {astronomicalUnit, "AU"};
-    default: return {1.0, "km"};
+    case SpiceObject::saturn:
+        return {saturnRadius, "RS"};
+    case SpiceObject::sun:
+        return {astronomicalUnit, "AU"};
+    default:
+        return {1.0, "km"};
     }
 }
 
@@ -58,8 +63,7 @@ bool ObservationDefinitionEditorModel::isDistance(Observable o) {
     return o == O::distance || o == O::semiMajorAxis || o == O::altitude || o == O::heightAboveSymmetryPlane;
 }
 
-std::vector<SpiceObject> ObservationDefinitionEditorModel::around(std::vector<SpiceObject> leading,
-                                                                  SpiceObject body) {
+std::vector<SpiceObject> ObservationDefinitionEditorModel::around(std::vector<SpiceObject> leading, SpiceObject body) {
     const auto bodies = SpiceObject::system(body);
     leading.insert(leading.end(), bodies.begin(), bodies.end());
     return leading;
@@ -73,11 +77,13 @@ std::vector<SpiceObject> ObservationDefinitionEditorModel::targetsAround(SpiceOb
 }
 
 void ObservationDefinitionEditorModel::update(const Spice::SpiceItem& item, SpiceObject sc, SpiceObject origin) {
-    for (auto* field : {&name, &symbol, &unitName, &valueFormat}) field->unsubscribe();
+    for (auto* field : {&name, &symbol, &unitName, &valueFormat})
+        field->unsubscribe();
     observable.unsubscribe();
     unit.unsubscribe();
     frame.unsubscribe();
-    for (auto* field : {&target, &primary, &observer}) field->unsubscribe();
+    for (auto* field : {&target, &primary, &observer})
+        field->unsubscribe();
 
     spacecraft = sc;
     frameOrigin = origin;
@@ -118,10 +124,9 @@ void ObservationDefinitionEditorModel::observeChanges() {
     constexpr bool deliverFirstWrite = true;
     name.subscribe(writeBack(&Spice::SpiceItem::name), deliverFirstWrite);
     symbol.subscribe(writeBack(&Spice::SpiceItem::symbol), deliverFirstWrite);
-    observable.subscribe(writeBack(&Spice::SpiceItem::observable,
-                                   std::function<void(const O&)>([self](const O& o) {
-                                       if (self) self->observableDidChange(o);
-                                   })),
+    observable.subscribe(writeBack(&Spice::SpiceItem::observable, std::function<void(const O&)>([self](const O& o) {
+                             if (self) self->observableDidChange(o);
+                         })),
                          deliverFirstWrite);
     unit.subscribe(writeBack(&Spice::SpiceItem::unit), deliverFirstWrite);
     unitName.subscribe(writeBack(&Spice::SpiceItem::unitName), deliverFirstWrite);

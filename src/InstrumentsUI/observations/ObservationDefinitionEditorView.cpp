@@ -39,17 +39,20 @@ void showItems(QComboBox* picker, const std::vector<Item>& items, qlonglong curr
     const QSignalBlocker blocker(picker);
     bool same = picker->count() == int(items.size());
     for (int i = 0; same && i < picker->count(); ++i)
-        same = picker->itemText(i) == items[size_t(i)].first && picker->itemData(i).toLongLong() == items[size_t(i)].second;
+        same = picker->itemText(i) == items[size_t(i)].first &&
+               picker->itemData(i).toLongLong() == items[size_t(i)].second;
     if (!same) {
         picker->clear();
-        for (const auto& [text, raw] : items) picker->addItem(text, raw);
+        for (const auto& [text, raw] : items)
+            picker->addItem(text, raw);
     }
     picker->setCurrentIndex(picker->findData(current));
 }
 
 std::vector<Item> bodyItems(const std::vector<SpiceObject>& bodies, SpiceObject chosen) {
     std::vector<Item> items;
-    for (const auto& body : Model::choices(bodies, chosen)) items.emplace_back(bodyText(body), body.rawValue());
+    for (const auto& body : Model::choices(bodies, chosen))
+        items.emplace_back(bodyText(body), body.rawValue());
     return items;
 }
 
@@ -123,42 +126,43 @@ ObservationDefinitionEditorView::ObservationDefinitionEditorView(
 
     auto* definitionRows = section(sections, "Definition");
     definitionRows->addRow("Name", line(model_.name, "The name of the observable."));
-    definitionRows->addRow("Observable", undoablePicker<O>(
-                                             publishedBinding(&model_, model_.observable, changed), "Observable",
-                                             observable_, [](qlonglong raw) { return O(int(raw)); },
-                                             "The type of the observable."));
+    definitionRows->addRow("Observable",
+                           undoablePicker<O>(
+                               publishedBinding(&model_, model_.observable, changed), "Observable", observable_,
+                               [](qlonglong raw) { return O(int(raw)); }, "The type of the observable."));
     definitionRows->addRow("Symbol", line(model_.symbol, "The physical symbol associated with the observable."));
 
     auto* outputRows = section(sections, "Output Formatting");
     outputRows->addRow("Unit", line(model_.unitName, "The observable's unit name."));
     outputRows->addRow("Format", line(model_.valueFormat, formatHelp));
-    outputRows->addRow(
-        "Factor",
-        new ViewKit::UndoProvider<double>(publishedBinding(&model_, model_.unit, changed), QString("Factor"),
-                                          [this](ViewKit::Binding<double> undoable) {
-                                              auto* edit = new QLineEdit;
-                                              edit->setToolTip("The unit's conversion factor.");
-                                              textFields_.push_back(edit);
-                                              // Written once committed; text that is no number is put back.
-                                              connect(edit, &QLineEdit::editingFinished, this, [edit, undoable] {
-                                                  bool ok = false;
-                                                  const double value = QLocale().toDouble(edit->text(), &ok);
-                                                  if (ok && value != undoable.get()) undoable.set(value);
-                                                  else showText(edit, factorText(undoable.get()));
-                                              });
-                                              return edit;
-                                          }));
+    outputRows->addRow("Factor", new ViewKit::UndoProvider<double>(
+                                     publishedBinding(&model_, model_.unit, changed), QString("Factor"),
+                                     [this](ViewKit::Binding<double> undoable) {
+                                         auto* edit = new QLineEdit;
+                                         edit->setToolTip("The unit's conversion factor.");
+                                         textFields_.push_back(edit);
+                                         // Written once committed; text that is no number is put back.
+                                         connect(edit, &QLineEdit::editingFinished, this, [edit, undoable] {
+                                             bool ok = false;
+                                             const double value = QLocale().toDouble(edit->text(), &ok);
+                                             if (ok && value != undoable.get())
+                                                 undoable.set(value);
+                                             else
+                                                 showText(edit, factorText(undoable.get()));
+                                         });
+                                         return edit;
+                                     }));
 
     spiceRows_ = section(sections, "Spice Definition");
-    spiceRows_->addRow("Target", undoablePicker<SpiceObject>(publishedBinding(&model_, model_.target, changed),
-                                                             "Target", target_, bodyOf,
-                                                             "The target of the observable's target."));
-    spiceRows_->addRow("Observer", undoablePicker<SpiceObject>(publishedBinding(&model_, model_.observer, changed),
-                                                               "Observer", observer_, bodyOf,
-                                                               "The observer of the observable's target."));
-    spiceRows_->addRow("Primary Body", undoablePicker<SpiceObject>(publishedBinding(&model_, model_.primary, changed),
-                                                                   "Primary Body", primary_, bodyOf,
-                                                                   "The primary body of the observable."));
+    spiceRows_->addRow("Target",
+                       undoablePicker<SpiceObject>(publishedBinding(&model_, model_.target, changed), "Target", target_,
+                                                   bodyOf, "The target of the observable's target."));
+    spiceRows_->addRow("Observer",
+                       undoablePicker<SpiceObject>(publishedBinding(&model_, model_.observer, changed), "Observer",
+                                                   observer_, bodyOf, "The observer of the observable's target."));
+    spiceRows_->addRow("Primary Body",
+                       undoablePicker<SpiceObject>(publishedBinding(&model_, model_.primary, changed), "Primary Body",
+                                                   primary_, bodyOf, "The primary body of the observable."));
     spiceRows_->addRow("Frame", undoablePicker<SpiceFrame>(
                                     publishedBinding(&model_, model_.frame, changed), "Frame", frame_,
                                     [](qlonglong raw) { return SpiceFrame::fromRawValue(raw).value_or(SpiceFrame()); },
@@ -182,7 +186,8 @@ ObservationDefinitionEditorView::ObservationDefinitionEditorView(
 
 // A focused field commits its text when it is destroyed; by then the dialog is gone.
 ObservationDefinitionEditorView::~ObservationDefinitionEditorView() {
-    for (auto* field : textFields_) field->blockSignals(true);
+    for (auto* field : textFields_)
+        field->blockSignals(true);
 }
 
 void ObservationDefinitionEditorView::showEvent(QShowEvent* event) {
@@ -237,13 +242,13 @@ void ObservationDefinitionEditorView::refresh() {
 
     // The rows follow the working copy's observable.
     const O shown = model_.definition().observable;
-    spiceRows_->setRowVisible(target_->parentWidget(), !(shown == O::distance || shown == O::semiMajorAxis ||
-                                                         shown == O::excentricity || shown == O::inclination ||
-                                                         shown == O::heightAboveSymmetryPlane));
+    spiceRows_->setRowVisible(target_->parentWidget(),
+                              !(shown == O::distance || shown == O::semiMajorAxis || shown == O::excentricity ||
+                                shown == O::inclination || shown == O::heightAboveSymmetryPlane));
     spiceRows_->setRowVisible(observer_->parentWidget(), !(shown == O::sensitiveArea || shown == O::incidenceAngle));
-    spiceRows_->setRowVisible(frame_->parentWidget(), !(shown == O::impactSpeed || shown == O::sensitiveArea ||
-                                                        shown == O::incidenceAngle ||
-                                                        shown == O::heightAboveSymmetryPlane));
+    spiceRows_->setRowVisible(frame_->parentWidget(),
+                              !(shown == O::impactSpeed || shown == O::sensitiveArea || shown == O::incidenceAngle ||
+                                shown == O::heightAboveSymmetryPlane));
     EditorDialogButtons{ok_, cancel_}.enableOK(model_.definitionDidChange());
     if (model_.presentAlert() && !alert_) showAlert();
 }

@@ -3,8 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QListWidget>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QShowEvent>
 
@@ -54,7 +54,8 @@ QWidget* undoablePicker(InstrumentViewModel& model, Published<SpiceObject>& fiel
         publishedBinding(&model, field, &InstrumentViewModel::fieldChanged), label,
         [&picker, bodies](ViewKit::Binding<SpiceObject> undoable) {
             picker = new QComboBox;
-            for (const auto& body : bodies) picker->addItem(QString::fromStdString(body.name()), body.rawValue());
+            for (const auto& body : bodies)
+                picker->addItem(QString::fromStdString(body.name()), body.rawValue());
             QComboBox* shown = picker;
             QObject::connect(shown, &QComboBox::activated, shown, [shown, undoable](int row) {
                 if (const auto body = SpiceObject::fromRawValue(shown->itemData(row).toLongLong())) undoable.set(*body);
@@ -105,14 +106,18 @@ ObservationDefinitionsView::ObservationDefinitionsView(InstrumentViewModel& mode
     connect(list_, &DefinitionListView::openRequested, this, [this](const Support::UUID& uuid) { edit(uuid); });
     connect(&model_, &InstrumentViewModel::fieldChanged, this, [this](Field field) {
         switch (field) {
-        case Field::orbitObservables: return reloadRows();
+        case Field::orbitObservables:
+            return reloadRows();
         case Field::orbitObservableID:
-        case Field::spectrometerID: return takeOverSelection();
+        case Field::spectrometerID:
+            return takeOverSelection();
         case Field::needsLabData:
         case Field::needsSpiceData:
         case Field::spiceSC:
-        case Field::spiceOrigin: return refresh();
-        default: return;
+        case Field::spiceOrigin:
+            return refresh();
+        default:
+            return;
         }
     });
     reloadRows();

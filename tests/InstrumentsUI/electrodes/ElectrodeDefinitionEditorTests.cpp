@@ -40,9 +40,18 @@ TEST(ElectrodeDefinitionEditorModel, WritesEditsIntoItsCopyAndMarksOnlyRealChang
         {"nothing", [](auto&) {}, false, [](auto&) {}},
         {"the same type again", [](auto& m) { m.type.set(ElectrodeType::accelerationV); }, false, [](auto&) {}},
         {"the same name again", [](auto& m) { m.name.set("Target"); }, false, [](auto&) {}},
-        {"a canonically equal name", [](auto& m) { m.name.set("Caf\u00e9"); m.name.set("Cafe\u0301"); }, true,
-         [](auto& d) { d.name = "Cafe\u0301"; }},
-        {"a symbol changed and back", [](auto& m) { m.symbol.set("U"); m.symbol.set("Ut"); }, true, [](auto&) {}},
+        {"a canonically equal name",
+         [](auto& m) {
+             m.name.set("Caf\u00e9");
+             m.name.set("Cafe\u0301");
+         },
+         true, [](auto& d) { d.name = "Cafe\u0301"; }},
+        {"a symbol changed and back",
+         [](auto& m) {
+             m.symbol.set("U");
+             m.symbol.set("Ut");
+         },
+         true, [](auto&) {}},
         {"another type", [](auto& m) { m.type.set(ElectrodeType::reflectronV); }, true,
          [](auto& d) { d.type = ElectrodeType::reflectronV; }},
         {"index 3", [](auto& m) { m.index.set(3); }, true, [](auto& d) { d.index = 3; }},
@@ -120,7 +129,8 @@ TEST_F(ElectrodeEditorDialog, ShowsTheElectrodeWithOKDisabled) {
     open();
     EXPECT_EQ(dialog->typePicker()->currentText(), "Target V");
     QStringList types;
-    for (int i = 0; i < dialog->typePicker()->count(); ++i) types << dialog->typePicker()->itemText(i);
+    for (int i = 0; i < dialog->typePicker()->count(); ++i)
+        types << dialog->typePicker()->itemText(i);
     EXPECT_EQ(types, QStringList({"Other", "Target V", "Reflectron V", "Detector V", "Focusing 1 V", "Focusing 2 V",
                                   "Focusing 3 V"}));
     EXPECT_EQ(dialog->indexField()->text(), "1");
@@ -200,8 +210,10 @@ TEST_F(ElectrodeEditorDialog, CancelAndMissingBindingsOrActions) {
         returned.clear();
         open(c.flag, c.action);
         choose("Other");
-        if (c.pressOK) QTest::mouseClick(dialog->okButton(), Qt::LeftButton, {}, dialog->okButton()->faceRect().center());
-        else QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        if (c.pressOK)
+            QTest::mouseClick(dialog->okButton(), Qt::LeftButton, {}, dialog->okButton()->faceRect().center());
+        else
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         EXPECT_EQ(presented->value(), c.presentedAfter);
         EXPECT_EQ(returned.size(), c.calls);
         EXPECT_EQ(given.type, ElectrodeType::accelerationV);

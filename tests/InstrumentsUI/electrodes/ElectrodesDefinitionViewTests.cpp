@@ -33,8 +33,8 @@ struct ElectrodesPage : ::testing::Test {
         static const ElectrodeType types[] = {ElectrodeType::accelerationV, ElectrodeType::reflectronV,
                                               ElectrodeType::detectorV, ElectrodeType::focusing1V};
         for (int i = 0; i < count; ++i)
-            model.addElectrodeDefinition(ElectrodeDefinition(i + 1, std::nullopt, i, "E" + std::to_string(i), "",
-                                                             "", "V", types[i % 4]));
+            model.addElectrodeDefinition(
+                ElectrodeDefinition(i + 1, std::nullopt, i, "E" + std::to_string(i), "", "", "V", types[i % 4]));
     }
     void show() {
         page = std::make_unique<ElectrodesDefinitionView>(model);
@@ -45,7 +45,8 @@ struct ElectrodesPage : ::testing::Test {
     Support::UUID rowID(size_t i) const { return model.electrodeDefinitions()[i]->id(); }
     QStringList texts() const {
         QStringList shown;
-        for (int i = 0; i < list()->list()->count(); ++i) shown << list()->list()->item(i)->text();
+        for (int i = 0; i < list()->list()->count(); ++i)
+            shown << list()->list()->item(i)->text();
         return shown;
     }
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -117,11 +118,14 @@ TEST_F(ElectrodesPage, RemovingSelectsTheNextRowOrTheFirst) {
         addElectrodes(c.rows);
         show();
         std::vector<Support::UUID> before;
-        for (int i = 0; i < c.rows; ++i) before.push_back(rowID(size_t(i)));
+        for (int i = 0; i < c.rows; ++i)
+            before.push_back(rowID(size_t(i)));
         list()->list()->setCurrentRow(int(c.removed));
         // The Delete key removes like the bar's "minus".
-        if (c.removed == 1) click(list()->removeButton());
-        else QTest::keyClick(list()->list(), Qt::Key_Delete);
+        if (c.removed == 1)
+            click(list()->removeButton());
+        else
+            QTest::keyClick(list()->list(), Qt::Key_Delete);
         EXPECT_EQ(model.electrodeDefinitions().size(), size_t(c.rows - 1));
         EXPECT_EQ(page->selectedRowID(), c.selectedAfter ? std::optional(before[*c.selectedAfter]) : std::nullopt);
         EXPECT_EQ(list()->emptyLabel()->isVisible(), c.rows == 1);

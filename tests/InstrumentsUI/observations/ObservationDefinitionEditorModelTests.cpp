@@ -83,8 +83,8 @@ TEST(ObservationDefinitionEditorModel, ChangingThePrimaryRebuildsTheListsItsObse
         O observable;
         bool targetsRebuilt, observersRebuilt;
     };
-    const Case cases[] = {{O::positionLatitude, true, true}, {O::distance, false, true},
-                          {O::sensitiveArea, true, false}};
+    const Case cases[] = {
+        {O::positionLatitude, true, true}, {O::distance, false, true}, {O::sensitiveArea, true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(SpiceItem::displayName(c.observable));
         ObservationDefinitionEditorModel model;
@@ -96,9 +96,9 @@ TEST(ObservationDefinitionEditorModel, ChangingThePrimaryRebuildsTheListsItsObse
         EXPECT_EQ(copy.primary, SpiceObject::jupiter);
         EXPECT_EQ(model.targets, expectedTargets(c.targetsRebuilt ? SpiceObject::jupiter : SpiceObject::saturn));
         EXPECT_EQ(copy.target, c.targetsRebuilt ? SpiceObject::unknown : SpiceObject::titan);
-        EXPECT_EQ(model.observers, concat({SpiceObject::unknown, spacecraft},
-                                          SpiceObject::system(c.observersRebuilt ? SpiceObject::jupiter
-                                                                                 : SpiceObject::saturn)));
+        EXPECT_EQ(model.observers,
+                  concat({SpiceObject::unknown, spacecraft},
+                         SpiceObject::system(c.observersRebuilt ? SpiceObject::jupiter : SpiceObject::saturn)));
         EXPECT_EQ(copy.observer, c.observersRebuilt ? spacecraft : SpiceObject::titan);
         if (c.observable == O::distance) {
             // A distance follows its new primary body's radius.
@@ -116,8 +116,10 @@ TEST(ObservationDefinitionEditorModel, ADistanceUnitFollowsEachNewPrimary) {
     model.update(item(O::none, SpiceObject::saturn), spacecraft, SpiceObject::saturn);
     model.observable.set(O::distance);
     ASSERT_EQ(model.definition().unitName, "RS");
-    const std::pair<SpiceObject, std::string> steps[] = {
-        {SpiceObject::jupiter, "RJ"}, {SpiceObject::sun, "AU"}, {SpiceObject::earth, "km"}, {SpiceObject::saturn, "RS"}};
+    const std::pair<SpiceObject, std::string> steps[] = {{SpiceObject::jupiter, "RJ"},
+                                                         {SpiceObject::sun, "AU"},
+                                                         {SpiceObject::earth, "km"},
+                                                         {SpiceObject::saturn, "RS"}};
     for (const auto& [body, unitName] : steps) {
         model.primary.set(body);
         EXPECT_EQ(model.definition().unitName, unitName) << body.name();
@@ -151,5 +153,6 @@ TEST(ObservationDefinitionEditorModel, ALoadedBodyOutsideItsListIsOfferedToo) {
     const auto offered = ObservationDefinitionEditorModel::choices(model.targets, model.target());
     EXPECT_EQ(offered.size(), model.targets.size() + 1);
     EXPECT_EQ(offered.back(), SpiceObject::titan);
-    EXPECT_EQ(ObservationDefinitionEditorModel::choices(model.targets, SpiceObject(SpiceObject::jupiter)), model.targets);
+    EXPECT_EQ(ObservationDefinitionEditorModel::choices(model.targets, SpiceObject(SpiceObject::jupiter)),
+              model.targets);
 }

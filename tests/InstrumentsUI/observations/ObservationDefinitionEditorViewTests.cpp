@@ -22,8 +22,21 @@ using F = ObservationDefinitionEditorView::Field;
 namespace {
 
 struct ObservationEditorDialog : ::testing::Test {
-    SpiceItem given{std::nullopt,      9,     "Phase", "φ",   O::angle, SpiceObject::titan, SpiceObject::galileo,
-                    SpiceObject::sun,  SpiceObject::saturn, SpiceFrame::iau_saturn, 1.0, "°", "%.1f", true, true};
+    SpiceItem given{std::nullopt,
+                    9,
+                    "Phase",
+                    "φ",
+                    O::angle,
+                    SpiceObject::titan,
+                    SpiceObject::galileo,
+                    SpiceObject::sun,
+                    SpiceObject::saturn,
+                    SpiceFrame::iau_saturn,
+                    1.0,
+                    "°",
+                    "%.1f",
+                    true,
+                    true};
     std::shared_ptr<ViewKit::State<std::optional<SpiceItem>>> editing =
         ViewKit::State<std::optional<SpiceItem>>::make(given);
     std::vector<SpiceItem> returned;
@@ -104,8 +117,11 @@ TEST_F(ObservationEditorDialog, ShowsTheSpiceRowsTheObservableUses) {
 }
 
 TEST_F(ObservationEditorDialog, ReturnMovesTheFocusRoundTheTextFields) {
-    const std::pair<F, F> steps[] = {{F::name, F::symbol},       {F::symbol, F::unitName}, {F::unitName, F::valueFormat},
-                                     {F::valueFormat, F::factor}, {F::factor, F::name}};
+    const std::pair<F, F> steps[] = {{F::name, F::symbol},
+                                     {F::symbol, F::unitName},
+                                     {F::unitName, F::valueFormat},
+                                     {F::valueFormat, F::factor},
+                                     {F::factor, F::name}};
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     for (const auto& [from, to] : steps) {
@@ -177,4 +193,21 @@ TEST_F(ObservationEditorDialog, ALoadedTargetOutsideItsListStaysShown) {
     EXPECT_EQ(dialog->targetPicker()->currentText(), "Titan");
     EXPECT_EQ(dialog->observerPicker()->currentText(),
               QString::fromStdString(SpiceObject(SpiceObject::galileo).name()));
+}
+
+TEST_F(ObservationEditorDialog, AnotherItemReloadsTheModelAndEmptiesTheUndoHistory) {
+    choose(dialog->framePicker(), QString::fromStdString(SpiceFrame(SpiceFrame::j2000).description()));
+    ASSERT_EQ(undo()->count(), 1);
+    SpiceItem other = given;
+    other.uuid = Support::UUID();
+    other.name = "Distance to Saturn";
+    other.observable = O::distance;
+    dialog->setDefinition(other);
+    EXPECT_EQ(undo()->count(), 0);
+    EXPECT_EQ(dialog->textField(F::name)->text(), "Distance to Saturn");
+    EXPECT_FALSE(dialog->isRowShown(dialog->targetPicker()));
+    EXPECT_TRUE(dialog->okButton()->isEnabled()) << "the first change stays counted";
+    pressOK();
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_EQ(returned.front().uuid, other.uuid);
 }

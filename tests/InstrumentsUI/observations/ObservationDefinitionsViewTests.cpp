@@ -137,9 +137,11 @@ TEST_F(ObservationsPage, RemovingSelectsTheNextRowOrTheFirst) {
         model.orbitObservables.set({});
         show();
         spiceOn();
-        for (int i = 0; i < c.rows; ++i) click(list()->addButton());
+        for (int i = 0; i < c.rows; ++i)
+            click(list()->addButton());
         std::vector<Support::UUID> before;
-        for (int i = 0; i < c.rows; ++i) before.push_back(rowID(size_t(i)));
+        for (int i = 0; i < c.rows; ++i)
+            before.push_back(rowID(size_t(i)));
         list()->list()->setCurrentRow(int(c.removed));
         click(list()->removeButton());
         EXPECT_EQ(model.orbitObservables().size(), size_t(c.rows - 1));
@@ -172,8 +174,10 @@ TEST_F(ObservationsPage, DoubleClickEditsTheRowAndCancelChangesNothing) {
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->model().definition().uuid, rowID(0));
         QTest::keyClicks(editor->textField(ObservationDefinitionEditorView::Field::name), "Rs");
-        if (confirm) QTest::mouseClick(editor->okButton(), Qt::LeftButton, {}, editor->okButton()->faceRect().center());
-        else QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+        if (confirm)
+            QTest::mouseClick(editor->okButton(), Qt::LeftButton, {}, editor->okButton()->faceRect().center());
+        else
+            QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
         EXPECT_EQ(page->editor(), nullptr);
         EXPECT_EQ(page->editDefinition(), std::nullopt);
         EXPECT_EQ(model.orbitObservables()[0]->item().name, confirm ? "Rs" : "");
@@ -186,7 +190,8 @@ TEST_F(ObservationsPage, DoubleClickEditsTheRowAndCancelChangesNothing) {
 TEST_F(ObservationsPage, FollowsTheRememberedParameterOfAnotherInstrument) {
     show();
     spiceOn();
-    for (int i = 0; i < 3; ++i) click(list()->addButton());
+    for (int i = 0; i < 3; ++i)
+        click(list()->addButton());
     model.orbitObservableID.set(rowID(0));
     list()->list()->setCurrentRow(2);
     EXPECT_EQ(page->selectedRowID(), rowID(2));
