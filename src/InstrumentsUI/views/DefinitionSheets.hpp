@@ -18,14 +18,14 @@
 #include <utility>
 #include <vector>
 
-#include "InstrumentsUI/sensor/DefinitionList.hpp"
+#include "InstrumentsUI/views/DefinitionListView.hpp"
 #include "viewkit/Binding.hpp"
 
 namespace InstrumentsUI {
 
 // The list rows of a view model's table: each row's uuid with its text.
-template <typename Rows> std::vector<DefinitionList::Row> listRows(const Rows& rows) {
-    std::vector<DefinitionList::Row> shown;
+template <typename Rows> std::vector<DefinitionListView::Row> listRows(const Rows& rows) {
+    std::vector<DefinitionListView::Row> shown;
     for (const auto& row : rows)
         shown.emplace_back(row->id(), QString::fromStdString(row->displayText()));
     return shown;
