@@ -6,7 +6,6 @@
 
 #include <utility>
 
-#include "InstrumentsUI/electrodes/EditorDialogButtons.hpp"
 #include "InstrumentsUI/electrodes/ElectrodeDefinitionEditor.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "InstrumentsUI/views/DefinitionListView.hpp"
@@ -16,7 +15,21 @@ namespace InstrumentsUI {
 using Field = InstrumentViewModel::Field;
 
 ElectrodesDefinitionView::ElectrodesDefinitionView(InstrumentViewModel& model, QWidget* parent)
-    : ViewKit::SettingsForm(parent), model_(model) {
+    : ViewKit::SettingsForm(parent), model_(model),
+      sheets_(
+          this, [this] { return model_.newElectrodeDefinition(); },
+          [this](const Instruments::ElectrodeDefinition& definition, ViewKit::Binding<bool> isPresented, bool adding) {
+              ElectrodeDefinitionEditor::Action done;
+              if (adding)
+                  done = [this](const Instruments::ElectrodeDefinition& added) {
+                      if (const auto uuid = model_.addElectrodeDefinition(added)) list_->setSelectedRowID(uuid);
+                  };
+              else
+                  done = [this](const Instruments::ElectrodeDefinition& edited) {
+                      model_.updateElectrodeDefinition(edited);
+                  };
+              return new ElectrodeDefinitionEditor(definition, isPresented, done, this);
+          }) {
     setObjectName("ElectrodesDefinitionView");
     auto* section = addSection();
     auto* description =
@@ -41,7 +54,7 @@ ElectrodesDefinitionView::ElectrodesDefinitionView(InstrumentViewModel& model, Q
     takeOverSelection();
 }
 
-ElectrodesDefinitionView::~ElectrodesDefinitionView() { delete editor_; }
+ElectrodesDefinitionView::~ElectrodesDefinitionView() { delete sheets_.sheet(); }
 
 std::optional<Support::UUID> ElectrodesDefinitionView::selectedRowID() const { return list_->selectedRowID(); }
 
@@ -64,49 +77,16 @@ void ElectrodesDefinitionView::reloadRows() {
 void ElectrodesDefinitionView::takeOverSelection() { list_->setSelectedRowID(model_.electrodeDefinitionID()); }
 
 void ElectrodesDefinitionView::add() {
-    if (editor_) return; // a sheet is shown
-    setAddDefinition(!addDefinition_);
+    if (editor()) return; // a sheet is shown
+    sheets_.setAddDefinition(true);
 }
 
 void ElectrodesDefinitionView::remove() { list_->setSelectedRowID(model_.removeElectrodeDefinition(selectedRowID())); }
 
 void ElectrodesDefinitionView::edit(const std::optional<Support::UUID>& uuid) {
-    if (editor_ || !uuid) return;
-    for (const auto& row : model_.electrodeDefinitions())
-        if (row->id() == *uuid) return setEditDefinition(row->definition());
+    if (editor()) return;
+    if (auto definition = definitionOf(model_.electrodeDefinitions(), uuid))
+        sheets_.setEditDefinition(std::move(definition));
 }
-
-void ElectrodesDefinitionView::setAddDefinition(bool presented) {
-    addDefinition_ = presented;
-    if (!presented) return closeEditor();
-    ViewKit::Binding<bool> isPresented([this] { return addDefinition_; },
-                                       [this](const bool& value) { setAddDefinition(value); });
-    present(new ElectrodeDefinitionEditor(
-        model_.newElectrodeDefinition(), isPresented.guarded(this),
-        [this](const Instruments::ElectrodeDefinition& added) {
-            if (const auto uuid = model_.addElectrodeDefinition(added)) list_->setSelectedRowID(uuid);
-        },
-        this));
-}
-
-void ElectrodesDefinitionView::setEditDefinition(std::optional<Instruments::ElectrodeDefinition> definition) {
-    editDefinition_ = std::move(definition);
-    if (!editDefinition_) return closeEditor();
-    // Reads true while a definition is edited; writing true does nothing.
-    ViewKit::Binding<bool> isPresented([this] { return editDefinition_.has_value(); },
-                                       [this](const bool& value) {
-                                           if (!value) setEditDefinition(std::nullopt);
-                                       });
-    present(new ElectrodeDefinitionEditor(
-        *editDefinition_, isPresented.guarded(this),
-        [this](const Instruments::ElectrodeDefinition& edited) { model_.updateElectrodeDefinition(edited); }, this));
-}
-
-void ElectrodesDefinitionView::present(ElectrodeDefinitionEditor* editor) {
-    editor_ = editor;
-    editor_->open();
-}
-
-void ElectrodesDefinitionView::closeEditor() { closeSheet(std::exchange(editor_, nullptr)); }
 
 } // namespace InstrumentsUI

@@ -12,12 +12,13 @@
 #include <optional>
 
 #include "Instruments/definitions/ElectrodeDefinition.hpp"
+#include "InstrumentsUI/electrodes/ElectrodeDefinitionEditor.hpp"
+#include "InstrumentsUI/views/DefinitionSheets.hpp"
 #include "viewkit/SettingsForm.hpp"
 
 namespace InstrumentsUI {
 
 class DefinitionListView;
-class ElectrodeDefinitionEditor;
 class InstrumentViewModel;
 
 class ElectrodesDefinitionView : public ViewKit::SettingsForm {
@@ -29,9 +30,9 @@ class ElectrodesDefinitionView : public ViewKit::SettingsForm {
     DefinitionListView* list() const { return list_; }
     std::optional<Support::UUID> selectedRowID() const;
     // The sheet shown now (adding or editing), if any.
-    ElectrodeDefinitionEditor* editor() const { return editor_; }
-    bool addDefinition() const { return addDefinition_; }
-    const std::optional<Instruments::ElectrodeDefinition>& editDefinition() const { return editDefinition_; }
+    ElectrodeDefinitionEditor* editor() const { return sheets_.sheet(); }
+    bool addDefinition() const { return sheets_.addDefinition(); }
+    const std::optional<Instruments::ElectrodeDefinition>& editDefinition() const { return sheets_.editDefinition(); }
 
     void add();
     void remove();
@@ -44,16 +45,10 @@ class ElectrodesDefinitionView : public ViewKit::SettingsForm {
   private:
     void reloadRows();
     void takeOverSelection();
-    void setAddDefinition(bool presented);
-    void setEditDefinition(std::optional<Instruments::ElectrodeDefinition> definition);
-    void present(ElectrodeDefinitionEditor* editor);
-    void closeEditor();
 
     InstrumentViewModel& model_;
     DefinitionListView* list_;
-    bool addDefinition_ = false;
-    std::optional<Instruments::ElectrodeDefinition> editDefinition_;
-    ElectrodeDefinitionEditor* editor_ = nullptr;
+    DefinitionSheets<Instruments::ElectrodeDefinition, ElectrodeDefinitionEditor> sheets_;
 };
 
 } // namespace InstrumentsUI
