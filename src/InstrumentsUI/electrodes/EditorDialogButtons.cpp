@@ -1,6 +1,5 @@
 #include "InstrumentsUI/electrodes/EditorDialogButtons.hpp"
 
-#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -34,12 +33,6 @@ EditorDialogButtons EditorDialogButtons::add(QVBoxLayout* column) {
 void EditorDialogButtons::enableOK(bool enabled) const {
     ok->setEnabled(enabled);
     ok->setDisabledLook(!enabled);
-}
-
-void closeSheet(QDialog* sheet) {
-    if (!sheet) return;
-    sheet->hide();
-    sheet->deleteLater();
 }
 
 } // namespace InstrumentsUI

@@ -7,7 +7,6 @@
 
 #include <QPushButton>
 
-class QDialog;
 class QVBoxLayout;
 
 namespace ViewKit {
@@ -24,9 +23,5 @@ struct EditorDialogButtons {
     static EditorDialogButtons add(QVBoxLayout* column);
     void enableOK(bool enabled) const;
 };
-
-// Removes a dialog shown as a sheet: hidden now, deleted once control is back
-// in the event loop (the dialog may be inside its own button's signal).
-void closeSheet(QDialog* sheet);
 
 } // namespace InstrumentsUI

@@ -10,11 +10,11 @@
 
 #include <utility>
 
-#include "InstrumentsUI/electrodes/EditorDialogButtons.hpp"
 #include "InstrumentsUI/observations/ObservationDefinitionEditorView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "InstrumentsUI/viewmodel/PublishedBinding.hpp"
 #include "InstrumentsUI/views/DefinitionListView.hpp"
+#include "InstrumentsUI/views/DefinitionSheets.hpp"
 #include "viewkit/UndoProvider.hpp"
 
 namespace InstrumentsUI {
