@@ -15,8 +15,8 @@
 #include "InstrumentsUI/auxiliary/AuxiliaryDefinitionRows.hpp"
 #include "InstrumentsUI/auxiliary/GridDefinitionEditorView.hpp"
 #include "InstrumentsUI/auxiliary/ParameterTableModel.hpp"
-#include "InstrumentsUI/views/DialogButtons.hpp"
 #include "InstrumentsUI/views/DefinitionListView.hpp"
+#include "InstrumentsUI/views/DialogButtons.hpp"
 #include "InstrumentsUI/views/FormattedNumberField.hpp"
 #include "viewkit/UndoProvider.hpp"
 
@@ -49,7 +49,7 @@ QLabel* header(const QString& text) {
 
 template <typename T>
 ViewKit::UndoProvider<T>* undoablePicker(ViewKit::Binding<T> binding, const QString& action,
-                                        std::function<std::vector<Choice<T>>()> choices, ChoicePicker<T>*& picker) {
+                                         std::function<std::vector<Choice<T>>()> choices, ChoicePicker<T>*& picker) {
     return new ViewKit::UndoProvider<T>(binding, action, [&](ViewKit::Binding<T> undoable) {
         picker = new ChoicePicker<T>(choices, undoable);
         picker->setObjectName(action);
@@ -68,7 +68,7 @@ ViewKit::UndoProvider<bool>* undoableToggle(ViewKit::Binding<bool> binding, cons
 
 template <typename T>
 ViewKit::UndoProvider<T>* undoableNumber(ViewKit::Binding<T> binding, const QString& action,
-                                        const Support::NumberFormatter& formatter, FormattedNumberField*& field) {
+                                         const Support::NumberFormatter& formatter, FormattedNumberField*& field) {
     return new ViewKit::UndoProvider<T>(binding, action, [&](ViewKit::Binding<T> undoable) {
         if constexpr (std::is_same_v<T, float>)
             field = new FormattedNumberField(formatter, asDouble(undoable));
@@ -173,7 +173,8 @@ bool AuxiliaryDefinitionEditorView::isRowShown(QWidget* field) const {
 
 void AuxiliaryDefinitionEditorView::buildSignalTab() {
     auto* form = addTab("Signal");
-    waveformType_ = new ChoicePicker<WaveformType>(AuxiliaryRows::waveformTypes(), model_->binding(model_->waveformType));
+    waveformType_ =
+        new ChoicePicker<WaveformType>(AuxiliaryRows::waveformTypes(), model_->binding(model_->waveformType));
     waveformType_->setObjectName("Waveform Type");
     addRow(form, label(AuxiliaryRows::waveformTypeLabel()), waveformType_, waveformType_);
     name_ = textField("Name", model_->name);
@@ -198,9 +199,9 @@ void AuxiliaryDefinitionEditorView::buildRecordingTab() {
     auto* rawData = undoablePicker<Waveforms::RawDataSource>(model_->binding(model_->rawDataSource), "Raw Data",
                                                              AuxiliaryRows::rawDataSources, rawData_);
     addRow(form, label(AuxiliaryRows::rawDataLabel()), rawData, rawData_);
-    auto* rawConversion = undoablePicker<RawDataConversionMethod>(
-        model_->binding(model_->rawDataConversionMethod), "Raw Conversion", AuxiliaryRows::conversionMethods,
-        rawConversion_);
+    auto* rawConversion =
+        undoablePicker<RawDataConversionMethod>(model_->binding(model_->rawDataConversionMethod), "Raw Conversion",
+                                                AuxiliaryRows::conversionMethods, rawConversion_);
     addRow(form, label(AuxiliaryRows::rawConversionLabel()), rawConversion, rawConversion_);
     conversion_ = new QLineEdit;
     conversion_->setObjectName("Conversion Factor");
@@ -274,15 +275,21 @@ void AuxiliaryDefinitionEditorView::buildFeaturesTab() {
     toggle(model_->hasBulge, "Has Baseline Bulge", bulge_, Field::hasBulge);
 
     form->addRow(header("Grid Sensor"));
-    featureType_ = new ChoicePicker<GridFeatureType>(AuxiliaryRows::featureTypes(), model_->binding(model_->featureType));
+    featureType_ =
+        new ChoicePicker<GridFeatureType>(AuxiliaryRows::featureTypes(), model_->binding(model_->featureType));
     featureType_->setObjectName("Feature Type:");
     addRow(form, label("Feature Type:"), featureType_, featureType_);
-    gridList_ = new DefinitionListView(QString(), {"pencil.line"});
+    gridList_ = new DefinitionListView(QString(), {.symbols = {"pencil.line"},
+                                                   .helpTexts = {"Opens a dialog for changing the Grid definition."},
+                                                   .menuOverEmptySpace = true,
+                                                   .needsSelection = false});
     gridList_->setObjectName("gridList");
-    gridList_->bar()->button(0)->setToolTip("Opens a dialog for changing the Grid definition.");
+    // The pencil edits the view model's grid, a double click or "Edit" the row it concerns.
     connect(gridList_->bar()->button(0), &QAbstractButton::clicked, this, [this] { editGrid(model_->gridID()); });
-    gridList_->onEdit = [this](std::optional<Support::UUID> id) { editGrid(id); };
-    gridList_->onSelect = [this](std::optional<Support::UUID> id) { model_->gridID.set(id); };
+    connect(gridList_, &DefinitionListView::editRequested, this,
+            [this](std::optional<Support::UUID> id) { editGrid(id); });
+    connect(gridList_, &DefinitionListView::selectionChanged, this,
+            [this](std::optional<Support::UUID> id) { model_->gridID.set(id); });
     form->addRow(gridList_);
     rows_[gridList_] = {form, gridList_};
 }
@@ -302,7 +309,8 @@ void AuxiliaryDefinitionEditorView::buildWaveformTab() {
     parameterTable_->setMinimumWidth(450);
     parameterTable_->verticalHeader()->hide();
     const int widths[] = {100, 80, 20, 20, 75, 20, 75};
-    for (int c = 0; c < ParameterTableModel::columnCount_; ++c) parameterTable_->setColumnWidth(c, widths[c] + 12);
+    for (int c = 0; c < ParameterTableModel::columnCount_; ++c)
+        parameterTable_->setColumnWidth(c, widths[c] + 12);
     connect(parameterTable_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& index) {
                 const auto& rows = model_->waveformModelParameters();
@@ -313,8 +321,8 @@ void AuxiliaryDefinitionEditorView::buildWaveformTab() {
     rows_[parameterTable_] = {form, parameterTable_};
 
     form->addRow(header("Baseline Trend Model"));
-    auto* trend = undoablePicker<Waveforms::TrendingModel>(model_->binding(model_->baselineTrendModel),
-                                                           "Baseline Trend Model", AuxiliaryRows::trendModels, trendModel_);
+    auto* trend = undoablePicker<Waveforms::TrendingModel>(
+        model_->binding(model_->baselineTrendModel), "Baseline Trend Model", AuxiliaryRows::trendModels, trendModel_);
     addRow(form, label("Default Model"), trend, trendModel_);
 }
 
@@ -333,26 +341,46 @@ AuxiliaryDefinitionEditorView::Tab AuxiliaryDefinitionEditorView::selectedTab() 
 
 QWidget* AuxiliaryDefinitionEditorView::fieldWidget(Field field) const {
     switch (field) {
-    case Field::name: return name_;
-    case Field::shortName: return shortName_;
-    case Field::symbol: return symbol_;
-    case Field::identifier: return identifier_;
-    case Field::unit: return unit_;
-    case Field::rawDataSource: return rawData_;
-    case Field::rawDataConversionMethod: return rawConversion_;
-    case Field::conversion: return conversion_;
-    case Field::conversionTables: return conversionTable_;
-    case Field::electrodeType: return electrodeType_;
-    case Field::isReference: return referenceToggle();
-    case Field::signalType: return signal_;
-    case Field::gridToTargetDistance: return nullptr;
-    case Field::scalingFactor: return beamStrength_;
-    case Field::transmission: return transmission_;
-    case Field::hasImpactChargeFeature: return impactCharge_;
-    case Field::impactChargeFeatureIsMaximumAmplitude: return impactChargeIsMaximum_;
-    case Field::auxiliaryHasDustChargeFeature: return dustCharge_;
-    case Field::dustChargeIsGridFeatureAmplitude: return dustChargeIsGridFeature_;
-    case Field::hasBulge: return bulge_;
+    case Field::name:
+        return name_;
+    case Field::shortName:
+        return shortName_;
+    case Field::symbol:
+        return symbol_;
+    case Field::identifier:
+        return identifier_;
+    case Field::unit:
+        return unit_;
+    case Field::rawDataSource:
+        return rawData_;
+    case Field::rawDataConversionMethod:
+        return rawConversion_;
+    case Field::conversion:
+        return conversion_;
+    case Field::conversionTables:
+        return conversionTable_;
+    case Field::electrodeType:
+        return electrodeType_;
+    case Field::isReference:
+        return referenceToggle();
+    case Field::signalType:
+        return signal_;
+    case Field::gridToTargetDistance:
+        return nullptr;
+    case Field::scalingFactor:
+        return beamStrength_;
+    case Field::transmission:
+        return transmission_;
+    case Field::hasImpactChargeFeature:
+        return impactCharge_;
+    case Field::impactChargeFeatureIsMaximumAmplitude:
+        return impactChargeIsMaximum_;
+    case Field::auxiliaryHasDustChargeFeature:
+        return dustCharge_;
+    case Field::dustChargeIsGridFeatureAmplitude:
+        return dustChargeIsGridFeature_;
+    case Field::hasBulge:
+        return bulge_;
     }
     return nullptr;
 }
@@ -392,13 +420,10 @@ void AuxiliaryDefinitionEditorView::reload() {
     bulge_->setChecked(m.hasBulge());
     featureType_->reload();
     std::vector<DefinitionListView::Row> gridRows;
-    for (const auto& row : m.grids()) gridRows.push_back({row->id(), QString::fromStdString(row->displayText())});
+    for (const auto& row : m.grids())
+        gridRows.push_back({row->id(), QString::fromStdString(row->displayText())});
     gridList_->setRows(gridRows);
-    if (gridList_->selectedID() != m.gridID()) {
-        const auto onSelect = std::exchange(gridList_->onSelect, nullptr);
-        gridList_->select(m.gridID());
-        gridList_->onSelect = onSelect;
-    }
+    if (gridList_->selectedRowID() != m.gridID()) gridList_->setSelectedRowID(m.gridID());
     waveformModel_->reload();
     trendModel_->reload();
 

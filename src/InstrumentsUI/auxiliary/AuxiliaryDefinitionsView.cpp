@@ -18,8 +18,8 @@ std::vector<std::string> AuxiliaryDefinitionsView::searchKeywords() {
     return InstrumentsUI::searchKeywords(SettingsPage::Name::auxData);
 }
 
-AuxiliaryDefinitionsView::AuxiliaryDefinitionsView(InstrumentViewModel& model,
-                                                   ViewKit::NavigationViewModel& navigation, QWidget* parent)
+AuxiliaryDefinitionsView::AuxiliaryDefinitionsView(InstrumentViewModel& model, ViewKit::NavigationViewModel& navigation,
+                                                   QWidget* parent)
     : QWidget(parent), model_(model) {
     setObjectName("AuxiliaryDefinitionsView");
     auto* column = new QVBoxLayout(this);
@@ -29,40 +29,38 @@ AuxiliaryDefinitionsView::AuxiliaryDefinitionsView(InstrumentViewModel& model,
     connect(form_, &ViewKit::SettingsForm::scrolledToTopChanged, &navigation,
             &ViewKit::NavigationViewModel::setScrolledToTop);
     auto* section = form_->addSection();
-    auto* note =
-        new QLabel("In addition to the TOF waveform, instruments often record other waveforms, which are defined here.");
+    auto* note = new QLabel(
+        "In addition to the TOF waveform, instruments often record other waveforms, which are defined here.");
     note->setObjectName("sectionHeader");
     note->setWordWrap(true);
     section->addRow(note);
-    list_ = new DefinitionListView("No Auxiliary Waveforms", {"plus", "minus", "pencil"});
+    list_ = new DefinitionListView(
+        "No Auxiliary Waveforms",
+        {.helpTexts = {"Adds an auxiliary waveform.", "Removes the currently selected auxiliary waveform.",
+                       "Opens a dialog for changing the auxiliary waveform."},
+         .menuOverEmptySpace = true});
     list_->setObjectName("auxiliaryDefinitionList");
     section->addRow(list_);
     column->addWidget(form_);
 
-    addButton()->setToolTip("Adds an auxiliary waveform.");
-    removeButton()->setToolTip("Removes the currently selected auxiliary waveform.");
-    editButton()->setToolTip("Opens a dialog for changing the auxiliary waveform.");
-    connect(addButton(), &QAbstractButton::clicked, this, [this] { add(); });
-    connect(removeButton(), &QAbstractButton::clicked, this, [this] { remove(); });
-    connect(editButton(), &QAbstractButton::clicked, this, [this] { edit(selectedRowID_); });
-    list_->onSelect = [this](std::optional<Support::UUID> id) {
-        selectedRowID_ = id;
-        updateButtons();
-    };
-    list_->onEdit = [this](std::optional<Support::UUID> id) { edit(id); };
-    list_->onDelete = [this] { remove(); };
+    connect(list_, &DefinitionListView::addRequested, this, [this] { add(); });
+    connect(list_, &DefinitionListView::removeRequested, this, [this] { remove(); });
+    connect(list_, &DefinitionListView::editRequested, this, [this](std::optional<Support::UUID> id) { edit(id); });
 
     connect(&model_, &InstrumentViewModel::fieldChanged, this, [this](Field field) {
         if (field == Field::auxiliaryDefinitions) reloadRows();
-        if (field == Field::auxiliaryDefinitionID || field == Field::spectrometerID) select(model_.auxiliaryDefinitionID());
+        if (field == Field::auxiliaryDefinitionID || field == Field::spectrometerID)
+            select(model_.auxiliaryDefinitionID());
     });
     reloadRows();
     select(model_.auxiliaryDefinitionID());
 }
 
-QAbstractButton* AuxiliaryDefinitionsView::addButton() const { return list_->bar()->button(0); }
-QAbstractButton* AuxiliaryDefinitionsView::removeButton() const { return list_->bar()->button(1); }
-QAbstractButton* AuxiliaryDefinitionsView::editButton() const { return list_->bar()->button(2); }
+QAbstractButton* AuxiliaryDefinitionsView::addButton() const { return list_->addButton(); }
+QAbstractButton* AuxiliaryDefinitionsView::removeButton() const { return list_->removeButton(); }
+QAbstractButton* AuxiliaryDefinitionsView::editButton() const { return list_->editButton(); }
+
+std::optional<Support::UUID> AuxiliaryDefinitionsView::selectedRowID() const { return list_->selectedRowID(); }
 
 void AuxiliaryDefinitionsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -75,16 +73,9 @@ void AuxiliaryDefinitionsView::reloadRows() {
     for (const auto& row : model_.auxiliaryDefinitions())
         rows.push_back({row->id(), QString::fromStdString(row->definition().name)});
     list_->setRows(rows);
-    selectedRowID_ = list_->selectedID();
-    updateButtons();
 }
 
-void AuxiliaryDefinitionsView::select(const std::optional<Support::UUID>& id) { list_->select(id); }
-
-void AuxiliaryDefinitionsView::updateButtons() {
-    removeButton()->setEnabled(selectedRowID_.has_value());
-    editButton()->setEnabled(selectedRowID_.has_value());
-}
+void AuxiliaryDefinitionsView::select(const std::optional<Support::UUID>& id) { list_->setSelectedRowID(id); }
 
 void AuxiliaryDefinitionsView::add() {
     if (editor()) return;
@@ -125,6 +116,6 @@ void AuxiliaryDefinitionsView::edit(const std::optional<Support::UUID>& id) {
     editor->open();
 }
 
-void AuxiliaryDefinitionsView::remove() { select(model_.removeAuxiliaryDefinition(selectedRowID_)); }
+void AuxiliaryDefinitionsView::remove() { select(model_.removeAuxiliaryDefinition(selectedRowID())); }
 
 } // namespace InstrumentsUI

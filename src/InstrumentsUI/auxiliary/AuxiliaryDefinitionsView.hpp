@@ -45,7 +45,7 @@ class AuxiliaryDefinitionsView : public QWidget {
     QAbstractButton* addButton() const;
     QAbstractButton* removeButton() const;
     QAbstractButton* editButton() const;
-    std::optional<Support::UUID> selectedRowID() const { return selectedRowID_; }
+    std::optional<Support::UUID> selectedRowID() const;
     // The open add or edit editor, none while closed (also while a closed one waits to be deleted).
     AuxiliaryDefinitionEditorView* editor() const { return editor_ && editor_->isVisible() ? editor_.data() : nullptr; }
 
@@ -60,12 +60,10 @@ class AuxiliaryDefinitionsView : public QWidget {
   private:
     void reloadRows();
     void select(const std::optional<Support::UUID>& id);
-    void updateButtons();
 
     InstrumentViewModel& model_;
     ViewKit::SettingsForm* form_;
     DefinitionListView* list_;
-    std::optional<Support::UUID> selectedRowID_;
     QPointer<AuxiliaryDefinitionEditorView> editor_;
 };
 

@@ -13,7 +13,9 @@
 
 #include "InstrumentsUI/auxiliary/AuxiliaryDefinitionsView.hpp"
 #include "InstrumentsUI/developer/DeveloperView.hpp"
+#include "InstrumentsUI/electrodes/ElectrodesDefinitionView.hpp"
 #include "InstrumentsUI/navigation/PendingPageView.hpp"
+#include "InstrumentsUI/observations/ObservationDefinitionsView.hpp"
 #include "InstrumentsUI/selection/InstrumentSelectionView.hpp"
 #include "InstrumentsUI/sensor/SensorDefinitionsView.hpp"
 #include "InstrumentsUI/spectrometer/SpectrometerDefinitionsView.hpp"
@@ -154,6 +156,10 @@ QWidget* InstrumentNavigationView::makePage(Name name) {
         return new AuxiliaryDefinitionsView(model_, navigation_);
     case Name::developer:
         return new DeveloperView(model_, navigation_);
+    case Name::electrodes:
+        return new ElectrodesDefinitionView(model_);
+    case Name::observations:
+        return new ObservationDefinitionsView(model_);
     default:
         return new PendingPageView(name);
     }

@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 
 #include "InstrumentsUI/pages/SettingsPage.hpp"
-#include "InstrumentsUI/sensor/DefinitionList.hpp"
 #include "InstrumentsUI/sensor/GainStageDefinitionEditorDialog.hpp"
 #include "InstrumentsUI/spectrometer/PageControls.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
+#include "InstrumentsUI/views/DefinitionListView.hpp"
 #include "viewkit/NavigationViewModel.hpp"
 #include "viewkit/SettingsForm.hpp"
 
@@ -74,16 +74,14 @@ SensorDefinitionsView::SensorDefinitionsView(InstrumentViewModel& model, ViewKit
 
     auto* listForm = form_->addSection();
     listSection_ = listForm->parentWidget()->parentWidget();
-    list_ =
-        new DefinitionList("No Gain Stage defined yet", {"Adds a gain stage.", "Removes the selected gain stage.",
-                                                         "Opens the gain stage editor for the selected gain stage."});
+    list_ = new DefinitionListView("No Gain Stage defined yet",
+                                   {.helpTexts = {"Adds a gain stage.", "Removes the selected gain stage.",
+                                                  "Opens the gain stage editor for the selected gain stage."}});
     listForm->addRow(list_);
-    connect(list_, &DefinitionList::addRequested, this, &SensorDefinitionsView::add);
-    connect(list_, &DefinitionList::removeRequested, this, &SensorDefinitionsView::remove);
-    connect(list_, &DefinitionList::editRequested, this, &SensorDefinitionsView::edit);
-    // The list takes over the remembered selection when it comes into view,
-    // not when its window comes back from minimised (that keeps the user's click).
-    list_->installEventFilter(this);
+    connect(list_, &DefinitionListView::addRequested, this, &SensorDefinitionsView::add);
+    connect(list_, &DefinitionListView::removeRequested, this, &SensorDefinitionsView::remove);
+    connect(list_, &DefinitionListView::editRequested, this, &SensorDefinitionsView::edit);
+    connect(list_, &DefinitionListView::appeared, this, &SensorDefinitionsView::takeSelection);
 
     connect(&model_, &InstrumentViewModel::fieldChanged, this, [this](Field field) {
         switch (field) {
@@ -118,11 +116,6 @@ void SensorDefinitionsView::updateVisibility() {
     setRowShown(this, "Maximum DN Value",
                 gainStages && model_.rawGainStageDataSource() == Waveforms::RawDataSource::dnSignal);
     listSection_->setVisible(gainStages);
-}
-
-bool SensorDefinitionsView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_ && event->type() == QEvent::Show && !event->spontaneous()) takeSelection();
-    return QWidget::eventFilter(watched, event);
 }
 
 void SensorDefinitionsView::takeSelection() {

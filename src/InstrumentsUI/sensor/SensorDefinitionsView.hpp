@@ -19,8 +19,8 @@
 
 #include "Instruments/definitions/GainStageDefinition.hpp"
 #include "InstrumentsUI/formatters/InstrumentFormatter.hpp"
-#include "InstrumentsUI/sensor/DefinitionSheets.hpp"
 #include "InstrumentsUI/sensor/GainStageDefinitionEditorDialog.hpp"
+#include "InstrumentsUI/views/DefinitionSheets.hpp"
 #include "Support/core/values/UUID.hpp"
 
 class QFormLayout;
@@ -32,7 +32,7 @@ class SettingsForm;
 
 namespace InstrumentsUI {
 
-class DefinitionList;
+class DefinitionListView;
 class InstrumentViewModel;
 
 class SensorDefinitionsView : public QWidget {
@@ -49,7 +49,7 @@ class SensorDefinitionsView : public QWidget {
     QFormLayout* gainStageSection() const { return gainStage_; }
     // The section of the gain-stage list.
     QWidget* listSection() const { return listSection_; }
-    DefinitionList* list() const { return list_; }
+    DefinitionListView* list() const { return list_; }
 
     std::optional<Support::UUID> selectedRowID() const;
     bool addDefinition() const { return sheets_.addDefinition(); }
@@ -60,9 +60,6 @@ class SensorDefinitionsView : public QWidget {
     void add();
     void edit(const std::optional<Support::UUID>& id);
     void remove();
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void updateVisibility();
@@ -77,7 +74,7 @@ class SensorDefinitionsView : public QWidget {
     QFormLayout* sensor_;
     QFormLayout* gainStage_;
     QWidget* listSection_;
-    DefinitionList* list_;
+    DefinitionListView* list_;
     DefinitionSheets<Instruments::GainStageDefinition, GainStageDefinitionEditorDialog> sheets_;
 };
 

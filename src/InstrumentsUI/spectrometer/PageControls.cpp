@@ -168,7 +168,7 @@ QWidget* rangeRow(QWidget* start, QWidget* end) {
     return row;
 }
 
-DialogButtons dialogButtons(QDialog* dialog) {
+DialogButtonRow dialogButtons(QDialog* dialog) {
     auto* row = new QWidget(dialog);
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(0, 0, 0, 0);

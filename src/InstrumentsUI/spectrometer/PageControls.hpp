@@ -176,11 +176,11 @@ QWidget* rangeRow(QWidget* start, QWidget* end);
 // The bottom of an editor dialog: a divider, then "OK" and "Cancel", each
 // at least 56 pixels wide, with a flexible space between. Neither button is
 // a default button, so Return presses neither.
-struct DialogButtons {
+struct DialogButtonRow {
     QWidget* row;
     QPushButton* ok;
     QPushButton* cancel;
 };
-DialogButtons dialogButtons(QDialog* dialog);
+DialogButtonRow dialogButtons(QDialog* dialog);
 
 } // namespace InstrumentsUI

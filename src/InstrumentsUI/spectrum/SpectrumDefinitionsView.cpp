@@ -9,10 +9,10 @@
 #include <algorithm>
 
 #include "InstrumentsUI/pages/SettingsPage.hpp"
-#include "InstrumentsUI/sensor/DefinitionList.hpp"
 #include "InstrumentsUI/spectrometer/PageControls.hpp"
 #include "InstrumentsUI/spectrum/ArtefactDefinitionEditor.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
+#include "InstrumentsUI/views/DefinitionListView.hpp"
 #include "Waveforms/processing/ConversionTable.hpp"
 #include "viewkit/NavigationViewModel.hpp"
 #include "viewkit/SettingsForm.hpp"
@@ -95,13 +95,14 @@ SpectrumDefinitionsView::SpectrumDefinitionsView(InstrumentViewModel& model, Vie
         twoTextLabel("Spectrum Artefact Regions", "Time intervals that are excluded from automatic data processing.");
     header->setObjectName("artefactHeader");
     artefacts->addRow(header);
-    list_ = new DefinitionList("No Artefacts defined yet",
-                               {"Adds an artefact region.", "Removes the currently selected artefact region.",
-                                "Opens the artefact editor for the selected artefact region."});
+    list_ = new DefinitionListView(
+        "No Artefacts defined yet",
+        {.helpTexts = {"Adds an artefact region.", "Removes the currently selected artefact region.",
+                       "Opens the artefact editor for the selected artefact region."}});
     artefacts->addRow(list_);
-    connect(list_, &DefinitionList::addRequested, this, &SpectrumDefinitionsView::add);
-    connect(list_, &DefinitionList::removeRequested, this, &SpectrumDefinitionsView::remove);
-    connect(list_, &DefinitionList::editRequested, this, &SpectrumDefinitionsView::edit);
+    connect(list_, &DefinitionListView::addRequested, this, &SpectrumDefinitionsView::add);
+    connect(list_, &DefinitionListView::removeRequested, this, &SpectrumDefinitionsView::remove);
+    connect(list_, &DefinitionListView::editRequested, this, &SpectrumDefinitionsView::edit);
 
     connect(&model_, &InstrumentViewModel::fieldChanged, this, [this](Field field) {
         switch (field) {

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "InstrumentsUI/formatters/InstrumentFormatter.hpp"
-#include "InstrumentsUI/sensor/DefinitionSheets.hpp"
 #include "InstrumentsUI/spectrum/ArtefactDefinitionEditor.hpp"
+#include "InstrumentsUI/views/DefinitionSheets.hpp"
 #include "Support/core/values/UUID.hpp"
 #include "Waveforms/waveform/ArtefactDefinition.hpp"
 
@@ -39,7 +39,7 @@ class SettingsForm;
 
 namespace InstrumentsUI {
 
-class DefinitionList;
+class DefinitionListView;
 class InstrumentViewModel;
 
 class SpectrumDefinitionsView : public QWidget {
@@ -55,7 +55,7 @@ class SpectrumDefinitionsView : public QWidget {
 
     ViewKit::SettingsForm* form() const { return form_; }
     QComboBox* conversionTablePicker() const { return tables_; }
-    DefinitionList* list() const { return list_; }
+    DefinitionListView* list() const { return list_; }
 
     std::optional<Support::UUID> selectedRowID() const;
     bool addDefinition() const { return sheets_.addDefinition(); }
@@ -82,7 +82,7 @@ class SpectrumDefinitionsView : public QWidget {
     InstrumentFormatter formatter_;
     ViewKit::SettingsForm* form_;
     QComboBox* tables_;
-    DefinitionList* list_;
+    DefinitionListView* list_;
     DefinitionSheets<Artefact, ArtefactDefinitionEditor> sheets_;
 };
 

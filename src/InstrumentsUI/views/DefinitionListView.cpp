@@ -3,120 +3,154 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
+#include <QListWidget>
 #include <QMenu>
-#include <QStandardItemModel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "InstrumentsUI/views/ListButtonBar.hpp"
 
 namespace InstrumentsUI {
 
-DefinitionListView::DefinitionListView(const QString& placeholder, const std::vector<QString>& symbols, QWidget* parent)
-    : QWidget(parent) {
+DefinitionListView::DefinitionListView(const QString& emptyText, Options options, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)) {
     setObjectName("DefinitionListView");
-    model_ = new QStandardItemModel(this);
-    list_ = new QListView;
+    list_ = new QListWidget;
     list_->setObjectName("definitionList");
-    list_->setModel(model_);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setMinimumHeight(minimumListHeight);
-    list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    bar_ = new ListButtonBar(list_, symbols, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(bar_);
-
-    placeholder_ = new QLabel(placeholder, list_->viewport());
-    placeholder_->setObjectName("placeholder");
-    placeholder_->setAlignment(Qt::AlignCenter);
-    placeholder_->setForegroundRole(QPalette::PlaceholderText);
-    list_->viewport()->installEventFilter(this);
+    list_->setMinimumHeight(options_.listHeight);
+    list_->setContextMenuPolicy(options_.contextMenuEdit ? Qt::CustomContextMenu : Qt::NoContextMenu);
     list_->installEventFilter(this);
+    bar_ = new ListButtonBar(list_, options_.symbols, this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(bar_);
+    for (size_t i = 0; i < options_.helpTexts.size() && i < bar_->buttonCount(); ++i)
+        bar_->button(i)->setToolTip(options_.helpTexts[i]);
 
-    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
-        if (selecting_) return;
-        selected_ = index.isValid() ? idAt(index.row()) : std::nullopt;
-        if (onSelect) onSelect(selected_);
+    empty_ = new QLabel(emptyText, list_->viewport());
+    empty_->setObjectName("emptyText");
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setForegroundRole(QPalette::PlaceholderText);
+    empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    list_->viewport()->installEventFilter(this);
+
+    if (auto* add = addButton()) connect(add, &QAbstractButton::clicked, this, &DefinitionListView::addRequested);
+    if (auto* remove = removeButton())
+        connect(remove, &QAbstractButton::clicked, this, &DefinitionListView::removeRequested);
+    if (auto* edit = editButton())
+        connect(edit, &QAbstractButton::clicked, this, [this] { emit editRequested(selected_); });
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        const auto items = list_->selectedItems();
+        selected_ = items.isEmpty() ? std::nullopt : idAt(list_->row(items.front()));
+        updateButtons();
+        emit selectionChanged(selected_);
     });
-    connect(list_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (onEdit) onEdit(idAt(index.row()));
-    });
-    connect(list_, &QListView::customContextMenuRequested, this, &DefinitionListView::openContextMenu);
+    connect(list_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { emit editRequested(idAt(list_->row(item))); });
+    connect(list_, &QWidget::customContextMenuRequested, this, &DefinitionListView::openContextMenu);
     setRows({});
 }
 
-void DefinitionListView::setRows(const std::vector<Row>& rows) {
-    selecting_ = true;
-    model_->clear();
-    ids_.clear();
-    for (const auto& [id, text] : rows) {
-        auto* item = new QStandardItem(text);
-        item->setEditable(false);
-        model_->appendRow(item);
-        ids_.push_back(id);
-    }
-    selecting_ = false;
-    placeholder_->setVisible(rows.empty());
-    layoutPlaceholder();
-    const auto keep = selected_;
-    selected_.reset();
-    if (keep && rowOf(*keep) >= 0) {
-        selecting_ = true;
-        list_->selectionModel()->setCurrentIndex(model_->index(rowOf(*keep), 0), QItemSelectionModel::ClearAndSelect);
-        selecting_ = false;
-        selected_ = keep;
-    }
+ViewKit::IconButton* DefinitionListView::buttonOf(const std::vector<QString>& symbols) const {
+    for (size_t i = 0; i < options_.symbols.size(); ++i)
+        if (std::ranges::find(symbols, options_.symbols[i]) != symbols.end()) return bar_->button(i);
+    return nullptr;
 }
 
-void DefinitionListView::select(const std::optional<Support::UUID>& id) {
-    const int row = id ? rowOf(*id) : -1;
-    selecting_ = true;
-    if (row >= 0)
-        list_->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::ClearAndSelect);
-    else
-        list_->selectionModel()->clear();
-    selecting_ = false;
-    selected_ = row >= 0 ? id : std::nullopt;
-    if (onSelect) onSelect(selected_);
+ViewKit::IconButton* DefinitionListView::addButton() const { return buttonOf({"plus"}); }
+ViewKit::IconButton* DefinitionListView::removeButton() const { return buttonOf({"minus"}); }
+ViewKit::IconButton* DefinitionListView::editButton() const { return buttonOf({"pencil"}); }
+
+void DefinitionListView::setRows(const std::vector<Row>& rows) {
+    rows_ = rows;
+    {
+        const QSignalBlocker blocker(list_);
+        list_->clear();
+        for (const auto& row : rows_)
+            list_->addItem(row.second);
+    }
+    empty_->setVisible(rows_.empty());
+    empty_->setGeometry(list_->viewport()->rect());
+    showSelection();
 }
 
 std::optional<Support::UUID> DefinitionListView::idAt(int row) const {
-    if (row < 0 || size_t(row) >= ids_.size()) return std::nullopt;
-    return ids_[size_t(row)];
+    if (row < 0 || size_t(row) >= rows_.size()) return std::nullopt;
+    return rows_[size_t(row)].first;
 }
 
-int DefinitionListView::rowOf(const Support::UUID& id) const {
-    for (size_t i = 0; i < ids_.size(); ++i)
-        if (ids_[i] == id) return int(i);
-    return -1;
+void DefinitionListView::setSelectedRowID(const std::optional<Support::UUID>& uuid) {
+    selected_ = uuid;
+    showSelection();
+}
+
+void DefinitionListView::select(const std::optional<Support::UUID>& uuid) {
+    setSelectedRowID(uuid);
+    emit selectionChanged(selected_);
+}
+
+void DefinitionListView::showSelection() {
+    const QSignalBlocker blocker(list_);
+    int found = -1;
+    for (size_t i = 0; selected_ && i < rows_.size(); ++i)
+        if (rows_[i].first == *selected_) found = int(i);
+    if (found < 0) {
+        selected_.reset();
+        list_->setCurrentRow(-1);
+        list_->clearSelection();
+    } else {
+        list_->setCurrentRow(found, QItemSelectionModel::ClearAndSelect);
+    }
+    updateButtons();
+}
+
+void DefinitionListView::updateButtons() {
+    if (!options_.needsSelection) return;
+    for (auto* button : {removeButton(), editButton()})
+        if (button) button->setEnabled(selected_.has_value());
+}
+
+QMenu* DefinitionListView::makeRowMenu(const std::optional<Support::UUID>& uuid, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName("rowMenu");
+    connect(menu->addAction("Edit"), &QAction::triggered, this, [this, uuid] {
+        // The menu is gone before the editor it may open.
+        if (menu_) menu_->close();
+        emit editRequested(uuid);
+    });
+    return menu;
 }
 
 void DefinitionListView::openContextMenu(const QPoint& point) {
     if (menu_) menu_->close();
-    const auto concerned = idAt(list_->indexAt(point).row());
-    menu_ = new QMenu(this);
+    const auto concerned = idAt(list_->row(list_->itemAt(point)));
+    if (!concerned && !options_.menuOverEmptySpace) return;
+    menu_ = makeRowMenu(concerned, this);
     menu_->setAttribute(Qt::WA_DeleteOnClose);
-    auto* edit = menu_->addAction("Edit");
-    connect(edit, &QAction::triggered, this, [this, concerned] {
-        // The menu is gone before the editor it may open.
-        if (menu_) menu_->close();
-        if (onEdit) onEdit(concerned);
-    });
     menu_->popup(list_->viewport()->mapToGlobal(point));
 }
 
+void DefinitionListView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window restored from minimised shows its widgets again spontaneously:
+    // that is no new appearance of the list.
+    if (!event->spontaneous()) emit appeared();
+}
+
 bool DefinitionListView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_->viewport() && event->type() == QEvent::Resize) layoutPlaceholder();
-    if (watched == list_ && event->type() == QEvent::KeyPress) {
-        const auto key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-            if (onDelete) onDelete();
+    if (watched == list_->viewport() && event->type() == QEvent::Resize) empty_->setGeometry(list_->viewport()->rect());
+    if (watched == list_ && event->type() == QEvent::KeyPress && options_.deleteKey) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Delete) || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {
+            emit removeRequested();
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
-
-void DefinitionListView::layoutPlaceholder() { placeholder_->setGeometry(list_->viewport()->rect()); }
 
 } // namespace InstrumentsUI

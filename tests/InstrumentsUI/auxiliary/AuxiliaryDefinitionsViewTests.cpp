@@ -40,7 +40,8 @@ struct AuxPage : ::testing::Test {
     }
     std::vector<std::string> names() const {
         std::vector<std::string> list;
-        for (const auto& row : model.auxiliaryDefinitions()) list.push_back(row->definition().name);
+        for (const auto& row : model.auxiliaryDefinitions())
+            list.push_back(row->definition().name);
         return list;
     }
     Support::UUID id(size_t row) const { return model.auxiliaryDefinitions()[row]->id(); }
@@ -54,7 +55,8 @@ struct AuxPage : ::testing::Test {
     void rename(const QString& name) {
         auto* editor = page->editor();
         ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor)) << editor->isVisible() << " " << editor->isWindow() << " " << editor->windowHandle();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor))
+            << editor->isVisible() << " " << editor->isWindow() << " " << editor->windowHandle();
         editor->nameField()->selectAll();
         QTest::keyClicks(editor->nameField(), name);
     }
@@ -64,8 +66,8 @@ struct AuxPage : ::testing::Test {
 
 TEST_F(AuxPage, AnEmptyListSaysSoAndOffersOnlyAdd) {
     show({});
-    EXPECT_TRUE(page->list()->placeholder()->isVisible());
-    EXPECT_EQ(page->list()->placeholder()->text(), "No Auxiliary Waveforms");
+    EXPECT_TRUE(page->list()->emptyLabel()->isVisible());
+    EXPECT_EQ(page->list()->emptyLabel()->text(), "No Auxiliary Waveforms");
     EXPECT_TRUE(page->addButton()->isEnabled());
     EXPECT_FALSE(page->removeButton()->isEnabled());
     EXPECT_FALSE(page->editButton()->isEnabled());
@@ -96,7 +98,7 @@ TEST_F(AuxPage, TheFirstDefinitionAddedToAnEmptyListIsListedOnce) {
     page->editor()->okButton()->click();
     EXPECT_EQ(names(), (std::vector<std::string>{"First"}));
     EXPECT_EQ(selectedName(), "First");
-    EXPECT_FALSE(page->list()->placeholder()->isVisible());
+    EXPECT_FALSE(page->list()->emptyLabel()->isVisible());
 }
 
 TEST_F(AuxPage, EditingReplacesTheRowInPlace) {
@@ -138,7 +140,7 @@ TEST_F(AuxPage, RemovingSelectsTheNextRowThenTheFirst) {
     EXPECT_EQ(selectedName(), "A");
     page->removeButton()->click();
     EXPECT_TRUE(names().empty());
-    EXPECT_TRUE(page->list()->placeholder()->isVisible());
+    EXPECT_TRUE(page->list()->emptyLabel()->isVisible());
 }
 
 TEST_F(AuxPage, DeleteWithNothingSelectedRemovesNothing) {

@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "../PageControlsTesting.hpp"
-#include "InstrumentsUI/sensor/DefinitionList.hpp"
 #include "InstrumentsUI/sensor/SensorDefinitionsView.hpp"
+#include "InstrumentsUI/views/DefinitionListView.hpp"
 #include "InstrumentsUI/views/ListButtonBar.hpp"
 #include "viewkit/IconButtonStyle.hpp"
 #include "viewkit/NavigationViewModel.hpp"
@@ -185,7 +185,7 @@ TEST(SensorDefinitionsView, AddsEditsAndRemovesGainStages) {
     QTest::mouseClick(p.view->sheet()->okButton(), Qt::LeftButton);
     EXPECT_EQ(p.rows()[1], "2: 2.0 High Gain Waveform");
     EXPECT_FALSE(p.view->editDefinition());
-    QMenu* menu = list->contextMenu(2);
+    QMenu* menu = list->makeRowMenu(list->idAt(2));
     menu->actions().front()->trigger();
     ASSERT_TRUE(p.view->sheet());
     EXPECT_EQ(p.view->sheet()->definition().nr, 3);

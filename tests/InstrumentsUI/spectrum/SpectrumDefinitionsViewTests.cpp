@@ -10,8 +10,8 @@
 
 #include "../PageControlsTesting.hpp"
 #include "Instruments/spectrometer/Spectrometer.hpp"
-#include "InstrumentsUI/sensor/DefinitionList.hpp"
 #include "InstrumentsUI/spectrum/SpectrumDefinitionsView.hpp"
+#include "InstrumentsUI/views/DefinitionListView.hpp"
 #include "InstrumentsUI/views/ListButtonBar.hpp"
 #include "Waveforms/processing/ConversionTable.hpp"
 #include "viewkit/IconButtonStyle.hpp"
@@ -223,7 +223,7 @@ TEST(SpectrumDefinitionsView, AddsEditsAndRemovesArtefactRegions) {
     EXPECT_EQ(p.view->selectedRowID(), ids[2]);
     EXPECT_NE(ids[2], ids[1]);
 
-    QMenu* menu = list->contextMenu(0);
+    QMenu* menu = list->makeRowMenu(list->idAt(0));
     menu->actions().front()->trigger();
     delete menu;
     ASSERT_TRUE(p.view->sheet());

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -14,12 +16,17 @@
 
 #include <fstream>
 
+#include "../SampleDocument.hpp"
+#include "../WiredApplication.hpp"
 #include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
 #include "InstrumentsUI/auxiliary/AuxiliaryDefinitionsView.hpp"
+#include "InstrumentsUI/electrodes/ElectrodeDefinitionEditor.hpp"
+#include "InstrumentsUI/electrodes/ElectrodesDefinitionView.hpp"
 #include "InstrumentsUI/navigation/InstrumentNavigationView.hpp"
 #include "InstrumentsUI/navigation/PendingPageView.hpp"
+#include "InstrumentsUI/observations/ObservationDefinitionEditorView.hpp"
+#include "InstrumentsUI/observations/ObservationDefinitionsView.hpp"
 #include "InstrumentsUI/selection/InstrumentSelectionView.hpp"
-#include "InstrumentsUI/sensor/DefinitionList.hpp"
 #include "InstrumentsUI/sensor/SensorDefinitionsView.hpp"
 #include "InstrumentsUI/spectrometer/PageControls.hpp"
 #include "InstrumentsUI/spectrometer/SpectrometerDefinitionsView.hpp"
@@ -30,12 +37,12 @@
 #include "InstrumentsUI/views/InstrumentView.hpp"
 #include "InstrumentsUI/views/ListButtonBar.hpp"
 #include "Waveforms/processing/ConversionTable.hpp"
-#include "../SampleDocument.hpp"
-#include "../WiredApplication.hpp"
 #include "app/appmodel/AppWindows.hpp"
 #include "app/project/Project.hpp"
 #include "app/ui/viewers/InstrumentsWindow.hpp"
+#include "viewkit/IconButtonStyle.hpp"
 #include "viewkit/SearchTextField.hpp"
+#include "viewkit/Styles.hpp"
 
 using namespace Corvale;
 
@@ -85,6 +92,14 @@ struct InstrumentsWindowApp : ::testing::Test {
     WiredApplication app{directory};
 
     // The window opened from its address, with its editor.
+    static void show(InstrumentsUI::InstrumentView& editor, InstrumentsUI::SettingsPage::Name name) {
+        for (const auto& entry : InstrumentsUI::pageList())
+            if (entry.page.name == name) editor.navigation()->select(entry.page);
+    }
+    static void pressOK(ViewKit::PrimaryButton* ok) {
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->faceRect().center());
+    }
+
     InstrumentsUI::InstrumentView* openFromAddress() {
         if (!AppWindows::open(*AppWindows::fromURL("viewCorvaleWindow://InstrumentsView"))) return nullptr;
         auto* window = app.viewers.instrumentsWindow();
@@ -303,4 +318,54 @@ TEST(InstrumentsWindow, EachDefinitionPageEditsTheInstrument) {
     EXPECT_EQ(reread.rawSpectrumConversionTable(), "FM2");
     Waveforms::ConversionTable::setTablesDirectory(std::nullopt);
     EXPECT_TRUE(app.viewers.instrumentsWindow()->close());
+}
+
+TEST_F(InstrumentsWindowApp, EditsElectrodesAndObservationParametersOnTheirPages) {
+    auto* editor = openFromAddress();
+    ASSERT_NE(editor, nullptr);
+    auto& model = editor->model();
+
+    // Electrodes: add one through the editor sheet.
+    show(*editor, InstrumentsUI::SettingsPage::Name::electrodes);
+    auto* electrodes = qobject_cast<InstrumentsUI::ElectrodesDefinitionView*>(editor->navigation()->page());
+    ASSERT_NE(electrodes, nullptr);
+    const size_t electrodeCount = model.electrodeDefinitions().size();
+    QTest::mouseClick(electrodes->list()->addButton(), Qt::LeftButton);
+    ASSERT_NE(electrodes->editor(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(electrodes->editor()));
+    electrodes->editor()->nameField()->clear();
+    QTest::keyClicks(electrodes->editor()->nameField(), "Grid");
+    pressOK(electrodes->editor()->okButton());
+    ASSERT_EQ(model.electrodeDefinitions().size(), electrodeCount + 1);
+    EXPECT_EQ(model.electrodeDefinitions().back()->definition().name, "Grid");
+    EXPECT_EQ(electrodes->selectedRowID(), model.electrodeDefinitions().back()->id());
+
+    // Observation parameters: add one, then make it a distance in the editor.
+    show(*editor, InstrumentsUI::SettingsPage::Name::observations);
+    auto* observations = qobject_cast<InstrumentsUI::ObservationDefinitionsView*>(editor->navigation()->page());
+    ASSERT_NE(observations, nullptr);
+    auto* spice = observations->needsSpiceDataSwitch();
+    // On its box: a check box takes clicks on its box and label only.
+    if (!model.needsSpiceData()) QTest::mouseClick(spice, Qt::LeftButton, {}, QPoint(8, spice->height() / 2));
+    ASSERT_TRUE(observations->showsSpiceSections());
+    QTest::mouseClick(observations->list()->addButton(), Qt::LeftButton);
+    const auto added = observations->selectedRowID();
+    ASSERT_TRUE(added);
+    QTest::mouseClick(observations->list()->editButton(), Qt::LeftButton);
+    auto* dialog = observations->editor();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    auto* picker = dialog->observablePicker();
+    const int distance = picker->findText("Distance");
+    ASSERT_GE(distance, 0);
+    picker->setCurrentIndex(distance);
+    emit picker->activated(distance);
+    pressOK(dialog->okButton());
+    const auto& item = model.orbitObservables().back()->item();
+    EXPECT_EQ(item.uuid, *added);
+    EXPECT_EQ(item.observable, Spice::SpiceItem::Observable::distance);
+    EXPECT_EQ(observations->list()->list()->item(int(model.orbitObservables().size()) - 1)->text().toStdString(),
+              item.name + ": Distance");
+    EXPECT_TRUE(model.instrumentChanges().electrodeDefinitionsDidChange);
+    EXPECT_TRUE(model.instrumentChanges().spiceDefinitionsDidChange);
 }

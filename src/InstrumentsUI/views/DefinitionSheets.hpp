@@ -9,6 +9,7 @@
 //   DefinitionSheets<GainStageDefinition, GainStageDefinitionEditorDialog> sheets(page, newTemplate, makeDialog);
 //   sheets.setAddDefinition(true);      // the dialog on a new template, window-modal
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,14 +19,22 @@
 #include <utility>
 #include <vector>
 
-#include "InstrumentsUI/sensor/DefinitionList.hpp"
+#include "InstrumentsUI/views/DefinitionListView.hpp"
 #include "viewkit/Binding.hpp"
 
 namespace InstrumentsUI {
 
+// Removes a dialog shown as a sheet: hidden now, deleted once control is back
+// in the event loop (the dialog may be inside its own button's signal).
+inline void closeSheet(QDialog* sheet) {
+    if (!sheet) return;
+    sheet->hide();
+    sheet->deleteLater();
+}
+
 // The list rows of a view model's table: each row's uuid with its text.
-template <typename Rows> std::vector<DefinitionList::Row> listRows(const Rows& rows) {
-    std::vector<DefinitionList::Row> shown;
+template <typename Rows> std::vector<DefinitionListView::Row> listRows(const Rows& rows) {
+    std::vector<DefinitionListView::Row> shown;
     for (const auto& row : rows)
         shown.emplace_back(row->id(), QString::fromStdString(row->displayText()));
     return shown;
@@ -94,9 +103,7 @@ template <typename Definition, typename Dialog> class DefinitionSheets {
     }
 
     void close() {
-        if (!sheet_) return;
-        sheet_->hide();
-        sheet_->deleteLater();
+        closeSheet(sheet_);
         sheet_ = nullptr;
     }
 
