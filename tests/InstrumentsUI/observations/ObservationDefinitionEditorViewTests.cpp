@@ -72,6 +72,12 @@ TEST_F(ObservationEditorDialog, OpensOnTheItemWithOKDisabledAndNoFocus) {
     EXPECT_EQ(dialog->primaryPicker()->currentText(), QString::fromStdString(SpiceObject(SpiceObject::saturn).name()));
     EXPECT_EQ(dialog->framePicker()->currentText(),
               QString::fromStdString(SpiceFrame(SpiceFrame::iau_saturn).description()));
+    QStringList observables;
+    for (int i = 0; i < dialog->observablePicker()->count(); ++i)
+        observables << dialog->observablePicker()->itemText(i);
+    EXPECT_EQ(observables, QStringList({"None", "Distance", "Angle", "Impact Speed", "SC Speed", "Longitude", "Latitude",
+                                        "Semi-Major Axis", "Excentricity", "Inclination", "Altitude", "Sensitive Area",
+                                        "Incidence Angle", "Height above Symmetry Plane"}));
     EXPECT_EQ(dialog->primaryPicker()->itemText(0), "None");
     EXPECT_EQ(dialog->targetPicker()->itemText(0), "None");
     EXPECT_EQ(dialog->observerPicker()->itemText(0), "None");
