@@ -198,3 +198,29 @@ TEST_F(ObservationsPage, FollowsTheRememberedParameterOfAnotherInstrument) {
     model.spectrometerID.set(Support::UUID());
     EXPECT_EQ(page->selectedRowID(), rowID(0));
 }
+
+TEST_F(ObservationsPage, TheListComingIntoViewTakesOverTheRememberedParameter) {
+    show();
+    spiceOn();
+    for (int i = 0; i < 3; ++i)
+        click(list()->addButton());
+    model.orbitObservableID.set(rowID(0));
+    list()->list()->setCurrentRow(2);
+    toggle(page->needsSpiceDataSwitch());
+    toggle(page->needsSpiceDataSwitch());
+    ASSERT_TRUE(model.needsSpiceData());
+    EXPECT_EQ(model.orbitObservables().size(), 3u) << "switching off keeps the parameters";
+    EXPECT_EQ(page->selectedRowID(), rowID(0));
+
+    // The editor works with the spacecraft and frame origin chosen on the page.
+    const int row = page->spacecraftPicker()->findData(SpiceObject(SpiceObject::rosetta).rawValue());
+    page->spacecraftPicker()->setCurrentIndex(row);
+    emit page->spacecraftPicker()->activated(row);
+    click(list()->editButton());
+    ASSERT_NE(page->editor(), nullptr);
+    EXPECT_EQ(page->editor()->model().definition().uuid, rowID(0));
+    EXPECT_EQ(page->editor()->model().spacecraft, SpiceObject::rosetta);
+    EXPECT_EQ(page->editor()->model().frameOrigin, SpiceObject::saturn);
+    QTest::mouseClick(page->editor()->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(page->editor(), nullptr);
+}
