@@ -255,8 +255,10 @@ void ObservationDefinitionEditorView::refresh() {
 
 void ObservationDefinitionEditorView::showAlert() {
     const auto& shown = model_.alert();
-    alert_ = new QMessageBox(QMessageBox::NoIcon, shown ? qText(shown->title) : QString(),
-                             shown && shown->message ? qText(*shown->message) : QString(), QMessageBox::Ok, this);
+    // The title is the box's text, the message the smaller text below it.
+    const QString title = shown ? qText(shown->title) : QString();
+    alert_ = new QMessageBox(QMessageBox::NoIcon, title, title, QMessageBox::Ok, this);
+    if (shown && shown->message) alert_->setInformativeText(qText(*shown->message));
     alert_->setAttribute(Qt::WA_DeleteOnClose);
     connect(alert_, &QMessageBox::finished, this, [this] {
         alert_ = nullptr;

@@ -156,3 +156,21 @@ TEST(ObservationDefinitionEditorModel, ALoadedBodyOutsideItsListIsOfferedToo) {
     EXPECT_EQ(ObservationDefinitionEditorModel::choices(model.targets, SpiceObject(SpiceObject::jupiter)),
               model.targets);
 }
+
+TEST(ObservationDefinitionEditorModel, OffersThePrimariesAndFramesInTheirOrder) {
+    using S = SpiceObject;
+    ObservationDefinitionEditorModel model;
+    EXPECT_EQ(model.primaries,
+              (std::vector<S>{S::unknown, S::solarSystemBarycenter, S::mercury, S::venus, S::earthBarycenter, S::earth,
+                              S::marsBarycenter, S::mars, S::jupiterBarycenter, S::jupiter, S::saturnBarycenter,
+                              S::saturn, S::uranusBarycenter, S::uranus, S::neptuneBarycenter, S::neptune,
+                              S::plutoBarycenter}));
+    EXPECT_EQ(model.frames, (std::vector<SpiceFrame>{SpiceFrame::undefined, SpiceFrame::j2000, SpiceFrame::eclipj2000,
+                                                     SpiceFrame::b1950, SpiceFrame::eclipb1950,
+                                                     SpiceFrame::iau_jupiter, SpiceFrame::iau_saturn}));
+    // With no primary body only "None" and the five directions are targets.
+    model.update(item(O::angle, S::unknown), spacecraft, S::saturn);
+    EXPECT_EQ(model.targets, (std::vector<S>{S::unknown, S::apex, S::antiapex, S::dustRam, S::retrogradeDustRam,
+                                             S::plasmaRam}));
+    EXPECT_EQ(model.observers, (std::vector<S>{S::unknown, spacecraft}));
+}

@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
 
@@ -72,6 +74,12 @@ TEST_F(ObservationEditorDialog, OpensOnTheItemWithOKDisabledAndNoFocus) {
     EXPECT_EQ(dialog->primaryPicker()->currentText(), QString::fromStdString(SpiceObject(SpiceObject::saturn).name()));
     EXPECT_EQ(dialog->framePicker()->currentText(),
               QString::fromStdString(SpiceFrame(SpiceFrame::iau_saturn).description()));
+    QStringList observables;
+    for (int i = 0; i < dialog->observablePicker()->count(); ++i)
+        observables << dialog->observablePicker()->itemText(i);
+    EXPECT_EQ(observables, QStringList({"None", "Distance", "Angle", "Impact Speed", "SC Speed", "Longitude", "Latitude",
+                                        "Semi-Major Axis", "Excentricity", "Inclination", "Altitude", "Sensitive Area",
+                                        "Incidence Angle", "Height above Symmetry Plane"}));
     EXPECT_EQ(dialog->primaryPicker()->itemText(0), "None");
     EXPECT_EQ(dialog->targetPicker()->itemText(0), "None");
     EXPECT_EQ(dialog->observerPicker()->itemText(0), "None");
@@ -210,4 +218,24 @@ TEST_F(ObservationEditorDialog, AnotherItemReloadsTheModelAndEmptiesTheUndoHisto
     pressOK();
     ASSERT_EQ(returned.size(), 1u);
     EXPECT_EQ(returned.front().uuid, other.uuid);
+}
+
+TEST_F(ObservationEditorDialog, ShowsAnAlertWithItsTitleAndMessageUntilOK) {
+    struct Case {
+        std::optional<std::string> message;
+    };
+    for (const auto& c : {Case{std::string("The body is unknown.")}, Case{std::nullopt}}) {
+        SCOPED_TRACE(c.message.value_or("no message"));
+        dialog->model().alert.set(InstrumentAlert{Support::UUID(), "No SPICE kernel", c.message});
+        dialog->model().presentAlert.set(true);
+        auto* box = dialog->findChild<QMessageBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "No SPICE kernel");
+        EXPECT_EQ(box->informativeText(), QString::fromStdString(c.message.value_or("")));
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        EXPECT_FALSE(dialog->model().presentAlert());
+        EXPECT_FALSE(dialog->model().alert().has_value());
+        EXPECT_FALSE(dialog->okButton()->isEnabled()) << "an alert is no edit";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->findChild<QMessageBox*>() == nullptr; }));
+    }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -187,14 +189,48 @@ TEST_F(ObservationsPage, DoubleClickEditsTheRowAndCancelChangesNothing) {
     EXPECT_EQ(list()->list()->item(0)->text(), "Rs: None");
 }
 
-TEST_F(ObservationsPage, FollowsTheRememberedParameterOfAnotherInstrument) {
+TEST_F(ObservationsPage, TakesOverTheRememberedParameter) {
+    struct Case {
+        const char* when;
+        std::function<void(ObservationsPage&)> happen;
+    };
+    const Case cases[] = {
+        {"another instrument is opened", [](ObservationsPage& t) { t.model.spectrometerID.set(Support::UUID()); }},
+        {"the list comes into view again",
+         [](ObservationsPage& t) {
+             t.toggle(t.page->needsSpiceDataSwitch());
+             t.toggle(t.page->needsSpiceDataSwitch());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        model.orbitObservables.set({});
+        show();
+        spiceOn();
+        for (int i = 0; i < 3; ++i)
+            click(list()->addButton());
+        model.orbitObservableID.set(rowID(0));
+        list()->list()->setCurrentRow(2);
+        EXPECT_EQ(page->selectedRowID(), rowID(2));
+        c.happen(*this);
+        ASSERT_TRUE(model.needsSpiceData());
+        EXPECT_EQ(model.orbitObservables().size(), 3u);
+        EXPECT_EQ(page->selectedRowID(), rowID(0));
+    }
+}
+
+TEST_F(ObservationsPage, TheEditorGetsThePagesSpacecraftAndFrameOrigin) {
     show();
     spiceOn();
-    for (int i = 0; i < 3; ++i)
-        click(list()->addButton());
-    model.orbitObservableID.set(rowID(0));
-    list()->list()->setCurrentRow(2);
-    EXPECT_EQ(page->selectedRowID(), rowID(2));
-    model.spectrometerID.set(Support::UUID());
-    EXPECT_EQ(page->selectedRowID(), rowID(0));
+    click(list()->addButton());
+    const int row = page->spacecraftPicker()->findData(SpiceObject(SpiceObject::rosetta).rawValue());
+    page->spacecraftPicker()->setCurrentIndex(row);
+    emit page->spacecraftPicker()->activated(row);
+    click(list()->editButton());
+    ASSERT_NE(page->editor(), nullptr);
+    EXPECT_EQ(page->editor()->model().definition().uuid, rowID(0));
+    EXPECT_EQ(page->editor()->model().spacecraft, SpiceObject::rosetta);
+    EXPECT_EQ(page->editor()->model().frameOrigin, SpiceObject::saturn);
+    QTest::mouseClick(page->editor()->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(page->editor(), nullptr);
 }
