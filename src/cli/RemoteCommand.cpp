@@ -178,6 +178,13 @@ int runRemoteUpload(const RemoteOptions& options) {
     } catch (const std::exception& error) {
         return failure("the upload failed: " + Corvale::CorvaleError::message(error));
     }
+    // Refused records are not in the database: a script must not take the
+    // document as uploaded.
+    if (const size_t refused = model.refused(); refused > 0) {
+        const auto packets = project->packetData.read();
+        return failure("the database refused " + std::to_string(refused) + " of " +
+                       std::to_string(packets ? packets->numberOfPackets() : 0) + " packets");
+    }
     return 0;
 }
 

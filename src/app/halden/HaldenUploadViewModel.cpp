@@ -215,6 +215,7 @@ void HaldenUploadViewModel::send(const std::vector<HaldenPacketDTO>& records, st
     }
     const std::string description = account->description();
     const size_t n = records.size();
+    refused_ = 0;
     appendReport("Connected to database " + description);
     appendReport("Will upload " + std::to_string(n) + " packets...");
     size_t answers = 0, failures = 0, next = 0;
@@ -253,6 +254,7 @@ void HaldenUploadViewModel::send(const std::vector<HaldenPacketDTO>& records, st
                          " packets: " + error.what());
         throw;
     }
+    refused_ = failures;
     appendReport("Uploaded " + std::to_string(n - failures) + " packets to database");
     // The last line stays readable for a moment before the sheet closes.
     std::mutex mutex;

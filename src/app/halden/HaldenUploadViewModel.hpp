@@ -100,6 +100,9 @@ class HaldenUploadViewModel {
     // Posts the records and writes the report; pauses `finishPause` after
     // the last line so that it can be read.
     void send(const std::vector<HaldenModels::HaldenPacketDTO>& records, std::stop_token stop = {});
+    // How many records of the last sending the service answered with a
+    // status outside 200...299 (read after `upload` has returned).
+    size_t refused() const { return refused_; }
 
     // How long the last report line stays before the status is `finished`.
     void setFinishPause(std::chrono::milliseconds pause) { finishPause_ = pause; }
@@ -115,6 +118,7 @@ class HaldenUploadViewModel {
     AppHalden& halden_;
     const HaldenQuery::HaldenHTTPClient& client_;
     std::chrono::milliseconds finishPause_{2000};
+    size_t refused_ = 0;
     std::shared_ptr<Published> published_;
     std::vector<Support::Cancellable> subscriptions_;
 };

@@ -301,3 +301,15 @@ TEST_F(Query, StoringAnAlertRaisesItsFlag) {
     model->setAlert(std::nullopt);
     EXPECT_FALSE(model->presentAlert());
 }
+
+TEST_F(Query, CanQueryFollowsTheCurrentAccount) {
+    const auto refused = serverAccount("not the password");
+    const auto good = serverAccount(server.password);
+    hub = hubWith({good, refused}, good->id());
+    HaldenQueryViewModel query(*settings, *hub);
+    query.observeSettings();
+    waitUntil(query.changes(), [&] { return query.canQuery(); });
+    hub->setCurrentAccount(refused->id());
+    settings->set(Corvale::Preferences::currentAccount, std::optional(refused->id()));
+    waitUntil(query.changes(), [&] { return !query.canQuery(); });
+}

@@ -8,6 +8,7 @@
 #include "HubTestSupport.hpp"
 #include "PacketHandler/store/PacketData.hpp"
 #include "StorePackets.hpp"
+#include "app/halden/HaldenDecoder.hpp"
 #include "app/halden/HaldenUploadViewModel.hpp"
 #include "app/project/Project.hpp"
 #include "remote-client/query/HaldenQueryError.hpp"
@@ -214,4 +215,51 @@ TEST_F(Upload, KeepsTheCompressionForTheNextSheet) {
     auto upload = model(project("TAVO", 1, 1));
     upload->setCompression(HaldenModels::CompressionAlgorithm::lz4);
     EXPECT_EQ(model(project("TAVO", 1, 1))->compression(), HaldenModels::CompressionAlgorithm::lz4);
+}
+
+TEST_F(Upload, EachRecordCarriesItsPacketAndItsUTCDate) {
+    auto of = project("TAVO", 3, 77);
+    auto upload = model(of);
+    const double before = Support::Date::now().timeIntervalSince1970();
+    upload->upload({});
+    const auto bodies = server.insertBodies();
+    ASSERT_EQ(bodies.size(), 3u);
+    const auto packets = of->packetData.read()->packets();
+    for (const auto& body : bodies) {
+        const auto record = Corvale::HaldenDecoder().decode<HaldenModels::HaldenPacketDTO>(
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+        EXPECT_FALSE(record.orderedID);
+        EXPECT_FALSE(record.createdAt);
+        ASSERT_TRUE(record.updatedAt);
+        EXPECT_GE(record.updatedAt->timeIntervalSince1970(), before - 1);
+        const auto packet = std::find_if(packets.begin(), packets.end(), [&](const auto& p) { return p->uuid() == record.id; });
+        ASSERT_NE(packet, packets.end());
+        // The clock starts at 1.6e9 s since 1970: a generation time of t is 1.6e9 + t.
+        EXPECT_EQ(record.packetGenerationTime, (*packet)->packetGenerationTime());
+        EXPECT_NEAR(record.packetGenerationUTCTime.timeIntervalSince1970(), 1.6e9 + (*packet)->packetGenerationTime(),
+                    0.001);
+    }
+}
+
+TEST_F(Upload, AChangeOfTheCurrentAccountChecksTheConnectionAgain) {
+    const auto refused = serverAccount("not the password");
+    hub = hubWith({refused, account}, refused->id());
+    HaldenUploadViewModel upload(project("TAVO", 1, 77), *settings, *hub);
+    upload.observeSettings();
+    // The first check, for the refused account, ends by taking the project's AID.
+    waitUntil(upload.changes(), [&] { return upload.dataSetIdentifier() == 77; });
+    EXPECT_FALSE(upload.canUpload());
+    upload.setDataSetIdentifier(0);
+    hub->setCurrentAccount(account->id());
+    settings->set(Corvale::Preferences::currentAccount, std::optional(account->id()));
+    waitUntil(upload.changes(), [&] { return upload.canUpload() && upload.dataSetIdentifier() == 77; });
+    EXPECT_EQ(upload.databaseInfo(), hub->description());
+    EXPECT_EQ(upload.report(), "\n Connected with account " + hub->description());
+}
+
+TEST_F(Upload, WithoutAProjectEndsAtOnceInTheSetUpState) {
+    auto upload = model(nullptr);
+    upload->upload({});
+    EXPECT_EQ(upload->status(), Status::settingUp);
+    EXPECT_EQ(server.insertRequests(), 0);
 }

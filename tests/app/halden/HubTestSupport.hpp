@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "PrivateKeyring.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
+#include "Support/core/concurrency/Subject.hpp"
 #include "Support/core/values/UUID.hpp"
 #include "TestServer.hpp"
 #include "app/halden/AppHalden.hpp"
@@ -84,6 +88,21 @@ inline std::string dataSetsJSON(const std::vector<HaldenModels::HaldenDataSetDTO
     Support::JSONEncoder encoder;
     encoder.dateEncodingStrategy = Support::DateCodingStrategy::millisecondsSince1970;
     return encoder.encode(records);
+}
+
+// Blocks until `holds` is true, checked now and after each change a model
+// sends (from whichever thread sends it).
+inline void waitUntil(Support::Subject<std::monostate>& changes, const std::function<bool()>& holds) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    auto subscription = changes.sink([&](const std::monostate&) {
+        std::lock_guard lock(mutex);
+        changed.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    changed.wait(lock, holds);
+    lock.unlock();
+    subscription.cancel();
 }
 
 } // namespace HubTests

@@ -121,3 +121,32 @@ TEST_F(RemoteCommand, ARefusedTokenEndsWithNoDocument) {
     EXPECT_NE(none.output.find("no current account"), std::string::npos) << none.output;
     EXPECT_EQ(server.insertRequests(), 0);
 }
+
+TEST_F(RemoteCommand, SendsTheChosenFilterAndFailsWhenPacketsAreRefused) {
+    const auto account = serverAccount(server.password);
+    writeSettings({account}, account->id());
+    server.setPacketCount(200, "3");
+    server.setPacketPages({{200, records(3)}});
+    const auto document = (directory.path() / "day.corvale").string();
+    const auto query = corvale("remote query --instrument tavo --aid 26 --from 2024-001/00:00:00 --to "
+                               "2024-01-02T00:00:00Z -o '" + document + "'");
+    ASSERT_EQ(query.status, 0) << query.output;
+    const auto sent = server.packetQueries();
+    ASSERT_EQ(sent.size(), 2u);
+    for (const auto& items : sent)
+        for (const auto& [key, value] : items)
+            if (key == "filter") {
+                EXPECT_NE(value.find(R"("field":"datasetIdentifier","operator":0,"value":"26")"), std::string::npos);
+                EXPECT_NE(value.find(R"("operator":2,"value":"2024-01-01T00:00:00Z")"), std::string::npos);
+                EXPECT_NE(value.find(R"("operator":4,"value":"2024-01-02T00:00:00Z")"), std::string::npos);
+            }
+    // One packet answered 500: the others are sent, the report names it,
+    // and the command does not claim success.
+    server.setInsertAnswers({{2, 500}});
+    const auto upload = corvale("remote upload '" + document + "'");
+    EXPECT_EQ(upload.status, 1) << upload.output;
+    EXPECT_EQ(server.insertRequests(), 3);
+    EXPECT_NE(upload.output.find("failed with status Internal Server Error"), std::string::npos) << upload.output;
+    EXPECT_NE(upload.output.find("Uploaded 2 packets to database"), std::string::npos) << upload.output;
+    EXPECT_NE(upload.output.find("corvale: the database refused 1 of 3 packets"), std::string::npos) << upload.output;
+}
