@@ -1242,12 +1242,19 @@ class BinaryPropertyListWriter::StreamedList {
         // The values and bytes of the stretches out so far, summed after each.
         std::vector<std::pair<uint64_t, uint64_t>> done;
         std::mutex doneMutex;
+        // The first failure of a worker, handed to this thread under a lock of
+        // our own (a failure the scheduler carried across would pass through
+        // code the thread checker cannot see); once it is set no further
+        // stretch starts and none is put out.
+        std::exception_ptr failure;
+        std::mutex failureMutex;
+        std::atomic<bool> failed = false;
         size_t nextValue = 0, nextStretch = 0;
         tbb::parallel_pipeline(
             stretchesInFlight,
             tbb::make_filter<void,
                              Piece*>(tbb::filter_mode::serial_in_order, [&](tbb::flow_control& control) -> Piece* {
-                if (nextValue == count) {
+                if (nextValue == count || failed.load()) {
                     control.stop();
                     return nullptr;
                 }
@@ -1259,18 +1266,28 @@ class BinaryPropertyListWriter::StreamedList {
                 return piece;
             }) & tbb::make_filter<Piece*, Piece*>(tbb::filter_mode::parallel, [&](Piece* piece) {
                 piece->takeOver(1);
-                thread_local RecentValues recent;
-                recent.forget();
-                PieceWriter writer(*piece, recent, 0, true);
-                piece->roots.reserve(piece->count);
-                for (size_t i = piece->first; i < piece->first + piece->count; ++i) {
-                    const CodingValue value = part.make(i);
-                    piece->roots.push_back(writer.value(value, valueDepth));
+                try {
+                    thread_local RecentValues recent;
+                    recent.forget();
+                    PieceWriter writer(*piece, recent, 0, true);
+                    piece->roots.reserve(piece->count);
+                    for (size_t i = piece->first; i < piece->first + piece->count; ++i) {
+                        const CodingValue value = part.make(i);
+                        piece->roots.push_back(writer.value(value, valueDepth));
+                    }
+                } catch (...) {
+                    const std::lock_guard lock(failureMutex);
+                    if (!failure) failure = std::current_exception();
+                    failed = true;
                 }
                 piece->handOver(2);
                 return piece;
             }) & tbb::make_filter<Piece*, void>(tbb::filter_mode::serial_in_order, [&](Piece* piece) {
                 piece->takeOver(2);
+                if (failed.load()) {
+                    givePiece(piece);
+                    return;
+                }
                 {
                     const std::lock_guard lock(doneMutex);
                     const auto before = done.empty() ? std::pair<uint64_t, uint64_t>{} : done.back();
@@ -1285,6 +1302,10 @@ class BinaryPropertyListWriter::StreamedList {
             const std::lock_guard lock(poolMutex_);
             free_.clear();
             pieces_.clear();
+        }
+        {
+            const std::lock_guard lock(failureMutex);
+            if (failure) std::rethrow_exception(failure);
         }
         outline_.resume(uint32_t(objects_));
         if (!part.count) return roots.front();
