@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Support/core/values/IntegerText.hpp"
 #include "Support/documents/PropertyListSerialization.hpp"
 
 namespace Corvale {
@@ -14,12 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+using Support::hexDigitValue;
 
 // One UTF-8 sequence at `i` as its code point (a malformed byte as itself).
 uint32_t codePoint(const std::string& text, size_t& i) {
@@ -56,7 +52,8 @@ std::optional<std::vector<uint32_t>> unescaped(const std::string& text) {
             case 'v': out.push_back(11); break;
             case 'x': {
                 uint32_t value = 0;
-                while (i < text.size() && hexValue(text[i]) >= 0) value = value * 16 + uint32_t(hexValue(text[i++]));
+                while (i < text.size() && hexDigitValue(text[i]) >= 0)
+                    value = value * 16 + uint32_t(hexDigitValue(text[i++]));
                 out.push_back(value);
                 break;
             }
@@ -90,8 +87,8 @@ std::string trimmed(const std::string& text) {
 std::string unescapedKey(const std::string& key) {
     std::string out;
     for (size_t i = 0; i < key.size(); ++i) {
-        if (key[i] == '%' && i + 2 < key.size() && hexValue(key[i + 1]) >= 0 && hexValue(key[i + 2]) >= 0) {
-            out.push_back(char(hexValue(key[i + 1]) * 16 + hexValue(key[i + 2])));
+        if (key[i] == '%' && i + 2 < key.size() && hexDigitValue(key[i + 1]) >= 0 && hexDigitValue(key[i + 2]) >= 0) {
+            out.push_back(char(hexDigitValue(key[i + 1]) * 16 + hexDigitValue(key[i + 2])));
             i += 2;
         } else {
             out.push_back(key[i]);

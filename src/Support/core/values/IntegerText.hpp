@@ -16,4 +16,7 @@ namespace Support {
 // `base` is 10 or 16.
 std::optional<int64_t> integerValue(std::string_view text, int base);
 
+// The value of one hexadecimal digit (0-9, a-f, A-F); -1 for any other character.
+int hexDigitValue(char c);
+
 } // namespace Support

@@ -4,16 +4,9 @@
 #include <cstring>
 #include <random>
 
-namespace Support {
+#include "Support/core/values/IntegerText.hpp"
 
-namespace {
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-} // namespace
+namespace Support {
 
 namespace {
 
@@ -81,7 +74,7 @@ std::optional<UUID> UUID::parse(std::string_view text) {
             ++i;
             continue;
         }
-        const int high = hexValue(text[i]), low = hexValue(text[i + 1]);
+        const int high = hexDigitValue(text[i]), low = hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         bytes[byte++] = uint8_t(high << 4 | low);
         i += 2;
