@@ -368,7 +368,7 @@ TEST_F(RunFixture, ARefusedConnectionIsShownAndAServerThatStopsMidPacketKeepsThe
         telemetry.insert(telemetry.end(), next.begin() + long(whole),
                          next.begin() + long(whole + (next.size() - whole) / 2));
         Network::LoopbackServer server(telemetry);
-        auto model = make(socketSetup("localhost", std::nullopt, server.port()));
+        auto model = make(socketSetup("127.0.0.1", std::nullopt, server.port()));
         std::vector<std::string> lines;
         auto subscription = model->reportSubject.sink([&](const std::string& line) { lines.push_back(line); });
         model->startImport(completion());

@@ -171,7 +171,7 @@ TEST(InputStreamTCP, AConnectionThatCannotBeMadeIsTheStreamsError) {
 TEST(InputStreamTCP, AnInterruptionEndsAReadThatWaitsForTheServer) {
     const auto bytes = countingBytes(100);
     Network::LoopbackServer server(bytes, 40);
-    auto stream = InputStream::tcp("localhost", server.port());
+    auto stream = InputStream::tcp("127.0.0.1", server.port());
     stream->open();
     ASSERT_FALSE(stream->streamError()) << stream->streamErrorText();
     std::vector<uint8_t> head(40);
