@@ -32,7 +32,12 @@ int main(int argc, char** argv) {
     Cli::OpenOptions openOptions;
     auto* open = Cli::addOpenCommand(app, openOptions);
     app.require_subcommand(0, 1);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help and version end well; every usage error is a failure like any other.
+        return app.exit(error) == 0 ? 0 : 1;
+    }
 
     if (import->parsed()) return Cli::runImport(importOptions);
     if (project.create->parsed()) return Cli::runProjectCreate(projectOptions.reading, projectOptions.output);

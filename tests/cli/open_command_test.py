@@ -163,7 +163,7 @@ class OpenCommand(unittest.TestCase):
         self.assertEqual(self.open_captured("--window", "Settings").returncode, 1)
         self.assertEqual(self.open_captured("--dialog", "Project Dialog").returncode, 1)
         both = self.open_captured("--dialog", "project", "--window", "about")
-        self.assertNotEqual(both.returncode, 0)
+        self.assertEqual(both.returncode, 1)
 
         text = os.path.join(self.folder, "not a document.pack")
         with open(text, "w") as f:

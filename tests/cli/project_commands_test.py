@@ -190,6 +190,12 @@ class ProjectCommands(unittest.TestCase):
                     self.assertEqual(f.read(), before, label)
                 self.assertEqual(sorted(n for n in os.listdir(self.folder) if n.startswith(".")), [], label)
         self.assertFalse(os.path.exists(self.path("never.json")))
+        # A usage error fails as any other failure does, saying what is wrong.
+        for arguments in (["project", "info"], ["project", "create", SAMPLE], ["project", "frobnicate"]):
+            with self.subTest(" ".join(arguments)):
+                run = self.run_corvale(*arguments)
+                self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+                self.assertNotEqual(run.stderr.strip(), "")
 
 
 if __name__ == "__main__":
