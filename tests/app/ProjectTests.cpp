@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "Instruments/spectrometer/Spectrometer.hpp"
@@ -178,6 +181,50 @@ TEST_F(TimeSetupTest, RebindingWritesNothingAndChangesReachTheNewProject) {
     setup.setDateFormat(DateFormat::dayMonthShort);
     EXPECT_EQ(other->projectDateFormat.read(), DateFormat::dayMonthShort);
     EXPECT_EQ(project->projectDateFormat.read(), DateFormat::doyShort);
+}
+
+// The windows of a document redraw their dates on each announcement, and
+// read the new settings in it.
+TEST_F(TimeSetupTest, AnnouncesEachChangeOnceAfterMakingIt) {
+    project->instrumentLaunchTime.write(12.0);
+    TimeSetup setup(project);
+    int heard = 0;
+    std::optional<DateFormat> formatHeard;
+    auto subscription = setup.changes().sink([&](const std::monostate&) {
+        ++heard;
+        formatHeard = setup.dateFormat();
+    });
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"date format", [&] { setup.setDateFormat(DateFormat::doyLong); }},
+        {"toggle", [&] { setup.toggleDateFormat(); }},
+        {"time zone", [&] { setup.setTimeZone(InstrumentTimezone::mt); }},
+        {"start time", [&] { setup.setInstrumentStartTime(Support::Date(7.0)); }},
+        {"launch time", [&] { setup.setInstrumentLaunchTime(30.0); }},
+        {"no launch time", [&] { setup.setInstrumentLaunchTime(std::nullopt); }},
+        {"clock epoch", [&] { setup.setClockEpoch(Support::Date(5.0)); }},
+        {"another project", [&] { setup.update(std::make_shared<Project>()); }},
+    };
+    for (const auto& [name, step] : steps) {
+        const int before = heard;
+        const auto stamp = setup.stamp();
+        step();
+        EXPECT_EQ(heard, before + 1) << name;
+        EXPECT_NE(setup.stamp(), stamp) << name;
+    }
+    EXPECT_EQ(formatHeard, DateFormat::doyShort) << "the rebinding is heard with the new project's format";
+
+    setup.setTimeZone(InstrumentTimezone::met);
+    const int before = heard;
+    setup.setDateFormat(setup.dateFormat());
+    setup.setTimeZone(InstrumentTimezone::met);
+    setup.setInstrumentStartTime(setup.instrumentStartTime());
+    setup.setInstrumentLaunchTime(setup.instrumentLaunchTime());
+    setup.setClockEpoch(setup.clockEpoch());
+    EXPECT_EQ(heard, before) << "values it already has are not announced";
+
+    subscription.cancel();
+    setup.toggleDateFormat();
+    EXPECT_EQ(heard, before);
 }
 
 TEST_F(TimeSetupTest, TogglesBetweenTheShortFormats) {

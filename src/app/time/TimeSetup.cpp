@@ -24,6 +24,7 @@ TimeSetup::TimeSetup(std::shared_ptr<Project> project) : project_(std::move(proj
 void TimeSetup::update(std::shared_ptr<Project> project) {
     project_ = std::move(project);
     read();
+    changes_.send(std::monostate{});
 }
 
 void TimeSetup::read() {
@@ -35,40 +36,44 @@ void TimeSetup::read() {
     stamp_ = nextStamp();
 }
 
+void TimeSetup::changed() {
+    stamp_ = nextStamp();
+    changes_.send(std::monostate{});
+}
+
 void TimeSetup::setDateFormat(DateFormat format) {
     if (format == dateFormat_) return;
     dateFormat_ = format;
-    stamp_ = nextStamp();
     project_->projectDateFormat.write(format);
+    changed();
 }
 
 void TimeSetup::setTimeZone(InstrumentTimezone zone) {
     if (zone == timeZone_) return;
     timeZone_ = zone;
-    stamp_ = nextStamp();
     project_->projectTimeZone.write(zone);
+    changed();
 }
 
 void TimeSetup::setInstrumentStartTime(std::optional<Support::Date> date) {
     if (date == instrumentStartTime_) return;
     instrumentStartTime_ = date;
-    stamp_ = nextStamp();
     project_->instrumentStartTime.write(date);
+    changed();
 }
 
 void TimeSetup::setInstrumentLaunchTime(std::optional<double> value) {
-    const bool same = value == instrumentLaunchTime_;
+    if (value == instrumentLaunchTime_) return;
     instrumentLaunchTime_ = value;
-    if (!same) stamp_ = nextStamp();
-    if (!value || same) return;
-    project_->instrumentLaunchTime.write(*value);
+    if (value) project_->instrumentLaunchTime.write(*value);
+    changed();
 }
 
 void TimeSetup::setClockEpoch(std::optional<Support::Date> date) {
     if (date == clockEpoch_) return;
     clockEpoch_ = date;
-    stamp_ = nextStamp();
     project_->instrumentClockEpoch.write(date);
+    changed();
 }
 
 void TimeSetup::toggleDateFormat() {

@@ -6,13 +6,16 @@
 // absent launch value is not written). Instrument clock values become dates
 // through SPICE when the project's SPICE set-up is loaded, otherwise by the
 // clock rules of the instrument (Tavo and Ruma; other instruments have none).
-// Used on one thread, the window's.
+// Shared by the document's windows, which follow its `changes()`. Used on one
+// thread, the window's.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
+#include "Support/core/concurrency/Subject.hpp"
 #include "Support/core/values/Date.hpp"
 #include "app/time/DateFormat.hpp"
 #include "app/time/InstrumentTimezone.hpp"
@@ -45,6 +48,11 @@ class TimeSetup {
     // still stands while the stamp is the same.
     uint64_t stamp() const { return stamp_; }
 
+    // Sent, after the change, whenever a setting changes or the set-up is
+    // bound to another project: every text made here may read differently.
+    // Setting a value it already has sends nothing.
+    Support::Subject<std::monostate>& changes() { return changes_; }
+
     // The toolbar toggle: doyShort and dayMonthShort swap, the long formats become dayMonthShort.
     void toggleDateFormat();
     // "calendar.circle" for dayMonthShort, "calendar.circle.fill" otherwise.
@@ -62,6 +70,8 @@ class TimeSetup {
 
   private:
     void read();
+    // A new stamp, then the announcement.
+    void changed();
 
     std::shared_ptr<Project> project_;
     DateFormat dateFormat_ = DateFormat::doyShort;
@@ -70,6 +80,14 @@ class TimeSetup {
     std::optional<double> instrumentLaunchTime_;
     std::optional<Support::Date> clockEpoch_;
     uint64_t stamp_ = 0;
+    // The subscribers stay with their set-up: a copy (a snapshot of the
+    // settings for work on another thread) starts without any.
+    struct Changes : Support::Subject<std::monostate> {
+        Changes() = default;
+        Changes(const Changes&) : Support::Subject<std::monostate>() {}
+        Changes& operator=(const Changes&) { return *this; }
+    };
+    Changes changes_;
 };
 
 } // namespace Corvale

@@ -34,7 +34,9 @@ CatalogSortKey CatalogEventTableModel::sortKey(int column) {
 
 CatalogEventTableModel::CatalogEventTableModel(CatalogViewModel& model, std::shared_ptr<TimeSetup> timeSetup,
                                                QObject* parent)
-    : QAbstractTableModel(parent), model_(model), timeSetup_(std::move(timeSetup)) {}
+    : QAbstractTableModel(parent), model_(model), timeSetup_(std::move(timeSetup)) {
+    if (timeSetup_) timeChanges_ = timeSetup_->changes().sink([this](const std::monostate&) { refreshDates(); });
+}
 
 int CatalogEventTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(model_.rows().size());

@@ -4,12 +4,14 @@
 // time", "Peak #", "QT", "QI", "QV" and three distance columns titled by the
 // window model). The event number and category of an event that is not a
 // full event are drawn in orange. Sorting a column sets the window model's
-// sort order, which re-sorts its rows.
+// sort order, which re-sorts its rows. The "Event time" cells follow the
+// document's time set-up.
 
 #include <QAbstractTableModel>
 
 #include <memory>
 
+#include "Support/core/concurrency/Cancellable.hpp"
 #include "app/catalog/CatalogSortOrder.hpp"
 
 namespace Corvale {
@@ -37,13 +39,14 @@ class CatalogEventTableModel : public QAbstractTableModel {
 
     // The rows or the distance titles changed.
     void reset();
-    // The date format changed: the "Event time" cells are drawn again.
+    // The time set-up changed: the "Event time" cells are drawn again.
     void refreshDates();
 
   private:
     QString text(int row, int column) const;
     CatalogViewModel& model_;
     std::shared_ptr<TimeSetup> timeSetup_;
+    Support::Cancellable timeChanges_;
 };
 
 } // namespace Corvale

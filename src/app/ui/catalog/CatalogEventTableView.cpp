@@ -65,13 +65,15 @@ CatalogEventTableView::CatalogEventTableView(CatalogViewModel& model, std::share
     dateButton_->setAutoRaise(true);
     dateButton_->setFixedSize(24, 24);
     dateButton_->setToolTip("Toggles between Day of Year and Day/Month date format.");
-    if (timeSetup_) dateButton_->setIcon(ViewKit::symbol(QString::fromStdString(timeSetup_->dateFormatSymbol())));
+    if (timeSetup_) {
+        const auto showFormat = [this] {
+            dateButton_->setIcon(ViewKit::symbol(QString::fromStdString(timeSetup_->dateFormatSymbol())));
+        };
+        showFormat();
+        timeChanges_ = timeSetup_->changes().sink([showFormat](const std::monostate&) { showFormat(); });
+    }
     connect(dateButton_, &QToolButton::clicked, this, [this] {
-        if (!timeSetup_) return;
-        timeSetup_->toggleDateFormat();
-        dateButton_->setIcon(ViewKit::symbol(QString::fromStdString(timeSetup_->dateFormatSymbol())));
-        tableModel_->refreshDates();
-        emit dateFormatChanged();
+        if (timeSetup_) timeSetup_->toggleDateFormat();
     });
 
     auto* bar = new QHBoxLayout;

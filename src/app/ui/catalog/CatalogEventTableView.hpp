@@ -1,6 +1,7 @@
 #pragma once
 // The processed events of the selected catalog as a sortable table of fixed
-// column widths, with the date-format button below it. Selecting a row sets
+// column widths, with the date-format button below it (its symbol follows
+// the document's time set-up, whichever window changes it). Selecting a row sets
 // the window model's selected row; the distance columns are shown while the
 // model flags them, each time the table is shown and whenever the model says
 // the columns changed (other columns keep what the user chose). The column
@@ -9,6 +10,8 @@
 #include <QWidget>
 
 #include <memory>
+
+#include "Support/core/concurrency/Cancellable.hpp"
 
 class QMenu;
 class QTableView;
@@ -36,10 +39,6 @@ class CatalogEventTableView : public QWidget {
     // Shows and hides the distance columns by the model's flags.
     void updateDistanceColumns();
 
-  signals:
-    // The date format was toggled.
-    void dateFormatChanged();
-
   protected:
     void showEvent(QShowEvent* event) override;
 
@@ -55,6 +54,7 @@ class CatalogEventTableView : public QWidget {
     QTableView* table_;
     QToolButton* dateButton_;
     QMenu* columnsMenu_ = nullptr;
+    Support::Cancellable timeChanges_;
 };
 
 } // namespace Corvale

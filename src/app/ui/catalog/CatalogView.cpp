@@ -57,7 +57,6 @@ CatalogView::CatalogView(std::shared_ptr<Project> project, std::shared_ptr<TimeS
         if (model_->rows().empty()) eventDetails_->setCatalogEvent(nullptr);
     });
     connect(model_.get(), &CatalogViewModel::alertChanged, this, [this] { presentAlert(); });
-    connect(table_, &CatalogEventTableView::dateFormatChanged, this, [this] { details_->refreshDates(); });
 }
 
 CatalogView::~CatalogView() {

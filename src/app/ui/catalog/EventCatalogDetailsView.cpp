@@ -44,6 +44,7 @@ EventCatalogDetailsView::EventCatalogDetailsView(std::shared_ptr<Project> projec
     layout->addWidget(rateView_, 1);
     layout->addWidget(categoriesView_, 0);
     update();
+    if (timeSetup_) timeChanges_ = timeSetup_->changes().sink([this](const std::monostate&) { refreshDates(); });
 }
 
 EventCatalogDetailsView::~EventCatalogDetailsView() = default;

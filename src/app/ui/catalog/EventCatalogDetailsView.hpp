@@ -3,13 +3,14 @@
 // ("%08X" of the catalog's aid), number of events and the dates of its first
 // and last events, then its event-rate plot and its categories pie. The
 // model is updated when the strip is first shown and whenever another
-// catalog is set (the same catalog again changes nothing); a new date format
-// needs only refreshDates.
+// catalog is set (the same catalog again changes nothing); a change of the
+// document's time set-up draws the two dates again.
 
 #include <QWidget>
 
 #include <memory>
 
+#include "Support/core/concurrency/Cancellable.hpp"
 #include "app/catalog/EventCatalgogDetailsViewModel.hpp"
 
 class QLabel;
@@ -58,6 +59,7 @@ class EventCatalogDetailsView : public QWidget {
     QLabel* events_;
     QLabel* from_;
     QLabel* to_;
+    Support::Cancellable timeChanges_;
 };
 
 } // namespace Corvale

@@ -1,6 +1,5 @@
 #include "app/ui/document/AnalyzerControlBarView.hpp"
 
-#include <QEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSizePolicy>
@@ -55,11 +54,7 @@ AnalyzerControlBarView::AnalyzerControlBarView(AnalyzerViewModel& model, Analyze
     });
     auto* date = add("dateFormat", QString::fromStdString(timeSetup_->dateFormatSymbol()),
                      "Toggles between Day of Year and Day/Month date format.");
-    connect(date, &QAction::triggered, this, [this] {
-        timeSetup_->toggleDateFormat();
-        refresh();
-        emit dateFormatToggled();
-    });
+    connect(date, &QAction::triggered, this, [this] { timeSetup_->toggleDateFormat(); });
     auto* theme = add("plotTheme", "sun.max", "Toggles between bright and dark mode");
     connect(theme, &QAction::triggered, this, [this] {
         auto& preferences = model_.preferences();
@@ -112,6 +107,7 @@ AnalyzerControlBarView::AnalyzerControlBarView(AnalyzerViewModel& model, Analyze
     connect(&model_, &AnalyzerViewModel::projectSetUp, this, [this] { refresh(); });
     connect(&model_, &AnalyzerViewModel::projectReinitialised, this, [this] { refresh(); });
     connect(&documentModel_, &AnalyzerDocumentModel::sideBarVisibleChanged, this, [this] { refresh(); });
+    timeChanges_ = timeSetup_->changes().sink([this](const std::monostate&) { refresh(); });
     refresh();
     // Another window may write them; a write off the GUI thread is shown a pass later.
     for (const auto key : {Preferences::projectPlotTheme.key, Preferences::corvaleRawContentPanelIsShown.key})
@@ -165,7 +161,6 @@ QAction* AnalyzerControlBarView::control(const QString& name) const {
 }
 
 void AnalyzerControlBarView::refresh() {
-    shownDateFormat_ = timeSetup_->dateFormat();
     setSymbol(control("dateFormat"), QString::fromStdString(timeSetup_->dateFormatSymbol()));
     const bool black = model_.preferences().projectPlotTheme() == DataPlot::PlotTheme::black;
     setSymbol(control("plotTheme"), black ? "sun.max" : "moon.stars");
@@ -186,15 +181,6 @@ void AnalyzerControlBarView::refresh() {
     const bool sideBar = documentModel_.isSideBarVisible();
     control("sideBar")->setChecked(sideBar);
     tint(control("sideBar"), sideBar ? QPalette::Highlight : QPalette::PlaceholderText);
-}
-
-bool AnalyzerControlBarView::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) {
-        const auto shown = shownDateFormat_;
-        refresh();
-        if (shownDateFormat_ != shown) emit dateFormatToggled();
-    }
-    return QToolBar::event(event);
 }
 
 void AnalyzerControlBarView::tint(QAction* action, QPalette::ColorRole role) {

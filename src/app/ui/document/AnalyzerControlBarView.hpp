@@ -5,8 +5,8 @@
 // the raw-packet panel toggle and the side-bar toggle. It keeps no state:
 // the buttons show and change the packet window's model, the document
 // model, the document's time set-up and the settings, and it reads them
-// again whenever one of its models announces a change or the plot theme or
-// the raw-panel setting is written, and when its window becomes active.
+// again whenever one of its models or the time set-up announces a change or
+// the plot theme or the raw-panel setting is written.
 //
 // Enabling: packets list with any row; instrument events with a log
 // packet; executed commands and housekeeping trends with a status packet;
@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "Support/core/concurrency/Cancellable.hpp"
-#include "app/time/DateFormat.hpp"
 
 namespace Corvale {
 
@@ -48,15 +47,6 @@ class AnalyzerControlBarView : public QToolBar {
     // Reads the models again.
     void refresh();
 
-  signals:
-    // The date format changed, through the toggle or in another window.
-    void dateFormatToggled();
-
-  protected:
-    // The date format is shared with the document's other windows, which
-    // announce nothing: it is read again whenever this window becomes active.
-    bool event(QEvent* event) override;
-
   private:
     QAction* add(const QString& name, const QString& symbol, const QString& help);
     // An intent item made, when triggered, for the project of the current document.
@@ -73,7 +63,7 @@ class AnalyzerControlBarView : public QToolBar {
     // The plot theme and the raw panel are settings of every window: a write
     // from any of them shows here too.
     std::vector<Support::Cancellable> settings_;
-    DateFormat shownDateFormat_ = DateFormat::doyShort;
+    Support::Cancellable timeChanges_;
 };
 
 } // namespace Corvale

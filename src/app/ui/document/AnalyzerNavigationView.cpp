@@ -39,8 +39,6 @@ AnalyzerNavigationView::AnalyzerNavigationView(std::shared_ptr<Project> project,
     addWidget(packetWindow_);
     setStretchFactor(0, 1);
 
-    connect(controlBar_, &AnalyzerControlBarView::dateFormatToggled, packetData_,
-            &AnalyzerPacketDataView::refreshDates);
     connect(&documentModel_, &AnalyzerDocumentModel::sideBarVisibleChanged, this,
             [this](bool visible) { showSideBar(visible); });
     if (documentModel_.isSideBarVisible()) showSideBar(true);

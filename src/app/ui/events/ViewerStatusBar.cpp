@@ -35,12 +35,10 @@ ViewerStatusBar::ViewerStatusBar(std::shared_ptr<TimeSetup> timeSetup, std::func
     dateFormat_->setObjectName("dateFormatButton");
     dateFormat_->setAutoRaise(true);
     dateFormat_->setToolTip("Toggles between Day of Year and Day/Month date format.");
-    setSymbol(dateFormat_, QString::fromStdString(timeSetup_->dateFormatSymbol()));
-    connect(dateFormat_, &QToolButton::clicked, this, [this] {
-        timeSetup_->toggleDateFormat();
-        setSymbol(dateFormat_, QString::fromStdString(timeSetup_->dateFormatSymbol()));
-        emit dateFormatToggled();
-    });
+    const auto showFormat = [this] { setSymbol(dateFormat_, QString::fromStdString(timeSetup_->dateFormatSymbol())); };
+    showFormat();
+    timeChanges_ = timeSetup_->changes().sink([showFormat](const std::monostate&) { showFormat(); });
+    connect(dateFormat_, &QToolButton::clicked, this, [this] { timeSetup_->toggleDateFormat(); });
     search_->setObjectName("searchField");
     search_->setFixedSize(140, 24);
     filter_->setObjectName("filterButton");

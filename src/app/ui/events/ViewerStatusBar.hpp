@@ -1,7 +1,8 @@
 #pragma once
 // The status bar of the Instrument Events and Executed Commands windows,
 // 26 px high: the date-format button (it toggles the document's date format
-// between day of year and day/month; its symbol shows the format), a
+// between day of year and day/month; its symbol shows the format, whichever
+// window changed it), a
 // divider, a flexible space, the search field (140 × 24, "Search...") and,
 // after a divider, the commands-only filter button (filled while filtering).
 // The window connects the three to its model. GUI thread only.
@@ -11,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+
+#include "Support/core/concurrency/Cancellable.hpp"
 
 class QToolButton;
 
@@ -36,8 +39,6 @@ class ViewerStatusBar : public QWidget {
     void setFiltering(bool filtering);
 
   signals:
-    // The date format was toggled: the dates shown need drawing again.
-    void dateFormatToggled();
     void filterClicked();
 
   private:
@@ -45,6 +46,7 @@ class ViewerStatusBar : public QWidget {
     QToolButton* dateFormat_;
     ViewKit::SearchTextField* search_;
     QToolButton* filter_;
+    Support::Cancellable timeChanges_;
 };
 
 } // namespace Corvale

@@ -12,6 +12,7 @@ ViewerTableModel::ViewerTableModel(ViewerModel& model, std::shared_ptr<TimeSetup
         beginResetModel();
         endResetModel();
     });
+    timeChanges_ = timeSetup_->changes().sink([this](const std::monostate&) { refreshDates(); });
 }
 
 int ViewerTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(shownRows()); }

@@ -2,13 +2,15 @@
 // What the Instrument Events and Executed Commands tables share: one line
 // per shown row of the viewer's model (redrawn whole when the shown rows
 // change), the column titles, and a redraw of the UTC column alone when the
-// date format changes. Each viewer gives its cells and sort keys. GUI
-// thread only.
+// document's time set-up changes. Each viewer gives its cells and sort keys.
+// GUI thread only.
 
 #include <QAbstractTableModel>
 #include <QStringList>
 
 #include <memory>
+
+#include "Support/core/concurrency/Cancellable.hpp"
 
 namespace Corvale {
 
@@ -22,7 +24,7 @@ class ViewerTableModel : public QAbstractTableModel {
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Draws the UTC column again (after the date format changed).
+    // Draws the UTC column again (after the time set-up changed).
     void refreshDates();
 
   protected:
@@ -37,6 +39,7 @@ class ViewerTableModel : public QAbstractTableModel {
     std::shared_ptr<TimeSetup> timeSetup_;
     QStringList titles_;
     int utcColumn_;
+    Support::Cancellable timeChanges_;
 };
 
 } // namespace Corvale

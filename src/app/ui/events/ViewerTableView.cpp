@@ -53,7 +53,6 @@ void ViewerTableView::setUp(ViewerModel& model, ViewerTableModel* tableModel, Co
     statusBar_->setFiltering(model_->isFiltering());
     connect(statusBar_, &ViewerStatusBar::filterClicked, this, [this] { model_->setIsFiltering(!model_->isFiltering()); });
     connect(model_, &ViewerModel::isFilteringChanged, this, [this] { statusBar_->setFiltering(model_->isFiltering()); });
-    connect(statusBar_, &ViewerStatusBar::dateFormatToggled, tableModel, &ViewerTableModel::refreshDates);
     connect(model_, &ViewerModel::alertChanged, this, &ViewerTableView::showAlert);
 
     // The announcement may come from any thread; the load starts on this one.

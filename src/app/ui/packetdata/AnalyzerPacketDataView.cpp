@@ -9,6 +9,7 @@
 #include "app/project/Project.hpp"
 #include "app/project/Resources.hpp"
 #include "app/settings/PreferenceManager.hpp"
+#include "app/time/TimeSetup.hpp"
 #include "app/ui/document/AnalyzerViewModel.hpp"
 #include "app/ui/halden/HaldenQueryView.hpp"
 #include "app/ui/halden/HaldenUploadView.hpp"
@@ -61,6 +62,7 @@ AnalyzerPacketDataView::AnalyzerPacketDataView(AnalyzerViewModel& viewModel, std
         QMetaObject::invokeMethod(
             self.data(), [self] { if (self) self->reload(); }, Qt::QueuedConnection);
     });
+    if (timeSetup_) timeChanges_ = timeSetup_->changes().sink([this](const std::monostate&) { refreshDates(); });
     parameters_->setItem(viewModel_.selectedPacket());
 }
 

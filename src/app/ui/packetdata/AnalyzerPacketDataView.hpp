@@ -59,7 +59,7 @@ class AnalyzerPacketDataView : public QWidget {
     void initialize();
     // Packet rows, then caches, after what the chain holds.
     void reload();
-    // The date format changed: the panel's UTC time is written again.
+    // The time set-up changed: the panel's UTC time is written again.
     void refreshDates();
     // The completion of the import sheets: the sheet is closed and the
     // outcome handed to the window model, which merges a project into the
@@ -100,6 +100,7 @@ class AnalyzerPacketDataView : public QWidget {
     bool initialized_ = false;
     std::jthread worker_;
     Support::Cancellable reloads_;
+    Support::Cancellable timeChanges_;
 };
 
 } // namespace Corvale

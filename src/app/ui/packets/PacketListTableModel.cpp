@@ -25,6 +25,7 @@ PacketListTableModel::PacketListTableModel(PacketListViewModel& model, std::shar
         beginResetModel();
         endResetModel();
     });
+    if (timeSetup_) timeChanges_ = timeSetup_->changes().sink([this](const std::monostate&) { refreshDates(); });
 }
 
 int PacketListTableModel::rowCount(const QModelIndex& parent) const {

@@ -2,7 +2,7 @@
 // The Packets window's table over the list model's shown rows: one line per
 // row, one column per PacketListColumn, each cell's text made when the view
 // asks for it (the generation date through the window's time set-up, kept by
-// the row once made). "Event #" and "AID" colour their text with the row's
+// the row once made, drawn again when the time set-up changes). "Event #" and "AID" colour their text with the row's
 // cycle colour. A header click sorts through the list model. GUI thread only.
 
 #include <QAbstractTableModel>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "Support/core/concurrency/Cancellable.hpp"
 #include "Support/core/values/UUID.hpp"
 
 namespace Corvale {
@@ -30,12 +31,13 @@ class PacketListTableModel : public QAbstractTableModel {
 
     // The line of a packet among the shown rows; none when it is not shown.
     std::optional<int> row(const Support::UUID& id) const;
-    // The generation dates follow a changed date format.
+    // The generation dates follow a changed time set-up.
     void refreshDates();
 
   private:
     PacketListViewModel& model_;
     std::shared_ptr<TimeSetup> timeSetup_;
+    Support::Cancellable timeChanges_;
 };
 
 } // namespace Corvale

@@ -119,12 +119,13 @@ PacketListView::PacketListView(std::shared_ptr<Project> project, std::shared_ptr
     layout->addWidget(divider);
     layout->addLayout(bar);
 
-    if (timeSetup_) dateButton_->setIcon(ViewKit::symbol(qText(timeSetup_->dateFormatSymbol())));
+    if (timeSetup_) {
+        const auto showFormat = [this] { dateButton_->setIcon(ViewKit::symbol(qText(timeSetup_->dateFormatSymbol()))); };
+        showFormat();
+        timeChanges_ = timeSetup_->changes().sink([showFormat](const std::monostate&) { showFormat(); });
+    }
     connect(dateButton_, &QToolButton::clicked, this, [this] {
-        if (!timeSetup_) return;
-        timeSetup_->toggleDateFormat();
-        dateButton_->setIcon(ViewKit::symbol(qText(timeSetup_->dateFormatSymbol())));
-        tableModel_->refreshDates();
+        if (timeSetup_) timeSetup_->toggleDateFormat();
     });
     connect(splitButton_, &QToolButton::clicked, this, [this] { model_->splitAtSelectedPacket(appModel_); });
 

@@ -80,6 +80,7 @@ class PacketListView : public QWidget {
     bool shown_ = false;
     bool sortAfterReload_ = false;
     Support::Cancellable reloadSubscription_;
+    Support::Cancellable timeChanges_;
 };
 
 } // namespace Corvale

@@ -22,6 +22,7 @@ AdpTimeView::AdpTimeView(std::shared_ptr<TimeSetup> timeSetup, const QString& ti
         form->addRow(labels[i], rows_[i]);
     }
     refresh();
+    timeChanges_ = timeSetup_->changes().sink([this](const std::monostate&) { refresh(); });
 }
 
 QString AdpTimeView::rowText(int row) const { return rows_[row]->text(); }

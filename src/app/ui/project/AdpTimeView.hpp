@@ -1,12 +1,14 @@
 #pragma once
 // One time block of the accountability-data-product tab: under its title,
 // the acquired SCLK value and its instant, then the actual ones; instants in
-// the document's date format and time zone, read again by refresh().
+// the document's date format and time zone, read again by refresh(), which
+// runs whenever the document's time set-up changes.
 
 #include <QGroupBox>
 
 #include <memory>
 
+#include "Support/core/concurrency/Cancellable.hpp"
 #include "Support/core/values/Date.hpp"
 
 class QLabel;
@@ -30,6 +32,7 @@ class AdpTimeView : public QGroupBox {
     double acquired_, actual_;
     Support::Date acquiredUTC_, actualUTC_;
     QLabel* rows_[4];
+    Support::Cancellable timeChanges_;
 };
 
 } // namespace Corvale

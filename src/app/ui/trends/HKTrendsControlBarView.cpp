@@ -100,7 +100,6 @@ HKTrendsControlBarView::HKTrendsControlBarView(HKTrendsViewModel& model, std::sh
     connect(dateFormat_, &QToolButton::clicked, this, [this] {
         if (QWidget* focused = focusWidget()) focused->clearFocus();
         timeSetup_->toggleDateFormat();
-        refresh();
     });
     connect(filter_, &QToolButton::clicked, this, [this] {
         auto& preferences = model_.preferences();
@@ -114,6 +113,7 @@ HKTrendsControlBarView::HKTrendsControlBarView(HKTrendsViewModel& model, std::sh
         model_.resetTimeWindow();
     });
     connect(&model_, &HKTrendsViewModel::filterTimesChanged, this, &HKTrendsControlBarView::refresh);
+    timeChanges_ = timeSetup_->changes().sink([this](const std::monostate&) { refresh(); });
     refresh();
 }
 

@@ -3,11 +3,15 @@
 // window filter, the window's start and end time (typed in the document's
 // date format; Return stores a parsed time as an undoable step "Time Window
 // Start" or "Time Window End", applies the window and moves the focus to the
-// other field) and the reset of the window to the data's range. GUI thread only.
+// other field) and the reset of the window to the data's range. The
+// date-format symbol and the times follow the document's time set-up,
+// whichever window changes it. GUI thread only.
 
 #include <QWidget>
 
 #include <memory>
+
+#include "Support/core/concurrency/Cancellable.hpp"
 
 class QLineEdit;
 class QToolButton;
@@ -40,6 +44,7 @@ class HKTrendsControlBarView : public QWidget {
     QToolButton* reset_ = nullptr;
     QLineEdit* start_ = nullptr;
     QLineEdit* end_ = nullptr;
+    Support::Cancellable timeChanges_;
 };
 
 } // namespace Corvale

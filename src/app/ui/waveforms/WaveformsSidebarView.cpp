@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/events/Event.hpp"
 #include "app/time/TimeSetup.hpp"
 #include "app/waveforms/WaveformsSidebarRows.hpp"
 
@@ -24,15 +23,21 @@ WaveformsSidebarView::WaveformsSidebarView(std::shared_ptr<TimeSetup> timeSetup,
     layout->addLayout(form_);
     layout->addStretch(1);
     setEvent(std::nullopt);
+    if (timeSetup_) timeChanges_ = timeSetup_->changes().sink([this](const std::monostate&) { layOut(); });
 }
 
 void WaveformsSidebarView::setEvent(const std::optional<Event>& event) {
+    event_ = event;
+    layOut();
+}
+
+void WaveformsSidebarView::layOut() {
     while (form_->rowCount() > 0)
         form_->removeRow(0);
     QFont footnote = font();
     const qreal size = footnote.pointSizeF() > 0 ? footnote.pointSizeF() : QFontInfo(footnote).pointSizeF();
     footnote.setPointSizeF(std::max<qreal>(1, size * 0.85));
-    for (const auto& row : waveformsSidebarRows(event ? &*event : nullptr, timeSetup_.get())) {
+    for (const auto& row : waveformsSidebarRows(event_ ? &*event_ : nullptr, timeSetup_.get())) {
         if (row.divider) {
             auto* line = new QFrame(this);
             line->setFrameShape(QFrame::HLine);

@@ -2,7 +2,8 @@
 // The side bar of the Event Waveforms window: the selected event's
 // parameters as rows of a trailing-aligned label (90 pixels wide, secondary
 // colour) and a value (100 pixels wide), grouped by dividers; without an
-// event two dividers alone. Read-only; laid out again for every event.
+// event two dividers alone. Read-only; laid out again for every event and
+// whenever the document's time set-up changes.
 
 #include <QWidget>
 
@@ -11,11 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "Support/core/concurrency/Cancellable.hpp"
+#include "app/events/Event.hpp"
+
 class QFormLayout;
 
 namespace Corvale {
 
-class Event;
 class TimeSetup;
 
 class WaveformsSidebarView : public QWidget {
@@ -27,8 +30,12 @@ class WaveformsSidebarView : public QWidget {
     std::vector<std::pair<QString, QString>> rows() const;
 
   private:
+    void layOut();
+
     std::shared_ptr<TimeSetup> timeSetup_;
     QFormLayout* form_;
+    std::optional<Event> event_;
+    Support::Cancellable timeChanges_;
 };
 
 } // namespace Corvale

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -13,6 +14,8 @@
 #include <QToolButton>
 
 #include "../../catalog/CatalogSky.hpp"
+#include "PacketHandler/store/PacketData.hpp"
+#include "StorePackets.hpp"
 #include "app/appmodel/WindowRegistry.hpp"
 #include "app/document/CorvaleDocument.hpp"
 #include "app/time/TimeSetup.hpp"
@@ -28,6 +31,9 @@
 #include "app/ui/catalog/EventCatalogRatePlot.hpp"
 #include "app/ui/catalog/EventCatatalogEventDetailsView.hpp"
 #include "app/ui/catalog/EventCatatalogEventPlot.hpp"
+#include "app/ui/packets/PacketListColumn.hpp"
+#include "app/ui/packets/PacketListView.hpp"
+#include "app/ui/packets/PacketListViewModel.hpp"
 
 using namespace Corvale;
 using namespace CatalogFixtures;
@@ -190,6 +196,82 @@ TEST_F(CatalogWindowTest, ColumnArrangementIsKept) {
     EXPECT_EQ(table->horizontalHeader()->sectionSize(CatalogEventTableModel::eventTime), 135);
     QSettings stored(file, QSettings::IniFormat);
     EXPECT_TRUE(stored.contains("CatalogEventTableViewTableConfig"));
+}
+
+// Two windows of one document share its date format: a toggle in either
+// redraws the dates of the other at once, without a repaint of its own, and
+// a window closed before a toggle is not called.
+TEST_F(CatalogWindowTest, TheDocumentsWindowsShowTheDateFormatAnyOfThemToggles) {
+    ViewerWindows viewers(model, registry);
+    viewers.setContentFactory(WindowLocatorKind::catalog, CatalogWindow::content);
+    viewers.setContentFactory(WindowLocatorKind::packetList, &PacketListView::make);
+    const auto doc = document("Shared", {catalogOf(1, {event(1, 86400), event(2, 86500)})});
+    const auto project = doc->project();
+    auto store = std::make_shared<PacketHandler::PacketData>(Shardmill::InstrumentType::tavo);
+    std::vector<Shardmill::PacketPointer> packets;
+    for (uint16_t i = 0; i < 2; ++i) {
+        packets.push_back(StorePackets::tavo(Shardmill::TavoPacketType::hw, {uint32_t(86401 + i), 0, i}));
+        packets.back()->setPacketCount(i);
+    }
+    store->setPackets(std::move(packets));
+    project->packetData.write(store);
+    const auto id = project->id.read();
+
+    QPointer<ViewerWindow> catalogWindow = viewers.open(CatalogWindowLocator(id));
+    ASSERT_TRUE(catalogWindow && QTest::qWaitForWindowExposed(catalogWindow, patience));
+    CatalogView* catalog = view(*catalogWindow);
+    ASSERT_TRUE(catalog && waitFor([&] { return !catalog->model().isLoading() && catalog->model().rows().size() == 2; }));
+    QPointer<ViewerWindow> packetsWindow = viewers.open(PacketListWindowLocator(id));
+    ASSERT_TRUE(packetsWindow && QTest::qWaitForWindowExposed(packetsWindow, patience));
+    auto* packetList = qobject_cast<PacketListView*>(packetsWindow->content());
+    ASSERT_TRUE(packetList && waitFor([&] {
+        return !packetList->model().isLoading() && packetList->model().filteredPackets().size() == 2;
+    }));
+
+    // The clock epoch is the reference date 2001-01-01T00:00:00Z; the clock counts seconds from it.
+    const auto* events = catalog->tableView()->table()->model();
+    const auto eventTime = [&] { return events->index(0, CatalogEventTableModel::eventTime).data().toString(); };
+    const auto from = [&] { return catalog->findChild<QLabel*>("catalogFrom")->text(); };
+    const auto* rows = packetList->table()->model();
+    const int utc = int(PacketListColumn::packetGenerationTimeUTC);
+    const auto packetTime = [&] { return rows->index(1, utc).data().toString(); };
+    EXPECT_EQ(eventTime(), "2001-002/00:00:00");
+    EXPECT_EQ(from(), "2001-002/00:00:00");
+    EXPECT_EQ(packetTime(), "2001-002/00:00:02");
+
+    // Toggled in the Packets window: the catalog's table is told, its labels are written anew.
+    QSignalSpy eventCells(events, &QAbstractItemModel::dataChanged);
+    const auto catalogIcon = catalog->tableView()->dateFormatButton()->icon().cacheKey();
+    QTest::mouseClick(packetList->dateFormatButton(), Qt::LeftButton);
+    ASSERT_EQ(eventCells.count(), 1);
+    const auto topLeft = eventCells[0][0].value<QModelIndex>(), bottomRight = eventCells[0][1].value<QModelIndex>();
+    EXPECT_LE(topLeft.column(), CatalogEventTableModel::eventTime);
+    EXPECT_GE(bottomRight.column(), CatalogEventTableModel::eventTime);
+    EXPECT_EQ(topLeft.row(), 0);
+    EXPECT_EQ(bottomRight.row(), 1);
+    EXPECT_EQ(eventTime(), "2001-01-02T00:00:00");
+    EXPECT_EQ(from(), "2001-01-02T00:00:00");
+    EXPECT_EQ(catalog->findChild<QLabel*>("catalogTo")->text(), "2001-01-03T00:00:00");
+    EXPECT_NE(catalog->tableView()->dateFormatButton()->icon().cacheKey(), catalogIcon) << "its button shows the format";
+
+    // And back from the Event Catalog window.
+    QSignalSpy packetCells(rows, &QAbstractItemModel::dataChanged);
+    QTest::mouseClick(catalog->tableView()->dateFormatButton(), Qt::LeftButton);
+    ASSERT_EQ(packetCells.count(), 1);
+    EXPECT_LE(packetCells[0][0].value<QModelIndex>().column(), utc);
+    EXPECT_GE(packetCells[0][1].value<QModelIndex>().column(), utc);
+    EXPECT_EQ(packetTime(), "2001-002/00:00:02");
+    EXPECT_EQ(eventTime(), "2001-002/00:00:00");
+
+    // The Packets window goes; a toggle afterwards reaches only what is left.
+    packetsWindow->close();
+    ASSERT_TRUE(waitFor([&] { return packetsWindow.isNull(); }));
+    model.timeSetup.at(id)->toggleDateFormat();
+    EXPECT_EQ(from(), "2001-01-02T00:00:00");
+    catalogWindow->close();
+    ASSERT_TRUE(waitFor([&] { return catalogWindow.isNull(); }));
+    model.timeSetup.at(id)->toggleDateFormat();
+    EXPECT_EQ(model.timeSetup.at(id)->changes().subscriberCount(), 0u) << "every closed view left";
 }
 
 using CatalogWindowWithSpice = WithLoadedSky<CatalogWindowTest>;

@@ -163,23 +163,26 @@ TEST(AnalyzerControlBarView, TogglesThemeDateFormatRawPanelAndSideBar) {
     EXPECT_FALSE(w.documentModel.isSideBarVisible());
 }
 
-// The packet list window toggles the same date format: the toolbar shows it
-// once its window is active again, and the rows' dates with it.
-TEST(AnalyzerControlBarView, ShowsTheDateFormatAnotherWindowChangedOnActivation) {
-    Window w(tavoProject(2, T::status));
-    w.timeSetup->setDateFormat(DateFormat::doyShort);
-    w.bar().refresh();
+// Another window of the document (the packet list) toggles the same date
+// format: the toolbar and the packet panel's UTC time show it at once, while
+// this window is not even active.
+TEST(AnalyzerControlBarView, ShowsTheDateFormatAnotherWindowChanged) {
+    auto project = tavoProject(2, T::status);
+    project->instrumentClockEpoch.write(Support::Date::fromTimeIntervalSince1970(946684800)); // 2000-01-01
+    Window w(project);
     QWidget other;
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    w.model.selectPacket(int64_t(1));
+    const auto* panel = w.view.packetDataView()->parametersView();
+    EXPECT_EQ(panel->value(1, ""), "2000-001/00:16:41");
     w.timeSetup->toggleDateFormat();
-    EXPECT_EQ(w.timeSetup->dateFormat(), DateFormat::dayMonthShort);
-    QSignalSpy toggled(&w.bar(), &AnalyzerControlBarView::dateFormatToggled);
-    w.view.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.view));
     EXPECT_EQ(w.symbol("dateFormat"), "calendar.circle");
-    EXPECT_EQ(toggled.count(), 1) << "the rows' dates are shown anew";
+    EXPECT_EQ(panel->value(1, ""), "2000-01-01T00:16:41");
+    w.timeSetup->toggleDateFormat();
+    EXPECT_EQ(w.symbol("dateFormat"), "calendar.circle.fill");
+    EXPECT_EQ(panel->value(1, ""), "2000-001/00:16:41");
 }
 
 TEST(AnalyzerNavigationView, TheSideBarSlidesInBesideThePacketWindowAndStartsOnTheDataSet) {

@@ -156,6 +156,12 @@ TEST(InstrumentEventsView, TheDateButtonRedrawsOnlyTheUTCColumn) {
     EXPECT_EQ(cell(table, 0, InstrumentEventsTableModel::instrumentTime), seconds);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(cell(table, 0, InstrumentEventsTableModel::utc), before);
+    // Another window of the document toggles it: this one follows at once.
+    changed.clear();
+    f.timeSetup->toggleDateFormat();
+    EXPECT_EQ(button->property("symbol").toString(), "calendar.circle.fill");
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_NE(cell(table, 0, InstrumentEventsTableModel::utc), before);
 }
 
 TEST(InstrumentEventsView, FailedLoadsShowTheirAlertAndKeepTheRows) {

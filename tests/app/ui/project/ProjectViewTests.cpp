@@ -175,10 +175,9 @@ TEST(ProjectView, RemoteDatabaseAndAdpProjects) {
                                                              "2010-001/00:16:40"}));
     EXPECT_EQ(rows(tab.endBlock()),
               (std::vector<QString>{"0.00000s", "2010-001/00:00:00", "0.00000s", "2010-001/00:00:00"}));
-    // The document's zone moves the instants only.
+    // The document's zone moves the instants only, at once, from whichever window it is set.
     dialog.timeSetup->setTimeZone(InstrumentTimezone::met);
     dialog.timeSetup->setDateFormat(DateFormat::dayMonthLong);
-    tab.refresh();
     EXPECT_EQ(rows(tab.startBlock()), (std::vector<QString>{"1000.50000s", "2010-01-01T01:16:40.500", "1000.50000s",
                                                              "2010-01-01T01:16:40.500"}));
 }

@@ -597,6 +597,11 @@ TEST(HKTrendsControlBarView, ThemeFilterAndDateFormatButtons) {
     EXPECT_NE(bar.startField()->text(), doy);
     bar.dateFormatButton()->click();
     EXPECT_EQ(bar.startField()->text(), doy);
+    f.timeSetup->toggleDateFormat(); // from another window of the document
+    EXPECT_EQ(bar.dateFormatButton()->property("symbol").toString(), "calendar.circle");
+    EXPECT_NE(bar.startField()->text(), doy);
+    f.timeSetup->toggleDateFormat();
+    EXPECT_EQ(bar.startField()->text(), doy);
     // Reset: the data's range as time window and plot range.
     bar.resetButton()->click();
     EXPECT_EQ(model.filterStartTime(), Support::Date(double(firstSecond)));

@@ -156,3 +156,24 @@ TEST_F(WaveformsWindowTest, SidebarRowsFollowTheInstrument) {
     WaveformsSidebarView empty(nullptr);
     EXPECT_EQ(empty.rows().size(), 2u);
 }
+
+// The event's UTC follows the document's date format, whichever window toggles it.
+TEST_F(WaveformsWindowTest, TheSidebarsUTCFollowsTheDocumentsDateFormat) {
+    const auto document = loaded("Dates", 1);
+    const auto project = document->project();
+    const auto timeSetup = model.timeSetup[project->id.read()];
+    WaveformsSidebarView sidebar(timeSetup);
+    Event event(project->spectra.read().front(), project);
+    event.eventDate = Support::Date(86400.0); // 2001-01-02T00:00:00Z
+    sidebar.setEvent(event);
+    const auto utc = [&] {
+        for (const auto& [label, value] : sidebar.rows())
+            if (label == "UTC:") return value;
+        return QString("no row");
+    };
+    EXPECT_EQ(utc(), "2001-002/00:00:00");
+    timeSetup->toggleDateFormat();
+    EXPECT_EQ(utc(), "2001-01-02T00:00:00");
+    timeSetup->setTimeZone(InstrumentTimezone::met);
+    EXPECT_EQ(utc(), "2001-01-02T01:00:00");
+}
