@@ -15,7 +15,7 @@
 #include "InstrumentsUI/sensor/SensorDefinitionsView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "qt/SidebarUser.hpp"
-#include "viewkit/SearchTextField.hpp"
+#include "viewkit/text/SearchTextField.hpp"
 
 using namespace InstrumentsUI;
 using Name = SettingsPage::Name;

@@ -12,7 +12,7 @@
 #include "InstrumentsUI/selection/FamilyEditorDialog.hpp"
 #include "InstrumentsUI/selection/PageButtons.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
-#include "viewkit/SettingsForm.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
 
 namespace InstrumentsUI {
 

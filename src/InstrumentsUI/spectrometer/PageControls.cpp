@@ -12,9 +12,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "viewkit/NavigationViewModel.hpp"
-#include "viewkit/SettingsForm.hpp"
-#include "viewkit/Styles.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
+#include "viewkit/navigation/NavigationViewModel.hpp"
+#include "viewkit/style/Styles.hpp"
 
 namespace InstrumentsUI {
 

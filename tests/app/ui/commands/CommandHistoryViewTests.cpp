@@ -26,7 +26,7 @@
 #include "app/ui/commands/CommandHistoryView.hpp"
 #include "app/ui/commands/CommandHistoryViewModel.hpp"
 #include "app/ui/events/ViewerStatusBar.hpp"
-#include "viewkit/SearchTextField.hpp"
+#include "viewkit/text/SearchTextField.hpp"
 
 using namespace Corvale;
 using Shardmill::InstrumentType;

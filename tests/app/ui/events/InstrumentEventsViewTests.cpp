@@ -26,7 +26,7 @@
 #include "app/ui/events/InstrumentEventsView.hpp"
 #include "app/ui/events/InstrumentEventsViewModel.hpp"
 #include "app/ui/events/ViewerStatusBar.hpp"
-#include "viewkit/SearchTextField.hpp"
+#include "viewkit/text/SearchTextField.hpp"
 
 using namespace Corvale;
 using Shardmill::InstrumentType;

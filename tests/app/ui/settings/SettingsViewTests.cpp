@@ -43,9 +43,9 @@
 #include "app/ui/settings/SettingsView.hpp"
 #include "qt/SidebarUser.hpp"
 #include "remote-client/ui/HaldenAccountsView.hpp"
-#include "viewkit/ExternalLink.hpp"
-#include "viewkit/SettingsForm.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/buttons/ExternalLink.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 using namespace Corvale;
 using Shardmill::InstrumentType;
