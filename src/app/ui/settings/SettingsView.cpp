@@ -34,10 +34,7 @@ namespace {
 
 using Name = SettingsPage::Name;
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("SettingsView");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"SettingsView">;
 
 QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
