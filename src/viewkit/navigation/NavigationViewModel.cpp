@@ -100,12 +100,14 @@ void NavigationViewModel::replacePage(QStackedWidget& detail, QWidget* page) {
         detail.removeWidget(old);
         old->deleteLater();
     }
-    if (auto* form = qobject_cast<SettingsForm*>(page)) {
-        setScrolledToTop(form->scrolledToTop());
-        connect(form, &SettingsForm::scrolledToTopChanged, this, &NavigationViewModel::setScrolledToTop);
-    }
+    if (auto* form = qobject_cast<SettingsForm*>(page)) follow(*form);
     detail.addWidget(page);
     detail.setCurrentWidget(page);
+}
+
+void NavigationViewModel::follow(SettingsForm& form) {
+    setScrolledToTop(form.scrolledToTop());
+    connect(&form, &SettingsForm::scrolledToTopChanged, this, &NavigationViewModel::setScrolledToTop);
 }
 
 } // namespace ViewKit

@@ -21,6 +21,8 @@ class QWidget;
 
 namespace ViewKit {
 
+class SettingsForm;
+
 class NavigationViewModel : public QObject {
     Q_OBJECT
   public:
@@ -48,6 +50,8 @@ class NavigationViewModel : public QObject {
     // Shows `page` alone in `detail` (the page shown before is deleted) and,
     // when it is a settings form, follows its scroll position.
     void replacePage(QStackedWidget& detail, QWidget* page);
+    // Takes over the scroll position of `form`, now and on every change.
+    void follow(SettingsForm& form);
 
   signals:
     void backButtonVisibleChanged(bool visible);
