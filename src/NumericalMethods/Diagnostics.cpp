@@ -5,10 +5,7 @@
 namespace NumericalMethods::detail {
 
 namespace {
-spdlog::logger& log() {
-    static const auto logger = Support::logger("NumericalMethods");
-    return *logger;
-}
+spdlog::logger& log() { return *Support::namedLogger<"NumericalMethods">(); }
 spdlog::level::level_enum levelOf(LineLevel level) {
     return level == LineLevel::debug ? spdlog::level::debug : spdlog::level::info;
 }

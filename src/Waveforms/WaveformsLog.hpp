@@ -8,9 +8,6 @@
 
 namespace Waveforms {
 
-inline const std::shared_ptr<spdlog::logger>& moduleLog() {
-    static const std::shared_ptr<spdlog::logger> logger = Support::logger("Waveforms");
-    return logger;
-}
+inline constexpr auto moduleLog = Support::namedLogger<"Waveforms">;
 
 } // namespace Waveforms

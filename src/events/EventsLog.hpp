@@ -8,9 +8,6 @@
 
 namespace Events {
 
-inline const std::shared_ptr<spdlog::logger>& moduleLog() {
-    static const std::shared_ptr<spdlog::logger> logger = Support::logger("Events");
-    return logger;
-}
+inline constexpr auto moduleLog = Support::namedLogger<"Events">;
 
 } // namespace Events

@@ -15,7 +15,7 @@
 #include "InstrumentsUI/sensor/SensorDefinitionsView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "qt/SidebarUser.hpp"
-#include "viewkit/SearchTextField.hpp"
+#include "viewkit/text/SearchTextField.hpp"
 
 using namespace InstrumentsUI;
 using Name = SettingsPage::Name;
@@ -35,12 +35,8 @@ struct NavigationTest : ::testing::Test {
 
     std::vector<std::string> rowTexts() const {
         std::vector<std::string> texts;
-        for (size_t i = 0; i < window->rows().size(); ++i) {
-            QString text;
-            for (const auto& run : window->titleRuns(i))
-                text += run.text;
-            texts.push_back((window->rows()[i].isSetting ? "  " : "") + text.toStdString());
-        }
+        for (size_t i = 0; i < window->rows().size(); ++i)
+            texts.push_back(SidebarUser::rowText(window->titleRuns(i), window->rows()[i].isSetting));
         return texts;
     }
 

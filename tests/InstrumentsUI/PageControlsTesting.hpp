@@ -16,8 +16,8 @@
 
 #include "InstrumentsUI/spectrometer/PageControls.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
-#include "viewkit/NavigationViewModel.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/navigation/NavigationViewModel.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 namespace PageControlsTesting {
 

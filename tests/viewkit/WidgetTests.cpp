@@ -11,16 +11,16 @@
 #include <QUndoStack>
 #include <QVariantAnimation>
 
-#include "viewkit/EventAccessor.hpp"
-#include "viewkit/MacEditorTextView.hpp"
-#include "viewkit/ProgressBarView.hpp"
-#include "viewkit/RatingView.hpp"
-#include "viewkit/ScrollTextView.hpp"
-#include "viewkit/SearchTextField.hpp"
-#include "viewkit/Styles.hpp"
-#include "viewkit/TabBarView.hpp"
-#include "viewkit/UndoProvider.hpp"
-#include "viewkit/WindowAccessor.hpp"
+#include "viewkit/controls/ProgressBarView.hpp"
+#include "viewkit/controls/RatingView.hpp"
+#include "viewkit/navigation/TabBarView.hpp"
+#include "viewkit/style/Styles.hpp"
+#include "viewkit/text/MacEditorTextView.hpp"
+#include "viewkit/text/ScrollTextView.hpp"
+#include "viewkit/text/SearchTextField.hpp"
+#include "viewkit/windows/EventAccessor.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
+#include "viewkit/windows/WindowAccessor.hpp"
 
 using namespace ViewKit;
 

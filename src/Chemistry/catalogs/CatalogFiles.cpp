@@ -15,10 +15,7 @@ namespace fs = std::filesystem;
 
 namespace CatalogFiles {
 
-const std::shared_ptr<spdlog::logger>& catalogLog() {
-    static const auto logger = Support::logger("Chemistry");
-    return logger;
-}
+const std::shared_ptr<spdlog::logger>& catalogLog() { return Support::namedLogger<"Chemistry">(); }
 
 bool isUsableIdentifier(std::string_view identifier) {
     return !identifier.empty() && identifier != "." && identifier != ".." &&

@@ -16,10 +16,7 @@ using Support::UUID;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& clusterLog() {
-    static const auto logger = Support::logger("Chemistry");
-    return logger;
-}
+constexpr auto clusterLog = Support::namedLogger<"Chemistry">;
 
 template <typename T>
 std::optional<std::vector<T>> noneIfEmpty(std::vector<T> list) {

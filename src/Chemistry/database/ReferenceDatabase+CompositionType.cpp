@@ -13,10 +13,7 @@ using Support::UUID;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& compositionLog() {
-    static const auto logger = Support::logger("Chemistry");
-    return logger;
-}
+constexpr auto compositionLog = Support::namedLogger<"Chemistry">;
 
 std::shared_ptr<CompositionTypeLibrary> libraryOf(std::optional<CompositionTypeLibraryRecord> record) {
     return record ? record->library : nullptr;

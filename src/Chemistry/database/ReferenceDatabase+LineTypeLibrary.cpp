@@ -17,10 +17,7 @@ using Support::UUID;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& libraryLog() {
-    static const auto logger = Support::logger("Chemistry");
-    return logger;
-}
+constexpr auto libraryLog = Support::namedLogger<"Chemistry">;
 
 } // namespace
 

@@ -19,10 +19,7 @@ using Support::UUID;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& lineTypeLog() {
-    static const auto logger = Support::logger("Chemistry");
-    return logger;
-}
+constexpr auto lineTypeLog = Support::namedLogger<"Chemistry">;
 
 std::optional<std::vector<LineType>> noneIfEmpty(std::vector<LineType> list) {
     if (list.empty()) return std::nullopt;

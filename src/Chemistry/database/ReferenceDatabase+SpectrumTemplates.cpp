@@ -11,10 +11,7 @@ namespace Chemistry {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("Chemistry");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"Chemistry">;
 
 std::shared_ptr<SpectrumTemplate> template_(std::optional<SpectrumTemplateRecord> record) {
     return record ? record->library : nullptr;

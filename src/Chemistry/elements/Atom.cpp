@@ -12,10 +12,7 @@ namespace Chemistry {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("Chemistry");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"Chemistry">;
 
 bool sameElement(const ElementRef& a, const ElementRef& b) {
     if (!a || !b) return !a && !b;

@@ -69,10 +69,7 @@ std::optional<std::vector<Measurement<UnitPressure>>> pressures(const CodingValu
     return result;
 }
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("Chemistry");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"Chemistry">;
 
 std::shared_ptr<const Element::Table> snapshot() { return Element::elements(); }
 

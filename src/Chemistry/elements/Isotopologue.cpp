@@ -15,10 +15,7 @@ namespace Chemistry {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("Chemistry");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"Chemistry">;
 
 double multinomial(std::span<const int64_t> counts) {
     std::vector<int> parts;

@@ -18,10 +18,7 @@ constexpr FormulaText::DescriptorMessages messages{
     "Cannot convert multiplicity string {value} into integer",
 };
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("Chemistry");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"Chemistry">;
 
 using Characters = std::vector<std::string_view>;
 

@@ -10,10 +10,7 @@ namespace Chemistry::ThresholdModels {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("Chemistry");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"Chemistry">;
 
 bool finite(std::span<const double> values) {
     for (double v : values)

@@ -36,10 +36,7 @@ void cache(const std::vector<Material>& materials) {
     });
 }
 
-const std::shared_ptr<spdlog::logger>& materialLog() {
-    static const auto logger = Support::logger("Chemistry");
-    return logger;
-}
+constexpr auto materialLog = Support::namedLogger<"Chemistry">;
 
 // The plain numbers the grain physics works with.
 std::optional<double> kilogramsPerCubicMetre(const std::optional<DensityMeasurement>& density) {

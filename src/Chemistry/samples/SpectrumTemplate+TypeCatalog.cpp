@@ -15,10 +15,7 @@ namespace Chemistry {
 namespace {
 
 // The template messages keep the subsystem text of the system's logs.
-const std::shared_ptr<spdlog::logger>& templateLog() {
-    static const auto logger = Support::logger("ChemistryInfo.id");
-    return logger;
-}
+constexpr auto templateLog = Support::namedLogger<"ChemistryInfo.id">;
 
 // Runs a database operation; its failure becomes the catalog's error.
 template <typename Operation>

@@ -31,10 +31,7 @@ Support::Synchronized<ArchiveIndex>& indexBox() {
     return box;
 }
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("Instruments");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"Instruments">;
 
 constexpr const char* unarchiveFailure = "Failed to unarchive Spectrometer object.";
 constexpr const char* noDirectory = "Project's spectrometers directory does not exist!";

@@ -10,10 +10,7 @@ namespace Instruments {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("Instruments");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"Instruments">;
 
 // Runs a database step, turning its error into referenceDatabaseError.
 template <typename Body>

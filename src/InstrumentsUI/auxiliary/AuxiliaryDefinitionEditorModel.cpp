@@ -17,10 +17,7 @@ using Waveforms::WaveformType;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("Instruments.AuxiliaryDefinitionEditorModel");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"Instruments.AuxiliaryDefinitionEditorModel">;
 
 // The number formatter a parameter table shows a model parameter with.
 std::shared_ptr<const Support::NumberFormatter> numberFormatter(const Waveforms::ParameterFormatter& format) {

@@ -35,7 +35,7 @@
 #include "InstrumentsUI/viewmodel/InstrumentAlert.hpp"
 #include "InstrumentsUI/viewmodel/Published.hpp"
 #include "InstrumentsUI/viewmodel/PublishedBinding.hpp"
-#include "viewkit/Binding.hpp"
+#include "viewkit/bindings/Binding.hpp"
 
 namespace InstrumentsUI {
 

@@ -2,13 +2,13 @@
 
 #include <QFormLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include "InstrumentsUI/auxiliary/AuxiliaryDefinitionEditorView.hpp"
 #include "InstrumentsUI/pages/SettingsPage.hpp"
+#include "InstrumentsUI/spectrometer/PageControls.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "InstrumentsUI/views/DefinitionListView.hpp"
-#include "viewkit/SettingsForm.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
 
 namespace InstrumentsUI {
 
@@ -22,12 +22,7 @@ AuxiliaryDefinitionsView::AuxiliaryDefinitionsView(InstrumentViewModel& model, V
                                                    QWidget* parent)
     : QWidget(parent), model_(model) {
     setObjectName("AuxiliaryDefinitionsView");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    form_ = new ViewKit::SettingsForm;
-    navigation.setScrolledToTop(form_->scrolledToTop());
-    connect(form_, &ViewKit::SettingsForm::scrolledToTopChanged, &navigation,
-            &ViewKit::NavigationViewModel::setScrolledToTop);
+    form_ = pageForm(this, navigation);
     auto* section = form_->addSection();
     auto* note = new QLabel(
         "In addition to the TOF waveform, instruments often record other waveforms, which are defined here.");
@@ -41,7 +36,6 @@ AuxiliaryDefinitionsView::AuxiliaryDefinitionsView(InstrumentViewModel& model, V
          .menuOverEmptySpace = true});
     list_->setObjectName("auxiliaryDefinitionList");
     section->addRow(list_);
-    column->addWidget(form_);
 
     connect(list_, &DefinitionListView::addRequested, this, [this] { add(); });
     connect(list_, &DefinitionListView::removeRequested, this, [this] { remove(); });

@@ -18,7 +18,7 @@
 
 #include "InstrumentsUI/auxiliary/AuxiliaryDefinitionEditorView.hpp"
 #include "Support/core/values/UUID.hpp"
-#include "viewkit/NavigationViewModel.hpp"
+#include "viewkit/navigation/NavigationViewModel.hpp"
 
 class QAbstractButton;
 

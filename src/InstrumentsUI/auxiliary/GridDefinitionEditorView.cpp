@@ -8,7 +8,7 @@
 
 #include "InstrumentsUI/views/DialogButtons.hpp"
 #include "InstrumentsUI/views/FormattedNumberField.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 namespace InstrumentsUI {
 

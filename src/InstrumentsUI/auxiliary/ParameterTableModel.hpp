@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "InstrumentsUI/auxiliary/AuxiliaryDefinitionEditorModel.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 namespace InstrumentsUI {
 

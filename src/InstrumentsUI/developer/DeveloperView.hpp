@@ -2,8 +2,8 @@
 // The Developer page of the instrument editor, shown while the developer
 // settings are on: a settings form that holds no settings yet.
 
-#include "viewkit/NavigationViewModel.hpp"
-#include "viewkit/SettingsForm.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
+#include "viewkit/navigation/NavigationViewModel.hpp"
 
 namespace InstrumentsUI {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "InstrumentsUI/selection/PageButtons.hpp"
-#include "viewkit/Styles.hpp"
+#include "viewkit/style/Styles.hpp"
 
 namespace InstrumentsUI {
 

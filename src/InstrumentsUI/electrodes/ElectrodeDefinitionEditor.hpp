@@ -19,7 +19,7 @@
 
 #include "Instruments/definitions/ElectrodeDefinition.hpp"
 #include "InstrumentsUI/electrodes/ElectrodeDefinitionEditorModel.hpp"
-#include "viewkit/Binding.hpp"
+#include "viewkit/bindings/Binding.hpp"
 
 class QComboBox;
 class QLineEdit;

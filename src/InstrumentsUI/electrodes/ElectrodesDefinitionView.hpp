@@ -14,7 +14,7 @@
 #include "Instruments/definitions/ElectrodeDefinition.hpp"
 #include "InstrumentsUI/electrodes/ElectrodeDefinitionEditor.hpp"
 #include "InstrumentsUI/views/DefinitionSheets.hpp"
-#include "viewkit/SettingsForm.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
 
 namespace InstrumentsUI {
 

@@ -21,9 +21,9 @@
 #include "InstrumentsUI/spectrometer/SpectrometerDefinitionsView.hpp"
 #include "InstrumentsUI/spectrum/SpectrumDefinitionsView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
-#include "viewkit/SearchTextField.hpp"
-#include "viewkit/SettingsForm.hpp"
-#include "viewkit/SidebarRowDelegate.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
+#include "viewkit/navigation/SidebarRowDelegate.hpp"
+#include "viewkit/text/SearchTextField.hpp"
 
 namespace InstrumentsUI {
 

@@ -19,8 +19,8 @@
 
 #include "InstrumentsUI/navigation/InstrumentNavigationViewModel.hpp"
 #include "InstrumentsUI/pages/SettingsPage.hpp"
-#include "viewkit/Binding.hpp"
-#include "viewkit/HighlightedText.hpp"
+#include "viewkit/bindings/Binding.hpp"
+#include "viewkit/text/HighlightedText.hpp"
 
 class QKeyEvent;
 class QListView;

@@ -4,7 +4,7 @@
 // window's key-down monitor (F12 shows and hides the Developer page). The
 // editor shares the view kit's model with the application's settings window.
 
-#include "viewkit/NavigationViewModel.hpp"
+#include "viewkit/navigation/NavigationViewModel.hpp"
 
 namespace InstrumentsUI {
 

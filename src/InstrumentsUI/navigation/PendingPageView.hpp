@@ -4,7 +4,7 @@
 // its place in the sidebar, its search keywords and its navigation.
 
 #include "InstrumentsUI/pages/SettingsPage.hpp"
-#include "viewkit/SettingsForm.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
 
 namespace InstrumentsUI {
 

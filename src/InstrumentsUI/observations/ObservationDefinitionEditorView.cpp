@@ -14,8 +14,8 @@
 #include "InstrumentsUI/electrodes/EditorDialogButtons.hpp"
 #include "InstrumentsUI/viewmodel/PublishedBinding.hpp"
 #include "spice/SpiceValueFormat.hpp"
-#include "viewkit/Styles.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/style/Styles.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 namespace InstrumentsUI {
 

@@ -25,7 +25,7 @@
 #include <optional>
 
 #include "InstrumentsUI/observations/ObservationDefinitionEditorModel.hpp"
-#include "viewkit/Binding.hpp"
+#include "viewkit/bindings/Binding.hpp"
 
 class QComboBox;
 class QFormLayout;

@@ -15,7 +15,7 @@
 #include "InstrumentsUI/viewmodel/PublishedBinding.hpp"
 #include "InstrumentsUI/views/DefinitionListView.hpp"
 #include "InstrumentsUI/views/DefinitionSheets.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 namespace InstrumentsUI {
 

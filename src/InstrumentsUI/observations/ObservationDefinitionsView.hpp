@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "spice/SpiceItem.hpp"
-#include "viewkit/SettingsForm.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
 
 class QCheckBox;
 class QComboBox;

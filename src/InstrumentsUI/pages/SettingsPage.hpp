@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Support/core/values/UUID.hpp"
-#include "viewkit/SystemColor.hpp"
+#include "viewkit/style/SystemColor.hpp"
 
 namespace InstrumentsUI {
 

@@ -12,7 +12,7 @@
 #include "InstrumentsUI/selection/FamilyEditorDialog.hpp"
 #include "InstrumentsUI/selection/PageButtons.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
-#include "viewkit/SettingsForm.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
 
 namespace InstrumentsUI {
 
@@ -61,9 +61,7 @@ InstrumentSelectionView::InstrumentSelectionView(InstrumentViewModel& model, Vie
     column->setSpacing(0);
 
     form_ = new ViewKit::SettingsForm;
-    navigation.setScrolledToTop(form_->scrolledToTop());
-    connect(form_, &ViewKit::SettingsForm::scrolledToTopChanged, &navigation,
-            &ViewKit::NavigationViewModel::setScrolledToTop);
+    navigation.follow(*form_);
     families_ = new QComboBox;
     families_->setObjectName("familyPicker");
     addFamily_ = pageButton("Add Family...");

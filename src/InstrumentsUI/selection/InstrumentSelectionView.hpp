@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "InstrumentsUI/selection/FamilyEditorDialog.hpp"
-#include "viewkit/NavigationViewModel.hpp"
+#include "viewkit/navigation/NavigationViewModel.hpp"
 
 class QComboBox;
 class QPushButton;

@@ -25,7 +25,7 @@
 #include "Instruments/definitions/GainStageDefinition.hpp"
 #include "InstrumentsUI/formatters/InstrumentFormatter.hpp"
 #include "InstrumentsUI/sensor/GainStageDefinitionEditorModel.hpp"
-#include "viewkit/Binding.hpp"
+#include "viewkit/bindings/Binding.hpp"
 
 class QFormLayout;
 class QPushButton;

@@ -9,8 +9,8 @@
 #include "InstrumentsUI/spectrometer/PageControls.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "InstrumentsUI/views/DefinitionListView.hpp"
-#include "viewkit/NavigationViewModel.hpp"
-#include "viewkit/SettingsForm.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
+#include "viewkit/navigation/NavigationViewModel.hpp"
 
 namespace InstrumentsUI {
 

@@ -12,9 +12,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "viewkit/NavigationViewModel.hpp"
-#include "viewkit/SettingsForm.hpp"
-#include "viewkit/Styles.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
+#include "viewkit/navigation/NavigationViewModel.hpp"
+#include "viewkit/style/Styles.hpp"
 
 namespace InstrumentsUI {
 
@@ -37,9 +37,7 @@ ViewKit::SettingsForm* pageForm(QWidget* page, ViewKit::NavigationViewModel& nav
     column->setContentsMargins(0, 0, 0, 0);
     auto* form = new ViewKit::SettingsForm;
     column->addWidget(form);
-    navigation.setScrolledToTop(form->scrolledToTop());
-    QObject::connect(form, &ViewKit::SettingsForm::scrolledToTopChanged, &navigation,
-                     &ViewKit::NavigationViewModel::setScrolledToTop);
+    navigation.follow(*form);
     return form;
 }
 

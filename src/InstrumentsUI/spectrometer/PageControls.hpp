@@ -29,8 +29,8 @@
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "Support/core/values/Enumeration.hpp"
 #include "Support/formatting/NumberFormatter.hpp"
-#include "viewkit/Binding.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/bindings/Binding.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 namespace ViewKit {
 class NavigationViewModel;

@@ -10,8 +10,8 @@
 #include "InstrumentsUI/pages/SettingsPage.hpp"
 #include "InstrumentsUI/spectrometer/PageControls.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
-#include "viewkit/NavigationViewModel.hpp"
-#include "viewkit/SettingsForm.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
+#include "viewkit/navigation/NavigationViewModel.hpp"
 
 namespace InstrumentsUI {
 

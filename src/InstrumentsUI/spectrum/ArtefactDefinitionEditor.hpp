@@ -18,7 +18,7 @@
 
 #include "InstrumentsUI/formatters/InstrumentFormatter.hpp"
 #include "InstrumentsUI/spectrum/ArtefactDefinitionEditorModel.hpp"
-#include "viewkit/Binding.hpp"
+#include "viewkit/bindings/Binding.hpp"
 
 class QFormLayout;
 class QPushButton;

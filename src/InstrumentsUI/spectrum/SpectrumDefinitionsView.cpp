@@ -14,8 +14,8 @@
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "InstrumentsUI/views/DefinitionListView.hpp"
 #include "Waveforms/processing/ConversionTable.hpp"
-#include "viewkit/NavigationViewModel.hpp"
-#include "viewkit/SettingsForm.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
+#include "viewkit/navigation/NavigationViewModel.hpp"
 
 namespace InstrumentsUI {
 

@@ -40,7 +40,7 @@
 #include "InstrumentsUI/viewmodel/InstrumentAlert.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentChanges.hpp"
 #include "InstrumentsUI/viewmodel/Published.hpp"
-#include "viewkit/Binding.hpp"
+#include "viewkit/bindings/Binding.hpp"
 
 namespace InstrumentsUI {
 

@@ -7,9 +7,6 @@
 
 namespace InstrumentsUI {
 
-inline const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("Instruments.InstrumentViewModel");
-    return logger;
-}
+inline constexpr auto log = Support::namedLogger<"Instruments.InstrumentViewModel">;
 
 } // namespace InstrumentsUI

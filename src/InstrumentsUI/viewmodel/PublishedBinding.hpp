@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "InstrumentsUI/viewmodel/Published.hpp"
-#include "viewkit/Binding.hpp"
+#include "viewkit/bindings/Binding.hpp"
 
 namespace InstrumentsUI {
 

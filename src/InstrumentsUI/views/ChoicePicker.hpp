@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "viewkit/Binding.hpp"
+#include "viewkit/bindings/Binding.hpp"
 
 namespace InstrumentsUI {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "InstrumentsUI/views/DefinitionListView.hpp"
-#include "viewkit/Binding.hpp"
+#include "viewkit/bindings/Binding.hpp"
 
 namespace InstrumentsUI {
 

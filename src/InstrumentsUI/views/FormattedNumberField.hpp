@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "Support/formatting/NumberFormatter.hpp"
-#include "viewkit/Binding.hpp"
+#include "viewkit/bindings/Binding.hpp"
 
 namespace InstrumentsUI {
 

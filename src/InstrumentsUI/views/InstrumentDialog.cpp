@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "InstrumentsUI/views/InstrumentView.hpp"
-#include "viewkit/Styles.hpp"
+#include "viewkit/style/Styles.hpp"
 
 namespace InstrumentsUI {
 

@@ -21,7 +21,7 @@
 #include <optional>
 
 #include "Support/core/values/UUID.hpp"
-#include "viewkit/Binding.hpp"
+#include "viewkit/bindings/Binding.hpp"
 
 class QMessageBox;
 

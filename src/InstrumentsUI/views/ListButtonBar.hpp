@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "viewkit/IconButtonStyle.hpp"
+#include "viewkit/buttons/IconButtonStyle.hpp"
 
 namespace InstrumentsUI {
 

@@ -10,10 +10,7 @@ namespace Corvale {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("CorvaleApp+Extensions");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"CorvaleApp+Extensions">;
 
 } // namespace
 

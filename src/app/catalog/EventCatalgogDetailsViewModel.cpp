@@ -14,10 +14,7 @@
 namespace Corvale {
 namespace {
 
-const auto& log() {
-    static const auto logger = Support::logger("EventCatalgogDetailsViewModel");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"EventCatalgogDetailsViewModel">;
 
 } // namespace
 

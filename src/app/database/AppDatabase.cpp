@@ -38,10 +38,7 @@ using Support::ReferenceDatabaseError;
 namespace Corvale {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("AppDatabase");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"AppDatabase">;
 
 // Adds the column unless the table has one of that name; true when added.
 bool addColumn(SQLite::Database& db, const ReferenceMigration::AddedColumn& column) {

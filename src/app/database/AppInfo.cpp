@@ -13,10 +13,7 @@ namespace fs = std::filesystem;
 namespace Corvale::AppInfo {
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("AppInfo");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"AppInfo">;
 
 std::optional<Support::UUID> readIdentifier(const fs::path& file) {
     std::ifstream in(file);

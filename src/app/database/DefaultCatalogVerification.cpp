@@ -15,10 +15,7 @@ using Chemistry::ClusterTypeTable;
 using Chemistry::LineTypeLibraryTable;
 using Chemistry::LineTypeTable;
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("AppDatabase");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"AppDatabase">;
 
 } // namespace
 

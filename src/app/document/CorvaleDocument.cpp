@@ -17,10 +17,7 @@ using ErrorType = ProjectError::ErrorType;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("CorvaleDocument");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"CorvaleDocument">;
 
 } // namespace
 

@@ -29,10 +29,7 @@ using HaldenQuery::HaldenQueryTable;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("HaldenQueryViewModel");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"HaldenQueryViewModel">;
 
 HaldenQueryError noAccessToken() { return HaldenQueryError(HaldenQueryError::Case::undefinedAccessToken); }
 

@@ -24,10 +24,7 @@ using HaldenQuery::URLError;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("HaldenUploadViewModel");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"HaldenUploadViewModel">;
 
 URLError cancelled() { return URLError(URLError::cancelled, "cancelled"); }
 

@@ -9,10 +9,7 @@ namespace Corvale {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("AnalyzerViewModel+Import");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"AnalyzerViewModel+Import">;
 
 
 template <typename F, typename... A> void call(const F& f, A&&... arguments) {

@@ -17,10 +17,7 @@ namespace Corvale {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("Project+Halden");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"Project+Halden">;
 
 // A setting's value of the expected kind, or the default the settings table gives.
 int64_t integerSetting(const SettingsStore& settings, std::string_view key, int64_t fallback) {

@@ -16,10 +16,7 @@ namespace Corvale {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("Project+Migration");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"Project+Migration">;
 
 // The acquisition identifier of a Tavo science-data or science-fetch packet
 // or a Ruma science-data packet.

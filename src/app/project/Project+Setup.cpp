@@ -16,10 +16,7 @@ using Shardmill::InstrumentType;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("Project");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"Project">;
 
 } // namespace
 

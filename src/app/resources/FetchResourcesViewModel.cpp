@@ -26,10 +26,7 @@ namespace {
 
 using C = FetchResourcesError::Case;
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("FetchResourcesViewModel");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"FetchResourcesViewModel">;
 
 bool isCancellation(const FetchResourcesError& error) {
     if (error.errorCase() != C::urlSessionError || !error.underlyingError()) return false;

@@ -8,10 +8,7 @@ using Shardmill::InstrumentType;
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("PreferenceManager+HKConfigs");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"PreferenceManager+HKConfigs">;
 
 std::optional<Setting<PreferenceTypes::DataDictionary>> rawConfigsSetting(InstrumentType instrument) {
     switch (instrument) {

@@ -10,10 +10,7 @@ namespace Corvale {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("SettingsInstrumentTabViewModel");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"SettingsInstrumentTabViewModel">;
 
 std::string_view upperName(Shardmill::InstrumentType instrument) {
     return instrument == Shardmill::InstrumentType::unknown ? "Unknown" : Shardmill::description(instrument);

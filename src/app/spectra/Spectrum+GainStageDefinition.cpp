@@ -12,10 +12,7 @@ namespace Corvale {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("Spectrum+GainStageDefinition");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"Spectrum+GainStageDefinition">;
 
 struct Stage {
     const Instruments::GainStageDefinition* definition;

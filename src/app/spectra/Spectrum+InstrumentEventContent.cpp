@@ -31,10 +31,7 @@ using Shardmill::EventWaveform;
 using Waveforms::Waveform;
 using Waveforms::WaveformType;
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("Spectrum+InstrumentEventContent");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"Spectrum+InstrumentEventContent">;
 
 // What the build reads of the spectrometer, read once for all events of a
 // run: the definitions' lists are shared, not copied, and no worker takes the

@@ -27,9 +27,6 @@ const std::string& Spectrum::integralDidChange() {
     return name;
 }
 
-const std::shared_ptr<spdlog::logger>& Spectrum::log() {
-    static const std::shared_ptr<spdlog::logger> logger = Support::logger("Event.Spectrum");
-    return logger;
-}
+const std::shared_ptr<spdlog::logger>& Spectrum::log() { return Support::namedLogger<"Event.Spectrum">(); }
 
 } // namespace Events

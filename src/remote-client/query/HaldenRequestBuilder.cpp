@@ -13,10 +13,7 @@ using Case = HaldenQueryError::Case;
 
 namespace {
 
-std::shared_ptr<spdlog::logger> log() {
-    static const auto logger = Support::logger("HaldenQuery.HaldenRequestBuilder");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"HaldenQuery.HaldenRequestBuilder">;
 
 HaldenQueryError fail(const char* message, HaldenQueryError error) {
     log()->error("{}", message);

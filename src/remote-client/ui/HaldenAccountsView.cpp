@@ -14,7 +14,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "viewkit/IconButtonStyle.hpp"
+#include "viewkit/buttons/IconButtonStyle.hpp"
 #include "remote-client/ui/PasswordView.hpp"
 
 namespace HaldenUI {

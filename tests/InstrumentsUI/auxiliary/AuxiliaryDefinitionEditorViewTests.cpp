@@ -23,7 +23,7 @@
 #include "InstrumentsUI/auxiliary/ParameterTableModel.hpp"
 #include "InstrumentsUI/views/DefinitionListView.hpp"
 #include "InstrumentsUI/views/FormattedNumberField.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 using namespace InstrumentsUI;
 using Instruments::AuxiliaryElectrodeType;

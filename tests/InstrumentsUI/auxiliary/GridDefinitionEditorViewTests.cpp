@@ -16,7 +16,7 @@
 #include "CustomUnits/units/Measurement+Constructors.hpp"
 #include "InstrumentsUI/auxiliary/GridDefinitionEditorView.hpp"
 #include "InstrumentsUI/views/FormattedNumberField.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 using namespace InstrumentsUI;
 using Instruments::GridDefinition;

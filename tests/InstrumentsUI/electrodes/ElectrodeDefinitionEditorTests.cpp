@@ -13,8 +13,8 @@
 
 #include "InstrumentsUI/electrodes/ElectrodeDefinitionEditor.hpp"
 #include "InstrumentsUI/electrodes/ElectrodeDefinitionEditorModel.hpp"
-#include "viewkit/Styles.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/style/Styles.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 using namespace InstrumentsUI;
 using Instruments::ElectrodeDefinition;

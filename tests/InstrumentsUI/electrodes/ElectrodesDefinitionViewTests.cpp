@@ -14,8 +14,8 @@
 #include "InstrumentsUI/electrodes/ElectrodesDefinitionView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "InstrumentsUI/views/DefinitionListView.hpp"
-#include "viewkit/IconButtonStyle.hpp"
-#include "viewkit/Styles.hpp"
+#include "viewkit/buttons/IconButtonStyle.hpp"
+#include "viewkit/style/Styles.hpp"
 
 using namespace InstrumentsUI;
 using Instruments::ElectrodeDefinition;

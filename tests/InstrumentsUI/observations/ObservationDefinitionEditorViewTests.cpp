@@ -11,8 +11,8 @@
 #include <QUndoStack>
 
 #include "InstrumentsUI/observations/ObservationDefinitionEditorView.hpp"
-#include "viewkit/Styles.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/style/Styles.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 using namespace InstrumentsUI;
 using Spice::SpiceFrame;

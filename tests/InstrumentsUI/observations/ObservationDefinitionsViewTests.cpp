@@ -17,9 +17,9 @@
 #include "InstrumentsUI/observations/ObservationDefinitionsView.hpp"
 #include "InstrumentsUI/viewmodel/InstrumentViewModel.hpp"
 #include "InstrumentsUI/views/DefinitionListView.hpp"
-#include "viewkit/IconButtonStyle.hpp"
-#include "viewkit/Styles.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/buttons/IconButtonStyle.hpp"
+#include "viewkit/style/Styles.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 using namespace InstrumentsUI;
 using Spice::SpiceObject;

@@ -10,8 +10,8 @@
 #include "InstrumentsUI/sensor/SensorDefinitionsView.hpp"
 #include "InstrumentsUI/views/DefinitionListView.hpp"
 #include "InstrumentsUI/views/ListButtonBar.hpp"
-#include "viewkit/IconButtonStyle.hpp"
-#include "viewkit/NavigationViewModel.hpp"
+#include "viewkit/buttons/IconButtonStyle.hpp"
+#include "viewkit/navigation/NavigationViewModel.hpp"
 
 using namespace InstrumentsUI;
 using namespace PageControlsTesting;

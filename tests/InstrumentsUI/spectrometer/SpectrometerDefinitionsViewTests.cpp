@@ -4,7 +4,7 @@
 
 #include "../PageControlsTesting.hpp"
 #include "InstrumentsUI/spectrometer/SpectrometerDefinitionsView.hpp"
-#include "viewkit/NavigationViewModel.hpp"
+#include "viewkit/navigation/NavigationViewModel.hpp"
 
 using namespace InstrumentsUI;
 using namespace PageControlsTesting;

@@ -14,8 +14,8 @@
 #include "InstrumentsUI/views/DefinitionListView.hpp"
 #include "InstrumentsUI/views/ListButtonBar.hpp"
 #include "Waveforms/processing/ConversionTable.hpp"
-#include "viewkit/IconButtonStyle.hpp"
-#include "viewkit/NavigationViewModel.hpp"
+#include "viewkit/buttons/IconButtonStyle.hpp"
+#include "viewkit/navigation/NavigationViewModel.hpp"
 
 using namespace InstrumentsUI;
 using namespace PageControlsTesting;

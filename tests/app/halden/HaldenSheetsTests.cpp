@@ -24,8 +24,8 @@
 #include "app/ui/halden/HaldenQueryStatusView.hpp"
 #include "app/ui/halden/HaldenQueryView.hpp"
 #include "app/ui/halden/HaldenUploadView.hpp"
-#include "viewkit/ScrollTextView.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/text/ScrollTextView.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 using namespace HubTests;
 using Corvale::HaldenQueryView;

@@ -14,7 +14,7 @@
 #include "TestProviders.hpp"
 #include "TestServer.hpp"
 #include "remote-client/ui/HaldenAccountsView.hpp"
-#include "viewkit/IconButtonStyle.hpp"
+#include "viewkit/buttons/IconButtonStyle.hpp"
 #include "remote-client/ui/PasswordView.hpp"
 
 using namespace HaldenUI;

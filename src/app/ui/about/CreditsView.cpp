@@ -9,8 +9,8 @@
 #include "Support/core/coding/DecodingError.hpp"
 #include "Support/core/errors/Logging.hpp"
 #include "app/ui/about/HTMLView.hpp"
-#include "viewkit/LinkButton.hpp"
-#include "viewkit/Symbols.hpp"
+#include "viewkit/buttons/LinkButton.hpp"
+#include "viewkit/style/Symbols.hpp"
 
 #ifndef CORVALE_WEB_ADDRESS
 #define CORVALE_WEB_ADDRESS ""

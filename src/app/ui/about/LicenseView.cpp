@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/about/LicenseList.hpp"
-#include "viewkit/LinkButton.hpp"
+#include "viewkit/buttons/LinkButton.hpp"
 
 namespace Corvale {
 

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "viewkit/ProgressBarView.hpp"
+#include "viewkit/controls/ProgressBarView.hpp"
 
 namespace Corvale {
 

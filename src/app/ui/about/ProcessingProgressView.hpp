@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "viewkit/Binding.hpp"
+#include "viewkit/bindings/Binding.hpp"
 
 namespace ViewKit {
 class ProgressBarView;

@@ -13,10 +13,7 @@ namespace Corvale {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("CorvaleAppModel");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"CorvaleAppModel">;
 
 std::string nameOf(const CorvaleDocument& document) { return document.project()->projectName.read(); }
 

@@ -36,10 +36,7 @@ namespace {
 constexpr const char* recentKey = "recentDocuments";
 constexpr int recentLimit = 10;
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("DocumentController");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"DocumentController">;
 
 // What a failed open or save tells: the error and, for a project's error, its details.
 QString errorText(const std::exception& error) {

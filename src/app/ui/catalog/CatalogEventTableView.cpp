@@ -13,7 +13,7 @@
 #include "app/ui/catalog/CatalogEventTableModel.hpp"
 #include "app/ui/catalog/CatalogViewModel.hpp"
 #include "app/ui/viewers/TableColumnsMenu.hpp"
-#include "viewkit/Symbols.hpp"
+#include "viewkit/style/Symbols.hpp"
 
 namespace Corvale {
 

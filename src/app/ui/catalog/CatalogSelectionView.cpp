@@ -3,7 +3,7 @@
 #include <QToolButton>
 
 #include "app/ui/catalog/CatalogViewModel.hpp"
-#include "viewkit/Symbols.hpp"
+#include "viewkit/style/Symbols.hpp"
 
 namespace Corvale {
 

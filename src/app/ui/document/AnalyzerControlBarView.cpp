@@ -14,7 +14,7 @@
 #include "app/ui/document/AnalyzerDocumentModel.hpp"
 #include "app/ui/document/AnalyzerViewModel.hpp"
 #include "app/ui/intents/IntentButtons.hpp"
-#include "viewkit/Symbols.hpp"
+#include "viewkit/style/Symbols.hpp"
 
 namespace Corvale {
 

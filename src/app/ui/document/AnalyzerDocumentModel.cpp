@@ -11,10 +11,7 @@ namespace Corvale {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("AnalyzerDocumentModel");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"AnalyzerDocumentModel">;
 
 } // namespace
 

@@ -17,10 +17,7 @@ namespace Corvale {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("AnalyzerViewModel");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"AnalyzerViewModel">;
 
 // Orders the positions by their rows' keys, ascending; equal keys keep their order.
 template <typename Key>

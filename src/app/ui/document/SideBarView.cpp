@@ -11,8 +11,8 @@
 #include "app/ui/document/DiagnosticsInfoView.hpp"
 #include "app/ui/document/InstrumentInspectorView.hpp"
 #include "app/ui/document/SpiceInspectorView.hpp"
-#include "viewkit/Styles.hpp"
-#include "viewkit/Symbols.hpp"
+#include "viewkit/style/Styles.hpp"
+#include "viewkit/style/Symbols.hpp"
 
 namespace Corvale {
 

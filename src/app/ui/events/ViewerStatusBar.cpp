@@ -5,8 +5,8 @@
 #include <QToolButton>
 
 #include "app/time/TimeSetup.hpp"
-#include "viewkit/SearchTextField.hpp"
-#include "viewkit/Symbols.hpp"
+#include "viewkit/style/Symbols.hpp"
+#include "viewkit/text/SearchTextField.hpp"
 
 namespace Corvale {
 

@@ -12,7 +12,7 @@
 #include "app/projectsetup/HexFormatter.hpp"
 #include "app/settings/PreferenceManager.hpp"
 #include "app/ui/project/AidValidator.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 namespace Corvale {
 

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "app/halden/HaldenQueryViewModel.hpp"
-#include "viewkit/ProgressBarView.hpp"
-#include "viewkit/ScrollTextView.hpp"
+#include "viewkit/controls/ProgressBarView.hpp"
+#include "viewkit/text/ScrollTextView.hpp"
 
 namespace Corvale {
 

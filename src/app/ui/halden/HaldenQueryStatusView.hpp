@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Support/core/concurrency/Cancellable.hpp"
-#include "viewkit/Binding.hpp"
+#include "viewkit/bindings/Binding.hpp"
 
 class QLabel;
 

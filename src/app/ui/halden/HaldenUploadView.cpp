@@ -15,7 +15,7 @@
 #include "app/projectsetup/HexFormatter.hpp"
 #include "app/ui/halden/HaldenSheetParts.hpp"
 #include "app/ui/project/AidValidator.hpp"
-#include "viewkit/ScrollTextView.hpp"
+#include "viewkit/text/ScrollTextView.hpp"
 
 namespace Corvale {
 

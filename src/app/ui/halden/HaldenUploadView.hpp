@@ -17,7 +17,7 @@
 
 #include "Support/core/concurrency/Cancellable.hpp"
 #include "app/halden/HaldenUploadViewModel.hpp"
-#include "viewkit/Binding.hpp"
+#include "viewkit/bindings/Binding.hpp"
 
 class QComboBox;
 class QLabel;

@@ -6,10 +6,7 @@
 namespace Corvale {
 
 namespace {
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("DocumentIntents");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"DocumentIntents">;
 } // namespace
 
 void DocumentIntentTarget::presentDialog(PresentedDialog dialog) {

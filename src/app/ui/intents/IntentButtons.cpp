@@ -9,7 +9,7 @@
 #include "app/ui/application/CorvaleAppModel.hpp"
 #include "app/ui/intents/AppIntentService.hpp"
 #include "app/ui/intents/IntentTexts.hpp"
-#include "viewkit/Symbols.hpp"
+#include "viewkit/style/Symbols.hpp"
 
 namespace Corvale::IntentButtons {
 

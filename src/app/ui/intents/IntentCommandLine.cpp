@@ -20,10 +20,7 @@ namespace Corvale::IntentCommandLine {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("IntentCommandLine");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"IntentCommandLine">;
 
 constexpr const char* kinds[] = {"viewer", "dialog", "window"};
 

@@ -24,10 +24,7 @@ namespace Corvale {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("AnalyzerDocumentContentView");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"AnalyzerDocumentContentView">;
 
 } // namespace
 

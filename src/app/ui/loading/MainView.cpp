@@ -13,10 +13,7 @@ namespace Corvale {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("MainView");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"MainView">;
 
 } // namespace
 

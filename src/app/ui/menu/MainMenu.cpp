@@ -30,10 +30,7 @@ namespace Corvale {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("MainMenuCommands");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"MainMenuCommands">;
 
 constexpr const char* exportFailureTitle = "Failed to write event data";
 constexpr const char* conversionFailureTitle = "Failed to convert the file to big endian";

@@ -23,10 +23,7 @@ namespace Corvale {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("AnalyzerPacketDataView");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"AnalyzerPacketDataView">;
 
 } // namespace
 

@@ -9,7 +9,7 @@
 #include "Shardmill/packet/Packet.hpp"
 #include "app/project/Resources.hpp"
 #include "app/time/TimeSetup.hpp"
-#include "viewkit/Styles.hpp"
+#include "viewkit/style/Styles.hpp"
 
 namespace Corvale {
 

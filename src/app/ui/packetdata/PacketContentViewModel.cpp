@@ -13,10 +13,7 @@ namespace Corvale {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("PacketContentView");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"PacketContentView">;
 
 } // namespace
 

@@ -14,7 +14,7 @@
 #include "app/ui/document/AnalyzerViewModel.hpp"
 #include "app/ui/packetdata/PacketContentViewModel.hpp"
 #include "app/ui/packetdata/PacketFieldTableModel.hpp"
-#include "viewkit/SearchTextField.hpp"
+#include "viewkit/text/SearchTextField.hpp"
 
 namespace Corvale {
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <utility>
 
-#include "viewkit/Binding.hpp"
+#include "viewkit/bindings/Binding.hpp"
 
 class QComboBox;
 class QTableView;

@@ -22,7 +22,7 @@
 #include "app/ui/packets/PacketListViewModel.hpp"
 #include "app/ui/viewers/TableColumnsMenu.hpp"
 #include "app/ui/viewers/ViewerContext.hpp"
-#include "viewkit/Symbols.hpp"
+#include "viewkit/style/Symbols.hpp"
 
 namespace Corvale {
 

@@ -21,10 +21,7 @@ namespace Corvale {
 
 namespace {
 
-const auto& log() {
-    static const auto logger = Support::logger("PacketListViewModel");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"PacketListViewModel">;
 
 template <typename E>
 void appendTypeNames(std::vector<std::string>& names) {

@@ -5,7 +5,7 @@
 
 #include "app/projectsetup/AdpTexts.hpp"
 #include "app/time/TimeSetup.hpp"
-#include "viewkit/Styles.hpp"
+#include "viewkit/style/Styles.hpp"
 
 namespace Corvale {
 

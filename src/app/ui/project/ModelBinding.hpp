@@ -3,7 +3,7 @@
 // the model announces a change.
 
 #include "app/ui/project/ProjectViewModel.hpp"
-#include "viewkit/Binding.hpp"
+#include "viewkit/bindings/Binding.hpp"
 
 namespace Corvale {
 

@@ -9,7 +9,7 @@
 #include "app/projectsetup/AdpTexts.hpp"
 #include "app/ui/project/AdpTimeView.hpp"
 #include "app/ui/project/ProjectViewModel.hpp"
-#include "viewkit/Styles.hpp"
+#include "viewkit/style/Styles.hpp"
 
 namespace Corvale {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/ui/project/ModelBinding.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 namespace Corvale {
 

@@ -19,9 +19,9 @@
 #include "app/ui/project/ModelBinding.hpp"
 #include "app/ui/project/ProjectFormRows.hpp"
 #include "app/ui/project/ProjectViewModel.hpp"
-#include "viewkit/Styles.hpp"
-#include "viewkit/Symbols.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/style/Styles.hpp"
+#include "viewkit/style/Symbols.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 namespace Corvale {
 

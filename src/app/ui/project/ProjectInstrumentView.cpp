@@ -18,8 +18,8 @@
 #include "app/time/DateFormat.hpp"
 #include "app/ui/project/ProjectFormRows.hpp"
 #include "app/ui/project/ProjectViewModel.hpp"
-#include "viewkit/Styles.hpp"
-#include "viewkit/Symbols.hpp"
+#include "viewkit/style/Styles.hpp"
+#include "viewkit/style/Symbols.hpp"
 
 namespace Corvale {
 

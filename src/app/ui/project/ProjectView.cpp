@@ -15,9 +15,9 @@
 #include "app/ui/project/ProjectInstrumentView.hpp"
 #include "app/ui/project/ProjectSpaceView.hpp"
 #include "app/ui/project/ProjectViewModel.hpp"
-#include "viewkit/Styles.hpp"
-#include "viewkit/Symbols.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/style/Styles.hpp"
+#include "viewkit/style/Symbols.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 namespace Corvale {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "viewkit/SettingsForm.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
 
 namespace HaldenQuery {
 class AccountsProvider;

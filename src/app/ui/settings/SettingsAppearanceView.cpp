@@ -5,7 +5,7 @@
 
 #include "app/settings/SettingsPage.hpp"
 #include "app/settings/SettingsViewModel.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 namespace Corvale {
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "Support/core/concurrency/Cancellable.hpp"
-#include "viewkit/SettingsForm.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
 
 class QComboBox;
 

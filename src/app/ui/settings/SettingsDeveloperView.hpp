@@ -1,7 +1,7 @@
 #pragma once
 // The Developer page of the settings window, shown with F12: no options yet.
 
-#include "viewkit/SettingsForm.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
 
 namespace Corvale {
 

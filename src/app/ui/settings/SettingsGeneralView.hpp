@@ -3,7 +3,7 @@
 // running version X, build Y.". The desktop build has no software updater,
 // so the page offers no update controls; the update settings stay stored.
 
-#include "viewkit/SettingsForm.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
 
 namespace Corvale {
 

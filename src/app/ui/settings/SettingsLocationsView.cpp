@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "app/database/AppInfo.hpp"
-#include "viewkit/ExternalLink.hpp"
-#include "viewkit/Styles.hpp"
+#include "viewkit/buttons/ExternalLink.hpp"
+#include "viewkit/style/Styles.hpp"
 
 namespace Corvale {
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "viewkit/SettingsForm.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
 
 namespace ViewKit {
 class ExternalLink;

@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "app/settings/SettingsViewModel.hpp"
-#include "viewkit/Symbols.hpp"
+#include "viewkit/style/Symbols.hpp"
 
 namespace Corvale {
 

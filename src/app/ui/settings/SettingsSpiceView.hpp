@@ -13,7 +13,7 @@
 
 #include "Shardmill/base/InstrumentType.hpp"
 #include "Support/core/concurrency/Cancellable.hpp"
-#include "viewkit/SettingsForm.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
 
 class QLineEdit;
 class QToolButton;

@@ -23,10 +23,10 @@
 #include "app/ui/settings/SettingsInstrumentsView.hpp"
 #include "app/ui/settings/SettingsLocationsView.hpp"
 #include "app/ui/settings/SettingsSpiceView.hpp"
-#include "viewkit/SidebarRowDelegate.hpp"
-#include "viewkit/SettingsForm.hpp"
-#include "viewkit/SystemColor.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
+#include "viewkit/navigation/SidebarRowDelegate.hpp"
+#include "viewkit/style/SystemColor.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 namespace Corvale {
 
@@ -34,10 +34,7 @@ namespace {
 
 using Name = SettingsPage::Name;
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("SettingsView");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"SettingsView">;
 
 QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 

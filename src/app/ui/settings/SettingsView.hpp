@@ -17,8 +17,8 @@
 
 #include "app/settings/SettingsPage.hpp"
 #include "app/settings/SettingsViewModel.hpp"
-#include "viewkit/NavigationViewModel.hpp"
-#include "viewkit/HighlightedText.hpp"
+#include "viewkit/navigation/NavigationViewModel.hpp"
+#include "viewkit/text/HighlightedText.hpp"
 
 class QKeyEvent;
 class QLineEdit;

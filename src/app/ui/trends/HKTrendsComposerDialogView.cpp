@@ -10,7 +10,7 @@
 
 #include "app/trends/HKTrendsComposerDialogModel.hpp"
 #include "app/ui/trends/HKComposerListModel.hpp"
-#include "viewkit/IconButtonStyle.hpp"
+#include "viewkit/buttons/IconButtonStyle.hpp"
 
 namespace Corvale {
 

@@ -8,8 +8,8 @@
 #include "app/settings/HKTrendsPreferences.hpp"
 #include "app/time/TimeSetup.hpp"
 #include "app/ui/trends/HKTrendsViewModel.hpp"
-#include "viewkit/Symbols.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/style/Symbols.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 namespace Corvale {
 

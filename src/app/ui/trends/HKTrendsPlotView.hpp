@@ -16,7 +16,7 @@
 #include "Support/core/concurrency/Cancellable.hpp"
 #include "Support/core/values/UUID.hpp"
 #include "app/models/TrendPlotTypes.hpp"
-#include "viewkit/EventAccessor.hpp"
+#include "viewkit/windows/EventAccessor.hpp"
 
 namespace DataPlot {
 class PlotbedView;

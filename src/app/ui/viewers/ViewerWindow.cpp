@@ -10,10 +10,7 @@ namespace Corvale {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("ViewerWindow");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"ViewerWindow">;
 
 QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 

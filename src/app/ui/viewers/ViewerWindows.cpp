@@ -10,10 +10,7 @@ namespace Corvale {
 
 namespace {
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("ViewerWindows");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"ViewerWindows">;
 
 } // namespace
 

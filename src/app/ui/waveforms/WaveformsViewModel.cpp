@@ -23,10 +23,7 @@ namespace {
 
 QString qText(const std::string& text) { return QString::fromStdString(text); }
 
-const std::shared_ptr<spdlog::logger>& log() {
-    static const auto logger = Support::logger("WaveformsViewModel");
-    return logger;
-}
+constexpr auto log = Support::namedLogger<"WaveformsViewModel">;
 
 WaveformsPlotData buildPlotData(const WaveformsPlotModel& model) { return model.plotData(); }
 

@@ -24,8 +24,8 @@
 #include "app/ui/about/LicenseView.hpp"
 #include "app/ui/about/ProcessingProgressView.hpp"
 #include "app/ui/about/ReleaseNotesView.hpp"
-#include "viewkit/LinkButton.hpp"
-#include "viewkit/ProgressBarView.hpp"
+#include "viewkit/buttons/LinkButton.hpp"
+#include "viewkit/controls/ProgressBarView.hpp"
 
 using namespace Corvale;
 

@@ -6,27 +6,24 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include <memory>
 #include <set>
 
+#include "../ViewerProject.hpp"
 #include "Extraction/ExtractionFixtures.hpp"
-#include "Support/core/concurrency/NotificationCenter.hpp"
 #include "app/commands/CommandHistory.hpp"
 #include "app/project/Project.hpp"
 #include "app/project/Resources.hpp"
-#include "app/settings/MemorySettingsStore.hpp"
-#include "app/settings/PreferenceManager.hpp"
 #include "app/time/TimeSetup.hpp"
 #include "app/ui/application/CorvaleAppModel.hpp"
 #include "app/ui/commands/CommandHistoryTableModel.hpp"
 #include "app/ui/commands/CommandHistoryView.hpp"
 #include "app/ui/commands/CommandHistoryViewModel.hpp"
 #include "app/ui/events/ViewerStatusBar.hpp"
-#include "viewkit/SearchTextField.hpp"
+#include "viewkit/text/SearchTextField.hpp"
 
 using namespace Corvale;
 using Shardmill::InstrumentType;
@@ -37,20 +34,8 @@ namespace {
 // A Tavo project whose command history comes from three status packets:
 // at 12.5 s (a known and an unknown opcode, counters overflowing), and two
 // at 20 s (the same generation time), with its resources registered.
-struct HistoryProject {
-    std::shared_ptr<Support::NotificationCenter> center = Support::NotificationCenter::make();
-    CorvaleAppModel appModel{*center};
-    std::shared_ptr<Project> project = std::make_shared<Project>();
-    std::shared_ptr<TimeSetup> timeSetup;
-    PreferenceManager preferences{std::make_shared<MemorySettingsStore>()};
-    QTemporaryDir directory;
-    QString settingsFile = directory.filePath("Settings.ini");
-
+struct HistoryProject : ViewerProject {
     HistoryProject() {
-        project->spectrometerFamily.write("TAVO");
-        project->projectName.write("Run 7");
-        project->instrumentClockEpoch.write(Support::Date(0.0));
-        timeSetup = std::make_shared<TimeSetup>(project);
         static const ExtractionFixtures::StatusDefinitions definitions;
         PacketDecoder::ContentDictionary packets;
         packets.assign(Shardmill::TavoPacketType::status, *definitions.content.find(Shardmill::TavoPacketType::status));

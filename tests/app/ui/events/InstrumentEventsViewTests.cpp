@@ -6,18 +6,16 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include <memory>
 
+#include "../ViewerProject.hpp"
 #include "Extraction/InstrumentEventsFixtures.hpp"
 #include "PacketHandler/store/PacketData.hpp"
-#include "Support/core/concurrency/NotificationCenter.hpp"
 #include "app/project/Project.hpp"
 #include "app/project/Resources.hpp"
-#include "app/settings/MemorySettingsStore.hpp"
 #include "app/settings/PreferenceManager.hpp"
 #include "app/time/TimeSetup.hpp"
 #include "app/ui/application/CorvaleAppModel.hpp"
@@ -26,7 +24,7 @@
 #include "app/ui/events/InstrumentEventsView.hpp"
 #include "app/ui/events/InstrumentEventsViewModel.hpp"
 #include "app/ui/events/ViewerStatusBar.hpp"
-#include "viewkit/SearchTextField.hpp"
+#include "viewkit/text/SearchTextField.hpp"
 
 using namespace Corvale;
 using Shardmill::InstrumentType;
@@ -37,20 +35,8 @@ namespace {
 // code 0x0110 at even positions, "RESET" events at odd ones) one second
 // apart from 1000 s on a clock of epoch 2001-01-01, with its resources
 // registered in the application model.
-struct EventsProject {
-    std::shared_ptr<Support::NotificationCenter> center = Support::NotificationCenter::make();
-    CorvaleAppModel appModel{*center};
-    std::shared_ptr<Project> project = std::make_shared<Project>();
-    std::shared_ptr<TimeSetup> timeSetup;
-    PreferenceManager preferences{std::make_shared<MemorySettingsStore>()};
-    QTemporaryDir directory;
-    QString settingsFile = directory.filePath("Settings.ini");
-
+struct EventsProject : ViewerProject {
     explicit EventsProject(int count = 6) {
-        project->spectrometerFamily.write("TAVO");
-        project->projectName.write("Run 7");
-        project->instrumentClockEpoch.write(Support::Date(0.0));
-        timeSetup = std::make_shared<TimeSetup>(project);
         setPackets(messages(count));
         appModel.resources[project->id.read()] = InstrumentEventsFixtures::resources();
     }

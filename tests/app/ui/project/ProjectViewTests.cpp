@@ -26,7 +26,7 @@
 #include "app/ui/project/ProjectSpaceView.hpp"
 #include "app/ui/project/ProjectView.hpp"
 #include "app/ui/project/ProjectViewModel.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 using namespace Corvale;
 using Shardmill::InstrumentType;

@@ -43,9 +43,9 @@
 #include "app/ui/settings/SettingsView.hpp"
 #include "qt/SidebarUser.hpp"
 #include "remote-client/ui/HaldenAccountsView.hpp"
-#include "viewkit/ExternalLink.hpp"
-#include "viewkit/SettingsForm.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/buttons/ExternalLink.hpp"
+#include "viewkit/forms/SettingsForm.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 using namespace Corvale;
 using Shardmill::InstrumentType;
@@ -70,13 +70,8 @@ struct WindowTest : ::testing::Test, Settings {
 
     std::vector<std::string> rowTexts() const {
         std::vector<std::string> texts;
-        for (size_t i = 0; i < window->rows().size(); ++i) {
-            const auto& entry = window->rows()[i].entry;
-            QString text;
-            for (const auto& run : window->titleRuns(i))
-                text += run.text;
-            texts.push_back((entry.isSetting ? "  " : "") + text.toStdString());
-        }
+        for (size_t i = 0; i < window->rows().size(); ++i)
+            texts.push_back(SidebarUser::rowText(window->titleRuns(i), window->rows()[i].entry.isSetting));
         return texts;
     }
 

@@ -14,7 +14,7 @@
 #include "app/trends/HKTrendsComposerDialogModel.hpp"
 #include "app/ui/trends/HKComposerListModel.hpp"
 #include "app/ui/trends/HKTrendsComposerDialogView.hpp"
-#include "viewkit/IconButtonStyle.hpp"
+#include "viewkit/buttons/IconButtonStyle.hpp"
 
 using namespace Corvale;
 

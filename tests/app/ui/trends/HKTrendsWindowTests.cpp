@@ -30,7 +30,7 @@
 #include "app/ui/trends/CommandPopOverView.hpp"
 #include "app/ui/trends/HKTrendsComposerDialogView.hpp"
 #include "app/ui/trends/HKTrendsControlBarView.hpp"
-#include "viewkit/IconButtonStyle.hpp"
+#include "viewkit/buttons/IconButtonStyle.hpp"
 #include "app/ui/trends/HKTrendsPlot.hpp"
 #include "app/ui/trends/HKTrendsPlotView.hpp"
 #include "app/ui/trends/HKTrendsView.hpp"
@@ -38,7 +38,7 @@
 #include "app/ui/trends/HKValuePopOverView.hpp"
 #include "app/ui/trends/TrendRangeInteraction.hpp"
 #include "spice/TimeConversions.hpp"
-#include "viewkit/UndoProvider.hpp"
+#include "viewkit/windows/UndoProvider.hpp"
 
 using namespace Corvale;
 using DataPlot::PlotRange;

@@ -40,9 +40,9 @@
 #include "app/appmodel/AppWindows.hpp"
 #include "app/project/Project.hpp"
 #include "app/ui/viewers/InstrumentsWindow.hpp"
-#include "viewkit/IconButtonStyle.hpp"
-#include "viewkit/SearchTextField.hpp"
-#include "viewkit/Styles.hpp"
+#include "viewkit/buttons/IconButtonStyle.hpp"
+#include "viewkit/style/Styles.hpp"
+#include "viewkit/text/SearchTextField.hpp"
 
 using namespace Corvale;
 
