@@ -29,12 +29,24 @@ std::string outOfBoundMessage(const PacketItem& item, int64_t firstByte, int64_t
 
 // Plain 16-bit items on whole bytes, one right behind the other, as
 // housekeeping frames mostly hold them: the `count` items from `item` on
-// (four or more, their bytes all in the data from `bytes`, big-endian)
-// decoded into `out`, each written whole as `DecodedItem{item, raw}` (kind
-// `raw`, no engineering value); or made the elements at `out` (default
-// elements before), each its item's texts and raw value.
+// (four or more, their bytes all in the data from `bytes`, big-endian).
+// `decodeWords` writes each decoded item whole, as `DecodedItem{item, raw}`
+// (kind `raw`, no engineering value); `makeWordElements` makes the default
+// elements at `out` the items' elements.
 void decodeWords(const uint8_t* bytes, std::size_t count, const CompiledItem* item, DecodedItem* out);
 void makeWordElements(const uint8_t* bytes, std::size_t count, const CompiledItem* item, PacketDataElement* out);
+
+// Asks for a packet's data bytes from memory before its items are decoded,
+// so that reading them waits less: every line of a housekeeping packet's
+// few hundred bytes, the first and last of longer data.
+inline void askForData(std::span<const uint8_t> data) {
+    constexpr std::size_t line = 64, lines = 8;
+    if (data.size() <= line * lines)
+        for (std::size_t offset = 0; offset < data.size(); offset += line) __builtin_prefetch(data.data() + offset);
+    else
+        __builtin_prefetch(data.data());
+    __builtin_prefetch(data.data() + data.size() - 1);
+}
 
 } // namespace
 
@@ -329,6 +341,7 @@ void FrameDecoder::decode(std::span<const uint8_t> data, std::vector<DecodedItem
         decoded.clear();
         return;
     }
+    askForData(data);
     const auto& compiled = frame_->compiled;
     decoded.resize(compiled.size());
     DecodedItem* out = decoded.data();
@@ -343,10 +356,7 @@ void FrameDecoder::decode(std::span<const uint8_t> data, std::vector<DecodedItem
 std::vector<PacketDataElement> FrameDecoder::elements(std::span<const uint8_t> data) const {
     if (data.empty()) return {};
     const auto& compiled = frame_->compiled;
-    // The data are asked for before the elements are made, so that reading
-    // them waits less.
-    __builtin_prefetch(data.data());
-    __builtin_prefetch(data.data() + data.size() - 1);
+    askForData(data);
     // Made as default elements, each then given its item and value.
     std::vector<PacketDataElement> elements(compiled.size());
     PacketDataElement* out = elements.data();
