@@ -222,6 +222,48 @@ TEST(FrameDecoderLoads, WordRunsAgreeWithTheItemReader) {
         }
 }
 
+// A buffer last filled by another frame (state texts, engineering values,
+// errors) holds, once a frame of words has decoded into it, only what each
+// word decodes to alone: its item, the kind `raw` and its value.
+TEST(FrameDecoderLoads, ReusedBuffersHoldOnlyTheWords) {
+    const Definitions other;
+    PacketItemTypes types{{"UINT16", {"UINT16", 16, {}, {}}}};
+    std::vector<uint8_t> bytes(24);
+    for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = uint8_t(k * 89 + 3);
+    for (int64_t words : {4, 9, 11}) {
+        PacketItems items;
+        for (int64_t i = 0; i < words; ++i) {
+            PacketItem item;
+            item.name = "W" + std::to_string(i);
+            item.type = "UINT16";
+            item.bitPosition = 8 + 16 * i;
+            item.size = 16;
+            items.push_back(item);
+        }
+        const FrameDecoder frame(items, types, {}, {});
+        std::vector<DecodedItem> decoded;
+        for (size_t times = 0; times < 4; ++times) {
+            // The other frame's items, repeated over the whole buffer, some out of bound.
+            const FrameDecoder filler(other.items, other.types, other.states, other.converters);
+            std::vector<DecodedItem> filled;
+            for (const std::vector<uint8_t> data : {std::vector<uint8_t>{1, 5, 7}, std::vector<uint8_t>{2, 9}}) {
+                filler.decode(data, filled);
+                for (const auto& item : filled) decoded.push_back(item);
+            }
+            frame.decode(bytes, decoded);
+            ASSERT_EQ(decoded.size(), items.size());
+            for (size_t i = 0; i < items.size(); ++i) {
+                const DecodedItem alone = frame.items()[i].decode(bytes);
+                EXPECT_EQ(decoded[i].item, &frame.items()[i]) << words << " words, item " << i;
+                EXPECT_EQ(decoded[i].kind, DecodedItem::Kind::raw) << words << " words, item " << i;
+                EXPECT_EQ(decoded[i].rawValue, bytes[1 + 2 * i] << 8 | bytes[2 + 2 * i]) << words << " words, item " << i;
+                EXPECT_EQ(decoded[i].rawValue, alone.rawValue);
+                EXPECT_EQ(decoded[i].item->element(decoded[i], bytes), items[i].extract(bytes, types, {}, {}));
+            }
+        }
+    }
+}
+
 // A sequence of packets, held or pointed to, decodes packet by packet as
 // each one alone does, short packets among them.
 TEST(FrameDecoderLoads, SequencesDecodeAsSinglePackets) {

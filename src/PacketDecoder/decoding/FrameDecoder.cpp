@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketDecoder/PacketDecoderLogger.hpp"
@@ -19,6 +25,27 @@ namespace {
 std::string outOfBoundMessage(const PacketItem& item, int64_t firstByte, int64_t lastByte, size_t size) {
     return "item " + item.name + " (" + std::to_string(firstByte) + "..." + std::to_string(lastByte) +
            ") is out of bound " + std::to_string(size);
+}
+
+// Plain 16-bit items on whole bytes, one right behind the other, as
+// housekeeping frames mostly hold them: the `count` items from `item` on
+// (four or more, their bytes all in the data from `bytes`, big-endian).
+// `decodeWords` writes each decoded item whole, as `DecodedItem{item, raw}`
+// (kind `raw`, no engineering value); `makeWordElements` makes the default
+// elements at `out` the items' elements.
+void decodeWords(const uint8_t* bytes, std::size_t count, const CompiledItem* item, DecodedItem* out);
+void makeWordElements(const uint8_t* bytes, std::size_t count, const CompiledItem* item, PacketDataElement* out);
+
+// Asks for a packet's data bytes from memory before its items are decoded,
+// so that reading them waits less: every line of a housekeeping packet's
+// few hundred bytes, the first and last of longer data.
+inline void askForData(std::span<const uint8_t> data) {
+    constexpr std::size_t line = 64, lines = 8;
+    if (data.size() <= line * lines)
+        for (std::size_t offset = 0; offset < data.size(); offset += line) __builtin_prefetch(data.data() + offset);
+    else
+        __builtin_prefetch(data.data());
+    __builtin_prefetch(data.data() + data.size() - 1);
 }
 
 } // namespace
@@ -243,11 +270,12 @@ struct FrameDecoder::Frame {
         }
     }
 
-    // The words of a run that lie wholly in the data: the rest take their
-    // item's own way.
+    // The words of a run that lie wholly in the data, when there are four
+    // or more: the rest take their item's own way.
     static std::size_t directWords(const Run& run, const CompiledItem* item, std::span<const uint8_t> data) {
         if (!run.words || item->firstByte > int64_t(data.size())) return 0;
-        return std::min(run.count, (data.size() - std::size_t(item->firstByte)) / 2);
+        const std::size_t words = std::min(run.count, (data.size() - std::size_t(item->firstByte)) / 2);
+        return words >= 4 ? words : 0;
     }
 
     const FrameDefinition definition;
@@ -313,82 +341,113 @@ void FrameDecoder::decode(std::span<const uint8_t> data, std::vector<DecodedItem
         decoded.clear();
         return;
     }
+    askForData(data);
     const auto& compiled = frame_->compiled;
     decoded.resize(compiled.size());
     DecodedItem* out = decoded.data();
     for (const Frame::Run& run : frame_->runs) {
         const CompiledItem* item = compiled.data() + run.first;
-        const std::size_t direct = Frame::directWords(run, item, data);
-        // Two bytes each, big-endian, four words to a load (the eight bytes
-        // from the first of them lie in the data).
-        const uint8_t* bytes = data.data() + item->firstByte;
-        std::size_t k = 0;
-        for (; k + 4 <= direct; k += 4, out += 4, bytes += 8) {
-            uint64_t words;
-            std::memcpy(&words, bytes, sizeof words);
-            words = __builtin_bswap64(words);
-            for (int j = 0; j < 4; ++j) {
-                // A buffer refilled by the same frame holds its item and kind already.
-                if (out[j].item != item + k + j || out[j].kind != DecodedItem::Kind::raw) [[unlikely]] {
-                    out[j].item = item + k + j;
-                    out[j].kind = DecodedItem::Kind::raw;
-                }
-                out[j].rawValue = int64_t(words >> (48 - 16 * j) & 0xFFFF);
-            }
-        }
-        if (k < direct && direct >= 4) {
-            // The last words from the eight bytes that end with them.
-            uint64_t words;
-            std::memcpy(&words, bytes + 2 * (direct - k) - 8, sizeof words);
-            words = __builtin_bswap64(words);
-            for (; k < direct; ++k, ++out, bytes += 2) {
-                out->item = item + k;
-                out->rawValue = int64_t(words >> (16 * (direct - 1 - k)) & 0xFFFF);
-                out->kind = DecodedItem::Kind::raw;
-            }
-        }
-        for (; k < direct; ++k, ++out, bytes += 2) {
-            out->item = item + k;
-            out->rawValue = int64_t(bytes[0]) << 8 | bytes[1];
-            out->kind = DecodedItem::Kind::raw;
-        }
-        for (; k < run.count; ++k) item[k].decode(data, *out++);
+        std::size_t k = Frame::directWords(run, item, data);
+        if (k) decodeWords(data.data() + item->firstByte, k, item, out);
+        for (out += k; k < run.count; ++k) item[k].decode(data, *out++);
     }
 }
 
 std::vector<PacketDataElement> FrameDecoder::elements(std::span<const uint8_t> data) const {
     if (data.empty()) return {};
     const auto& compiled = frame_->compiled;
-    // The data are asked for before the elements are made, so that reading
-    // them waits less.
-    __builtin_prefetch(data.data());
-    __builtin_prefetch(data.data() + data.size() - 1);
+    askForData(data);
     // Made as default elements, each then given its item and value.
     std::vector<PacketDataElement> elements(compiled.size());
     PacketDataElement* out = elements.data();
     for (const Frame::Run& run : frame_->runs) {
         const CompiledItem* item = compiled.data() + run.first;
-        const std::size_t direct = Frame::directWords(run, item, data);
-        const uint8_t* bytes = data.data() + item->firstByte;
-        std::size_t k = 0;
-        for (; k + 4 <= direct; k += 4, out += 4, bytes += 8) {
-            uint64_t words;
-            std::memcpy(&words, bytes, sizeof words);
-            words = __builtin_bswap64(words);
-            for (int j = 0; j < 4; ++j) item[k + j].setPlainElement(out[j], int64_t(words >> (48 - 16 * j) & 0xFFFF));
-        }
-        if (k < direct && direct >= 4) {
-            // The last words from the eight bytes that end with them.
-            uint64_t words;
-            std::memcpy(&words, bytes + 2 * (direct - k) - 8, sizeof words);
-            words = __builtin_bswap64(words);
-            for (; k < direct; ++k, ++out, bytes += 2)
-                item[k].setPlainElement(*out, int64_t(words >> (16 * (direct - 1 - k)) & 0xFFFF));
-        }
-        for (; k < direct; ++k, bytes += 2) item[k].setPlainElement(*out++, int64_t(bytes[0]) << 8 | bytes[1]);
-        for (; k < run.count; ++k) item[k].setElement(data, *out++);
+        std::size_t k = Frame::directWords(run, item, data);
+        if (k) makeWordElements(data.data() + item->firstByte, k, item, out);
+        for (out += k; k < run.count; ++k) *out++ = item[k].element(data);
     }
     return elements;
 }
+
+namespace {
+
+static_assert(std::is_trivially_copyable_v<DecodedItem> && sizeof(DecodedItem) == 32 &&
+                  offsetof(DecodedItem, item) == 0 && offsetof(DecodedItem, rawValue) == 8 &&
+                  offsetof(DecodedItem, physicalValue) == 16 && offsetof(DecodedItem, kind) == 24 &&
+                  DecodedItem::Kind::raw == DecodedItem::Kind(0),
+              "a decoded word is written as its item's address, its raw value and zeros");
+static_assert(sizeof(PacketDataElement) == 16 && std::is_standard_layout_v<PacketDataElement> &&
+                  ElementStorage::Kind::raw == ElementStorage::Kind(0),
+              "a word's element is written as the address of its item's texts and its raw value");
+
+#if defined(__x86_64__)
+// Four words from `bytes`, big-endian, each beside its item's address
+// ({address, raw value} in each 128-bit value), from `addresses`, which
+// holds those of the first two and moves on by four items.
+struct FourWords {
+    __m128i pairs[4];
+};
+__attribute__((target("avx2"))) inline FourWords fourWords(const uint8_t* bytes, __m128i& addresses) {
+    const __m128i pairStep = _mm_set1_epi64x(static_cast<long long>(2 * sizeof(CompiledItem)));
+    // Words 0 and 1 (2 and 3), byte-swapped, into the low bytes of two 64-bit lanes.
+    const __m128i words01 = _mm_set_epi8(-1, -1, -1, -1, -1, -1, 2, 3, -1, -1, -1, -1, -1, -1, 0, 1);
+    const __m128i words23 = _mm_set_epi8(-1, -1, -1, -1, -1, -1, 6, 7, -1, -1, -1, -1, -1, -1, 4, 5);
+    const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i raw01 = _mm_shuffle_epi8(words, words01), raw23 = _mm_shuffle_epi8(words, words23);
+    const __m128i addresses01 = addresses, addresses23 = _mm_add_epi64(addresses, pairStep);
+    addresses = _mm_add_epi64(addresses23, pairStep);
+    return {{_mm_unpacklo_epi64(addresses01, raw01), _mm_unpackhi_epi64(addresses01, raw01),
+             _mm_unpacklo_epi64(addresses23, raw23), _mm_unpackhi_epi64(addresses23, raw23)}};
+}
+
+// Each decoded item its item's address and raw value, then 16 zero bytes.
+__attribute__((target("avx2"))) inline void putFour(const FourWords& words, DecodedItem* out) {
+    for (int j = 0; j < 4; ++j)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_zextsi128_si256(words.pairs[j]));
+}
+// Each element its item's texts and raw value, two elements to a store.
+__attribute__((target("avx2"))) inline void putFour(const FourWords& words, PacketDataElement* out) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_set_m128i(words.pairs[1], words.pairs[0]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2), _mm256_set_m128i(words.pairs[3], words.pairs[2]));
+}
+
+// The words read four to a load; those after the last whole four from the
+// eight bytes that end with them (the first of those written again, the same).
+template <typename Out>
+__attribute__((target("avx2"))) void putWordsWide(const uint8_t* bytes, std::size_t count, uintptr_t first, Out* out) {
+    __m128i addresses =
+        _mm_set_epi64x(static_cast<long long>(first + sizeof(CompiledItem)), static_cast<long long>(first));
+    std::size_t k = 0;
+    for (; k + 4 <= count; k += 4) putFour(fourWords(bytes + 2 * k, addresses), out + k);
+    if (k < count) {
+        const std::size_t back = k + 4 - count;
+        addresses = _mm_sub_epi64(addresses, _mm_set1_epi64x(static_cast<long long>(back * sizeof(CompiledItem))));
+        putFour(fourWords(bytes + 2 * (count - 4), addresses), out + (count - 4));
+    }
+}
+
+bool hasAvx2() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
+
+int64_t wordAt(const uint8_t* bytes, std::size_t k) { return int64_t(bytes[2 * k]) << 8 | bytes[2 * k + 1]; }
+
+void decodeWords(const uint8_t* bytes, std::size_t count, const CompiledItem* item, DecodedItem* out) {
+#if defined(__x86_64__)
+    if (hasAvx2()) return putWordsWide(bytes, count, reinterpret_cast<uintptr_t>(item), out);
+#endif
+    for (std::size_t k = 0; k < count; ++k) out[k] = DecodedItem{item + k, wordAt(bytes, k), {0}, DecodedItem::Kind::raw};
+}
+
+void makeWordElements(const uint8_t* bytes, std::size_t count, const CompiledItem* item, PacketDataElement* out) {
+#if defined(__x86_64__)
+    if (hasAvx2()) return putWordsWide(bytes, count, reinterpret_cast<uintptr_t>(&item->texts), out);
+#endif
+    for (std::size_t k = 0; k < count; ++k) out[k] = item[k].plainElement(wordAt(bytes, k));
+}
+
+} // namespace
 
 } // namespace PacketDecoder

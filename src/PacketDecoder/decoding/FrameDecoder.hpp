@@ -157,22 +157,12 @@ struct CompiledItem {
     PacketDataElement element(std::span<const uint8_t> data) const {
         int64_t raw;
         if (plain && load(data, raw)) [[likely]]
-            return PacketDataElement({}, texts, ElementStorage::Kind::raw, raw);
+            return plainElement(raw);
         return element(decode(data), data);
     }
-    // Makes a default element the element of a plain item read as `raw`.
-    void setPlainElement(PacketDataElement& element, int64_t raw) const {
-        auto& storage = element.storage();
-        storage.texts = reinterpret_cast<uintptr_t>(&texts);
-        storage.rawValue = raw;
-    }
-    // Makes a default element the element of the item decoded from the data bytes.
-    void setElement(std::span<const uint8_t> data, PacketDataElement& element) const {
-        int64_t raw;
-        if (plain && load(data, raw)) [[likely]]
-            setPlainElement(element, raw);
-        else
-            element = this->element(decode(data), data);
+    // The element of a plain item read as `raw`.
+    PacketDataElement plainElement(int64_t raw) const {
+        return PacketDataElement({}, texts, ElementStorage::Kind::raw, raw);
     }
     // The same element holding its own copy of every text, for an item
     // compiled for one decoding.
