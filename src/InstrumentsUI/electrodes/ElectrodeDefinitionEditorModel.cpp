@@ -7,8 +7,10 @@ namespace InstrumentsUI {
 
 namespace {
 
+template <typename T> bool same(const T& a, const T& b) { return a == b; }
+
 // Two canonically equivalent texts ("é" composed or decomposed) are one name.
-bool sameText(const std::string& a, const std::string& b) {
+bool same(const std::string& a, const std::string& b) {
     if (a == b) return true;
     return QString::fromStdString(a).normalized(QString::NormalizationForm_C) ==
            QString::fromStdString(b).normalized(QString::NormalizationForm_C);
@@ -44,35 +46,24 @@ void ElectrodeDefinitionEditorModel::update(const Instruments::ElectrodeDefiniti
 
 void ElectrodeDefinitionEditorModel::observeChanges() {
     QPointer<ElectrodeDefinitionEditorModel> self(this);
-    // One write-back per text field: a differing value marks the copy, then
-    // the value is stored whatever it is.
-    const auto text = [self](std::string Instruments::ElectrodeDefinition::*member) {
-        return [self, member](const std::string& value) {
+    // One write-back per mirror: a differing value marks the copy, then the
+    // value is stored whatever it is.
+    const auto writeBack = [self]<typename T>(Published<T>& field, T Instruments::ElectrodeDefinition::*member) {
+        field.subscribe([self, member](const T& value) {
             if (!self) return;
             auto copy = self->definition();
-            if (!sameText(copy.*member, value)) self->definitionDidChange_ = true;
+            if (!same(copy.*member, value)) self->definitionDidChange_ = true;
             copy.*member = value;
             self->definition.set(std::move(copy));
-        };
+        });
     };
-    name.subscribe(text(&Instruments::ElectrodeDefinition::name));
-    shortName.subscribe(text(&Instruments::ElectrodeDefinition::shortName));
-    symbol.subscribe(text(&Instruments::ElectrodeDefinition::symbol));
-    unit.subscribe(text(&Instruments::ElectrodeDefinition::unit));
-    type.subscribe([self](const Instruments::ElectrodeType& value) {
-        if (!self) return;
-        auto copy = self->definition();
-        if (copy.type != value) self->definitionDidChange_ = true;
-        copy.type = value;
-        self->definition.set(std::move(copy));
-    });
-    index.subscribe([self](const int64_t& value) {
-        if (!self) return;
-        auto copy = self->definition();
-        if (copy.index != value) self->definitionDidChange_ = true;
-        copy.index = value;
-        self->definition.set(std::move(copy));
-    });
+    using D = Instruments::ElectrodeDefinition;
+    writeBack(name, &D::name);
+    writeBack(shortName, &D::shortName);
+    writeBack(symbol, &D::symbol);
+    writeBack(unit, &D::unit);
+    writeBack(type, &D::type);
+    writeBack(index, &D::index);
 }
 
 } // namespace InstrumentsUI
