@@ -135,7 +135,6 @@ TEST(SensorDefinitionsView, DynodesTakeOnlyNumbersThatAreAnInteger) {
 
 TEST(SensorDefinitionsView, AddsEditsAndRemovesGainStages) {
     Page p;
-    auto* page = p.view.get();
     auto* list = p.view->list();
     EXPECT_TRUE(list->emptyLabel()->isVisible());
     EXPECT_EQ(list->emptyLabel()->text(), "No Gain Stage defined yet");

@@ -155,7 +155,9 @@ TEST(SpectrumDefinitionsView, UndoPerControl) {
         const int before = stack->index();
         c.edit();
         EXPECT_EQ(stack->index(), before + (*c.name ? 1 : 0)) << c.name;
-        if (*c.name) EXPECT_EQ(stack->undoText(), c.name);
+        if (*c.name) {
+            EXPECT_EQ(stack->undoText(), c.name);
+        }
     }
     const auto reference = p.model->referenceTime();
     stack->undo();
