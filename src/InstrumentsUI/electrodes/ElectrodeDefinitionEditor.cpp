@@ -9,7 +9,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "InstrumentsUI/electrodes/EditorDialogButtons.hpp"
+#include "InstrumentsUI/views/EditorDialogButtons.hpp"
 #include "InstrumentsUI/viewmodel/PublishedBinding.hpp"
 #include "Support/core/values/Enumeration.hpp"
 #include "viewkit/style/Styles.hpp"

@@ -11,7 +11,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
-#include "InstrumentsUI/electrodes/EditorDialogButtons.hpp"
+#include "InstrumentsUI/views/EditorDialogButtons.hpp"
 #include "InstrumentsUI/viewmodel/PublishedBinding.hpp"
 #include "spice/SpiceValueFormat.hpp"
 #include "viewkit/style/Styles.hpp"

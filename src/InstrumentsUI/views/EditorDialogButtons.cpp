@@ -1,4 +1,4 @@
-#include "InstrumentsUI/electrodes/EditorDialogButtons.hpp"
+#include "InstrumentsUI/views/EditorDialogButtons.hpp"
 
 #include <QFrame>
 #include <QHBoxLayout>
