@@ -66,11 +66,8 @@ void ElectrodesDefinitionView::showEvent(QShowEvent* event) {
 }
 
 void ElectrodesDefinitionView::reloadRows() {
-    std::vector<DefinitionListView::Row> rows;
-    for (const auto& row : model_.electrodeDefinitions())
-        rows.emplace_back(row->id(), QString::fromStdString(row->displayText()));
     const auto selected = list_->selectedRowID();
-    list_->setRows(rows);
+    list_->setRows(listRows(model_.electrodeDefinitions()));
     list_->setSelectedRowID(selected);
 }
 
