@@ -18,6 +18,7 @@
 #include "InstrumentsUI/views/DefinitionListView.hpp"
 #include "InstrumentsUI/views/DialogButtons.hpp"
 #include "InstrumentsUI/views/FormattedNumberField.hpp"
+#include "InstrumentsUI/views/UndoableFields.hpp"
 #include "viewkit/windows/UndoProvider.hpp"
 
 namespace InstrumentsUI {
@@ -54,28 +55,6 @@ ViewKit::UndoProvider<T>* undoablePicker(ViewKit::Binding<T> binding, const QStr
         picker = new ChoicePicker<T>(choices, undoable);
         picker->setObjectName(action);
         return picker;
-    });
-}
-
-ViewKit::UndoProvider<bool>* undoableToggle(ViewKit::Binding<bool> binding, const QString& action, QCheckBox*& toggle) {
-    return new ViewKit::UndoProvider<bool>(binding, action, [&](ViewKit::Binding<bool> undoable) {
-        toggle = new QCheckBox;
-        toggle->setObjectName(action);
-        QObject::connect(toggle, &QCheckBox::clicked, toggle, [undoable](bool on) { undoable.set(on); });
-        return toggle;
-    });
-}
-
-template <typename T>
-ViewKit::UndoProvider<T>* undoableNumber(ViewKit::Binding<T> binding, const QString& action,
-                                         const Support::NumberFormatter& formatter, FormattedNumberField*& field) {
-    return new ViewKit::UndoProvider<T>(binding, action, [&](ViewKit::Binding<T> undoable) {
-        if constexpr (std::is_same_v<T, float>)
-            field = new FormattedNumberField(formatter, asDouble(undoable));
-        else
-            field = new FormattedNumberField(formatter, undoable);
-        field->setObjectName(action);
-        return field;
     });
 }
 

@@ -8,23 +8,10 @@
 
 #include "InstrumentsUI/views/DialogButtons.hpp"
 #include "InstrumentsUI/views/FormattedNumberField.hpp"
+#include "InstrumentsUI/views/UndoableFields.hpp"
 #include "viewkit/windows/UndoProvider.hpp"
 
 namespace InstrumentsUI {
-
-namespace {
-
-// A number row whose every committed value is one undo step named `action`.
-ViewKit::UndoProvider<double>* numberRow(ViewKit::Binding<double> binding, const QString& action,
-                                         const Support::NumberFormatter& formatter, FormattedNumberField*& field) {
-    return new ViewKit::UndoProvider<double>(binding, action, [&](ViewKit::Binding<double> undoable) {
-        field = new FormattedNumberField(formatter, undoable);
-        field->setObjectName(action);
-        return field;
-    });
-}
-
-} // namespace
 
 GridDefinitionEditorView::GridDefinitionEditorView(Instruments::GridDefinition definition,
                                                    std::function<void(const Instruments::GridDefinition&)> action,
@@ -42,29 +29,23 @@ GridDefinitionEditorView::GridDefinitionEditorView(Instruments::GridDefinition d
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.name.set(text.toStdString()); });
     form->addRow("Name", name_);
 
-    auto* position = numberRow(model_.binding(model_.position), "Position", formatter_.mmFormatter, position_);
+    auto* position =
+        undoableNumber<double>(model_.binding(model_.position), "Position", formatter_.mmFormatter, position_);
     position_->setToolTip("Grid distance to impact target.");
     form->addRow("Position", position);
-    auto* orientation =
-        numberRow(model_.binding(model_.orientation), "Orientation", formatter_.degreeFormatter, orientation_);
+    auto* orientation = undoableNumber<double>(model_.binding(model_.orientation), "Orientation",
+                                               formatter_.degreeFormatter, orientation_);
     orientation_->setToolTip("Angle between the grid and the target.");
     form->addRow("Orientation", orientation);
-    auto* transmission =
-        numberRow(model_.binding(model_.transmission), "Transmission", formatter_.percentFormatter, transmission_);
+    auto* transmission = undoableNumber<double>(model_.binding(model_.transmission), "Transmission",
+                                                formatter_.percentFormatter, transmission_);
     transmission_->setToolTip("Transmission of the grid.");
     form->addRow("Transmission", transmission);
-    auto* grounded = new ViewKit::UndoProvider<bool>(model_.binding(model_.isOnGround), QString("Grounded"),
-                                                     [this](ViewKit::Binding<bool> undoable) {
-                                                         grounded_ = new QCheckBox;
-                                                         grounded_->setObjectName("Grounded");
-                                                         connect(grounded_, &QCheckBox::clicked, grounded_,
-                                                                 [undoable](bool on) { undoable.set(on); });
-                                                         return grounded_;
-                                                     });
+    auto* grounded = undoableToggle(model_.binding(model_.isOnGround), "Grounded", grounded_);
     grounded_->setToolTip("Idicates whether the grid is connected to ground.");
     form->addRow("Grounded", grounded);
-    auto* timeConstant =
-        numberRow(model_.binding(model_.timeConstant), "Time Constant", formatter_.musFormatter, timeConstant_);
+    auto* timeConstant = undoableNumber<double>(model_.binding(model_.timeConstant), "Time Constant",
+                                                formatter_.musFormatter, timeConstant_);
     timeConstant_->setToolTip("Time constant of the charge sensitive amplifier.");
     form->addRow("Time Constant", timeConstant);
     column->addLayout(form);
