@@ -246,10 +246,12 @@ TEST(FrameDecoderLoads, ReusedBuffersHoldOnlyTheWords) {
             // The other frame's items, repeated over the whole buffer, some out of bound.
             const FrameDecoder filler(other.items, other.types, other.states, other.converters);
             std::vector<DecodedItem> filled;
-            for (const std::vector<uint8_t> data : {std::vector<uint8_t>{1, 5, 7}, std::vector<uint8_t>{2, 9}}) {
-                filler.decode(data, filled);
-                for (const auto& item : filled) decoded.push_back(item);
-            }
+            decoded.clear();
+            while (decoded.size() < items.size())
+                for (const std::vector<uint8_t> data : {std::vector<uint8_t>{1, 5, 7}, std::vector<uint8_t>{2, 9}}) {
+                    filler.decode(data, filled);
+                    decoded.insert(decoded.end(), filled.begin(), filled.end());
+                }
             frame.decode(bytes, decoded);
             ASSERT_EQ(decoded.size(), items.size());
             for (size_t i = 0; i < items.size(); ++i) {

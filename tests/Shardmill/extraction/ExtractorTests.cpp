@@ -332,6 +332,7 @@ TEST_F(FrontEndFixture, ALiveStreamGivesThePacketsOfTheSameBytesInAFile) {
         EXPECT_EQ(extracted(result), expected);
         EXPECT_EQ(result.packets.size(), c.hasUMS ? 50u : 302u);
         // The size is not known until the end.
+        ASSERT_FALSE(progress.empty());
         EXPECT_DOUBLE_EQ(progress.back(), 1.0);
         EXPECT_TRUE(std::all_of(progress.begin(), progress.end() - 1, [](double value) { return value == 0.0; }));
     }

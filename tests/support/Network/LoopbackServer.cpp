@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <stdexcept>
-#include <string>
 #include <system_error>
 
 #include <arpa/inet.h>

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -26,9 +25,8 @@ bool await(int fd, short events, int wake) {
     while (true) {
         const int ready = ::poll(watched, 2, -1);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) return true; // the read or connect that follows reports it
-        if (watched[1].revents != 0) return false;
-        return true;
+        // A failed poll is reported by the read or connect that follows.
+        return ready < 0 || watched[1].revents == 0;
     }
 }
 
