@@ -32,9 +32,6 @@ CatalogEventTableView::CatalogEventTableView(CatalogViewModel& model, std::share
     table_->verticalHeader()->hide();
     auto* header = table_->horizontalHeader();
     header->setSectionsMovable(true);
-    header->setSectionResizeMode(QHeaderView::Fixed);
-    for (int c = 0; c < CatalogEventTableModel::columns; ++c)
-        header->resizeSection(c, CatalogEventTableModel::widths[size_t(c)]);
     restoreTableConfig();
     // The table opens sorted by ascending event numbers, as the model's rows are.
     {
