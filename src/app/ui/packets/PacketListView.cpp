@@ -1,12 +1,10 @@
 #include "app/ui/packets/PacketListView.hpp"
 
-#include <QAction>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QPointer>
 #include <QSettings>
 #include <QTableView>
