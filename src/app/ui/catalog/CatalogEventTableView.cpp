@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QSettings>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -12,6 +11,7 @@
 #include "app/ui/application/QSettingsStore.hpp"
 #include "app/ui/catalog/CatalogEventTableModel.hpp"
 #include "app/ui/catalog/CatalogViewModel.hpp"
+#include "app/ui/events/ViewerTableColumns.hpp"
 #include "app/ui/viewers/TableColumnsMenu.hpp"
 #include "viewkit/style/Symbols.hpp"
 
@@ -32,9 +32,6 @@ CatalogEventTableView::CatalogEventTableView(CatalogViewModel& model, std::share
     table_->verticalHeader()->hide();
     auto* header = table_->horizontalHeader();
     header->setSectionsMovable(true);
-    header->setSectionResizeMode(QHeaderView::Fixed);
-    for (int c = 0; c < CatalogEventTableModel::columns; ++c)
-        header->resizeSection(c, CatalogEventTableModel::widths[size_t(c)]);
     restoreTableConfig();
     // The table opens sorted by ascending event numbers, as the model's rows are.
     {
@@ -113,16 +110,11 @@ void CatalogEventTableView::showSelection() {
         }
 }
 
-void CatalogEventTableView::saveTableConfig() const {
-    QSettings settings(settingsFile_, QSettings::IniFormat);
-    settings.setValue(tableConfigKey, table_->horizontalHeader()->saveState());
-}
+void CatalogEventTableView::saveTableConfig() const { ViewerTableColumns::save(table_, tableConfigKey, settingsFile_); }
 
 void CatalogEventTableView::restoreTableConfig() {
-    QSettings settings(settingsFile_, QSettings::IniFormat);
-    const auto state = settings.value(tableConfigKey).toByteArray();
+    ViewerTableColumns::restore(table_, tableConfigKey, settingsFile_);
     auto* header = table_->horizontalHeader();
-    if (!state.isEmpty()) header->restoreState(state);
     // What is kept is the columns' order and visibility: the widths are fixed.
     header->setSectionResizeMode(QHeaderView::Fixed);
     for (int c = 0; c < CatalogEventTableModel::columns; ++c)

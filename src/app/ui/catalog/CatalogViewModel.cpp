@@ -137,8 +137,7 @@ bool CatalogViewModel::isLastCatalogSelected() const {
 }
 
 void CatalogViewModel::updateRows() {
-    const uint64_t generation = ++generation_;
-    newestGeneration_->store(generation);
+    const uint64_t generation = ++*newestGeneration_;
     if (!selectedCatalog_) {
         rows_.clear();
         setLoading(false);
@@ -149,10 +148,12 @@ void CatalogViewModel::updateRows() {
     const auto spectrometer = project_->spectrometer.read();
     auto geometry = CatalogGeometry::make(spectrometer.get(), project_->spiceSetup->value());
     auto* watcher = new QFutureWatcher<CatalogRows>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, order = sortOrder_] {
         watcher->deleteLater();
-        if (generation != generation_ || watcher->future().isCanceled() || watcher->future().resultCount() == 0) return;
-        applyRows(watcher->future().result());
+        if (generation != newestGeneration_->load() || watcher->future().isCanceled() ||
+            watcher->future().resultCount() == 0)
+            return;
+        applyRows(watcher->future().result(), order);
     });
     // The events' times are read here: the Event Waveforms window updates them
     // on this thread while the rows are built.
@@ -169,10 +170,10 @@ void CatalogViewModel::updateRows() {
     watcher->setFuture(future);
 }
 
-void CatalogViewModel::applyRows(CatalogRows made) {
+void CatalogViewModel::applyRows(CatalogRows made, const CatalogSortOrder& sortedBy) {
     rows_ = std::move(made.rows);
     // The order may have changed while the rows were built.
-    sortCatalogRows(rows_, sortOrder_);
+    if (sortedBy != sortOrder_) sortCatalogRows(rows_, sortOrder_);
     selectedRow_ = rows_.empty() ? nullptr : rows_.front();
     selectedRowID_ = selectedRow_ ? std::optional(selectedRow_->id()) : std::nullopt;
     setLoading(false);

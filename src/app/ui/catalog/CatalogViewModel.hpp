@@ -102,7 +102,8 @@ class CatalogViewModel : public QObject {
   private:
     std::optional<size_t> selectedIndex() const;
     void updateRows();
-    void applyRows(CatalogRows rows);
+    // `sortedBy`: the order the worker sorted the rows in.
+    void applyRows(CatalogRows rows, const CatalogSortOrder& sortedBy);
     void handle(const ProjectStatus& status);
     void followStatus();
     void setLoading(bool on);
@@ -120,7 +121,6 @@ class CatalogViewModel : public QObject {
     ChargeConversions conversions_;
     bool isLoading_ = false;
 
-    uint64_t generation_ = 0;
     std::shared_ptr<std::atomic<uint64_t>> newestGeneration_ = std::make_shared<std::atomic<uint64_t>>(0);
     QFuture<void> building_;
 

@@ -68,7 +68,6 @@ EventCatatalogEventDetailsView::~EventCatatalogEventDetailsView() = default;
 
 void EventCatatalogEventDetailsView::updateChargeConversions(const Instruments::Spectrometer* spectrometer) {
     model_.updateChargeConversions(spectrometer);
-    update();
 }
 
 void EventCatatalogEventDetailsView::setCatalogEvent(EventCatatalogEventDetailsViewModel::Row row) {

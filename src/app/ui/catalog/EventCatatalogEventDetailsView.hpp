@@ -26,6 +26,7 @@ class EventCatatalogEventDetailsView : public QWidget {
     explicit EventCatatalogEventDetailsView(QWidget* parent = nullptr);
     ~EventCatatalogEventDetailsView() override;
 
+    // The factors the next row given is shown with.
     void updateChargeConversions(const Instruments::Spectrometer* spectrometer);
     void setCatalogEvent(EventCatatalogEventDetailsViewModel::Row row);
 

@@ -25,15 +25,17 @@ void ViewerTableColumns::save(const QTableView* table, const QString& key, const
     settings.setValue(key, table->horizontalHeader()->saveState());
 }
 
+void ViewerTableColumns::restore(QTableView* table, const QString& key, const QString& settingsFile) {
+    QSettings settings(fileOrDefault(settingsFile), QSettings::IniFormat);
+    const auto state = settings.value(key).toByteArray();
+    if (!state.isEmpty()) table->horizontalHeader()->restoreState(state);
+}
+
 void ViewerTableColumns::attach(QTableView* table, const QString& key, const QString& settingsFile,
                                 const std::set<int>& unsortable) {
     auto* header = table->horizontalHeader();
     header->setSectionsMovable(true);
-    {
-        QSettings settings(fileOrDefault(settingsFile), QSettings::IniFormat);
-        const auto state = settings.value(key).toByteArray();
-        if (!state.isEmpty()) header->restoreState(state);
-    }
+    restore(table, key, settingsFile);
     const auto sorted = std::make_shared<std::pair<int, Qt::SortOrder>>(header->sortIndicatorSection(),
                                                                          header->sortIndicatorOrder());
     QObject::connect(header, &QHeaderView::sortIndicatorChanged, table,

@@ -21,6 +21,8 @@ struct ViewerTableColumns {
     static void attach(QTableView* table, const QString& key, const QString& settingsFile,
                        const std::set<int>& unsortable);
     static void save(const QTableView* table, const QString& key, const QString& settingsFile);
+    // The header's state kept under `key`, when there is one.
+    static void restore(QTableView* table, const QString& key, const QString& settingsFile);
 };
 
 } // namespace Corvale

@@ -105,8 +105,9 @@ HaldenQueryDefinitionView::HaldenQueryDefinitionView(HaldenQueryViewModel& model
     column->addStretch(1);
 
     // The settings may change under the form (an undo step, another window).
-    for (const char* key : {"haldenQueryinstrument", "haldenQueryFSW", "haldenQuerySelectAid", "haldenQueryAid",
-                            "haldenQuerySelectTimeInterval", "haldenQueryTimeInterval"})
+    for (const auto key : {Preferences::haldenQueryinstrument.key, Preferences::haldenQueryFSW.key,
+                           Preferences::haldenQuerySelectAid.key, Preferences::haldenQueryAid.key,
+                           Preferences::haldenQuerySelectTimeInterval.key, Preferences::haldenQueryTimeInterval.key})
         observations_.push_back(preferences.observe(key, [this] {
             QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
         }));

@@ -1,14 +1,11 @@
 #include "app/ui/packets/PacketListView.hpp"
 
-#include <QAction>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QPointer>
-#include <QSettings>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -17,6 +14,7 @@
 #include "app/project/Project.hpp"
 #include "app/time/TimeSetup.hpp"
 #include "app/ui/application/QSettingsStore.hpp"
+#include "app/ui/events/ViewerTableColumns.hpp"
 #include "app/ui/packets/PacketListColumn.hpp"
 #include "app/ui/packets/PacketListTableModel.hpp"
 #include "app/ui/packets/PacketListViewModel.hpp"
@@ -205,15 +203,10 @@ void PacketListView::applyColumnVisibility(std::optional<bool> isFilteringScienc
     for (const auto& [column, visible] : visibility) header->setSectionHidden(int(column), !visible);
 }
 
-void PacketListView::saveTableConfig() const {
-    QSettings settings(settingsFile_, QSettings::IniFormat);
-    settings.setValue(tableConfigKey, table_->horizontalHeader()->saveState());
-}
+void PacketListView::saveTableConfig() const { ViewerTableColumns::save(table_, tableConfigKey, settingsFile_); }
 
 void PacketListView::restoreTableConfig() {
-    QSettings settings(settingsFile_, QSettings::IniFormat);
-    const auto state = settings.value(tableConfigKey).toByteArray();
-    if (!state.isEmpty()) table_->horizontalHeader()->restoreState(state);
+    ViewerTableColumns::restore(table_, tableConfigKey, settingsFile_);
     // What is kept is the columns' order and visibility: the widths are fixed
     // and a new table sorts by generation time, whatever was stored.
     auto* header = table_->horizontalHeader();

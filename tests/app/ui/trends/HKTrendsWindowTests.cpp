@@ -30,7 +30,6 @@
 #include "app/ui/trends/CommandPopOverView.hpp"
 #include "app/ui/trends/HKTrendsComposerDialogView.hpp"
 #include "app/ui/trends/HKTrendsControlBarView.hpp"
-#include "viewkit/buttons/IconButtonStyle.hpp"
 #include "app/ui/trends/HKTrendsPlot.hpp"
 #include "app/ui/trends/HKTrendsPlotView.hpp"
 #include "app/ui/trends/HKTrendsView.hpp"
@@ -38,6 +37,7 @@
 #include "app/ui/trends/HKValuePopOverView.hpp"
 #include "app/ui/trends/TrendRangeInteraction.hpp"
 #include "spice/TimeConversions.hpp"
+#include "viewkit/buttons/IconButtonStyle.hpp"
 #include "viewkit/windows/UndoProvider.hpp"
 
 using namespace Corvale;
