@@ -34,17 +34,17 @@ namespace {
 // The import settings' clock epoch: 1 January 2010, 12:00:00 UTC.
 const Support::Date defaultClockEpoch = Support::Date::fromTimeIntervalSince1970(1262347200.0);
 
-int failure(const std::string& why) {
-    std::cerr << "corvale: " << why << "\n";
-    return 1;
-}
-
 std::string lowered(std::string text) {
     for (auto& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
 } // namespace
+
+int failure(const std::string& why) {
+    std::cerr << "corvale: " << why << "\n";
+    return 1;
+}
 
 void prepareReferenceDatabase() {
     Corvale::AppInfo::setUp();

@@ -43,6 +43,8 @@ struct ProjectCommands {
 };
 ProjectCommands addProjectCommands(CLI::App& app, ProjectOptions& options);
 
+// Prints "corvale: WHY" to standard error; the exit code of a failure (1).
+int failure(const std::string& why);
 // The user's reference database as the application's start-up leaves it:
 // installed from the shipped one when there is none, connected, migrated to
 // the current schema, and lent to the instrument and chemistry records.

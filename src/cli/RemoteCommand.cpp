@@ -23,11 +23,6 @@ using Shardmill::InstrumentType;
 
 namespace {
 
-int failure(const std::string& why) {
-    std::cerr << "corvale: " << why << "\n";
-    return 1;
-}
-
 // The desktop application's settings in memory, the hub over them, and the
 // account the options name made current (in memory only).
 struct Remote {

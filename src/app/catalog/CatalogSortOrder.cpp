@@ -1,7 +1,5 @@
 #include "app/catalog/CatalogSortOrder.hpp"
 
-#include <algorithm>
-
 namespace Corvale {
 namespace {
 
@@ -21,24 +19,18 @@ double key(const CatalogEventRow& row, CatalogSortKey key) {
     return 0;
 }
 
-// -1, 0, 1; event numbers compare as integers (beyond 2^53 a double would tie them).
-int compare(const CatalogEventRow& a, const CatalogEventRow& b, CatalogSortKey k) {
-    if (k == CatalogSortKey::eventNumber) return a.eventNumber() < b.eventNumber() ? -1 : a.eventNumber() > b.eventNumber();
+// Event numbers compare as integers (beyond 2^53 a double would tie them);
+// values that compare neither way (NaN) count as equal.
+std::weak_ordering compare(const CatalogEventRow& a, const CatalogEventRow& b, CatalogSortKey k) {
+    if (k == CatalogSortKey::eventNumber) return a.eventNumber() <=> b.eventNumber();
     const double x = key(a, k), y = key(b, k);
-    return x < y ? -1 : (x > y ? 1 : 0);
+    return x < y ? std::weak_ordering::less : (x > y ? std::weak_ordering::greater : std::weak_ordering::equivalent);
 }
 
 } // namespace
 
 void sortCatalogRows(std::vector<std::shared_ptr<const CatalogEventRow>>& rows, const CatalogSortOrder& order) {
-    if (order.empty()) return;
-    std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
-        for (const auto& descriptor : order) {
-            const int c = compare(*a, *b, descriptor.key);
-            if (c != 0) return descriptor.ascending ? c < 0 : c > 0;
-        }
-        return false;
-    });
+    sortRows(rows, order, [](const auto& a, const auto& b, CatalogSortKey k) { return compare(*a, *b, k); });
 }
 
 } // namespace Corvale

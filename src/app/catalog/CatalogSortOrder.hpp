@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/catalog/CatalogEventRow.hpp"
+#include "app/models/TableSortOrder.hpp"
 
 namespace Corvale {
 
@@ -23,11 +24,7 @@ enum class CatalogSortKey {
     distance3,
 };
 
-struct CatalogSortDescriptor {
-    CatalogSortKey key = CatalogSortKey::eventNumber;
-    bool ascending = true;
-    friend bool operator==(const CatalogSortDescriptor&, const CatalogSortDescriptor&) = default;
-};
+using CatalogSortDescriptor = TableSortComparator<CatalogSortKey>;
 
 using CatalogSortOrder = std::vector<CatalogSortDescriptor>;
 

@@ -33,6 +33,10 @@ constexpr auto log = Support::namedLogger<"HaldenQueryViewModel">;
 
 HaldenQueryError noAccessToken() { return HaldenQueryError(HaldenQueryError::Case::undefinedAccessToken); }
 
+void throwIfStopped(const std::stop_token& stop) {
+    if (stop.stop_requested()) throw HaldenQuery::URLError(HaldenQuery::URLError::cancelled, "cancelled");
+}
+
 } // namespace
 
 // What the query publishes.
@@ -175,12 +179,12 @@ HaldenQuery::HTTPRequest HaldenQueryViewModel::request(const Access& access, int
 }
 
 int64_t HaldenQueryViewModel::numberOfMatches(std::stop_token stop) {
-    if (stop.stop_requested()) throw HaldenQuery::URLError(HaldenQuery::URLError::cancelled, "cancelled");
+    throwIfStopped(stop);
     return numberOfMatches(access(), stop);
 }
 
 int64_t HaldenQueryViewModel::numberOfMatches(const Access& access, std::stop_token stop) {
-    if (stop.stop_requested()) throw HaldenQuery::URLError(HaldenQuery::URLError::cancelled, "cancelled");
+    throwIfStopped(stop);
     log()->debug("build getNumberOfMatches");
     const auto answer = client_.send(request(access, 0, true), stop);
     return HaldenDecoder().decode<int64_t>(std::span<const uint8_t>(answer.body));
@@ -188,14 +192,14 @@ int64_t HaldenQueryViewModel::numberOfMatches(const Access& access, std::stop_to
 
 std::pair<std::vector<HaldenPacketDTO>, size_t> HaldenQueryViewModel::fetchPackets(int64_t position,
                                                                                     std::stop_token stop) {
-    if (stop.stop_requested()) throw HaldenQuery::URLError(HaldenQuery::URLError::cancelled, "cancelled");
+    throwIfStopped(stop);
     return fetchPackets(access(), position, stop);
 }
 
 std::pair<std::vector<HaldenPacketDTO>, size_t> HaldenQueryViewModel::fetchPackets(const Access& access,
                                                                                     int64_t position,
                                                                                     std::stop_token stop) {
-    if (stop.stop_requested()) throw HaldenQuery::URLError(HaldenQuery::URLError::cancelled, "cancelled");
+    throwIfStopped(stop);
     std::string path = "undefined";
     try {
         path = HaldenQuery::path(HaldenQuery::QueryRoute::queryPackets, HaldenQuery::HaldenQueryDatabase::haldenDB);
@@ -224,7 +228,7 @@ std::vector<HaldenPacketDTO> HaldenQueryViewModel::downloadPackets(std::stop_tok
     const std::string asking = "Ask database for the number of spectra matching the query...";
     setReport(asking);
     log()->info("{}", asking);
-    if (stop.stop_requested()) throw HaldenQuery::URLError(HaldenQuery::URLError::cancelled, "cancelled");
+    throwIfStopped(stop);
     // One token for the whole download: the keychain is asked once.
     const Access granted = access();
     const int64_t total = numberOfMatches(granted, stop);
@@ -266,7 +270,7 @@ std::vector<HaldenPacketDTO> HaldenQueryViewModel::downloadPackets(std::stop_tok
 std::shared_ptr<Project> HaldenQueryViewModel::query(std::stop_token stop) {
     try {
         const auto records = downloadPackets(stop);
-        if (stop.stop_requested()) throw HaldenQuery::URLError(HaldenQuery::URLError::cancelled, "cancelled");
+        throwIfStopped(stop);
         auto project = makeProject(records, *preferences_.store());
         const auto packets = project ? project->packetData.read() : nullptr;
         log()->debug("Extracted {} packets", packets ? packets->numberOfPackets() : 0);

@@ -1,8 +1,8 @@
 #pragma once
 // The sort order of a viewer table: a list of comparators, the first one
 // deciding and each later one ordering what the ones before hold equal, as
-// a table header sets it. The executed-commands and instrument-events
-// tables sort their rows with it; a row order that every comparator holds
+// a table header sets it. The executed-commands, instrument-events and
+// event-catalogue tables sort their rows with it; a row order that every comparator holds
 // equal stays as it was (a stable sort).
 //
 //   std::vector<Corvale::TableSortComparator<Key>> order{{Key::runTime, true}};
@@ -15,7 +15,7 @@
 namespace Corvale {
 
 template <typename Key> struct TableSortComparator {
-    Key key;
+    Key key{};
     bool ascending = true;
     friend bool operator==(const TableSortComparator&, const TableSortComparator&) = default;
 };
