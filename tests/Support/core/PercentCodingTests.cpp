@@ -9,6 +9,9 @@ TEST(PercentCoding, EncodesAllButUnreservedBytesAndSlashes) {
     EXPECT_EQ(Support::percentEncoded("/Data/run_1-a.b~c"), "/Data/run_1-a.b~c");
     EXPECT_EQ(Support::percentEncoded("/a b/\xC3\xA9%:?#"), "/a%20b/%C3%A9%25%3A%3F%23");
     EXPECT_EQ(Support::percentEncoded(std::string("\0\xFF", 2)), "%00%FF");
+    // Punctuation kept on request, nothing else.
+    EXPECT_EQ(Support::percentEncoded("/a:b@c d", ":@/"), "/a:b@c%20d");
+    EXPECT_EQ(Support::percentEncoded("a.b", ""), "a%2Eb");
 }
 
 TEST(PercentCoding, DecodesEitherCaseAndRefusesCutOrWrongEscapes) {

@@ -4,21 +4,14 @@
 
 namespace Support {
 
-namespace {
-
-bool isPlain(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~' || c == '/';
-}
-
-} // namespace
-
-std::string percentEncoded(std::string_view text) {
+std::string percentEncoded(std::string_view text, std::string_view keptPunctuation) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (const unsigned char c : text) {
-        if (isPlain(c)) {
+        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          keptPunctuation.find(char(c)) != std::string_view::npos;
+        if (kept) {
             out += char(c);
         } else {
             out += '%';

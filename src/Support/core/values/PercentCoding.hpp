@@ -1,7 +1,8 @@
 #pragma once
-// The path of a "file://" URL as the settings and set-up files store it:
-// every byte but the unreserved ones (A-Z a-z 0-9 - . _ ~) and "/" written
-// as "%" and two upper-case hexadecimal digits.
+// Percent coding of URL paths: every byte but the letters, digits and the
+// kept punctuation written as "%" and two upper-case hexadecimal digits. By
+// default the punctuation kept is the unreserved "-._~" and "/", as the
+// settings and set-up files store the path of a "file://" URL.
 //
 //   Support::percentEncoded("/data/run 1");   // "/data/run%201"
 //   Support::percentDecoded("run%2");         // none: a "%" needs two digits
@@ -12,7 +13,7 @@
 
 namespace Support {
 
-std::string percentEncoded(std::string_view text);
+std::string percentEncoded(std::string_view text, std::string_view keptPunctuation = "-._~/");
 // The bytes of percent-encoded text (either case of hex digit); none when a
 // "%" is not followed by two hexadecimal digits.
 std::optional<std::string> percentDecoded(std::string_view text);
