@@ -56,7 +56,7 @@ const TableData* find(std::string_view family, int64_t number) {
     return nullptr;
 }
 
-std::shared_ptr<spdlog::logger> log() { return Support::logger("DataPlot"); }
+std::shared_ptr<spdlog::logger> log() { return Support::namedLogger<"DataPlot">(); }
 
 QColor toQColor(const std::array<double, 3>& rgb) {
     return QColor::fromRgbF(float(rgb[0] / 255), float(rgb[1] / 255), float(rgb[2] / 255), 1.0f);

@@ -5,9 +5,6 @@
 
 namespace DovArerevid::DovArerevidLogger {
 
-inline std::shared_ptr<spdlog::logger> logger() {
-    static const auto shared = Support::logger("com.tarvik.DovArerevidInfo");
-    return shared;
-}
+inline constexpr auto logger = Support::namedLogger<"com.tarvik.DovArerevidInfo">;
 
 } // namespace DovArerevid::DovArerevidLogger

@@ -5,9 +5,6 @@
 
 namespace PacketDecoder::PacketDecoderLogger {
 
-inline std::shared_ptr<spdlog::logger> logger() {
-    static const auto shared = Support::logger("PacketDecoder");
-    return shared;
-}
+inline constexpr auto logger = Support::namedLogger<"PacketDecoder">;
 
 } // namespace PacketDecoder::PacketDecoderLogger

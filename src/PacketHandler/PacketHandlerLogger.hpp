@@ -10,10 +10,7 @@
 
 namespace PacketHandler::PacketHandlerLogger {
 
-inline const std::shared_ptr<spdlog::logger>& logger() {
-    static const auto shared = Support::logger("PacketHandler");
-    return shared;
-}
+inline constexpr auto logger = Support::namedLogger<"PacketHandler">;
 
 // The error's `what()`, or "Unknown error" for what is no std::exception.
 inline std::string errorText(const std::exception_ptr& error) {

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     Corvale::SingleInstance instance;
     if (instance.forward(arguments)) return 0;
     instance.listen();
-    Support::logger("CorvaleApp")->info("listening as {}", instance.name().toStdString());
+    Support::namedLogger<"CorvaleApp">()->info("listening as {}", instance.name().toStdString());
 
     // The user's settings live in the application's INI file from here on.
     Corvale::PreferenceManager::setSharedStore(std::make_shared<Corvale::QSettingsStore>());

@@ -141,7 +141,7 @@ std::optional<Color> Color::fromData(std::optional<std::span<const uint8_t>> byt
     try {
         return Support::PropertyListDecoder().decode<Color>(*bytes);
     } catch (const std::exception& error) {
-        Support::logger("colours")->debug("Stored colour not read: {}", error.what());
+        Support::namedLogger<"colours">()->debug("Stored colour not read: {}", error.what());
         return std::nullopt;
     }
 }

@@ -132,7 +132,7 @@ std::optional<PlatformColor> PlatformColor::fromData(std::optional<std::span<con
         if (!custom.isNull() && custom.decodeInteger("NSID") == sRGBIdentifier) color.colorSpace = ColorSpace::sRGB;
         return color;
     } catch (const std::exception& error) {
-        Support::logger("colours")->error("Failed to unarchive NSColor object: {}", error.what());
+        Support::namedLogger<"colours">()->error("Failed to unarchive NSColor object: {}", error.what());
         return std::nullopt;
     }
 }

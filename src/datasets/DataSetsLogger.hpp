@@ -12,7 +12,7 @@ inline constexpr std::string_view category = "DataSet";
 
 inline std::shared_ptr<spdlog::logger> logger() {
     static const auto shared = [] {
-        auto made = Support::logger("DataSets");
+        auto made = Support::namedLogger<"DataSets">();
         made->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%n] [DataSet] [%l] %v");
         return made;
     }();

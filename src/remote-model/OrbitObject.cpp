@@ -340,7 +340,7 @@ HostSpacecraftCodes loadHostCodes() {
         text << file.rdbuf();
         return parseHostSpacecraftTable(text.str());
     } catch (const std::exception& error) {
-        Support::logger("HaldenModels")
+        Support::namedLogger<"HaldenModels">()
             ->error("{}; the host spacecraft keep their placeholder codes -1101 to -1104", error.what());
         return {};
     }

@@ -13,7 +13,7 @@
 namespace Spice {
 namespace {
 
-auto log() { return Support::logger("Spice.EventTime"); }
+auto log() { return Support::namedLogger<"Spice.EventTime">(); }
 bool loaded() { return SpiceKernelPool::isMetaKernelLoaded(); }
 double toEt(double sclk, bool strip) { return sclk2et(sclk, 1, strip, spacecraft()); }
 

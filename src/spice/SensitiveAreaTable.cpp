@@ -18,7 +18,7 @@
 namespace Spice {
 namespace {
 
-auto log() { return Support::logger("Spice.SensitiveAreaTable"); }
+auto log() { return Support::namedLogger<"Spice.SensitiveAreaTable">(); }
 
 Support::Synchronized<std::optional<std::filesystem::path>>& directoryValue() {
     static Support::Synchronized<std::optional<std::filesystem::path>> value;

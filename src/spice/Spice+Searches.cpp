@@ -114,7 +114,7 @@ Orientation orientation(double at, SpiceObject of, SpiceFrame frame, const std::
     callToolkit([&] { ckgpQuaternion(code * 1000, ticks, 10000.0, frameName.c_str(), o.quaternion.data(), &o.clockTime, &found); },
                 std::nullopt, caller, completion);
     if (found) return o;
-    auto log = Support::logger("Spice");
+    auto log = Support::namedLogger<"Spice">();
     try {
         const double jd = et2jd(at);
         log->error("no CK @t {} = {}", at, jd2date(jd).iso8601String());

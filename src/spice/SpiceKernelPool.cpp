@@ -33,7 +33,7 @@ Support::Synchronized<PoolState>& pool() {
     return state;
 }
 
-auto log() { return Support::logger("Spice.SpiceKernelPool"); }
+auto log() { return Support::namedLogger<"Spice.SpiceKernelPool">(); }
 
 std::string metaName(const std::filesystem::path& url) {
     const std::string file = url.filename().string();

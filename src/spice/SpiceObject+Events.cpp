@@ -31,7 +31,7 @@ std::vector<double> midpoints(const std::vector<Interval>& intervals) {
 std::vector<Interval> SpiceObject::occultationIntervals(SpiceObject of, SpiceObject by, const std::vector<double>& during) const {
     const SpiceFrame backFrame = of.bodyFixedFrame(), frontFrame = by.bodyFixedFrame();
     if (backFrame == SpiceFrame::undefined && frontFrame == SpiceFrame::undefined) {
-        Support::logger("Spice")->error("At least one body needs to have a body fixed frame");
+        Support::namedLogger<"Spice">()->error("At least one body needs to have a body fixed frame");
         throw SpiceError(SpiceError::ErrorKind::incorrectFrame, std::nullopt, *this,
                          "At least one body needs to have a body fixed frame", "");
     }
@@ -154,7 +154,7 @@ CloseApproaches SpiceObject::closeApproaches(SpiceObject target, const Length& m
         const auto s = subpnt(SpiceSubpntMethod::nearpoint, target, t, frame, aberration, *this);
         const double altitude = vnorm({s.surfaceVector[0], s.surfaceVector[1], s.surfaceVector[2]});
         if (!(altitude < limit)) continue;
-        Support::logger("Spice")->debug("{} {}km", t, altitude);
+        Support::namedLogger<"Spice">()->debug("{} {}km", t, altitude);
         r.approachTimes.push_back(t);
         r.altitudes.push_back(altitude);
         const auto l = reclat({s.point[0], s.point[1], s.point[2]});

@@ -57,7 +57,7 @@ const std::map<std::string, long long>& hostTable() {
             for (const auto& [name, code] : json.at("hosts").items())
                 if (code.is_number_integer()) t[name] = code.get<long long>();
         } catch (const std::exception& e) {
-            Support::logger("Spice")->error("The host-spacecraft table cannot be read: {}", e.what());
+            Support::namedLogger<"Spice">()->error("The host-spacecraft table cannot be read: {}", e.what());
         }
         return t;
     }();
@@ -102,7 +102,7 @@ std::string SpiceObject::name() const {
         if (auto n = bodc2n(spiceId(), callerText("bodc2n(code:caller:completion:)", 301))) return *n;
     } catch (const SpiceError&) {
     }
-    Support::logger("Spice")->error("Undefined Spice ID {}", rawValue());
+    Support::namedLogger<"Spice">()->error("Undefined Spice ID {}", rawValue());
     return "???";
 }
 
@@ -201,7 +201,7 @@ std::vector<SpiceObject> SpiceObject::system(SpiceObject of) {
 double SpiceObject::getGM() const {
     const Kind k = entry(value_).kind;
     if (k == Kind::unknown || k == Kind::spacecraft || k == Kind::pseudo) {
-        Support::logger("Spice")->error("Invalid object {}", name());
+        Support::namedLogger<"Spice">()->error("Invalid object {}", name());
         throw SpiceError(SpiceError::ErrorKind::invalidSpiceObject, std::nullopt, *this,
                          "getGM():302 Invalid object " + name(), "");
     }
@@ -214,7 +214,7 @@ std::optional<double> SpiceObject::gm() const {
     try {
         return getGM();
     } catch (const SpiceError& e) {
-        Support::logger("Spice")->error("Failed to compute GM: {}!", e.message);
+        Support::namedLogger<"Spice">()->error("Failed to compute GM: {}!", e.message);
         return std::nullopt;
     }
 }

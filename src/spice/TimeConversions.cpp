@@ -17,7 +17,7 @@ namespace Spice {
 namespace {
 
 // The conversions log to the event-time logger.
-auto eventLog() { return Support::logger("Spice.EventTime"); }
+auto eventLog() { return Support::namedLogger<"Spice.EventTime">(); }
 
 [[noreturn]] void ownError(SpiceError::ErrorKind kind, const std::string& message) {
     throw SpiceError(kind, std::nullopt, std::nullopt, message, "");

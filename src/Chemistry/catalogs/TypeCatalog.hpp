@@ -186,7 +186,7 @@ public:
             identifiesDatabaseSaves = !Kind::identifierNamesArchiveOnly;
         if ((toArchive || identifiesDatabaseSaves) && !CatalogFiles::isUsableIdentifier(receiver.identifier()))
             receiver.setIdentifier(CatalogFiles::newIdentifier());
-        const auto log = Support::logger("Chemistry");
+        const auto log = Support::namedLogger<"Chemistry">();
         if (!toArchive) {
             bool logsAfterWrite = false;
             if constexpr (requires { Kind::logsUpdateAfterWrite; }) logsAfterWrite = Kind::logsUpdateAfterWrite;
@@ -281,7 +281,7 @@ public:
         if constexpr (requires { Kind::keepsDefaultUnsaved; }) {
             if (Kind::keepsDefaultUnsaved && catalog->uuid() == Kind::defaultUUID()) return;
         }
-        const auto log = Support::logger("Chemistry");
+        const auto log = Support::namedLogger<"Chemistry">();
         const std::string name = catalog->name();
         const auto deleted = [&] {
             if constexpr (requires { Kind::deletedLine; })

@@ -37,7 +37,7 @@ void upsertContamination(const ReferenceDatabase& database, const Contamination&
             (void)ContaminationTable::update(c, c.uuid, db);
         else
             ContaminationTable::insert(c, db);
-        const auto log = Support::logger("Chemistry");
+        const auto log = Support::namedLogger<"Chemistry">();
         if (!log->should_log(spdlog::level::info)) return;
         if (stored)
             log->info(" updated contamination {}", c.specieText());

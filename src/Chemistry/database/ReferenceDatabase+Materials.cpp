@@ -13,10 +13,10 @@ void upsert(const ReferenceDatabase& database, const Material& m) {
     database.perform([&](SQLite::Database& db) {
         if (MaterialTable::exists(m.id(), db)) {
             (void)MaterialTable::update(m, m.id(), db);
-            Support::logger("Chemistry")->info(" updated material {}", m.material);
+            Support::namedLogger<"Chemistry">()->info(" updated material {}", m.material);
         } else {
             MaterialTable::insert(m, db);
-            Support::logger("Chemistry")->info(" inserted new material {}", m.material);
+            Support::namedLogger<"Chemistry">()->info(" inserted new material {}", m.material);
         }
     });
 }

@@ -24,7 +24,7 @@ bool insertOrUpdate(const ReferenceDatabase& database, const Reference& r) {
     return database.perform([&](SQLite::Database& db) {
         if (ReferenceTable::exists(r, db)) return ReferenceTable::update(r, db);
         if (CompatibilityTable::exists(r.id(), db)) {
-            Support::logger("Chemistry")->info("Compatible type exist for {}", r.id().uuidString());
+            Support::namedLogger<"Chemistry">()->info("Compatible type exist for {}", r.id().uuidString());
             return true;
         }
         ReferenceTable::insert(r, db);

@@ -79,10 +79,10 @@ void insertOrUpdate(const ReferenceDatabase& database, const ReferenceLibrary& l
     database.perform([&](SQLite::Database& db) {
         if (ReferenceLibraryTable::exists(library.uuid(), db)) {
             (void)ReferenceLibraryTable::update(library, db);
-            Support::logger("Chemistry")->info(" updated library {}", library.name());
+            Support::namedLogger<"Chemistry">()->info(" updated library {}", library.name());
         } else {
             ReferenceLibraryTable::insert(library, db);
-            Support::logger("Chemistry")->info(" inserted new library {}", library.name());
+            Support::namedLogger<"Chemistry">()->info(" inserted new library {}", library.name());
         }
     });
 }

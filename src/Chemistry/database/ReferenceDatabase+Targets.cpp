@@ -74,7 +74,7 @@ std::vector<std::pair<std::string, UUID>> targetNames(const ReferenceDatabase& d
 
 void insertOrUpdate(const ReferenceDatabase& database, const Target& t) {
     database.perform([&](SQLite::Database& db) {
-        const auto log = Support::logger("Chemistry");
+        const auto log = Support::namedLogger<"Chemistry">();
         if (!TargetTable::exists(t.uuid(), db)) {
             TargetTable::insert(t, db);
             log->info(" inserted new target {}", t.name());
@@ -106,7 +106,7 @@ std::optional<Contamination> storeContamination(const ReferenceDatabase& databas
                                                            referenceSpecie ? std::optional(referenceSpecie->uuid)
                                                                            : std::nullopt,
                                                            db);
-    const auto log = Support::logger("Chemistry");
+    const auto log = Support::namedLogger<"Chemistry">();
     if (auto equal = firstContamination(copy, stored)) {
         log->info("matched existing contamination {} in reference database", copy.specieText());
         return equal;

@@ -51,7 +51,7 @@ std::string join(const std::vector<std::string_view>& characters, size_t from, s
 namespace {
 
 void report(const char* pattern, std::string_view text, std::string_view descriptor, std::string_view value) {
-    static const auto log = Support::logger("Chemistry");
+    static const auto log = Support::namedLogger<"Chemistry">();
     log->error(fmt::runtime(pattern), fmt::arg("text", text), fmt::arg("descriptor", descriptor),
                fmt::arg("value", value));
 }

@@ -106,7 +106,7 @@ double Molecule::isotopologueAbundance(bool logging, double threshold) const {
             for (size_t i = 0; i < kept.size(); ++i)
                 if (counts[i] > 0) candidate.atoms.push_back(Atom::ofIsotope(element, kept[i], counts[i]));
             if (logging)
-                Support::logger("Chemistry")->debug("added {} abundance: {:f}", candidate.formulaString(), p);
+                Support::namedLogger<"Chemistry">()->debug("added {} abundance: {:f}", candidate.formulaString(), p);
         }
         if (!started) {
             product = p;

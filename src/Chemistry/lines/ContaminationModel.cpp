@@ -20,7 +20,7 @@ std::optional<ValuePair> evaluate(ContaminationModel model, const ValuePair& ref
         return std::nullopt;
     case ContaminationModel::constant:
         if (parameters.size() != 1 || sigmas.size() != 1) {
-            Support::logger("Chemistry")->error(" Need 1 model parameter for computing constant dependence");
+            Support::namedLogger<"Chemistry">()->error(" Need 1 model parameter for computing constant dependence");
             return std::nullopt;
         }
         return ValuePair{parameters[0], sigmas[0]};
@@ -28,11 +28,11 @@ std::optional<ValuePair> evaluate(ContaminationModel model, const ValuePair& ref
         break;
     }
     if (parameters.size() != 2 || sigmas.size() != 2) {
-        Support::logger("Chemistry")->error(" Need 2 model parameters for computing power law dependence");
+        Support::namedLogger<"Chemistry">()->error(" Need 2 model parameters for computing power law dependence");
         return std::nullopt;
     }
     if (!control) {
-        Support::logger("Chemistry")->error(" Need value and uncertainty of the control parameter");
+        Support::namedLogger<"Chemistry">()->error(" Need value and uncertainty of the control parameter");
         return std::nullopt;
     }
     const auto [a, sa] = reference;

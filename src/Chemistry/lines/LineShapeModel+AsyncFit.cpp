@@ -62,7 +62,7 @@ std::future<LineShapeFitResult> fitAsync(LineShapeNoiseModel model, NumericalMet
         }
         constexpr double ceiling = 1e8;
         const double scale = 1.0 / std::sqrt(countsPerUnit);
-        static const auto log = Support::logger("Chemistry");
+        static const auto log = Support::namedLogger<"Chemistry">();
         for (int64_t i = 1; i <= std::max<int64_t>(iterations, 1); ++i) {
             const auto curve = function(times, current.parameters, privateData);
             std::vector<double> refit(curve.size());
@@ -112,7 +112,7 @@ std::future<LineShapeFitResult> LineShapeModel::fitAsync(std::vector<double> tim
         checkCancellation(stop);
         for (size_t i = 0; i < result.parameters.size() && i < infos.size(); ++i)
             infos[i]->setValue(result.parameters[i]);
-        Support::logger("Chemistry")->info("");
+        Support::namedLogger<"Chemistry">()->info("");
         model.logFit(result);
         return result;
     });

@@ -73,7 +73,7 @@ void LineShapeModel::checkFit(LineShapeFitResult& result) const {
 }
 
 void LineShapeModel::logFit(const LineShapeFitResult& result) const {
-    static const auto log = Support::logger("Chemistry");
+    static const auto log = Support::namedLogger<"Chemistry">();
     // The parameter texts are costly to build; only for a log that shows them.
     if (!log->should_log(spdlog::level::info)) return;
     log->info("    {} DOF: {}  chi2: {:f}", abbreviation(), result.degreesOfFreedom, result.reducedChiSquare);

@@ -239,7 +239,7 @@ void LineShapeModel::setAmplitude(double value, const ParameterInfos& infos) con
 
 void LineShapeModel::applyParameterLabels(const std::optional<ParameterInfos>& infos) const {
     if (!infos || infos->empty()) return;
-    static const auto log = Support::logger("Chemistry");
+    static const auto log = Support::namedLogger<"Chemistry">();
     if (kind_ == Kind::none) {
         log->error("In case of the <none> model, parametersInfo should be empty");
         return;

@@ -130,7 +130,7 @@ std::optional<double> LineShapeModel::temperature(const std::optional<std::vecto
     const double speed = std::sqrt(2 * std::fabs(voltage) * elementaryCharge / (mass * atomicMassUnit)) / mach;
     const double kelvin = mass * atomicMassUnit * speed * speed / boltzmann;
     if (std::isnan(kelvin)) {
-        Support::logger("Chemistry")->error("temperature is NaN");
+        Support::namedLogger<"Chemistry">()->error("temperature is NaN");
         return std::nullopt;
     }
     return kelvin;

@@ -110,7 +110,7 @@ std::optional<std::array<double, 2>> LineShapeModel::computeTime(double level,
         if (!mode) return std::nullopt;
         return ModifiedGaussian::levelCrossingTimes(level / p.at(3), p[0], p[1], p[2], tolerance, *mode);
     }
-    Support::logger("Chemistry")->error("computeTime(at:, parameters:) is not yet supporting {}", description());
+    Support::namedLogger<"Chemistry">()->error("computeTime(at:, parameters:) is not yet supporting {}", description());
     return std::nullopt;
 }
 

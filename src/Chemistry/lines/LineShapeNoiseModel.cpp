@@ -30,7 +30,7 @@ LineShapeFitResult fit(LineShapeNoiseModel model, const NumericalMethods::MPFit:
                        const NumericalMethods::MPFit::ParameterList& parameterInfo,
                        const std::optional<std::vector<double>>& privateData, int64_t iterations, bool verbose,
                        double noiseLevel, double countsPerUnit, const std::shared_ptr<Support::Progress>& progress) {
-    static const auto log = Support::logger("Chemistry");
+    static const auto log = Support::namedLogger<"Chemistry">();
     return noiseModelFit<ShapeInfo>(model == LineShapeNoiseModel::poisson, function, times, amplitudes, parameterInfo,
                                     privateData, iterations, verbose, noiseLevel, countsPerUnit, progress, *log);
 }

@@ -134,7 +134,7 @@ std::optional<LineType> LineType::lineType(std::string_view symbol, int64_t atom
         found += t.formula() + "(" + std::to_string(t.molecule.nominalMass()) + ") ";
         candidates.push_back(t);
     }
-    Support::logger("Chemistry")->debug("{} a: {} found: {}", symbol, massNumber, found);
+    Support::namedLogger<"Chemistry">()->debug("{} a: {} found: {}", symbol, massNumber, found);
     if (candidates.empty()) return fromParsing(symbol, std::string(symbol), mass);
     const LineType* nearest = &candidates.front();
     for (const auto& t : candidates)

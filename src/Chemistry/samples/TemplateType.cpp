@@ -121,7 +121,7 @@ std::optional<TemplateType> TemplateType::templateTypeOrDefault(const std::optio
 }
 
 std::vector<LineType> TemplateType::matchingLineTypes(const LineType& lineType) {
-    const auto log = Support::logger("Chemistry");
+    const auto log = Support::namedLogger<"Chemistry">();
     if (auto preloaded = LineType::preloadedLineType(lineType.molecule, lineType.ionType, false)) {
         log->debug("Found type {} within preloaded types", lineType.formula());
         return {*preloaded};

@@ -14,7 +14,7 @@ namespace DovArerevid {
 namespace {
 
 std::shared_ptr<spdlog::logger> arrayLogger() {
-    static const auto shared = Support::logger("com.tarvik.DovArerevidInfo.Accelerator+Array");
+    static const auto shared = Support::namedLogger<"com.tarvik.DovArerevidInfo.Accelerator+Array">();
     return shared;
 }
 

@@ -13,7 +13,7 @@ namespace DovArerevid {
 namespace {
 
 std::shared_ptr<spdlog::logger> logger() {
-    static const auto shared = Support::logger("com.tarvik.DovArerevidInfo.Line+LineType");
+    static const auto shared = Support::namedLogger<"com.tarvik.DovArerevidInfo.Line+LineType">();
     return shared;
 }
 

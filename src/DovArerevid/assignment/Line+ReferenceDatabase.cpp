@@ -12,7 +12,7 @@ namespace DovArerevid {
 namespace {
 
 std::shared_ptr<spdlog::logger> logger() {
-    static const auto shared = Support::logger("com.tarvik.DovArerevidInfo.Line+ReferenceDatabasse");
+    static const auto shared = Support::namedLogger<"com.tarvik.DovArerevidInfo.Line+ReferenceDatabasse">();
     return shared;
 }
 

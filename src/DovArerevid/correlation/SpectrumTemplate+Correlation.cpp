@@ -17,7 +17,7 @@ namespace DovArerevid {
 namespace {
 
 std::shared_ptr<spdlog::logger> log() {
-    static const auto shared = Support::logger("com.tarvik.DovArerevidInfo.SpectrumTemplate+Spectrum");
+    static const auto shared = Support::namedLogger<"com.tarvik.DovArerevidInfo.SpectrumTemplate+Spectrum">();
     return shared;
 }
 

@@ -14,7 +14,7 @@ namespace DovArerevid {
 namespace {
 
 std::shared_ptr<spdlog::logger> log() {
-    static const auto shared = Support::logger("com.tarvik.DovArerevidInfo.MassSpectrum");
+    static const auto shared = Support::namedLogger<"com.tarvik.DovArerevidInfo.MassSpectrum">();
     return shared;
 }
 

@@ -8,7 +8,7 @@ namespace DovArerevid {
 namespace {
 
 std::shared_ptr<spdlog::logger> log() {
-    static const auto shared = Support::logger("com.tarvik.DovArerevidInfo.Waveform+WaveformModel");
+    static const auto shared = Support::namedLogger<"com.tarvik.DovArerevidInfo.Waveform+WaveformModel">();
     return shared;
 }
 

@@ -100,7 +100,7 @@ std::optional<GridFeatureFitResult> fit(GridFeatureType type, const std::vector<
         progress->addChild(fitter.progress, 10);
     }
     const std::vector<double> errors(times.size(), noise);
-    const auto log = Support::logger("Instruments");
+    const auto log = Support::namedLogger<"Instruments">();
     const auto complete = [&] {
         if (progress) progress->setCompletedUnitCount(progress->totalUnitCount());
     };

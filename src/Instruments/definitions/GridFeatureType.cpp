@@ -14,7 +14,7 @@ namespace {
 constexpr double radiansPerDegree = std::numbers::pi / 180;
 
 const std::shared_ptr<spdlog::logger>& gridFeatureLog() {
-    static const auto log = Support::logger("Instruments");
+    static const auto log = Support::namedLogger<"Instruments">();
     return log;
 }
 

@@ -195,7 +195,7 @@ Answer answer(const std::optional<std::string>& family, int64_t version, Answer 
         const auto s = storedSpectrometer(*family, version);
         return read(*s);
     } catch (const std::exception& error) {
-        Support::logger("Instruments")->error("failed to load spectrometer {} {}: {}", *family, version, error.what());
+        Support::namedLogger<"Instruments">()->error("failed to load spectrometer {} {}: {}", *family, version, error.what());
         return fallback;
     }
 }

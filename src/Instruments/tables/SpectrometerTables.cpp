@@ -723,7 +723,7 @@ void upsertSpectrometer(const Support::ReferenceDatabase& database, const std::s
             return false;
         });
     });
-    Support::logger("Instruments")
+    Support::namedLogger<"Instruments">()
         ->info("{} spectrometer {} {}", inserted ? " inserted new" : " updated", family, version);
 }
 

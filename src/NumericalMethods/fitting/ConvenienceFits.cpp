@@ -113,7 +113,7 @@ MPFitResult gaussFit(const std::vector<double>& x, const std::vector<double>& y,
                          const ExternalParameters& e) { return gaussModel(xs, p, e); },
                       x, y, errors, a, verbose);
     } catch (const MPFitError&) {
-        Support::logger("NumericalMethods.GaussFit")->error("MPFit failed");
+        Support::namedLogger<"NumericalMethods.GaussFit">()->error("MPFit failed");
         throw;
     }
 }
@@ -135,7 +135,7 @@ MPFitResult logLogFit(const std::vector<double>& x, const std::vector<double>& y
                          const ExternalParameters& e) { return logLogModel(xs, p, e); },
                       x, y, errors, a, verbose);
     } catch (const MPFitError&) {
-        Support::logger("NumericalMethods.LogLogFit")->error("MPFit failed");
+        Support::namedLogger<"NumericalMethods.LogLogFit">()->error("MPFit failed");
         throw;
     }
 }

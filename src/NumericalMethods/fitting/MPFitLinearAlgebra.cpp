@@ -244,7 +244,7 @@ std::optional<MPFitLinearAlgebra::Matrix> MPFitLinearAlgebra::computeCovarianceM
                                                                                       double tolerance) {
     const Eigen::Index n = input.rows();
     if (n != input.cols()) {
-        Support::logger("NumericalMethods.MPFit")
+        Support::namedLogger<"NumericalMethods.MPFit">()
             ->error("MPFit.computeCovarianceMatrix(): r must be a square matrix");
         return std::nullopt;
     }

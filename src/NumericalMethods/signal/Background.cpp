@@ -18,7 +18,7 @@ namespace {
 
 using Error = Background::BackgroundError;
 
-std::shared_ptr<spdlog::logger> logger() { return Support::logger("NumericalMethods.Background"); }
+std::shared_ptr<spdlog::logger> logger() { return Support::namedLogger<"NumericalMethods.Background">(); }
 
 // The user curve at the given times: quadratic through its samples, a
 // constant for a single sample, 0 without samples. Times and amplitudes are

@@ -270,7 +270,7 @@ SimplifyPolyline::Curve SimplifyPolyline::opheim(const std::vector<double>& x, c
 
 std::vector<float> SimplifyPolyline::apply(const std::vector<float>& values) const {
     if (!canApply_) {
-        Support::logger("NumericalMethods.SimplifyPolylines")->error("You need to simplify the polyline first!");
+        Support::namedLogger<"NumericalMethods.SimplifyPolylines">()->error("You need to simplify the polyline first!");
         return values;
     }
     switch (method_) {

@@ -45,7 +45,7 @@ void checkLevel(std::size_t n, int level, const char* operation) {
 
 std::vector<float> WaveLab::makeONFilter(int par, WlWaveletType type) {
     auto logInvalid = [&](const char* family, int fallback) {
-        Support::logger("NumericalMethods.Wavelab")
+        Support::namedLogger<"NumericalMethods.Wavelab">()
             ->error("Invalid parameter value {} for {} wavelet. Will use default value {} instead.", par, family,
                     fallback);
     };

@@ -46,7 +46,7 @@ std::optional<std::vector<double>> WaveletPeaksFinder::findRidges(const std::vec
     if (peakWidthRange.size() < 2 || numberOfScales < 2 || y.size() < 2 || x.size() < y.size() || noiseWindow < 0 ||
         !(dx > 0))
         return std::nullopt;
-    const auto log = Support::logger("NumericalMethods.WaveletPeakfiinder");
+    const auto log = Support::namedLogger<"NumericalMethods.WaveletPeakfiinder">();
     const double wMax = peakWidthRange[1], wMin = peakWidthRange[0];
     const int J = numberOfScales - 1;
     const double dj = (std::log(2.0 * wMax) - std::log(2.0 * dx)) / 0.6931471805599453 / J;

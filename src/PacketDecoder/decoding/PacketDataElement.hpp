@@ -12,6 +12,7 @@
 // gives that element its own copy of its fields.
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,7 +45,11 @@ public:
         ElementOptional<ElementStorage::Size> size;
     };
 
-    PacketDataElement() noexcept : rawValue(reinterpret_cast<uintptr_t>(&ElementStorage::noTexts), 0) {}
+    PacketDataElement() noexcept : rawValue(0, 0) {
+        // Zeroed again as a whole: one store rather than one a field, when a
+        // vector makes its new elements.
+        std::memset(static_cast<void*>(&storage()), 0, sizeof(ElementStorage::Storage));
+    }
     PacketDataElement(const PacketDataElement& other);
     PacketDataElement(PacketDataElement&& other) noexcept : rawValue(other.storage()) {
         other.storage() = emptyStorage();
@@ -82,7 +87,7 @@ private:
 
     ElementStorage::Storage& storage() { return rawValue.s_; }
     const ElementStorage::Storage& storage() const { return rawValue.s_; }
-    static ElementStorage::Storage emptyStorage() { return {reinterpret_cast<uintptr_t>(&ElementStorage::noTexts), 0}; }
+    static ElementStorage::Storage emptyStorage() { return {}; }
     void release();
     // The element with its own copy of every field, independent of its item's texts.
     void detach() { storage().own(); }

@@ -44,9 +44,13 @@ struct Fields {
     std::vector<std::string> array;
 };
 
+// The texts of an element that was given none.
+inline constinit const ItemTexts noTexts{};
+
 struct Storage {
     // An `ItemTexts*` with the `Kind` in bits 1 and 2, or, with bit 0 set, a
-    // `Fields*` this element owns. A decoded element's state text and
+    // `Fields*` this element owns; all zero for an element given nothing
+    // (`noTexts`), so that new elements are made with one zeroing store. A decoded element's state text and
     // engineering value are read from its item's state table and converter
     // (or ADC channel) when asked for: the same raw value gives the same.
     uintptr_t texts = 0;
@@ -59,7 +63,9 @@ struct Storage {
     const Fields& fields() const { return *reinterpret_cast<const Fields*>(texts & pointerBits); }
     Fields& fields() { return *reinterpret_cast<Fields*>(texts & pointerBits); }
     const ItemTexts& itemTexts() const {
-        return owned() ? fields().texts : *reinterpret_cast<const ItemTexts*>(texts & pointerBits);
+        if (owned()) return fields().texts;
+        const auto* item = reinterpret_cast<const ItemTexts*>(texts & pointerBits);
+        return item ? *item : noTexts;
     }
 
     const std::string* stateText() const;
@@ -82,9 +88,6 @@ struct Storage {
         return value ? &*value : nullptr;
     }
 };
-
-// The texts of an element that was given none.
-inline constinit const ItemTexts noTexts{};
 
 // How each member reads and writes its field: `get` gives the value (a
 // pointer, none when absent, for the optional ones), `set` stores a new one.

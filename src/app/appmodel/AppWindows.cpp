@@ -65,7 +65,7 @@ std::optional<AppWindow> fromURL(std::string_view address) {
 }
 
 bool open(AppWindow window) {
-    static const auto log = Support::logger("AppWindows");
+    static const auto log = Support::namedLogger<"AppWindows">();
     log->debug("opening {}", rawValue(window));
     return WindowRegistry::shared().open(window);
 }

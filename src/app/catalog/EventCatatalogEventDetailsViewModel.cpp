@@ -24,7 +24,7 @@ void EventCatatalogEventDetailsViewModel::setCatalogEvent(Row row) {
     catalogEvent_ = std::move(row);
     plotData_ = makePlotData();
     if (catalogEvent_)
-        Support::logger("EventCatatalogEventDetailsViewModel")
+        Support::namedLogger<"EventCatatalogEventDetailsViewModel">()
             ->debug("event {} at {}", catalogEvent_->eventNumber(), catalogEvent_->instrumentTime());
 }
 

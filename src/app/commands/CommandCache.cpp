@@ -334,7 +334,7 @@ CommandCache::LoadResult CommandCache::load(const std::vector<Shardmill::PacketP
     if (!failure && stop.stop_requested()) failure = std::make_exception_ptr(Support::CancellationError());
     if (failure) {
         if (isCancellation(failure)) {
-            Support::logger("CommandCache")->debug("CommandCache.load() got cancelled");
+            Support::namedLogger<"CommandCache">()->debug("CommandCache.load() got cancelled");
             return CorvaleError(CorvaleError::Case::cancellationError);
         }
         return CorvaleError::from(failure);

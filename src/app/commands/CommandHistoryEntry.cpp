@@ -168,7 +168,7 @@ std::optional<CommandHistoryEntry::Block> CommandHistoryEntry::BlockReader::read
             e.executionDate = Spice::et2date(*e.executionET);
         } else {
             if (instrument == Shardmill::InstrumentType::qor) {
-                Support::logger("CommandHistoryEntry")->error("{} not implemented yet", "QOR");
+                Support::namedLogger<"CommandHistoryEntry">()->error("{} not implemented yet", "QOR");
                 e.generationDate = e.executionDate = distantPast;
             } else if (instrumentClockEpoch) {
                 e.generationDate = instrumentClockEpoch->addingTimeInterval(e.generationTime);

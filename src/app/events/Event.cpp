@@ -127,7 +127,7 @@ Event::Event(std::shared_ptr<Events::Spectrum> spectrumObject, const std::shared
                         observationParameters = makeObservationParameters(*spectrum, *observables);
             }
         } catch (const std::exception& error) {
-            Support::logger("Event")->error("sclk2et failed: {}", error.what());
+            Support::namedLogger<"Event">()->error("sclk2et failed: {}", error.what());
             eventDate.reset();
             eventET.reset();
             observationParameters.clear();
@@ -246,7 +246,7 @@ std::optional<Event::EventParameter> Event::observationParameter(const Spice::Sp
         return EventParameter{Support::UUID(), item.symbol + ":",
                               Spice::formattedValue(item.valueFormat, *value / item.unit) + " " + item.unitName};
     } catch (const std::exception& error) {
-        Support::logger("Event")->error("{}: {}", item.symbol, error.what());
+        Support::namedLogger<"Event">()->error("{}: {}", item.symbol, error.what());
         return std::nullopt;
     }
 }

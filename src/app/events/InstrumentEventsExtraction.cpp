@@ -181,7 +181,7 @@ InstrumentEventsExtraction::Result InstrumentEventsExtraction::extractRows(const
     }
     // One line for the whole load, not one per row.
     if (result.rowsWithoutDate > 0)
-        Support::logger("InstrumentEventsRow")->error(missingDateMessage(result.rowsWithoutDate, result.rows.size()));
+        Support::namedLogger<"InstrumentEventsRow">()->error(missingDateMessage(result.rowsWithoutDate, result.rows.size()));
     return result;
 }
 

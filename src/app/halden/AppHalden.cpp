@@ -104,7 +104,7 @@ void AppHalden::canAccessDatabase(std::function<void(bool)> answer) {
 void AppHalden::resetCaches() {
     spectrometers_.reset();
     dataSets_.reset();
-    Support::logger("AppHalden")->info("Reset halden caches");
+    Support::namedLogger<"AppHalden">()->info("Reset halden caches");
 }
 
 std::string AppHalden::description() const {

@@ -26,7 +26,7 @@ Support::Data compress(CompressionAlgorithm algorithm, std::span<const uint8_t> 
     try {
         return HaldenModels::compress(algorithm, bytes);
     } catch (const std::exception& error) {
-        Support::logger("CompressionAlgorithm")
+        Support::namedLogger<"CompressionAlgorithm">()
             ->error("{} applied to Data({}) caused error: {}", description(algorithm), sizeText(bytes.size()),
                     error.what());
         throw PacketHandler::PacketDataError(PacketHandler::PacketDataError::Case::compressionFailed,

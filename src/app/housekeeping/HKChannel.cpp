@@ -36,7 +36,7 @@ std::optional<HKChannel> HKChannel::make(const PacketDecoder::PacketItem& item,
     }
     const auto adc = Shardmill::adcChannelNamed(instrument, item.alias ? *item.alias : item.name);
     if (!adc) return std::nullopt;
-    Support::logger("HKChannel")
+    Support::namedLogger<"HKChannel">()
         ->error("{} has no conversion, although it is an ADC channel: {}", item.name, adc->description());
     HKChannel channel;
     channel.key = item.name;

@@ -131,7 +131,7 @@ void HkCache::configure(InstrumentType instrument, std::vector<HKChannel> channe
 }
 
 void HkCache::add(std::vector<HkValue> values, const HKChannel& channel) {
-    Support::logger("HkCache")->debug("add {} values for {}", values.size(), channel.key);
+    Support::namedLogger<"HkCache">()->debug("add {} values for {}", values.size(), channel.key);
     auto extraction = std::make_shared<Extraction>();
     extraction->phase = Extraction::Phase::completed;
     extraction->result = std::make_shared<const Completed>(std::move(values));
@@ -164,7 +164,7 @@ void HkCache::launch(std::shared_ptr<Extraction> extraction, HKChannel channel,
         // The time set-up holds the project, which holds this cache.
         extraction->timeSetup.reset();
         if (phase == Extraction::Phase::completed)
-            Support::logger("HkCache")->debug("add {} values for {}", values.size(), channel.key);
+            Support::namedLogger<"HkCache">()->debug("add {} values for {}", values.size(), channel.key);
         auto result =
             phase == Extraction::Phase::completed ? std::make_shared<const Completed>(std::move(values)) : nullptr;
         {
@@ -249,7 +249,7 @@ std::vector<HkValue> HkCache::values(const HKChannel& channel, const TimeSetup* 
 
 HkCache::LoadResult HkCache::load(const std::vector<Shardmill::PacketPointer>& packets, const TimeSetup* timeSetup,
                                   int64_t firstBatchEnd, std::stop_token stop) {
-    const auto log = Support::logger("HkCache");
+    const auto log = Support::namedLogger<"HkCache">();
     std::shared_ptr<const Definitions> definitions;
     {
         std::lock_guard lock(mutex_);

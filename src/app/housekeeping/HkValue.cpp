@@ -243,7 +243,7 @@ HkValue::extract(const std::vector<HKChannel>& channels, const std::vector<Shard
             }
         }
     });
-    auto log = Support::logger("HkValue");
+    auto log = Support::namedLogger<"HkValue">();
     for (size_t c = 0; c < channels.size(); ++c)
         if (compiled[c]) log->info("channel {}: {} values", channels[c].key, result[c].size());
     return result;

@@ -26,7 +26,7 @@ HaldenModels::HaldenPacketDTO haldenPacketDTO(const Shardmill::Packet& packet, S
     const auto instrument = PacketHandler::defaultInstrumentUUID(packet.instrumentType());
     if (!instrument) {
         const std::string name(Shardmill::description(packet.instrumentType()));
-        Support::logger("HaldenPacketDTO")->error("Instrument ID undefined for {}", name);
+        Support::namedLogger<"HaldenPacketDTO">()->error("Instrument ID undefined for {}", name);
         throw PacketHandler::PacketDataError(PacketHandler::PacketDataError::Case::incorrectSpectrometer,
                                              "Instrument ID undefined for " + name);
     }
@@ -57,7 +57,7 @@ Shardmill::PacketPointer packet(const HaldenModels::HaldenPacketDTO& record, Sha
     if (!record.id) return nullptr;
     auto bytes = decompress(record.compression, record.data);
     if (!bytes || bytes->empty()) {
-        Support::logger("Project+Halden")->error("Packet data field is empty");
+        Support::namedLogger<"Project+Halden">()->error("Packet data field is empty");
         return nullptr;
     }
     const auto flag = Shardmill::CCSDSSequenceFlag(int(record.sequenceFlag));

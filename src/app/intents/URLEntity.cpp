@@ -1,19 +1,8 @@
 #include "app/intents/URLEntity.hpp"
 
-#include <cstdio>
+#include "Support/core/values/PercentCoding.hpp"
 
 namespace Corvale {
-
-namespace {
-
-// What a URL path keeps as it is: the unreserved characters, the
-// sub-delimiters, ':', '@' and the separator '/'.
-bool keptInPath(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-    return std::string_view("-._~!$&'()*+,;=:@/").find(char(c)) != std::string_view::npos;
-}
-
-} // namespace
 
 std::optional<URLEntity> URLEntity::make(const std::optional<std::filesystem::path>& url) {
     if (!url) return std::nullopt;
@@ -21,19 +10,8 @@ std::optional<URLEntity> URLEntity::make(const std::optional<std::filesystem::pa
 }
 
 std::string URLEntity::identifier() const {
-    const auto path = url.string();
-    std::string encoded;
-    encoded.reserve(path.size());
-    for (const unsigned char c : path) {
-        if (keptInPath(c)) {
-            encoded += char(c);
-        } else {
-            char escape[4];
-            std::snprintf(escape, sizeof escape, "%%%02X", c);
-            encoded += escape;
-        }
-    }
-    return encoded;
+    // The unreserved characters, the sub-delimiters, ':', '@' and '/' stay as they are.
+    return Support::percentEncoded(url.string(), "-._~!$&'()*+,;=:@/");
 }
 
 } // namespace Corvale

@@ -86,7 +86,7 @@ std::shared_ptr<Project> makeProject(std::vector<Shardmill::PacketPointer> packe
         project->adp.write(std::move(adp));
         project->multipleDataSets.write(false);
         project->datasetIdentifier.write(aid);
-        Support::logger("Project+PacketHandler")->info("AID: {}", fmt::format("{:08X}", aid));
+        Support::namedLogger<"Project+PacketHandler">()->info("AID: {}", fmt::format("{:08X}", aid));
     } else {
         project->assignDatasetIdentifier();
     }

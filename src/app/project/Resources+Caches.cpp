@@ -36,7 +36,7 @@ PacketDecoder::ContentDictionary housekeepingDefinition(InstrumentType instrumen
 } // namespace
 
 void Resources::setUpCaches(const std::shared_ptr<Project>& project, std::stop_token stop) {
-    const auto log = Support::logger("Resources");
+    const auto log = Support::namedLogger<"Resources">();
     const auto kind = project->instrumentType();
     const auto name = instrumentName(kind);
     instrument.write(kind);

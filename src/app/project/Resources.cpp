@@ -65,7 +65,7 @@ void Resources::showAlert(std::string title, const std::exception& error) {
 }
 
 void Resources::loadPacketDescriptions(const std::shared_ptr<Project>& project, std::stop_token stop) {
-    const auto log = Support::logger("Resources");
+    const auto log = Support::namedLogger<"Resources">();
     const auto kind = project->instrumentType();
     const auto storedFSW = project->fswVersion.read();
     instrument.write(kind);

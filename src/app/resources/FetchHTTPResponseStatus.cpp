@@ -15,7 +15,7 @@ FetchHTTPResponseStatus::CheckResult FetchHTTPResponseStatus::check(std::optiona
         if (body) return *body;
         return FetchResourcesError(C::invalidData);
     }
-    static const auto log = Support::logger("HTTPResponseStatus");
+    static const auto log = Support::namedLogger<"HTTPResponseStatus">();
     log->error("status code indicates no success: {}", status.description());
     switch (status.code()) {
     case 404:

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "Support/core/values/PercentCoding.hpp"
 #include "app/halden/AccountData+Stored.hpp"
 
 namespace Corvale {
@@ -47,37 +48,8 @@ std::optional<Support::UUID> StoredForm<Support::UUID>::read(const Support::Codi
     return Support::UUID::parse(value.string());
 }
 
-namespace {
-
-bool isPlain(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-} // namespace
-
 Support::CodingValue StoredForm<std::filesystem::path>::store(const std::filesystem::path& value) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    const std::string path = std::filesystem::absolute(value).lexically_normal().string();
-    std::string text = "file://";
-    text.reserve(path.size() + 8);
-    for (unsigned char c : path) {
-        if (isPlain(c)) {
-            text += char(c);
-        } else {
-            text += '%';
-            text += digits[c >> 4];
-            text += digits[c & 15];
-        }
-    }
-    return text;
+    return "file://" + Support::percentEncoded(std::filesystem::absolute(value).lexically_normal().string());
 }
 
 std::optional<std::filesystem::path> StoredForm<std::filesystem::path>::read(const Support::CodingValue& value) {
@@ -86,21 +58,9 @@ std::optional<std::filesystem::path> StoredForm<std::filesystem::path>::read(con
     if (text.starts_with("file://")) {
         text.remove_prefix(7);
         if (text.starts_with("localhost/")) text.remove_prefix(9);
-        std::string path;
-        path.reserve(text.size());
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] != '%') {
-                path += text[i];
-                continue;
-            }
-            if (i + 2 >= text.size()) return std::nullopt;
-            const int high = hexDigit(text[i + 1]), low = hexDigit(text[i + 2]);
-            if (high < 0 || low < 0) return std::nullopt;
-            path += char(high * 16 + low);
-            i += 2;
-        }
-        if (!path.starts_with('/')) return std::nullopt;
-        return std::filesystem::path(path);
+        const auto path = Support::percentDecoded(text);
+        if (!path || !path->starts_with('/')) return std::nullopt;
+        return std::filesystem::path(*path);
     }
     if (text.starts_with('/')) return std::filesystem::path(std::string(text));
     return std::nullopt;

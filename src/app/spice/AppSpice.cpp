@@ -26,7 +26,7 @@ std::filesystem::path standardized(const std::filesystem::path& path) {
     return normal.parent_path(); // no trailing separator
 }
 
-std::shared_ptr<spdlog::logger> log() { return Support::logger("AppSpice"); }
+std::shared_ptr<spdlog::logger> log() { return Support::namedLogger<"AppSpice">(); }
 
 } // namespace
 

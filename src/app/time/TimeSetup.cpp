@@ -109,7 +109,7 @@ std::string TimeSetup::dateString(std::optional<double> instrumentTime, const st
         const auto result = date(instrumentTime);
         return result ? dateFormatter().string(*result) : fallback;
     } catch (const std::exception& error) {
-        Support::logger("TimeSetup")->error("Spice time conversion failed: {}", error.what());
+        Support::namedLogger<"TimeSetup">()->error("Spice time conversion failed: {}", error.what());
         return fallback;
     }
 }

@@ -118,7 +118,7 @@ HKTrendsPlotData::PlotData::make(int64_t id, std::span<const double> times, std:
 
     // Command lines over the effective y range.
     const auto& lines = automaticYRange ? series.yAutomaticRange : series.yUserRange;
-    const auto log = Support::logger("HKTrendsPlotData");
+    const auto log = Support::namedLogger<"HKTrendsPlotData">();
     for (const auto& command : commands) {
         const auto date = command.date(timeSetup);
         if (!date) continue;

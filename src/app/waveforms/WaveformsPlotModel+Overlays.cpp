@@ -56,7 +56,7 @@ std::optional<WaveformsPlotMarker> WaveformsPlotModel::peakMarker(int n,
     if (!peak) return std::nullopt;
     const double baseLine = double(float(waveform.baseLine()));
     const double height = double(peak->rawAmplitude) - baseLine;
-    Support::logger("WaveformsPlotModel")
+    Support::namedLogger<"WaveformsPlotModel">()
         ->info("Peak {}: {:f} @ {} ({:f}\u00B5s)", n, height, peak->index, peak->time * xScale);
     // Without a finite baseline the height is no number, and the label gives the sample alone.
     std::string label = "#" + std::to_string(n) + " @(" + std::to_string(peak->index);

@@ -99,7 +99,7 @@ HTTPResponseStatus::CheckResult HTTPResponseStatus::check(std::optional<int64_t>
             return *body;
         return HaldenQueryError(Case::invalidData);
     }
-    static const auto log = Support::logger("HaldenQuery.HTTPResponseStatus");
+    static const auto log = Support::namedLogger<"HaldenQuery.HTTPResponseStatus">();
     log->error("status code indicates no success: {}", status.reasonPhrase());
     switch (status.code()) {
     case 404: return HaldenQueryError(Case::notFound);

@@ -215,7 +215,7 @@ void AccountViewModel::signIn(const Account& account, const std::string& passwor
 void AccountViewModel::storeAccounts() { accountsProvider_->setAccounts(accounts_); }
 
 void AccountViewModel::log(const std::string& message, const char* function, long line) const {
-    static const auto logger = Support::logger("HaldenUI");
+    static const auto logger = Support::namedLogger<"HaldenUI">();
     logger->info("{}:{} {}", function, line, message);
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 using Path = SpiceSetup::Path;
 
-auto log() { return Support::logger("SpiceUI.SpiceSetup"); }
+auto log() { return Support::namedLogger<"SpiceUI.SpiceSetup">(); }
 
 std::string fileName(const Path& url) { return url.filename().string(); }
 bool hasExtension(const Path& url, const char* extension) { return url.extension() == extension; }

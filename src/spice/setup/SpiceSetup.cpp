@@ -1,7 +1,8 @@
 #include "spice/setup/SpiceSetup.hpp"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "Support/core/values/PercentCoding.hpp"
 
 namespace Spice {
 
@@ -11,47 +12,6 @@ using Path = SpiceSetup::Path;
 using K = SpiceSetup::CodingKeys;
 
 constexpr std::string_view key(K k) { return SpiceSetup::name(k); }
-
-// A path in a URL: every byte but the unreserved ones and "/" percent-encoded.
-std::string percentEncoded(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~' || c == '/') {
-            out += char(c);
-        } else {
-            char buffer[4];
-            std::snprintf(buffer, sizeof buffer, "%%%02X", c);
-            out += buffer;
-        }
-    }
-    return out;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-std::optional<std::string> percentDecoded(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) return std::nullopt;
-        const int high = hexDigit(text[i + 1]), low = hexDigit(text[i + 2]);
-        if (high < 0 || low < 0) return std::nullopt;
-        out += char(high * 16 + low);
-        i += 2;
-    }
-    return out;
-}
 
 struct FileURL {
     Path path;
@@ -102,7 +62,7 @@ bool sameFiles(std::vector<Path> a, std::vector<Path> b) {
 
 void encodeFileURL(Support::Encoder& encoder, const std::filesystem::path& path) {
     auto c = encoder.keyedContainer();
-    c.encode("relative", "file://" + percentEncoded(path.string()));
+    c.encode("relative", "file://" + Support::percentEncoded(path.string()));
 }
 
 std::filesystem::path decodeFileURL(const Support::Decoder& decoder) {
@@ -112,12 +72,12 @@ std::filesystem::path decodeFileURL(const Support::Decoder& decoder) {
     const std::string_view view(text);
     std::optional<std::string> decoded;
     if (view.substr(0, scheme.size()) == scheme) {
-        decoded = percentDecoded(view.substr(scheme.size()));
+        decoded = Support::percentDecoded(view.substr(scheme.size()));
     } else if (view.find(':') == std::string_view::npos && c.contains("base") && !c.decodeNil("base")) {
         // A path relative to a file URL, as other writers of these files store
         // URLs made from a folder: it names a file in the base's folder.
         const auto base = c.withDecoder("base", [](const Support::Decoder& d) { return decodeFileURL(d); }).string();
-        if (const auto relative = percentDecoded(view))
+        if (const auto relative = Support::percentDecoded(view))
             decoded = relative->starts_with('/')
                           ? *relative
                           : Path(base.substr(0, base.rfind('/') + 1) + *relative).lexically_normal().string();

@@ -120,11 +120,11 @@ void CreditsView::load() {
     try {
         credits_ = Credits::decode(std::string_view(data.constData(), size_t(data.size())));
     } catch (const Support::DecodingError& error) {
-        static const auto log = Support::logger("CreditsView");
+        static const auto log = Support::namedLogger<"CreditsView">();
         log->error("{}", error.localizedDescription());
         return;
     } catch (const std::exception& error) {
-        static const auto log = Support::logger("CreditsView");
+        static const auto log = Support::namedLogger<"CreditsView">();
         log->error("{}", error.what());
         return;
     }

@@ -26,7 +26,7 @@ AppStartUp::AppStartUp(CorvaleAppModel& appModel, PreferenceManager& preferences
             &appModel_, [model = &appModel_] { model->setNeedsToFetchResources(true); }, Qt::QueuedConnection);
     };
     task_.reportFailure = [this](const std::string& title, const std::string& message) {
-        Support::logger("CorvaleApp+Extensions")->critical("{}: {}", title, message);
+        Support::namedLogger<"CorvaleApp+Extensions">()->critical("{}: {}", title, message);
         if (quitting_) return;
         QMetaObject::invokeMethod(
             this,

@@ -70,7 +70,7 @@ bool SingleInstance::listen() {
         // Left behind by an instance that ended without closing it.
         QLocalServer::removeServer(name_);
         if (!server_->listen(name_)) {
-            Support::logger("CorvaleApp")
+            Support::namedLogger<"CorvaleApp">()
                 ->error("Cannot listen for later starts: {}", server_->errorString().toStdString());
             return false;
         }
@@ -85,7 +85,7 @@ bool SingleInstance::listen() {
                 if (const auto arguments = readArguments(*buffer))
                     emit argumentsReceived(*arguments);
                 else
-                    Support::logger("CorvaleApp")
+                    Support::namedLogger<"CorvaleApp">()
                         ->warn("Ignored a message of {} bytes from a later start", buffer->size());
             });
         }

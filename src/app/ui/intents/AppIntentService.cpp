@@ -23,7 +23,7 @@ void AppIntentService::setHandledIntent(std::optional<HandledIntent> value) {
 std::string AppIntentService::post(AppIntent intent) {
     auto handled = HandledIntent::make(std::move(intent));
     auto id = handled.id;
-    static const auto log = Support::logger("AppIntentService");
+    static const auto log = Support::namedLogger<"AppIntentService">();
     log->debug("posting intent {}", id);
     setHandledIntent(std::move(handled));
     return id;

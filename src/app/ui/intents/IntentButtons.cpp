@@ -45,7 +45,7 @@ QAction* CreateProjectButton(NewProjectSource source, CorvaleAppModel& appModel,
     QObject::connect(action, &QAction::triggered, action, [source, model] {
         if (!model) return;
         model->openEmptyDocument([source, model](std::optional<Support::UUID> projectID) {
-            static const auto log = Support::logger("CreateProjectButton");
+            static const auto log = Support::namedLogger<"CreateProjectButton">();
             if (!projectID) {
                 log->error("No empty document has been created");
                 return;

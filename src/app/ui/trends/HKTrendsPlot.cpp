@@ -113,7 +113,7 @@ QCPAxisRect* HKTrendsPlot::graph(size_t index) const {
 void HKTrendsPlot::setRange(PlotRange range) {
     if (!plotView() || !plotData_) return;
     if (range.x0 != range.x1) xRange_ = range;
-    Support::logger("HKTrendsPlot")->debug("Range: {}", xRange_.description());
+    Support::namedLogger<"HKTrendsPlot">()->debug("Range: {}", xRange_.description());
     // Every panel is drawn anew from the data.
     annotations_.clear();
     const int views = int(plotViews().size());

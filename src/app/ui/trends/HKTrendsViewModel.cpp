@@ -28,7 +28,7 @@ using Shardmill::InstrumentType;
 
 namespace {
 
-const auto log() { return Support::logger("HKTrendsViewModel"); }
+const auto log() { return Support::namedLogger<"HKTrendsViewModel">(); }
 
 // Runs `task` on the GUI thread while `guard` lives.
 template <typename Task> void onGuiThread(QPointer<QObject> guard, Task task) {
