@@ -10,6 +10,7 @@
 #include "app/settings/PreferenceManager.hpp"
 #include "app/time/TimeSetup.hpp"
 #include "app/trends/HKTrendsComposerDialogModel.hpp"
+#include "app/ui/application/GuiDelayScheduler.hpp"
 #include "app/ui/trends/CommandPopOverView.hpp"
 #include "app/ui/trends/HKTrendsComposerDialogView.hpp"
 #include "app/ui/trends/HKTrendsControlBarView.hpp"
@@ -23,7 +24,8 @@ HKTrendsView::HKTrendsView(std::shared_ptr<Project> project, std::shared_ptr<Tim
                            HKTrendsPreferences* preferences, QWidget* parent)
     : QWidget(parent), timeSetup_(timeSetup ? std::move(timeSetup) : std::make_shared<TimeSetup>(project)) {
     model_ = new HKTrendsViewModel(project, preferences ? *preferences : PreferenceManager::shared(), this);
-    plotModel_ = HKTrendsPlotViewModel::make();
+    // Clicks reach the pick in progress on the GUI thread: it draws its markers in the plot.
+    plotModel_ = HKTrendsPlotViewModel::make(std::make_shared<GuiDelayScheduler>());
     setMinimumSize(700, 550);
     resize(721, 585);
 

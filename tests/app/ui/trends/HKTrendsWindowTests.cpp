@@ -8,8 +8,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUndoStack>
 
+#include <atomic>
 #include <latch>
 #include <memory>
 #include <set>
@@ -111,6 +113,16 @@ bool shownWithPlot(HKTrendsView& view) {
     view.show();
     return QTest::qWaitForWindowExposed(&view) &&
            QTest::qWaitFor([&] { return view.model().plotData() && !view.model().isProcessing(); });
+}
+
+// The point of the plot's overlay over instrument second `seconds` in panel
+// `index`, halfway up the panel's y range.
+QPoint overlayPoint(HKTrendsView& view, const TrendsProject& f, size_t index, double seconds) {
+    QCustomPlot* panel = view.plotView()->plot()->plotViews()[index];
+    const auto& range = view.model().plotData()->plotData[index].yUserRange;
+    const QPoint inPanel(int(panel->axisRect()->axis(QCPAxis::atBottom)->coordToPixel(f.day(seconds))),
+                         int(panel->axisRect()->axis(QCPAxis::atLeft)->coordToPixel((range.x0 + range.x1) / 2)));
+    return view.plotView()->overlay()->mapFromGlobal(panel->mapToGlobal(inPanel));
 }
 
 QString runTool(const QString& tool, const QStringList& arguments) {
@@ -526,13 +538,7 @@ TEST(HKTrendsView, MarkingATimeWindowLaterPointFirst) {
     ASSERT_TRUE(shownWithPlot(view));
     auto& plot = *view.plotView()->plot();
     ASSERT_TRUE(QTest::qWaitFor([&] { return plot.plotViews().size() == 2 && plot.plotViews()[1]->graphCount() > 0; }));
-    const auto pointAt = [&](double seconds) {
-        QCustomPlot* panel = plot.plotViews()[1];
-        const auto& range = view.model().plotData()->plotData[1].yUserRange;
-        const QPoint inPanel(int(panel->axisRect()->axis(QCPAxis::atBottom)->coordToPixel(f.day(seconds))),
-                             int(panel->axisRect()->axis(QCPAxis::atLeft)->coordToPixel((range.x0 + range.x1) / 2)));
-        return view.plotView()->overlay()->mapFromGlobal(panel->mapToGlobal(inPanel));
-    };
+    const auto pointAt = [&](double seconds) { return overlayPoint(view, f, 1, seconds); };
     // The right click that opens the menu places the moving marker.
     QTest::mousePress(view.plotView()->overlay(), Qt::RightButton, {}, pointAt(1200));
     QTest::mouseRelease(view.plotView()->overlay(), Qt::RightButton, {}, pointAt(1200));
@@ -556,6 +562,28 @@ TEST(HKTrendsView, MarkingATimeWindowLaterPointFirst) {
     ASSERT_TRUE(view.model().filterStartTime() && view.model().filterEndTime());
     EXPECT_LT(*view.model().filterStartTime(), *view.model().filterEndTime());
     EXPECT_FALSE(f.preferences.trendsViewerIsFiltering());
+}
+
+// The pick's clicks draw markers into the plot's panels, so they must reach
+// it on the GUI thread, never on the debounce timer's.
+TEST(HKTrendsView, ClicksReachTheTimeWindowPickOnTheGuiThread) {
+    struct ThreadRecordingPick : PlotInteraction {
+        std::atomic<QThread*> clickedOn = nullptr;
+        void click(HKTrendsPlotInteractionContext&, double, double) override { clickedOn = QThread::currentThread(); }
+    };
+    TrendsProject f(600, 2);
+    HKTrendsView view(f.project, f.timeSetup, &f.preferences);
+    ASSERT_TRUE(shownWithPlot(view));
+    auto& plot = *view.plotView()->plot();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plot.plotViews().size() == 2 && plot.plotViews()[1]->graphCount() > 0; }));
+    const QPoint point = overlayPoint(view, f, 1, 1200);
+    QTest::mousePress(view.plotView()->overlay(), Qt::RightButton, {}, point);
+    QTest::mouseRelease(view.plotView()->overlay(), Qt::RightButton, {}, point);
+    const auto pick = std::make_shared<ThreadRecordingPick>();
+    ASSERT_TRUE(view.plotModel()->selectTimeRange([&](auto) { return pick; }, "Pick", {}));
+    QTest::mouseClick(view.plotView()->overlay(), Qt::LeftButton, {}, point);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pick->clickedOn != nullptr; }));
+    EXPECT_EQ(pick->clickedOn, QThread::currentThread());
 }
 
 TEST(HKTrendsControlBarView, ThemeFilterAndDateFormatButtons) {
