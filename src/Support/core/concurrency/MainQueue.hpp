@@ -4,8 +4,10 @@
 // the processing runs, is handed to MainQueue, which passes it to a
 // process-wide executor. Until an executor is set, tasks run inline on the
 // calling thread at once, so programs without an event loop (the command line,
-// the tests) run them in a fixed order; the Qt application points the queue at
-// its GUI thread at start-up.
+// the tests) run them in a fixed order. The Qt application keeps that default
+// too: its views hand what must reach widgets to the GUI thread themselves
+// (through the application's event queue, or a `GuiDelayScheduler`), so that
+// no worker ever waits on the GUI thread while the GUI thread waits on it.
 //
 // sync() hands a task to the executor and waits for it (its result or its
 // exception comes back); from the main thread itself (as the executor's
