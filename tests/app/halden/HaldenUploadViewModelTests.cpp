@@ -257,6 +257,24 @@ TEST_F(Upload, AChangeOfTheCurrentAccountChecksTheConnectionAgain) {
     EXPECT_EQ(upload.report(), "\n Connected with account " + hub->description());
 }
 
+TEST_F(Upload, TheConnectionAndTheAidArriveTogether) {
+    // A window reads the model at each notice: once it shows the account as
+    // connected it must show the project's AID too, or an upload begun at
+    // that moment would carry the wrong one.
+    HaldenUploadViewModel upload(project("TAVO", 1, 77), *settings, *hub);
+    std::vector<std::pair<std::string, int64_t>> seen;
+    auto subscription = upload.changes().sink(
+        [&](const std::monostate&) { seen.emplace_back(upload.databaseInfo(), upload.dataSetIdentifier()); });
+    upload.checkConnection();
+    subscription.cancel();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), std::pair(hub->description(), int64_t(77)));
+    for (const auto& [info, identifier] : seen)
+        if (info != "Not Connected") {
+            EXPECT_EQ(identifier, 77) << info;
+        }
+}
+
 TEST_F(Upload, WithoutAProjectEndsAtOnceInTheSetUpState) {
     auto upload = model(nullptr);
     upload->upload({});
