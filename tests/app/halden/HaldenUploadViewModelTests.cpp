@@ -1,7 +1,8 @@
 // The upload of a project's packets against the loopback server's insert
 // route: the records, the report and the progress in answer order, failure
 // answers, a dropped connection, the limit of requests in flight, packets
-// without a UTC date, and a change of the current account.
+// without a UTC date, a change of the current account, and a connection
+// check whose account and AID arrive together.
 
 #include <cmath>
 
