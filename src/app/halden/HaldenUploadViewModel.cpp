@@ -114,14 +114,16 @@ std::optional<int64_t> projectDataSetIdentifier(const std::shared_ptr<Project>& 
 
 void HaldenUploadViewModel::applyConnection(Published& published, bool can, const std::string& description,
                                             const std::shared_ptr<Project>& project) {
+    // One change: a window that follows the model never shows the account
+    // as connected beside an AID that is not yet the project's.
+    const auto identifier = projectDataSetIdentifier(project);
     published.change([&](Values& v) {
         v.canUpload = can;
         v.databaseInfo = can ? description : "Not Connected";
         if (can) v.report = "\n Connected with account " + description;
+        if (identifier) v.dataSetIdentifier = *identifier;
     });
     log()->debug("account: {}", can);
-    if (const auto identifier = projectDataSetIdentifier(project))
-        published.change([&](Values& v) { v.dataSetIdentifier = *identifier; });
 }
 
 void HaldenUploadViewModel::observeSettings() {

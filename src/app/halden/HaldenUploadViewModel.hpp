@@ -85,7 +85,8 @@ class HaldenUploadViewModel {
     // after each change of "currentAccount" while the model lives.
     void observeSettings();
     // Whether the current account can connect (blocks), its description or
-    // "Not Connected", a fresh report naming the account, and the AID.
+    // "Not Connected", a fresh report naming the account, and the AID, all
+    // in one change.
     void checkConnection();
     // The project's AID for Tavo and Ruma projects (-1 when it has none);
     // other instruments keep the value.

@@ -1,7 +1,8 @@
 // The upload of a project's packets against the loopback server's insert
 // route: the records, the report and the progress in answer order, failure
 // answers, a dropped connection, the limit of requests in flight, packets
-// without a UTC date, and a change of the current account.
+// without a UTC date, a change of the current account, and a connection
+// check whose account and AID arrive together.
 
 #include <cmath>
 
@@ -255,6 +256,24 @@ TEST_F(Upload, AChangeOfTheCurrentAccountChecksTheConnectionAgain) {
     waitUntil(upload.changes(), [&] { return upload.canUpload() && upload.dataSetIdentifier() == 77; });
     EXPECT_EQ(upload.databaseInfo(), hub->description());
     EXPECT_EQ(upload.report(), "\n Connected with account " + hub->description());
+}
+
+TEST_F(Upload, TheConnectionAndTheAidArriveTogether) {
+    // A window reads the model at each notice: once it shows the account as
+    // connected it must show the project's AID too, or an upload begun at
+    // that moment would carry the wrong one.
+    HaldenUploadViewModel upload(project("TAVO", 1, 77), *settings, *hub);
+    std::vector<std::pair<std::string, int64_t>> seen;
+    auto subscription = upload.changes().sink(
+        [&](const std::monostate&) { seen.emplace_back(upload.databaseInfo(), upload.dataSetIdentifier()); });
+    upload.checkConnection();
+    subscription.cancel();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), std::pair(hub->description(), int64_t(77)));
+    for (const auto& [info, identifier] : seen)
+        if (info != "Not Connected") {
+            EXPECT_EQ(identifier, 77) << info;
+        }
 }
 
 TEST_F(Upload, WithoutAProjectEndsAtOnceInTheSetUpState) {

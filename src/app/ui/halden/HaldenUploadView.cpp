@@ -81,9 +81,12 @@ HaldenUploadView::HaldenUploadView(std::shared_ptr<Project> project, PreferenceM
     connect(cancel_, &QPushButton::clicked, this, &HaldenUploadView::reject);
 
     changes_ = refreshOnChanges(this, model_.changes(), [this] { refresh(); });
-    // The current account's check now and after each change of it.
-    model_.observeSettings();
     refresh();
+    // The current account's check now and after each change of it. Started
+    // after the first refresh, so that its answer cannot land halfway
+    // through it (the account shown without its AID); the answer's own
+    // notice refreshes again.
+    model_.observeSettings();
 }
 
 HaldenUploadView::~HaldenUploadView() {
