@@ -175,6 +175,19 @@ TEST_F(Sheets, StopEndsAnUploadAtOnce) {
     EXPECT_LE(server.insertRequests(), int(Corvale::HaldenUploadViewModel::maximumInFlight));
 }
 
+TEST_F(Sheets, EachShowingOfTheUploadSheetChecksTheConnectionAgain) {
+    HaldenUploadView sheet(project("TAVO", 1), *settings, *hub);
+    const auto aid = [&] { return sheet.model().dataSetIdentifier(); };
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aid() == 26; }, hang));
+    sheet.hide();
+    // A value that only a new check replaces with the project's AID.
+    sheet.model().setDataSetIdentifier(5);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aid() == 26; }, hang));
+}
+
 TEST_F(Sheets, AFinishedUploadClosesItsSheet) {
     HaldenUploadView sheet(project("TAVO", 3), *settings, *hub);
     sheet.model().setFinishPause(std::chrono::milliseconds(0));

@@ -159,6 +159,11 @@ void HaldenUploadView::uploadOrStop() {
     }
 }
 
+void HaldenUploadView::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    model_.observeSettings();
+}
+
 void HaldenUploadView::reject() {
     if (model_.status() != Status::settingUp) return;
     hide();

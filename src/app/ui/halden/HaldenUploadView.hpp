@@ -55,6 +55,8 @@ class HaldenUploadView : public QDialog {
 
   protected:
     void reject() override;
+    // Each showing checks the current account's connection again, on a worker.
+    void showEvent(QShowEvent* event) override;
 
   private:
     void refresh();
