@@ -50,9 +50,10 @@ inline constinit const ItemTexts noTexts{};
 struct Storage {
     // An `ItemTexts*` with the `Kind` in bits 1 and 2, or, with bit 0 set, a
     // `Fields*` this element owns; all zero for an element given nothing
-    // (`noTexts`), so that new elements are made with one zeroing store. A decoded element's state text and
-    // engineering value are read from its item's state table and converter
-    // (or ADC channel) when asked for: the same raw value gives the same.
+    // (`noTexts`), so that new elements are made with one zeroing store. A
+    // decoded element's state text and engineering value are read from its
+    // item's state table and converter (or ADC channel) when asked for: the
+    // same raw value gives the same.
     uintptr_t texts = 0;
     int64_t rawValue = 0;
 

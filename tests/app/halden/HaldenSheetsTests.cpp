@@ -177,15 +177,15 @@ TEST_F(Sheets, StopEndsAnUploadAtOnce) {
 
 TEST_F(Sheets, EachShowingOfTheUploadSheetChecksTheConnectionAgain) {
     HaldenUploadView sheet(project("TAVO", 1), *settings, *hub);
-    const auto aid = [&] { return sheet.model().dataSetIdentifier(); };
-    sheet.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return aid() == 26; }, hang));
-    sheet.hide();
+    // The check the sheet starts when it is made has answered: the account and
+    // the project's AID arrive together.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return sheet.model().databaseInfo() == hub->description(); }, hang));
+    EXPECT_EQ(sheet.model().dataSetIdentifier(), 26);
     // A value that only a new check replaces with the project's AID.
     sheet.model().setDataSetIdentifier(5);
     sheet.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return aid() == 26; }, hang));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.model().dataSetIdentifier() == 26; }, hang));
 }
 
 TEST_F(Sheets, AFinishedUploadClosesItsSheet) {
