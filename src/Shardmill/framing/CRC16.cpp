@@ -68,10 +68,10 @@ constexpr uint64_t powerModulo(unsigned power) {
 // + B: two multiplications keep the accumulator within 128 bits without
 // changing its remainder. Four accumulators run side by side over long data
 // (folding across 512 bits) and are folded into one at the end, each by its
-// own power of x; the last
-// bytes that make no whole block shift the accumulator up by their length
-// and fill the room it leaves, and the accumulator's 16 bytes then go
-// through the table register, which yields the remainder of the whole message.
+// own power of x; the last bytes that make no whole block shift the
+// accumulator up by their length and fill the room it leaves, and the
+// accumulator's 16 bytes then go through the table register, which yields the
+// remainder of the whole message.
 __attribute__((target("pclmul,sse4.1"))) inline __m128i fold(__m128i accumulator, __m128i constants, __m128i block) {
     const __m128i high = _mm_clmulepi64_si128(accumulator, constants, 0x11);
     const __m128i low = _mm_clmulepi64_si128(accumulator, constants, 0x00);
@@ -102,6 +102,38 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i shuffleAt(const uint8_t*
     return _mm_shuffle_epi8(block, _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 - tail)));
 }
 
+// The 16 bytes of an accumulator through the table register, which yields
+// the remainder of the whole message.
+__attribute__((target("pclmul,sse4.1"))) inline uint16_t remainderOf(__m128i accumulator) {
+    alignas(16) uint8_t bytes[16];
+    const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), _mm_shuffle_epi8(accumulator, reverse));
+    return slicedUpdate(0, bytes, sizeof bytes);
+}
+
+// Folds the whole blocks left from `p` on into the accumulator, then the
+// tail of the message that ends at `end`, and answers the register.
+__attribute__((target("pclmul,sse4.1"))) uint16_t finishFolding(__m128i accumulator, const uint8_t* p,
+                                                                const uint8_t* end) noexcept {
+    static constexpr long long x128 = powerModulo(128), x192 = powerModulo(192);
+    const __m128i by128 = _mm_set_epi64x(x192, x128);
+    for (; end - p >= 16; p += 16)
+        accumulator = fold(accumulator, by128, loadBlock(p));
+    if (const auto tail = static_cast<std::size_t>(end - p); tail > 0) {
+        // A·x^8t + T: the top t bytes of A, times x^128, folded onto the rest
+        // of A moved up by t bytes, with the tail's bytes (the low t bytes of
+        // the message's last 16) in the room below.
+        const __m128i last =
+            _mm_and_si128(loadBlock(end - 16), _mm_loadu_si128(reinterpret_cast<const __m128i*>(lowBytes + 16 - tail)));
+        const __m128i high = shuffleAt(topBytes, tail, accumulator);
+        const __m128i low = _mm_xor_si128(shuffleAt(upByBytes, tail, accumulator), last);
+        accumulator = fold(high, by128, low);
+    }
+    return remainderOf(accumulator);
+}
+
+// The register's start value is XORed into the first two message bytes,
+// which is the same as starting from it.
 __attribute__((target("pclmul,sse4.1"))) uint16_t clmulUpdate(uint16_t crc, const uint8_t* p, size_t n) noexcept {
     static constexpr long long x128 = powerModulo(128), x192 = powerModulo(192);
     static constexpr long long x256 = powerModulo(256), x320 = powerModulo(320);
@@ -112,9 +144,6 @@ __attribute__((target("pclmul,sse4.1"))) uint16_t clmulUpdate(uint16_t crc, cons
     const __m128i by384 = _mm_set_epi64x(x448, x384);
     const __m128i by512 = _mm_set_epi64x(x576, x512);
 
-    // The register's start value is XORed into the first two message bytes,
-    // which is the same as starting from it.
-    const size_t tail = n % 16;
     const uint8_t* const end = p + n;
     size_t blocks = n / 16;
     __m128i accumulator = _mm_xor_si128(loadBlock(p), _mm_set_epi64x(static_cast<long long>(uint64_t{crc} << 48), 0));
@@ -138,23 +167,58 @@ __attribute__((target("pclmul,sse4.1"))) uint16_t clmulUpdate(uint16_t crc, cons
             _mm_xor_si128(fold(lanes[0], by384, _mm_setzero_si128()), fold(lanes[1], by256, _mm_setzero_si128())),
             fold(lanes[2], by128, lanes[3]));
     }
-    for (; blocks > 0; --blocks, p += 16) accumulator = fold(accumulator, by128, loadBlock(p));
+    return finishFolding(accumulator, p, end);
+}
 
-    if (tail > 0) {
-        // A·x^8t + T: the top t bytes of A, times x^128, folded onto the rest
-        // of A moved up by t bytes, with the tail's bytes (the low t bytes of
-        // the message's last 16) in the room below.
-        const __m128i last =
-            _mm_and_si128(loadBlock(end - 16), _mm_loadu_si128(reinterpret_cast<const __m128i*>(lowBytes + 16 - tail)));
-        const __m128i high = shuffleAt(topBytes, tail, accumulator);
-        const __m128i low = _mm_xor_si128(shuffleAt(upByBytes, tail, accumulator), last);
-        accumulator = fold(high, by128, low);
-    }
+// The same folding four blocks at a time in 512-bit registers, for runs of
+// at least two 64-byte blocks: each 128-bit lane of a register is one block,
+// and a register Z followed by the next 64 bytes Y stands for Z·x^512 + Y,
+// folded lane by lane as above. At the end the lanes L0..L3 stand for
+// L0·x^384 + L1·x^256 + L2·x^128 + L3; the first three are folded by their
+// own powers in one multiplication and the four are added into one
+// accumulator, which the 128-bit code finishes with what is left.
+#define CORVALE_CRC16_WIDE "pclmul,sse4.1,avx2,avx512f,avx512bw,vpclmulqdq"
 
-    alignas(16) uint8_t bytes[16];
-    const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), _mm_shuffle_epi8(accumulator, reverse));
-    return slicedUpdate(0, bytes, sizeof bytes);
+__attribute__((target(CORVALE_CRC16_WIDE))) inline __m512i loadWide(const uint8_t* p) {
+    const __m512i reverse = _mm512_broadcast_i32x4(_mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    return _mm512_shuffle_epi8(_mm512_loadu_si512(p), reverse);
+}
+
+__attribute__((target(CORVALE_CRC16_WIDE))) inline __m512i foldWide(__m512i accumulator, __m512i constants,
+                                                                    __m512i block) {
+    const __m512i high = _mm512_clmulepi64_epi128(accumulator, constants, 0x11);
+    const __m512i low = _mm512_clmulepi64_epi128(accumulator, constants, 0x00);
+    return _mm512_ternarylogic_epi64(high, low, block, 0x96); // high ^ low ^ block
+}
+
+__attribute__((target(CORVALE_CRC16_WIDE))) uint16_t wideUpdate(uint16_t crc, const uint8_t* p, size_t n) noexcept {
+    static constexpr long long x128 = powerModulo(128), x192 = powerModulo(192);
+    static constexpr long long x256 = powerModulo(256), x320 = powerModulo(320);
+    static constexpr long long x384 = powerModulo(384), x448 = powerModulo(448);
+    static constexpr long long x512 = powerModulo(512), x576 = powerModulo(576);
+    const __m512i by512 = _mm512_broadcast_i32x4(_mm_set_epi64x(x576, x512));
+    // Lane k is multiplied by x^(384 - 128k); the last lane is added as it is.
+    const __m512i lanePowers = _mm512_set_epi64(0, 0, x192, x128, x320, x256, x448, x384);
+
+    const uint8_t* const end = p + n;
+    __m512i lanes = _mm512_xor_si512(
+        loadWide(p), _mm512_set_epi64(0, 0, 0, 0, 0, 0, static_cast<long long>(uint64_t{crc} << 48), 0));
+    for (p += 64; end - p >= 64; p += 64)
+        lanes = foldWide(lanes, by512, loadWide(p));
+
+    const __m512i folded = _mm512_xor_si512(_mm512_clmulepi64_epi128(lanes, lanePowers, 0x11),
+                                            _mm512_clmulepi64_epi128(lanes, lanePowers, 0x00));
+    const __m512i last = _mm512_maskz_mov_epi64(0xC0, lanes);
+    const __m512i sum = _mm512_xor_si512(folded, last);
+    const __m256i half = _mm256_xor_si256(_mm512_castsi512_si256(sum), _mm512_extracti64x4_epi64(sum, 1));
+    const __m128i accumulator = _mm_xor_si128(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
+    return finishFolding(accumulator, p, end);
+}
+
+bool hasWideClmul() noexcept {
+    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("pclmul");
+    return available;
 }
 
 bool hasClmul() noexcept {
@@ -167,6 +231,14 @@ bool hasClmul() noexcept {
 } // namespace
 
 uint16_t CRC16::update(uint16_t crc, std::span<const uint8_t> bytes) noexcept {
+#ifdef CORVALE_CRC16_CLMUL
+    if (bytes.size() >= 128 && hasWideClmul()) return wideUpdate(crc, bytes.data(), bytes.size());
+    if (bytes.size() >= 32 && hasClmul()) return clmulUpdate(crc, bytes.data(), bytes.size());
+#endif
+    return slicedUpdate(crc, bytes.data(), bytes.size());
+}
+
+uint16_t CRC16::narrowUpdate(uint16_t crc, std::span<const uint8_t> bytes) noexcept {
 #ifdef CORVALE_CRC16_CLMUL
     if (bytes.size() >= 32 && hasClmul()) return clmulUpdate(crc, bytes.data(), bytes.size());
 #endif

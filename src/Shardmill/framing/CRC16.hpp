@@ -4,8 +4,9 @@
 // register can be run over several byte runs in turn (primary header, then the
 // data field), and the telemetry writer uses the same code to seal packets.
 // Runs of 32 bytes or more are folded with carry-less multiplication where the
-// processor has it (checked at run time); the rest goes through a 16-way
-// sliced table.
+// processor has it (checked at run time), runs of 128 bytes or more four
+// blocks at a time in 512-bit registers where it has those; the rest goes
+// through a 16-way sliced table.
 
 #include <cstdint>
 #include <span>
@@ -17,6 +18,9 @@ struct CRC16 {
 
     // The register after folding in `bytes`, starting from `crc`.
     static uint16_t update(uint16_t crc, std::span<const uint8_t> bytes) noexcept;
+
+    // `update` without the 512-bit registers, whatever the processor offers.
+    static uint16_t narrowUpdate(uint16_t crc, std::span<const uint8_t> bytes) noexcept;
 
     // `update` through the sliced table alone, whatever the processor offers.
     static uint16_t tableUpdate(uint16_t crc, std::span<const uint8_t> bytes) noexcept;

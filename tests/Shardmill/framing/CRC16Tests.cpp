@@ -42,7 +42,7 @@ TEST(CRC16, AgreesWithTheBitwiseRegisterOnEveryByteValue) {
 
 // Long runs go through carry-less folding where the processor has it, short
 // ones and the remainder through the table: every start value, length and
-// alignment must give the bitwise register's result on either path.
+// alignment must give the bitwise register's result on every path.
 TEST(CRC16, AgreesWithTheBitwiseRegisterOnRandomLengthsAndAlignments) {
     std::mt19937 random(18);
     std::vector<uint8_t> bytes(4200);
@@ -55,7 +55,25 @@ TEST(CRC16, AgreesWithTheBitwiseRegisterOnRandomLengthsAndAlignments) {
         const uint16_t expected = bitwise(start, run);
         ASSERT_EQ(CRC16::update(start, run), expected) << "offset " << offset << ", length " << length;
         ASSERT_EQ(CRC16::tableUpdate(start, run), expected) << "offset " << offset << ", length " << length;
+        ASSERT_EQ(CRC16::narrowUpdate(start, run), expected) << "offset " << offset << ", length " << length;
     }
+}
+
+// Every length up to a few hundred bytes, so that each path (table, 128-bit
+// and 512-bit folding) meets every tail length and the lengths where one path
+// gives way to the next.
+TEST(CRC16, AgreesWithTheBitwiseRegisterOnEveryShortLength) {
+    std::mt19937 random(5);
+    std::vector<uint8_t> bytes(400);
+    for (auto& byte : bytes)
+        byte = static_cast<uint8_t>(random());
+    for (size_t offset : {size_t{0}, size_t{3}})
+        for (size_t length = 0; length + offset <= bytes.size(); ++length) {
+            const std::span<const uint8_t> run{bytes.data() + offset, length};
+            const uint16_t expected = bitwise(0x1D0F, run);
+            ASSERT_EQ(CRC16::update(0x1D0F, run), expected) << "offset " << offset << ", length " << length;
+            ASSERT_EQ(CRC16::narrowUpdate(0x1D0F, run), expected) << "offset " << offset << ", length " << length;
+        }
 }
 
 // A packet made in place from all its octets runs the register over header
