@@ -179,9 +179,14 @@ __attribute__((target("pclmul,sse4.1"))) uint16_t clmulUpdate(uint16_t crc, cons
 // accumulator, which the 128-bit code finishes with what is left.
 #define CORVALE_CRC16_WIDE "pclmul,sse4.1,avx2,avx512f,avx512bw,vpclmulqdq"
 
+// Each lane's bytes in reverse order.
+alignas(64) constexpr uint8_t laneReverse[64] = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
+                                                 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
+                                                 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
+                                                 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+
 __attribute__((target(CORVALE_CRC16_WIDE))) inline __m512i loadWide(const uint8_t* p) {
-    const __m512i reverse = _mm512_broadcast_i32x4(_mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-    return _mm512_shuffle_epi8(_mm512_loadu_si512(p), reverse);
+    return _mm512_shuffle_epi8(_mm512_loadu_si512(p), _mm512_load_si512(laneReverse));
 }
 
 __attribute__((target(CORVALE_CRC16_WIDE))) inline __m512i foldWide(__m512i accumulator, __m512i constants,
@@ -196,7 +201,7 @@ __attribute__((target(CORVALE_CRC16_WIDE))) uint16_t wideUpdate(uint16_t crc, co
     static constexpr long long x256 = powerModulo(256), x320 = powerModulo(320);
     static constexpr long long x384 = powerModulo(384), x448 = powerModulo(448);
     static constexpr long long x512 = powerModulo(512), x576 = powerModulo(576);
-    const __m512i by512 = _mm512_broadcast_i32x4(_mm_set_epi64x(x576, x512));
+    const __m512i by512 = _mm512_set_epi64(x576, x512, x576, x512, x576, x512, x576, x512);
     // Lane k is multiplied by x^(384 - 128k); the last lane is added as it is.
     const __m512i lanePowers = _mm512_set_epi64(0, 0, x192, x128, x320, x256, x448, x384);
 
@@ -208,10 +213,12 @@ __attribute__((target(CORVALE_CRC16_WIDE))) uint16_t wideUpdate(uint16_t crc, co
 
     const __m512i folded = _mm512_xor_si512(_mm512_clmulepi64_epi128(lanes, lanePowers, 0x11),
                                             _mm512_clmulepi64_epi128(lanes, lanePowers, 0x00));
-    const __m512i last = _mm512_maskz_mov_epi64(0xC0, lanes);
-    const __m512i sum = _mm512_xor_si512(folded, last);
-    const __m256i half = _mm256_xor_si256(_mm512_castsi512_si256(sum), _mm512_extracti64x4_epi64(sum, 1));
-    const __m128i accumulator = _mm_xor_si128(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
+    const __m512i sum = _mm512_mask_xor_epi64(folded, 0xC0, folded, lanes);
+    // The four lanes added through memory: GCC 12's own extractions and
+    // broadcasts read an undefined register and fail its warnings.
+    alignas(64) __m128i parts[4];
+    _mm512_store_si512(parts, sum);
+    const __m128i accumulator = _mm_xor_si128(_mm_xor_si128(parts[0], parts[1]), _mm_xor_si128(parts[2], parts[3]));
     return finishFolding(accumulator, p, end);
 }
 
