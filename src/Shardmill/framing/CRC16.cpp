@@ -180,10 +180,9 @@ __attribute__((target("pclmul,sse4.1"))) uint16_t clmulUpdate(uint16_t crc, cons
 #define CORVALE_CRC16_WIDE "pclmul,sse4.1,avx2,avx512f,avx512bw,vpclmulqdq"
 
 // Each lane's bytes in reverse order.
-alignas(64) constexpr uint8_t laneReverse[64] = {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
-                                                 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
-                                                 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
-                                                 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+alignas(64) constexpr uint8_t laneReverse[64] = {
+    15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
+    15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
 
 __attribute__((target(CORVALE_CRC16_WIDE))) inline __m512i loadWide(const uint8_t* p) {
     return _mm512_shuffle_epi8(_mm512_loadu_si512(p), _mm512_load_si512(laneReverse));
