@@ -103,9 +103,11 @@ TestServer::TestServer(const ServerCertificate* certificate) {
     server_->Post(R"(/api/.*)", [this](const auto& q, auto& r) { echo(q, r); });
     // Enough workers that the server never limits how many requests run at
     // once (the insert route measures the client's limit), and connections
-    // kept open as long as the client wants them.
+    // kept open for any number of requests; an idle one closes after a
+    // second, which is also how long stopping the server waits for it.
     server_->new_task_queue = [] { return new httplib::ThreadPool(48); };
     server_->set_keep_alive_max_count(1000000);
+    server_->set_keep_alive_timeout(1);
     // Answers leave at once, not after the client's delayed acknowledgement.
     server_->set_tcp_nodelay(true);
     port_ = server_->bind_to_any_port("127.0.0.1");
