@@ -239,6 +239,60 @@ TEST(TemplateValues, CandidatesAnswerAsTheCatalogForUnevenWindows) {
     }
 }
 
+// A weight or probability that is no number is neither above nor below
+// another: the catalog's walk in its own order keeps whichever came first, and
+// the prepared windows (walked by lower bound) must give the same answer.
+TEST(TemplateValues, CandidatesAnswerAsTheCatalogWhenRanksAreNoNumbers) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto wide = registeredLineType(10, 1), narrow = registeredLineType(10, 0.5), third = registeredLineType(10.2);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Chemistry::LineType, double>> items; // in catalog order, with weight
+    };
+    const Case cases[] = {
+        {"no number first", {{narrow, nan}, {wide, 1}}},
+        {"no number between", {{wide, 1}, {narrow, nan}, {third, 2}}},
+        {"no number last", {{narrow, 2}, {wide, nan}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Chemistry::LineType> types;
+        std::vector<Chemistry::TemplateType> items;
+        for (auto [type, weight] : c.items) {
+            type.weight = weight;
+            types.push_back(type);
+            items.push_back(templateType(type, weight));
+        }
+        Chemistry::LineTypeLibrary library;
+        library.setCatalogItems(types);
+        const auto spectrumTemplate = templateOf(items);
+        Testing::TestSpectrum spectrum(0, 1e-6);
+        const LineTypeCandidates fromLibrary(nullptr, &spectrum, &library);
+        const LineTypeCandidates fromTemplate(spectrumTemplate.get(), &spectrum, nullptr);
+        for (const double m : {9.2, 9.7, 10.0, 10.3, 10.8}) {
+            const auto want = library.lineType(m, Support::IonType::cation, false);
+            const auto got = fromLibrary.candidate(m, Support::IonType::cation);
+            ASSERT_EQ(got.has_value(), want.has_value()) << c.name << " " << m;
+            if (want) EXPECT_EQ(got->uuid, want->uuid) << c.name << " catalog " << m;
+            const auto wantTemplate = lineType(*spectrumTemplate, m, Support::IonType::cation, false, &spectrum);
+            const auto gotTemplate = fromTemplate.candidate(m, Support::IonType::cation);
+            ASSERT_EQ(gotTemplate.has_value(), wantTemplate.has_value()) << c.name << " " << m;
+            if (wantTemplate) EXPECT_EQ(gotTemplate->uuid, wantTemplate->uuid) << c.name << " template " << m;
+        }
+    }
+    // A Fermi curve whose two thresholds are equal gives no number at that
+    // value, so the probability depends on the spectrum's control value.
+    auto stepped = templateType(narrow, 0.5);
+    stepped.controlParameter = Chemistry::ControlParameter::speed;
+    stepped.thresholdModel = Chemistry::ThresholdModel::fermi;
+    stepped.controlParameterThresholds = {5, 5};
+    const auto spectrumTemplate = templateOf({stepped, templateType(wide, 1)});
+    Testing::TestSpectrum spectrum(0, 1e-6);
+    spectrum.controlValues[Chemistry::ControlParameter::speed] = 5;
+    const LineTypeCandidates candidates(spectrumTemplate.get(), &spectrum, nullptr);
+    EXPECT_EQ(lineType(*spectrumTemplate, 10, Support::IonType::cation, false, &spectrum)->uuid, narrow.uuid);
+    EXPECT_EQ(candidates.candidate(10, Support::IonType::cation)->uuid, narrow.uuid);
+}
+
 TEST(MassLines, UpdateHonoursProtections) {
     const auto sodium = registeredLineType(23), potassium = registeredLineType(39);
     Chemistry::LineTypeLibrary library;
