@@ -41,8 +41,10 @@ void sortWindows(LineTypeCandidates::Index& index) {
                      [](const auto& a, const auto& b) { return a.lower < b.lower; });
     index.widest = 0;
     index.lowers.clear();
+    index.unorderedRanks = false;
     bool finite = true;
     for (const auto& w : index.windows) {
+        index.unorderedRanks = index.unorderedRanks || std::isnan(w.rank);
         if (w.upper - w.lower > index.widest) index.widest = w.upper - w.lower;
         index.lowers.push_back(w.lower);
         finite = finite && std::isfinite(w.lower);
@@ -164,6 +166,8 @@ LineTypeCandidates::LineTypeCandidates(const Chemistry::SpectrumTemplate* spectr
             for (const size_t w : template_->controlled)
                 templateWindows_[w].rank = probability((*template_->items)[templateWindows_[w].order], spectrum);
             ownTemplateWindows_ = true;
+            ownTemplateWindowsUnordered_ = std::any_of(templateWindows_.begin(), templateWindows_.end(),
+                                                       [](const Window& w) { return std::isnan(w.rank); });
         }
     }
     if (library) {
@@ -200,40 +204,61 @@ size_t LineTypeCandidates::Index::lowerBound(double mass) const {
 }
 
 const LineTypeCandidates::Window* LineTypeCandidates::best(const Index& index, const std::vector<Window>& windows,
-                                                           double mass, Support::IonType ionType) {
+                                                           bool unorderedRanks, double mass, Support::IonType ionType) {
     if (std::isnan(mass) || windows.empty()) return nullptr;
     // Every window holding the mass has its lower bound in [mass − widest, mass].
     const size_t at = index.lowerBound(mass - index.widest);
-    const Window* found = nullptr;
-    for (auto w = windows.begin() + long(at); w != windows.end() && w->lower <= mass; ++w) {
-        if (w->ionType != ionType || !(mass <= w->upper)) continue;
-        // Catalog order decides between equals.
-        if (!found || w->rank > found->rank || (w->rank == found->rank && w->order < found->order)) found = &*w;
+    const auto holds = [&](const Window& w) { return w.ionType == ionType && mass <= w.upper; };
+    if (!unorderedRanks) {
+        const Window* found = nullptr;
+        for (auto w = windows.begin() + long(at); w != windows.end() && w->lower <= mass; ++w) {
+            if (!holds(*w)) continue;
+            // Catalog order decides between equals.
+            if (!found || w->rank > found->rank || (w->rank == found->rank && w->order < found->order)) found = &*w;
+        }
+        return found;
     }
+    // A rank that is no number is neither above nor below another, so the
+    // answer depends on the order of the look-up: walk the windows holding
+    // the mass in catalog order, the first kept until a strictly higher one.
+    std::vector<const Window*> holding;
+    for (auto w = windows.begin() + long(at); w != windows.end() && w->lower <= mass; ++w)
+        if (holds(*w)) holding.push_back(&*w);
+    std::sort(holding.begin(), holding.end(), [](const Window* a, const Window* b) { return a->order < b->order; });
+    const Window* found = nullptr;
+    for (const Window* w : holding)
+        if (!found || w->rank > found->rank) found = w;
     return found;
+}
+
+const std::vector<LineTypeCandidates::Window>& LineTypeCandidates::templateWindows() const {
+    return ownTemplateWindows_ ? templateWindows_ : template_->index.windows;
+}
+
+bool LineTypeCandidates::templateUnordered() const {
+    return ownTemplateWindows_ ? ownTemplateWindowsUnordered_ : template_->index.unorderedRanks;
 }
 
 const Chemistry::LineType* LineTypeCandidates::templateType(double mass, Support::IonType ionType) const {
     if (!template_) return nullptr;
-    const auto& windows = ownTemplateWindows_ ? templateWindows_ : template_->index.windows;
-    const auto* w = best(template_->index, windows, mass, ionType);
+    const auto* w = best(template_->index, templateWindows(), templateUnordered(), mass, ionType);
     return w ? template_->types[w->order].get() : nullptr;
 }
 
 const Chemistry::LineType* LineTypeCandidates::libraryType(double mass, Support::IonType ionType) const {
     if (!library_) return nullptr;
-    const auto* w = best(library_->index, library_->index.windows, mass, ionType);
+    const auto* w = best(library_->index, library_->index.windows, library_->index.unorderedRanks, mass, ionType);
     return w ? &(*library_->items)[w->order] : nullptr;
 }
 
 LineTypeCandidates::Found LineTypeCandidates::candidateWithCachedType(double mass, Support::IonType ionType) const {
     if (template_) {
-        const auto& windows = ownTemplateWindows_ ? templateWindows_ : template_->index.windows;
-        if (const auto* w = best(template_->index, windows, mass, ionType))
+        if (const auto* w = best(template_->index, templateWindows(), templateUnordered(), mass, ionType))
             return {template_->types[w->order].get(), template_->cached[w->order].get(), &w->uuid, w->cachedMass};
     }
     if (library_)
-        if (const auto* w = best(library_->index, library_->index.windows, mass, ionType))
+        if (const auto* w =
+                best(library_->index, library_->index.windows, library_->index.unorderedRanks, mass, ionType))
             return {&(*library_->items)[w->order], library_->cached[w->order].get(), &w->uuid, w->cachedMass};
     return {};
 }

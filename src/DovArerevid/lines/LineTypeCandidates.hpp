@@ -74,8 +74,9 @@ public:
         std::vector<double> lowers;  // the windows' lower bounds, for the search
         double widest = 0;
         double firstLower = 0;
-        double bucketsPerMass = 0;  // 0: one bucket
-        std::vector<size_t> starts; // one more than there are buckets
+        double bucketsPerMass = 0;   // 0: one bucket
+        std::vector<size_t> starts;  // one more than there are buckets
+        bool unorderedRanks = false; // some rank is no number
 
         size_t bucket(double mass) const;
         // The first window whose lower bound is not below the mass.
@@ -85,14 +86,17 @@ public:
     struct LibraryIndex;
 
 private:
-    static const Window* best(const Index& index, const std::vector<Window>& windows, double mass,
+    static const Window* best(const Index& index, const std::vector<Window>& windows, bool unorderedRanks, double mass,
                               Support::IonType ionType);
+    const std::vector<Window>& templateWindows() const;
+    bool templateUnordered() const;
 
     std::shared_ptr<const TemplateIndex> template_;
     // The template's windows with this spectrum's probabilities, when some
     // depend on its control values; else the shared ones.
     std::vector<Window> templateWindows_;
     bool ownTemplateWindows_ = false;
+    bool ownTemplateWindowsUnordered_ = false;
     std::shared_ptr<const LibraryIndex> library_;
 };
 

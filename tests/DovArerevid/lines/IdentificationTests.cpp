@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "TestLog/LogCapture.hpp"
@@ -36,6 +38,58 @@ Chemistry::TemplateType templateType(const Chemistry::LineType& type, double pro
     item.detectionProbability = probability;
     item.controlParameter = Chemistry::ControlParameter::none;
     return item;
+}
+
+// The pass over a spectrum's lines written out step by step, with the
+// template's and the catalog's own look-ups and the grading rule, for
+// comparison with the pass that prepares its windows once.
+std::optional<Support::UUID> resolvedType(const Line& line) {
+    if (!line.lineTypeUUID || !Chemistry::LineType::lineType(*line.lineTypeUUID)) return std::nullopt;
+    return line.lineTypeUUID;
+}
+
+double massAt(double time, const MassSpectrum& spectrum) {
+    const double d = time - spectrum.shiftParameter();
+    return d <= 0 ? 0 : (d / spectrum.stretchParameter()) * (d / spectrum.stretchParameter());
+}
+
+void gradeStepByStep(Line& line, const MassSpectrum& spectrum, const Line::QualityThresholds& levels) {
+    const auto type = line.lineTypeUUID ? Chemistry::LineType::lineType(*line.lineTypeUUID) : std::nullopt;
+    if (!type) {
+        line.setQuality(Quality::fail);
+        return;
+    }
+    const float dm = float(std::fabs(massAt(line.timeAtPeak(), spectrum) - type->mass));
+    for (int level = 4; level >= 0; --level)
+        if (const auto found = levels.find(level); found != levels.end() && found->second >= dm) {
+            line.setQuality(static_cast<Quality>(level + 1));
+            return;
+        }
+}
+
+void updateMassLinesStepByStep(MassSpectrum& spectrum, const Line::QualityThresholds& levels,
+                               const Chemistry::LineTypeLibrary* library,
+                               const Chemistry::SpectrumTemplate* spectrumTemplate) {
+    for (const auto& line : spectrum.lines()) {
+        if (!line->lineTypeUUID && !line->isLocked && !line->isIgnored) {
+            if (spectrum.shiftParameter() <= line->timeAtPeak()) {
+                const double m = massAt(line->timeAtPeak(), spectrum);
+                std::optional<Chemistry::LineType> candidate;
+                if (spectrumTemplate) candidate = lineType(*spectrumTemplate, m, line->ionType(), false, &spectrum);
+                if (!candidate && library) candidate = library->lineType(m, line->ionType(), false);
+                const auto uuid = candidate ? std::optional(candidate->uuid) : std::nullopt;
+                if (uuid != resolvedType(*line)) {
+                    if (const auto reference = spectrum.referenceLine(); reference && reference->id() == line->id())
+                        spectrum.setReferenceLine(nullptr);
+                    line->lineTypeUUID = uuid;
+                    gradeStepByStep(*line, spectrum, levels);
+                }
+            } else if (resolvedType(*line)) {
+                line->lineTypeUUID.reset();
+            }
+        }
+        gradeStepByStep(*line, spectrum, levels);
+    }
 }
 
 } // namespace
@@ -239,6 +293,60 @@ TEST(TemplateValues, CandidatesAnswerAsTheCatalogForUnevenWindows) {
     }
 }
 
+// A weight or probability that is no number is neither above nor below
+// another: the catalog's walk in its own order keeps whichever came first, and
+// the prepared windows (walked by lower bound) must give the same answer.
+TEST(TemplateValues, CandidatesAnswerAsTheCatalogWhenRanksAreNoNumbers) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto wide = registeredLineType(10, 1), narrow = registeredLineType(10, 0.5), third = registeredLineType(10.2);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Chemistry::LineType, double>> items; // in catalog order, with weight
+    };
+    const Case cases[] = {
+        {"no number first", {{narrow, nan}, {wide, 1}}},
+        {"no number between", {{wide, 1}, {narrow, nan}, {third, 2}}},
+        {"no number last", {{narrow, 2}, {wide, nan}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Chemistry::LineType> types;
+        std::vector<Chemistry::TemplateType> items;
+        for (auto [type, weight] : c.items) {
+            type.weight = weight;
+            types.push_back(type);
+            items.push_back(templateType(type, weight));
+        }
+        Chemistry::LineTypeLibrary library;
+        library.setCatalogItems(types);
+        const auto spectrumTemplate = templateOf(items);
+        Testing::TestSpectrum spectrum(0, 1e-6);
+        const LineTypeCandidates fromLibrary(nullptr, &spectrum, &library);
+        const LineTypeCandidates fromTemplate(spectrumTemplate.get(), &spectrum, nullptr);
+        for (const double m : {9.2, 9.7, 10.0, 10.3, 10.8}) {
+            const auto want = library.lineType(m, Support::IonType::cation, false);
+            const auto got = fromLibrary.candidate(m, Support::IonType::cation);
+            ASSERT_EQ(got.has_value(), want.has_value()) << c.name << " " << m;
+            if (want) EXPECT_EQ(got->uuid, want->uuid) << c.name << " catalog " << m;
+            const auto wantTemplate = lineType(*spectrumTemplate, m, Support::IonType::cation, false, &spectrum);
+            const auto gotTemplate = fromTemplate.candidate(m, Support::IonType::cation);
+            ASSERT_EQ(gotTemplate.has_value(), wantTemplate.has_value()) << c.name << " " << m;
+            if (wantTemplate) EXPECT_EQ(gotTemplate->uuid, wantTemplate->uuid) << c.name << " template " << m;
+        }
+    }
+    // A Fermi curve whose two thresholds are equal gives no number at that
+    // value, so the probability depends on the spectrum's control value.
+    auto stepped = templateType(narrow, 0.5);
+    stepped.controlParameter = Chemistry::ControlParameter::speed;
+    stepped.thresholdModel = Chemistry::ThresholdModel::fermi;
+    stepped.controlParameterThresholds = {5, 5};
+    const auto spectrumTemplate = templateOf({stepped, templateType(wide, 1)});
+    Testing::TestSpectrum spectrum(0, 1e-6);
+    spectrum.controlValues[Chemistry::ControlParameter::speed] = 5;
+    const LineTypeCandidates candidates(spectrumTemplate.get(), &spectrum, nullptr);
+    EXPECT_EQ(lineType(*spectrumTemplate, 10, Support::IonType::cation, false, &spectrum)->uuid, narrow.uuid);
+    EXPECT_EQ(candidates.candidate(10, Support::IonType::cation)->uuid, narrow.uuid);
+}
+
 TEST(MassLines, UpdateHonoursProtections) {
     const auto sodium = registeredLineType(23), potassium = registeredLineType(39);
     Chemistry::LineTypeLibrary library;
@@ -275,6 +383,89 @@ TEST(MassLines, UpdateHonoursProtections) {
     EXPECT_EQ(kept->height(), 1);
     EXPECT_EQ(free->height(), 0.25f);
     EXPECT_EQ(free->s2n(), 2);
+}
+
+// Random catalogs and templates (windows that overlap, weights and
+// probabilities that are no number, types the cache does not know, windows
+// of one value) and random lines (before the shift, identified, locked,
+// ignored, of either ion type, one of them the reference line): the pass
+// leaves every line as the steps taken one by one do.
+TEST(MassLines, PassAnswersAsItsStepsTakenOneByOne) {
+    std::mt19937_64 random(99);
+    const auto uniform = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    const auto chance = [&](int in) { return random() % unsigned(in) == 0; };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (int round = 0; round < 60; ++round) {
+        std::vector<Chemistry::LineType> types;
+        const int typeCount = 5 + int(random() % 40);
+        for (int i = 0; i < typeCount; ++i) {
+            Chemistry::LineType t;
+            t.mass = uniform(0, 60);
+            t.massRange = {t.mass - uniform(0, 0.8), t.mass, t.mass + uniform(0, 0.8)};
+            if (chance(15)) t.massRange = {t.mass};
+            t.weight = chance(5) ? nan : double(random() % 4);
+            t.ionType = chance(4) ? Support::IonType::anion : Support::IonType::cation;
+            if (!chance(6)) t.save();
+            types.push_back(t);
+        }
+        Chemistry::LineTypeLibrary library;
+        library.setCatalogItems(types);
+        std::vector<Chemistry::TemplateType> items;
+        for (int i = 0; i < typeCount / 2; ++i) {
+            Chemistry::TemplateType item(types[random() % types.size()]);
+            item.massMargin = uniform(0, 0.7);
+            item.detectionProbability = chance(6) ? nan : double(random() % 5) * 0.2;
+            item.controlParameter = chance(3) ? Chemistry::ControlParameter::speed : Chemistry::ControlParameter::none;
+            item.thresholdModel = Chemistry::ThresholdModel::fermi;
+            item.controlParameterThresholds = chance(2) ? std::vector<double>{2, 8} : std::vector<double>{5, 5};
+            items.push_back(item);
+        }
+        const auto spectrumTemplate = templateOf(items);
+        const auto* usedTemplate = chance(3) ? nullptr : spectrumTemplate.get();
+        const auto* usedLibrary = chance(4) ? nullptr : &library;
+
+        const double shift = uniform(-1e-7, 1e-6), stretch = uniform(0.9e-6, 1.2e-6);
+        Testing::TestSpectrum pass(shift, stretch), steps(shift, stretch);
+        pass.controlValues[Chemistry::ControlParameter::speed] = 5;
+        steps.controlValues[Chemistry::ControlParameter::speed] = 5;
+        const int lineCount = 1 + int(random() % 30);
+        std::vector<double> times;
+        for (int i = 0; i < lineCount; ++i)
+            times.push_back(TimeOfFlight::time(uniform(0, 62), shift, stretch) - (chance(8) ? uniform(0, 1e-7) : 0));
+        std::sort(times.begin(), times.end());
+        LineList passLines, stepLines;
+        for (const double time : times) {
+            auto a = lineAt(time), b = lineAt(time);
+            const auto ionType = chance(5) ? Support::IonType::anion : Support::IonType::cation;
+            const auto quality = static_cast<Quality>(random() % 6);
+            const auto uuid = chance(5) ? std::optional(types[random() % types.size()].uuid) : std::nullopt;
+            const bool locked = chance(8), ignored = chance(8);
+            for (const auto& line : {a, b}) {
+                line->setIonType(ionType);
+                line->setQuality(quality);
+                line->lineTypeUUID = uuid;
+                line->isLocked = locked;
+                line->isIgnored = ignored;
+            }
+            passLines.push_back(a);
+            stepLines.push_back(b);
+        }
+        pass.setLines(passLines);
+        steps.setLines(stepLines);
+        if (const size_t reference = random() % (times.size() + 1); reference < times.size()) {
+            pass.setReferenceLine(passLines[reference]);
+            steps.setReferenceLine(stepLines[reference]);
+        }
+        updateMassLines(pass, false, thresholds, usedLibrary, usedTemplate);
+        updateMassLinesStepByStep(steps, thresholds, usedLibrary, usedTemplate);
+        for (size_t i = 0; i < times.size(); ++i) {
+            ASSERT_EQ(passLines[i]->lineTypeUUID, stepLines[i]->lineTypeUUID) << "round " << round << " line " << i;
+            ASSERT_EQ(passLines[i]->quality(), stepLines[i]->quality()) << "round " << round << " line " << i;
+        }
+        ASSERT_EQ(pass.referenceLine() == nullptr, steps.referenceLine() == nullptr) << "round " << round;
+    }
 }
 
 TEST(MassLines, NoiseThatIsNotPositiveGivesNoRatio) {
