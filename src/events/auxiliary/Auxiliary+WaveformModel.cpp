@@ -320,6 +320,24 @@ void processRouted(Auxiliary& auxiliary, Channel channel, SpectrumFields* spectr
     }
 }
 
+// Copies of a definition's parameters for one waveform: a fit changes its
+// parameters in place, and the definition serves every event.
+Waveform::ParameterList copied(const Waveform::ParameterList& parameters) {
+    Waveform::ParameterList copies;
+    copies.reserve(parameters.size());
+    for (const auto& parameter : parameters) {
+        if (!parameter) {
+            copies.push_back(parameter);
+            continue;
+        }
+        auto copy = parameter->copy();
+        copy->setMinStep(parameter->minStep());
+        copy->setTiedToIndex(parameter->tiedToIndex());
+        copies.push_back(std::move(copy));
+    }
+    return copies;
+}
+
 // The charges of one channel after its features were determined again.
 void redetermine(Auxiliary& auxiliary, Channel channel, SpectrumFields* spectrum, bool isReference,
                  bool hasImpactCharge, bool impactChargeIsMaximum, bool hasDustCharge, bool hasGridSensor,
@@ -449,12 +467,15 @@ void fitWithDefinition(Auxiliary& auxiliary, Channel channel, SpectrumFields* sp
     const auto definition = spectrometer->auxiliaryDefinitionAtPosition(*channel);
     if (!definition) return;
     switch (route(definition->waveformType)) {
-    case Route::pulseModel:
+    case Route::pulseModel: {
         if (!w->fitParametersInfo() && !definition->waveformModelParameterInfo.empty())
-            w->setFitParametersInfo(definition->waveformModelParameterInfo);
-        w->prepareFitParameters(option);
+            w->setFitParametersInfo(copied(definition->waveformModelParameterInfo));
+        // A parameter set the waveform holds is fitted as it is; only a
+        // missing or empty one is made from the model.
+        if (const auto infos = w->fitParametersInfo(); !infos || infos->empty()) w->prepareFitParameters(option);
         w->fit(std::nullopt, std::nullopt, false, 0);
         break;
+    }
     case Route::gridSensor:
         if (definition->gridSensorDefinition && spectrum) {
             auto sensor = *definition->gridSensorDefinition;

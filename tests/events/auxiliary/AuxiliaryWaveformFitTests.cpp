@@ -416,6 +416,38 @@ TEST(AuxiliaryWaveformFit, FitWithDefinitionFitsWithoutStatuses) {
     EXPECT_FALSE(g.spectrum.projectileValue->charge().value != 0); // the projectile is not touched
 }
 
+// A waveform without its own parameter set is fitted with a copy of the
+// definition's (t0 held at 4 µs here, the pulse's being 5 µs); one with its own
+// set keeps it, also before its first fit.
+TEST(AuxiliaryWaveformFit, FitWithDefinitionFitsTheParameterSetItIsGiven) {
+    auto infos = *pulse()->fitParametersInfo();
+    infos[4]->setValue(4e-6);
+    infos[4]->setFixed(true);
+    const double start = infos[0]->value();
+    auto d = definition(WaveformType::targetWaveform, AuxiliaryChannel::wf1);
+    d.waveformModelParameterInfo = infos;
+    const auto s = spectrometer({d});
+    TestSpectrum::TestSpectrum spectrum;
+
+    auto bare = pulse();
+    bare->setFitParametersInfo(std::nullopt);
+    auto auxiliary = DovArerevid::Auxiliary::make({bare});
+    Events::fitWithDefinition(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get(), false);
+    ASSERT_TRUE(bare->isFitted());
+    EXPECT_EQ((*bare->fitParameters())[4], 4e-6);
+    EXPECT_TRUE((*bare->fitParametersInfo())[4]->fixed());
+    EXPECT_NE((*bare->fitParametersInfo())[4], infos[4]);
+    EXPECT_EQ(infos[0]->value(), start); // the definition's set is not touched by the fit
+
+    auto own = pulse();
+    (*own->fitParametersInfo())[4]->setValue(4.5e-6);
+    (*own->fitParametersInfo())[4]->setFixed(true);
+    auxiliary = DovArerevid::Auxiliary::make({own});
+    Events::fitWithDefinition(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get(), false);
+    ASSERT_TRUE(own->isFitted());
+    EXPECT_EQ((*own->fitParameters())[4], 4.5e-6);
+}
+
 TEST(AuxiliaryWaveformFit, SettingTheSameModelChangesNothing) {
     auto w = pulse();
     w->setIsFitted(true);
