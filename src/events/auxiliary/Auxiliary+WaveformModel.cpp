@@ -120,10 +120,12 @@ void measureFromModel(Auxiliary& auxiliary, Channel channel, SpectrumFields* spe
     std::optional<std::pair<double, double>> dust;
     if (definition.auxiliaryHasDustChargeFeature) dust = w.fittedImpactTimeAndDustAmplitude();
     if (dust) {
+        // The model's levels are heights over the baseline just moved: the
+        // dust level stands at baseline + yd, and the maximum is measured from it.
         const auto [td, yd] = *dust;
-        w.setPhysicalMaximumAmplitude(Pair{tmax, (A - yd) * factor});
-        w.setRawDustValue(Pair{td, *b + yd});
-        w.setPhysicalDustValue(Pair{td, (yd - baseline) * factor});
+        w.setPhysicalMaximumAmplitude(Pair{tmax, (ymax - yd) * factor});
+        w.setRawDustValue(Pair{td, baseline + yd});
+        w.setPhysicalDustValue(Pair{td, yd * factor});
     } else {
         w.setRawDustValue(std::nullopt);
     }

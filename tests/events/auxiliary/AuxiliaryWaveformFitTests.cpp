@@ -236,6 +236,58 @@ TEST(AuxiliaryWaveformFit, StartedProcessingEndsItsProgressStream) {
     EXPECT_EQ(spectrum->calibrationState().read(), CalibrationState::ionGridWaveformFitted);
 }
 
+// The task form's levels of a dust channel are heights over the channel's
+// baseline: the same pulse (dust level 0.5 DN, 1e-15 C each, maximum 2.2 DN
+// over the baseline) recorded over 0.3 DN and over 50.3 DN gives the same
+// charges and the same rise levels over its baseline.
+TEST(AuxiliaryWaveformFit, TaskFormDustLevelsDoNotDependOnTheRecordedBaseline) {
+    const std::vector<double> truth{2.0, 1.5e-6, 4.0e-5, 0.0, 5.0e-6, 0.5, 0.5e-6};
+    auto d = definition(WaveformType::targetWaveform, AuxiliaryChannel::wf1);
+    d.auxiliaryHasDustChargeFeature = true;
+    d.hasImpactChargeFeature = true;
+    const auto s = spectrometer({d});
+    struct Levels {
+        double physicalDust, physicalMaximum, charge, raw10, raw90;
+    };
+    const auto measured = [&](float recordedBaseline) {
+        std::vector<double> times(400);
+        for (size_t i = 0; i < times.size(); ++i)
+            times[i] = double(i) * 5e-8;
+        const auto curve = WaveformModel(WaveformModel::Case::noShieldingImageCharge).evaluate(times, truth);
+        std::vector<float> raw(times.size());
+        for (size_t i = 0; i < raw.size(); ++i)
+            raw[i] = float(curve[i]) + recordedBaseline;
+        auto w = waveform(0, raw, 0, 5e-8, 1e-15f);
+        w->setRmsNoise(0.02);
+        w->setBaseLine(recordedBaseline);
+        w->setFitModel(WaveformModel(WaveformModel::Case::noShieldingImageCharge));
+        w->prepareFitParameters(false);
+        auto auxiliary = DovArerevid::Auxiliary::make({w});
+        TestSpectrum::TestSpectrum spectrum;
+        Events::fitWaveformModelAsync(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get(), std::nullopt);
+        EXPECT_TRUE(w->physicalDustValue() && w->physicalMaximumAmplitude() && w->raw10PercentAmplitude() &&
+                    w->raw90PercentAmplitude());
+        if (!w->physicalDustValue() || !w->raw10PercentAmplitude() || !w->raw90PercentAmplitude())
+            return Levels{};
+        EXPECT_EQ(w->physicalImpactValue(), w->physicalMaximumAmplitude());
+        return Levels{(*w->physicalDustValue())[1], (*w->physicalMaximumAmplitude())[1],
+                      spectrum.projectileValue->charge().value, (*w->raw10PercentAmplitude())[1] - w->baseLine(),
+                      (*w->raw90PercentAmplitude())[1] - w->baseLine()};
+    };
+    const auto low = measured(0.3f), high = measured(50.3f);
+    const double f = double(1e-15f);
+    EXPECT_NEAR(low.physicalDust, 0.5 * f, 1e-4 * 0.5 * f);
+    EXPECT_NEAR(low.physicalMaximum, (2.20203508 - 0.5) * f, 1e-4 * f); // the pulse over the dust level
+    EXPECT_NEAR(low.charge, low.physicalDust, 1e-30);                    // the dust level is the projectile's charge
+    EXPECT_NEAR(low.raw10, 0.5 + 0.1 * (2.20203508 - 0.5), 1e-4);
+    EXPECT_NEAR(low.raw90, 0.5 + 0.9 * (2.20203508 - 0.5), 1e-4);
+    EXPECT_NEAR(high.physicalDust, low.physicalDust, 1e-4 * low.physicalDust);
+    EXPECT_NEAR(high.physicalMaximum, low.physicalMaximum, 1e-4 * low.physicalMaximum);
+    EXPECT_NEAR(high.charge, low.charge, 1e-4 * low.charge);
+    EXPECT_NEAR(high.raw10, low.raw10, 1e-3);
+    EXPECT_NEAR(high.raw90, low.raw90, 1e-3);
+}
+
 // A fitted noShielding pulse (height about 1.70 over a fitted baseline of 0.1)
 // on a table-converted channel whose physical baseline is 0.1.
 std::shared_ptr<Waveforms::Waveform> tableConverted(const std::string& table) {
