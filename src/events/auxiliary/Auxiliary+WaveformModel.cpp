@@ -448,8 +448,10 @@ void measureFittedWaveform(Auxiliary& auxiliary, Channel channel, SpectrumFields
         moduleLog()->debug("baseline: ({:f}DN, {:f}fC), max. amplitude: ({:f}DN, {:f}fC)", baselineDN,
                            newBaseline * 1e15f, M, A * 1e15);
     } else {
+        // The raw maximum is the peak's level, the height over the moved
+        // baseline, as the table's DN of the height over the physical baseline is.
         w->setBaseLine(w->baseLine() + *b);
-        M = *b + ymax;
+        M = w->baseLine() + ymax;
         moduleLog()->debug("baseline: {:f}DN, max. amplitude: ({:f}DN", w->baseLine(), M);
     }
     auxiliary.clearRiseTime(channel);

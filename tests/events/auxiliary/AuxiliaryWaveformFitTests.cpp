@@ -136,10 +136,10 @@ TEST(AuxiliaryWaveformFit, ReadBackFeaturesOfBothForms) {
     EXPECT_NEAR((*t->raw10PercentAmplitude())[1], 0.1 * A, 1e-9);
     EXPECT_NEAR((*t->raw90PercentAmplitude())[1], 0.9 * A, 1e-9);
     EXPECT_FALSE(t->rawDustValue());
-    // Both moved the baseline by the fitted one; the blocking form's raw maximum
-    // is the fitted baseline plus the height, the task form's the new baseline plus the height.
+    // Both moved the baseline by the fitted one; the raw maximum of both is the
+    // new baseline plus the height.
     EXPECT_NEAR(b->baseLine(), t->baseLine(), 1e-12);
-    EXPECT_NEAR((*b->rawMaximumAmplitude())[1], A - 0.3, 1e-6);
+    EXPECT_NEAR((*b->rawMaximumAmplitude())[1], A, 1e-6);
     EXPECT_NEAR(blocking.spectrum->impactTime().read(), 5e-6, 0.05e-6);
 }
 
@@ -234,6 +234,35 @@ TEST(AuxiliaryWaveformFit, StartedProcessingEndsItsProgressStream) {
         last = fraction; // ends at 1.0
     EXPECT_EQ(last, 1.0);
     EXPECT_EQ(spectrum->calibrationState().read(), CalibrationState::ionGridWaveformFitted);
+}
+
+// The same pulse (2.0 over 0.3 DN, a maximum of about 1.70 over the
+// baseline) recorded over 0.3 DN and over 50.3 DN: the blocking form's raw
+// maximum stands at the peak, so the impact charge the channel's features give
+// is the height of the pulse either way.
+TEST(AuxiliaryWaveformFit, BlockingFormMaximumDoesNotDependOnTheRecordedBaseline) {
+    auto d = definition(WaveformType::targetWaveform, AuxiliaryChannel::wf1);
+    d.hasImpactChargeFeature = true;
+    d.impactChargeFeatureIsMaximumAmplitude = true;
+    d.isReference = true;
+    const auto s = spectrometer({d});
+    for (const float offset : {0.0f, 50.0f}) {
+        SCOPED_TRACE(offset);
+        auto w = pulse();
+        auto raw = *w->rawAmplitudes(std::nullopt);
+        for (auto& a : raw)
+            a += offset;
+        w->setRawAmplitudesUnsafe(raw);
+        w->setBaseLine(0.3 + offset);
+        auto auxiliary = DovArerevid::Auxiliary::make({w});
+        TestSpectrum::TestSpectrum spectrum;
+        Events::fitWaveformModel(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get(), std::nullopt, false);
+        const auto height = w->fittedMaximum();
+        ASSERT_TRUE(height && w->rawMaximumAmplitude());
+        EXPECT_NEAR(height->second, 1.70, 0.01);
+        EXPECT_NEAR((*w->rawMaximumAmplitude())[1], w->baseLine() + height->second, 1e-6);
+        EXPECT_NEAR(spectrum.projectileValue->impactCharge().value, height->second, 1e-5);
+    }
 }
 
 // The task form's levels of a dust channel are heights over the channel's
