@@ -120,10 +120,12 @@ void measureFromModel(Auxiliary& auxiliary, Channel channel, SpectrumFields* spe
     std::optional<std::pair<double, double>> dust;
     if (definition.auxiliaryHasDustChargeFeature) dust = w.fittedImpactTimeAndDustAmplitude();
     if (dust) {
+        // The model's levels are heights over the baseline just moved: the
+        // dust level stands at baseline + yd, and the maximum is measured from it.
         const auto [td, yd] = *dust;
-        w.setPhysicalMaximumAmplitude(Pair{tmax, (A - yd) * factor});
-        w.setRawDustValue(Pair{td, *b + yd});
-        w.setPhysicalDustValue(Pair{td, (yd - baseline) * factor});
+        w.setPhysicalMaximumAmplitude(Pair{tmax, (ymax - yd) * factor});
+        w.setRawDustValue(Pair{td, baseline + yd});
+        w.setPhysicalDustValue(Pair{td, yd * factor});
     } else {
         w.setRawDustValue(std::nullopt);
     }
@@ -320,6 +322,24 @@ void processRouted(Auxiliary& auxiliary, Channel channel, SpectrumFields* spectr
     }
 }
 
+// Copies of a definition's parameters for one waveform: a fit changes its
+// parameters in place, and the definition serves every event.
+Waveform::ParameterList copied(const Waveform::ParameterList& parameters) {
+    Waveform::ParameterList copies;
+    copies.reserve(parameters.size());
+    for (const auto& parameter : parameters) {
+        if (!parameter) {
+            copies.push_back(parameter);
+            continue;
+        }
+        auto copy = parameter->copy();
+        copy->setMinStep(parameter->minStep());
+        copy->setTiedToIndex(parameter->tiedToIndex());
+        copies.push_back(std::move(copy));
+    }
+    return copies;
+}
+
 // The charges of one channel after its features were determined again.
 void redetermine(Auxiliary& auxiliary, Channel channel, SpectrumFields* spectrum, bool isReference,
                  bool hasImpactCharge, bool impactChargeIsMaximum, bool hasDustCharge, bool hasGridSensor,
@@ -428,8 +448,10 @@ void measureFittedWaveform(Auxiliary& auxiliary, Channel channel, SpectrumFields
         moduleLog()->debug("baseline: ({:f}DN, {:f}fC), max. amplitude: ({:f}DN, {:f}fC)", baselineDN,
                            newBaseline * 1e15f, M, A * 1e15);
     } else {
+        // The raw maximum is the peak's level, the height over the moved
+        // baseline, as the table's DN of the height over the physical baseline is.
         w->setBaseLine(w->baseLine() + *b);
-        M = *b + ymax;
+        M = w->baseLine() + ymax;
         moduleLog()->debug("baseline: {:f}DN, max. amplitude: ({:f}DN", w->baseLine(), M);
     }
     auxiliary.clearRiseTime(channel);
@@ -449,12 +471,15 @@ void fitWithDefinition(Auxiliary& auxiliary, Channel channel, SpectrumFields* sp
     const auto definition = spectrometer->auxiliaryDefinitionAtPosition(*channel);
     if (!definition) return;
     switch (route(definition->waveformType)) {
-    case Route::pulseModel:
+    case Route::pulseModel: {
         if (!w->fitParametersInfo() && !definition->waveformModelParameterInfo.empty())
-            w->setFitParametersInfo(definition->waveformModelParameterInfo);
-        w->prepareFitParameters(option);
+            w->setFitParametersInfo(copied(definition->waveformModelParameterInfo));
+        // A parameter set the waveform holds is fitted as it is; only a
+        // missing or empty one is made from the model.
+        if (const auto infos = w->fitParametersInfo(); !infos || infos->empty()) w->prepareFitParameters(option);
         w->fit(std::nullopt, std::nullopt, false, 0);
         break;
+    }
     case Route::gridSensor:
         if (definition->gridSensorDefinition && spectrum) {
             auto sensor = *definition->gridSensorDefinition;

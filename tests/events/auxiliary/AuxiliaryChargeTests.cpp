@@ -80,6 +80,26 @@ TEST_F(AuxiliaryChargeTest, ImpactChargeSignDependsOnTheAssignment) {
     EXPECT_DOUBLE_EQ(projectile().impactCharge().value, 5e-15);
 }
 
+// Over all channels the reference flag is the one of the definition naming the
+// channel, wherever it stands; the features are those of the definition at the
+// channel's position. With a grid sensor anywhere, dust values give no charge.
+TEST_F(AuxiliaryChargeTest, ReferenceByChannelAndNoDustChargeBesideAGridSensor) {
+    auto target = waveform(0);
+    target->setPhysicalImpactValue(std::vector<double>{1e-6, -5e-15});
+    target->setPhysicalDustValue(std::vector<double>{1e-6, 3e-15});
+    const auto auxiliary = DovArerevid::Auxiliary::make({target});
+    auto wf1 = definition(WaveformType::targetWaveform, AuxiliaryChannel::wf1);
+    auto wf2 = definition(WaveformType::velocityGridWaveform, AuxiliaryChannel::wf2, "QV");
+    wf2.isReference = true;
+    wf2.gridSensorDefinition = gridSensor(Instruments::GridFeatureType::triangle);
+    Events::assignCharges(*auxiliary, &spectrum, spectrometer({wf2, wf1}).get());
+    EXPECT_EQ(projectile().impactCharge().value, 0); // wf1 stands first, but it names wf2
+    EXPECT_EQ(projectile().charge().value, 0);       // no grid value, and dust does not count
+    wf1.isReference = true;
+    Events::assignCharges(*auxiliary, &spectrum, spectrometer({wf2, wf1}).get());
+    EXPECT_DOUBLE_EQ(projectile().impactCharge().value, 5e-15);
+}
+
 TEST_F(AuxiliaryChargeTest, OneChannelDustChargeFromRawValues) {
     auto target = waveform(0, {0, 1, 2, 3}, 0, 1e-6, 1e-15f);
     target->setBaseLine(10);

@@ -136,10 +136,10 @@ TEST(AuxiliaryWaveformFit, ReadBackFeaturesOfBothForms) {
     EXPECT_NEAR((*t->raw10PercentAmplitude())[1], 0.1 * A, 1e-9);
     EXPECT_NEAR((*t->raw90PercentAmplitude())[1], 0.9 * A, 1e-9);
     EXPECT_FALSE(t->rawDustValue());
-    // Both moved the baseline by the fitted one; the blocking form's raw maximum
-    // is the fitted baseline plus the height, the task form's the new baseline plus the height.
+    // Both moved the baseline by the fitted one; the raw maximum of both is the
+    // new baseline plus the height.
     EXPECT_NEAR(b->baseLine(), t->baseLine(), 1e-12);
-    EXPECT_NEAR((*b->rawMaximumAmplitude())[1], A - 0.3, 1e-6);
+    EXPECT_NEAR((*b->rawMaximumAmplitude())[1], A, 1e-6);
     EXPECT_NEAR(blocking.spectrum->impactTime().read(), 5e-6, 0.05e-6);
 }
 
@@ -234,6 +234,87 @@ TEST(AuxiliaryWaveformFit, StartedProcessingEndsItsProgressStream) {
         last = fraction; // ends at 1.0
     EXPECT_EQ(last, 1.0);
     EXPECT_EQ(spectrum->calibrationState().read(), CalibrationState::ionGridWaveformFitted);
+}
+
+// The same pulse (2.0 over 0.3 DN, a maximum of about 1.70 over the
+// baseline) recorded over 0.3 DN and over 50.3 DN: the blocking form's raw
+// maximum stands at the peak, so the impact charge the channel's features give
+// is the height of the pulse either way.
+TEST(AuxiliaryWaveformFit, BlockingFormMaximumDoesNotDependOnTheRecordedBaseline) {
+    auto d = definition(WaveformType::targetWaveform, AuxiliaryChannel::wf1);
+    d.hasImpactChargeFeature = true;
+    d.impactChargeFeatureIsMaximumAmplitude = true;
+    d.isReference = true;
+    const auto s = spectrometer({d});
+    for (const float offset : {0.0f, 50.0f}) {
+        SCOPED_TRACE(offset);
+        auto w = pulse();
+        auto raw = *w->rawAmplitudes(std::nullopt);
+        for (auto& a : raw)
+            a += offset;
+        w->setRawAmplitudesUnsafe(raw);
+        w->setBaseLine(0.3 + offset);
+        auto auxiliary = DovArerevid::Auxiliary::make({w});
+        TestSpectrum::TestSpectrum spectrum;
+        Events::fitWaveformModel(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get(), std::nullopt, false);
+        const auto height = w->fittedMaximum();
+        ASSERT_TRUE(height && w->rawMaximumAmplitude());
+        EXPECT_NEAR(height->second, 1.70, 0.01);
+        EXPECT_NEAR((*w->rawMaximumAmplitude())[1], w->baseLine() + height->second, 1e-6);
+        EXPECT_NEAR(spectrum.projectileValue->impactCharge().value, height->second, 1e-5);
+    }
+}
+
+// The task form's levels of a dust channel are heights over the channel's
+// baseline: the same pulse (dust level 0.5 DN, 1e-15 C each, maximum 2.2 DN
+// over the baseline) recorded over 0.3 DN and over 50.3 DN gives the same
+// charges and the same rise levels over its baseline.
+TEST(AuxiliaryWaveformFit, TaskFormDustLevelsDoNotDependOnTheRecordedBaseline) {
+    const std::vector<double> truth{2.0, 1.5e-6, 4.0e-5, 0.0, 5.0e-6, 0.5, 0.5e-6};
+    auto d = definition(WaveformType::targetWaveform, AuxiliaryChannel::wf1);
+    d.auxiliaryHasDustChargeFeature = true;
+    d.hasImpactChargeFeature = true;
+    const auto s = spectrometer({d});
+    struct Levels {
+        double physicalDust, physicalMaximum, charge, raw10, raw90;
+    };
+    const auto measured = [&](float recordedBaseline) {
+        std::vector<double> times(400);
+        for (size_t i = 0; i < times.size(); ++i)
+            times[i] = double(i) * 5e-8;
+        const auto curve = WaveformModel(WaveformModel::Case::noShieldingImageCharge).evaluate(times, truth);
+        std::vector<float> raw(times.size());
+        for (size_t i = 0; i < raw.size(); ++i)
+            raw[i] = float(curve[i]) + recordedBaseline;
+        auto w = waveform(0, raw, 0, 5e-8, 1e-15f);
+        w->setRmsNoise(0.02);
+        w->setBaseLine(recordedBaseline);
+        w->setFitModel(WaveformModel(WaveformModel::Case::noShieldingImageCharge));
+        w->prepareFitParameters(false);
+        auto auxiliary = DovArerevid::Auxiliary::make({w});
+        TestSpectrum::TestSpectrum spectrum;
+        Events::fitWaveformModelAsync(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get(), std::nullopt);
+        EXPECT_TRUE(w->physicalDustValue() && w->physicalMaximumAmplitude() && w->raw10PercentAmplitude() &&
+                    w->raw90PercentAmplitude());
+        if (!w->physicalDustValue() || !w->raw10PercentAmplitude() || !w->raw90PercentAmplitude())
+            return Levels{};
+        EXPECT_EQ(w->physicalImpactValue(), w->physicalMaximumAmplitude());
+        return Levels{(*w->physicalDustValue())[1], (*w->physicalMaximumAmplitude())[1],
+                      spectrum.projectileValue->charge().value, (*w->raw10PercentAmplitude())[1] - w->baseLine(),
+                      (*w->raw90PercentAmplitude())[1] - w->baseLine()};
+    };
+    const auto low = measured(0.3f), high = measured(50.3f);
+    const double f = double(1e-15f);
+    EXPECT_NEAR(low.physicalDust, 0.5 * f, 1e-4 * 0.5 * f);
+    EXPECT_NEAR(low.physicalMaximum, (2.20203508 - 0.5) * f, 1e-4 * f); // the pulse over the dust level
+    EXPECT_NEAR(low.charge, low.physicalDust, 1e-30);                    // the dust level is the projectile's charge
+    EXPECT_NEAR(low.raw10, 0.5 + 0.1 * (2.20203508 - 0.5), 1e-4);
+    EXPECT_NEAR(low.raw90, 0.5 + 0.9 * (2.20203508 - 0.5), 1e-4);
+    EXPECT_NEAR(high.physicalDust, low.physicalDust, 1e-4 * low.physicalDust);
+    EXPECT_NEAR(high.physicalMaximum, low.physicalMaximum, 1e-4 * low.physicalMaximum);
+    EXPECT_NEAR(high.charge, low.charge, 1e-4 * low.charge);
+    EXPECT_NEAR(high.raw10, low.raw10, 1e-3);
+    EXPECT_NEAR(high.raw90, low.raw90, 1e-3);
 }
 
 // A fitted noShielding pulse (height about 1.70 over a fitted baseline of 0.1)
@@ -414,6 +495,38 @@ TEST(AuxiliaryWaveformFit, FitWithDefinitionFitsWithoutStatuses) {
     Events::fitWithDefinition(*g.auxiliary, AuxiliaryChannel::wf1, &g.spectrum, g.s.get(), false);
     EXPECT_TRUE(g.w->isFitted());
     EXPECT_FALSE(g.spectrum.projectileValue->charge().value != 0); // the projectile is not touched
+}
+
+// A waveform without its own parameter set is fitted with a copy of the
+// definition's (t0 held at 4 µs here, the pulse's being 5 µs); one with its own
+// set keeps it, also before its first fit.
+TEST(AuxiliaryWaveformFit, FitWithDefinitionFitsTheParameterSetItIsGiven) {
+    auto infos = *pulse()->fitParametersInfo();
+    infos[4]->setValue(4e-6);
+    infos[4]->setFixed(true);
+    const double start = infos[0]->value();
+    auto d = definition(WaveformType::targetWaveform, AuxiliaryChannel::wf1);
+    d.waveformModelParameterInfo = infos;
+    const auto s = spectrometer({d});
+    TestSpectrum::TestSpectrum spectrum;
+
+    auto bare = pulse();
+    bare->setFitParametersInfo(std::nullopt);
+    auto auxiliary = DovArerevid::Auxiliary::make({bare});
+    Events::fitWithDefinition(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get(), false);
+    ASSERT_TRUE(bare->isFitted());
+    EXPECT_EQ((*bare->fitParameters())[4], 4e-6);
+    EXPECT_TRUE((*bare->fitParametersInfo())[4]->fixed());
+    EXPECT_NE((*bare->fitParametersInfo())[4], infos[4]);
+    EXPECT_EQ(infos[0]->value(), start); // the definition's set is not touched by the fit
+
+    auto own = pulse();
+    (*own->fitParametersInfo())[4]->setValue(4.5e-6);
+    (*own->fitParametersInfo())[4]->setFixed(true);
+    auxiliary = DovArerevid::Auxiliary::make({own});
+    Events::fitWithDefinition(*auxiliary, AuxiliaryChannel::wf1, &spectrum, s.get(), false);
+    ASSERT_TRUE(own->isFitted());
+    EXPECT_EQ((*own->fitParameters())[4], 4.5e-6);
 }
 
 TEST(AuxiliaryWaveformFit, SettingTheSameModelChangesNothing) {

@@ -11,6 +11,7 @@
 #include "Instruments/definitions/GridFeatureFit.hpp"
 #include "Instruments/definitions/GridSensorDefinition.hpp"
 #include "TestLog/LogCapture.hpp"
+#include "Waveforms/models/TrendingModel.hpp"
 #include "events/auxiliary/GridSensorDefinition+Waveform.hpp"
 
 namespace {
@@ -116,52 +117,91 @@ TEST(GridSensorFit, UnfittedShapesAndBadRangesLeaveTheWaveformAlone) {
 
 // The triangle case of the grid-feature fixture (fitted with scipy's bounded
 // least squares), recorded as DN (1e-18 C each, baseline 10000 DN) on an
-// event time axis 1 ms later.
-TEST(GridSensorFit, FitsAWaveformOnTheEventTimeAxis) {
-    std::ifstream in(std::string(CORVALE_TEST_DATA) + "/Instruments/grid-feature-fits.json");
-    ASSERT_TRUE(in);
-    const auto fixture = nlohmann::json::parse(in);
-    nlohmann::json c;
-    for (const auto& entry : fixture["cases"])
-        if (entry["type"] == "triangle") c = entry;
-    ASSERT_FALSE(c.is_null());
-    const double referenceTime = 1e-3;
-    auto times = c["times"].get<std::vector<double>>();
-    for (auto& t : times)
-        t += referenceTime;
-    std::vector<float> raw;
-    for (const double a : c["amplitudes"].get<std::vector<double>>())
-        raw.push_back(float(std::round(a * 1000 + 10000)));
-    auto w = Waveforms::Waveform::make();
-    w->setTimes(times);
-    w->setRawAmplitudes(raw);
-    w->setRawDataConversionMethod(Waveforms::RawDataConversionMethod::factor);
-    w->setConversionFactor(1e-18f);
-    w->setBaseLine(10000);
-    w->setPhysicalRmsNoise(float(c["noise"].get<double>() * 1e-15));
-    auto infos = *Instruments::defaultParameterInfos(GridFeatureType::triangle);
-    const auto start = c["start"].get<std::vector<double>>();
-    const auto lower = c["lower"].get<std::vector<double>>();
-    const auto upper = c["upper"].get<std::vector<double>>();
-    for (size_t i = 0; i < infos.size(); ++i) {
-        infos[i]->setValue(start[i]);
-        infos[i]->setLimits({lower[i], upper[i]});
+// event time axis 1 ms later; `trend` DN (a linear trend of the given
+// parameters) added to every sample.
+struct TriangleFixture {
+    explicit TriangleFixture(std::optional<std::vector<float>> trend = std::nullopt) {
+        std::ifstream in(std::string(CORVALE_TEST_DATA) + "/Instruments/grid-feature-fits.json");
+        const auto fixture = nlohmann::json::parse(in);
+        for (const auto& entry : fixture["cases"])
+            if (entry["type"] == "triangle") c = entry;
+        times = c["times"].get<std::vector<double>>();
+        for (auto& t : times)
+            t += referenceTime;
+        std::vector<float> raw;
+        for (const double a : c["amplitudes"].get<std::vector<double>>())
+            raw.push_back(float(std::round(a * 1000 + 10000)));
+        w = Waveforms::Waveform::make();
+        if (trend) {
+            const auto curve = *Waveforms::trendValues(Waveforms::TrendingModel::linear, times, trend);
+            for (size_t i = 0; i < raw.size(); ++i)
+                raw[i] += curve[i];
+            w->setTrendingModel(Waveforms::TrendingModel::linear);
+            w->setTrendingModelParameters(trend);
+        }
+        w->setTimes(times);
+        w->setRawAmplitudes(raw);
+        w->setRawDataConversionMethod(Waveforms::RawDataConversionMethod::factor);
+        w->setConversionFactor(1e-18f);
+        w->setBaseLine(10000);
+        w->setPhysicalRmsNoise(float(c["noise"].get<double>() * 1e-15));
+        auto infos = *Instruments::defaultParameterInfos(GridFeatureType::triangle);
+        const auto start = c["start"].get<std::vector<double>>();
+        const auto lower = c["lower"].get<std::vector<double>>();
+        const auto upper = c["upper"].get<std::vector<double>>();
+        for (size_t i = 0; i < infos.size(); ++i) {
+            infos[i]->setValue(start[i]);
+            infos[i]->setLimits({lower[i], upper[i]});
+        }
+        w->setFitParametersInfo(infos);
     }
-    w->setFitParametersInfo(infos);
-    auto triangle = sensor(GridFeatureType::triangle, c["grids"].get<std::vector<double>>());
-    Events::fit(triangle, *w, std::vector<double>{times.front(), times.back()}, referenceTime);
+    void fit() { Events::fit(triangle, *w, std::vector<double>{times.front(), times.back()}, referenceTime); }
+
+    static constexpr double referenceTime = 1e-3;
+    nlohmann::json c;
+    std::vector<double> times;
+    std::shared_ptr<Waveforms::Waveform> w;
+    Instruments::GridSensorDefinition triangle = sensor(GridFeatureType::triangle, {0.3, 0.2, 0.1});
+};
+
+TEST(GridSensorFit, FitsAWaveformOnTheEventTimeAxis) {
+    TriangleFixture f;
+    ASSERT_EQ(f.c["grids"].get<std::vector<double>>(), (std::vector<double>{0.3, 0.2, 0.1}));
+    f.fit();
+    const auto& w = f.w;
     ASSERT_TRUE(w->isFitted());
-    const auto expected = c["fitted"].get<std::vector<double>>();
+    const auto expected = f.c["fitted"].get<std::vector<double>>();
     const auto p = *w->fitParameters();
     EXPECT_NEAR(p[0], expected[0], 1e-3 * expected[0]);
     EXPECT_NEAR(p[1], expected[1], 5e-3);
     EXPECT_NEAR(p[2], expected[2], 5e-3);
     EXPECT_EQ((*w->fitParametersInfo())[0]->value(), p[0]);
     EXPECT_TRUE(w->fitChi2());
-    EXPECT_EQ(triangle.progress->completedUnitCount(), triangle.progress->totalUnitCount());
-    const auto result = Events::fitResult(triangle, *w);
+    EXPECT_EQ(f.triangle.progress->completedUnitCount(), f.triangle.progress->totalUnitCount());
+    const auto result = Events::fitResult(f.triangle, *w);
     ASSERT_TRUE(result);
     EXPECT_NEAR(result->totalCharge, (expected[1] + expected[2]) * 1e-15, 1e-17);
+}
+
+// The reduced chi-square and the uncertainties follow the waveform's noise in
+// fC. Reference: the same bounded least squares in numpy/scipy on the
+// DN-rounded samples converted in single precision as the waveform does,
+// errors from (JᵀJ)⁻¹ at the optimum. A baseline trend is taken off first.
+TEST(GridSensorFit, ChiSquareAndUncertaintiesMatchTheLeastSquaresReference) {
+    TriangleFixture f;
+    f.fit();
+    ASSERT_TRUE(f.w->fitChi2() && f.w->fitParameterUncertainties());
+    EXPECT_NEAR(*f.w->fitChi2(), 0.985531455915, 1e-9);
+    const std::vector<double> errors{0.966938554, 0.00820752411, 0.00299928712};
+    const auto e = *f.w->fitParameterUncertainties();
+    for (size_t i = 0; i < errors.size(); ++i)
+        EXPECT_NEAR(e[i], errors[i], 1e-6 * errors[i]) << i;
+
+    TriangleFixture trended(std::vector<float>{50, 2e5}); // 160 DN to 260 DN across the samples
+    trended.fit();
+    const auto p = *f.w->fitParameters(), q = *trended.w->fitParameters();
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(q[i], p[i], 1e-6 * std::abs(p[i])) << i;
 }
 
 } // namespace

@@ -101,6 +101,18 @@ TEST_F(GridSensorQueryTest, OtherShapesAndMissingSensors) {
     EXPECT_FALSE(Events::gridSensorModelCurve(*auxiliary, AuxiliaryChannel::wf1, plain.get(), {0}, false));
     const auto triangle = withSensor(GridFeatureType::triangle);
     EXPECT_FALSE(Events::gridSensorSpeed(*auxiliary, AuxiliaryChannel::undefined, triangle.get()));
+    // `undefined` is position 998 and waveform 998.
+    std::vector<WaveformDefinition> many(999, definition(WaveformType::other, AuxiliaryChannel::wf1));
+    many[998] = definition(WaveformType::velocityGridWaveform, AuxiliaryChannel::undefined, "QV");
+    many[998].gridSensorDefinition = gridSensor(GridFeatureType::triangle);
+    auto undefinedGrid = waveform(998);
+    undefinedGrid->setIsFitted(true);
+    undefinedGrid->setFitParameters(std::vector<double>{4000, 3, 4});
+    undefinedGrid->setFitParameterUncertainties(std::vector<double>{50, 0.3, 0.4});
+    const auto speed = Events::gridSensorSpeed(*DovArerevid::Auxiliary::make({grid, undefinedGrid}),
+                                               AuxiliaryChannel::undefined, spectrometer(many).get());
+    ASSERT_TRUE(speed);
+    EXPECT_EQ(speed->value, 4000);
     EXPECT_FALSE(Events::gridSensorSpeed(*auxiliary, std::nullopt, triangle.get()));
 }
 
