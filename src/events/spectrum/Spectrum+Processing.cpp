@@ -151,7 +151,9 @@ void Spectrum::estimateNoiseAmplitude(const std::vector<double>& range) {
     const auto channel = waveform();
     if (model && model->model() == BackgroundModel::flat) {
         channel->statistics(range);
-        model->setFlatModel(float(channel->baseLine()));
+        // The level in the units of the amplitudes it is taken from: the
+        // physical baseline of a table-converted waveform.
+        model->setFlatModel(float(baseLine()));
     } else {
         auto samples = getTimeOfFlightData(range);
         if (!samples) return;

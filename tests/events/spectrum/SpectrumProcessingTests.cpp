@@ -181,6 +181,26 @@ TEST(SpectrumProcessing, NoiseAndBaselineMatchNumpy) {
     EXPECT_EQ(plain->background()->flatModel(), 0.05f);
 }
 
+TEST(SpectrumProcessing, TheFlatLevelOfATableConvertedWaveformIsItsPhysicalBaseline) {
+    // Digital numbers converted by table: the statistics go to the physical
+    // baseline and noise, and the flat level follows them, not the raw baseline.
+    const auto spectrum = signalSpectrum();
+    const auto channel = spectrum->waveform();
+    const auto volts = channel->amplitudes();
+    channel->setRawDataSource(Waveforms::RawDataSource::dnSignal);
+    channel->setAmplitudeDN(std::vector<uint16_t>(volts.size(), 600));
+    channel->setRawDataConversionMethod(Waveforms::RawDataConversionMethod::table);
+    channel->setAmplitudes(volts);
+    channel->setBaseLine(512);
+    spectrum->estimateBaseline();
+    EXPECT_NEAR(channel->physicalBaseline(), 0.049875625271777635, 1e-7);
+    EXPECT_EQ(spectrum->background()->flatModel(), channel->physicalBaseline());
+    EXPECT_EQ(channel->baseLine(), 512);
+    // The integral then takes the signal above that level.
+    spectrum->integrateSpectrumWafeform({1.03e-7, 99}, NoiseFilter::none, 0, {});
+    EXPECT_GT(spectrum->wfIntegral(), 0.0);
+}
+
 TEST(SpectrumProcessing, NoiseEstimateErrors) {
     const auto flat = signalSpectrum();
     try {
