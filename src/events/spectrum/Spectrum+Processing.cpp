@@ -158,8 +158,15 @@ void Spectrum::estimateNoiseAmplitude(const std::vector<double>& range) {
         auto samples = getTimeOfFlightData(range);
         if (!samples) return;
         subtractBackground(model, samples->amplitudes, samples->times);
-        if (const auto moments = NumericalMethods::Numerics::moment(samples->amplitudes))
-            channel->setRmsNoise(std::max(double((*moments)[1]), 2.220446049250313e-16));
+        if (const auto moments = NumericalMethods::Numerics::moment(samples->amplitudes)) {
+            // The spread of physical amplitudes: a table-converted waveform
+            // keeps it as its physical noise, beside its raw one.
+            const double noise = std::max(double((*moments)[1]), 2.220446049250313e-16);
+            if (channel->rawDataConversionMethod() == Waveforms::RawDataConversionMethod::table)
+                channel->setPhysicalRmsNoise(float(noise));
+            else
+                channel->setRmsNoise(noise);
+        }
     }
     rmsNoiseSubject_.send(rmsNoiseMeasurement());
     baselineSubject_.send(baseLine());

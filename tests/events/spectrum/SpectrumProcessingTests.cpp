@@ -181,9 +181,10 @@ TEST(SpectrumProcessing, NoiseAndBaselineMatchNumpy) {
     EXPECT_EQ(plain->background()->flatModel(), 0.05f);
 }
 
-TEST(SpectrumProcessing, TheFlatLevelOfATableConvertedWaveformIsItsPhysicalBaseline) {
+TEST(SpectrumProcessing, ATableConvertedWaveformGetsItsPhysicalBaselineAndNoise) {
     // Digital numbers converted by table: the statistics go to the physical
-    // baseline and noise, and the flat level follows them, not the raw baseline.
+    // baseline and noise, and the flat level follows them; the raw baseline
+    // and noise stay.
     const auto spectrum = signalSpectrum();
     const auto channel = spectrum->waveform();
     const auto volts = channel->amplitudes();
@@ -192,6 +193,7 @@ TEST(SpectrumProcessing, TheFlatLevelOfATableConvertedWaveformIsItsPhysicalBasel
     channel->setRawDataConversionMethod(Waveforms::RawDataConversionMethod::table);
     channel->setAmplitudes(volts);
     channel->setBaseLine(512);
+    channel->setRmsNoise(3);
     spectrum->estimateBaseline();
     EXPECT_NEAR(channel->physicalBaseline(), 0.049875625271777635, 1e-7);
     EXPECT_EQ(spectrum->background()->flatModel(), channel->physicalBaseline());
@@ -199,6 +201,13 @@ TEST(SpectrumProcessing, TheFlatLevelOfATableConvertedWaveformIsItsPhysicalBasel
     // The integral then takes the signal above that level.
     spectrum->integrateSpectrumWafeform({1.03e-7, 99}, NoiseFilter::none, 0, {});
     EXPECT_GT(spectrum->wfIntegral(), 0.0);
+
+    // Any other model: the spread is the physical noise the spectrum reports.
+    spectrum->background()->setModel(Background::BackgroundModel::none);
+    channel->setPhysicalRmsNoise(1.0f);
+    spectrum->estimateBaseline();
+    EXPECT_NEAR(spectrum->rmsNoise(), 0.005066437928757923, 1e-8);
+    EXPECT_EQ(channel->rmsNoise(), 3);
 }
 
 TEST(SpectrumProcessing, NoiseEstimateErrors) {
