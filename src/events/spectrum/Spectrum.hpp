@@ -661,8 +661,8 @@ class Spectrum : public DovArerevid::MassSpectrum, public std::enable_shared_fro
     // ---- trimming, cleaning and linking (Spectrum+Trim.cpp) ----
     // Cuts the spectrum to [shift + window[0], shift + window[1]] and moves
     // every time reference by −start; the start (0 when it was not cut or the
-    // trim was cancelled through progress(); a window without two bounds
-    // changes nothing). A cancellation or an auxiliary failure restores the
+    // trim was cancelled through progress(); a window without two finite
+    // increasing bounds changes nothing). A cancellation or an auxiliary failure restores the
     // spectrum as it was; the failure is then thrown.
     double trim(const std::vector<double>& window);
     // No lines, shift 0, both fits [0, 0], rating not applicable, no reference line.
