@@ -226,8 +226,9 @@ void Spectrum::integrateSpectrumWafeform(const std::vector<double>& range, Numer
     integrationFilter(noise->amplitudes, noiseFilter, filterDepth);
     const auto moments = NumericalMethods::Numerics::moment(noise->amplitudes);
     if (!moments || moments->size() < 2) return;
-    const float sigma = (*moments)[1];
-    // A spread that is not a number clips nothing.
+    // A spread that is not a number clips nothing. Samples that are not
+    // numbers leave the variance so; the moments then report a spread of 0.
+    const float sigma = std::isnan((*moments)[2]) ? NAN : (*moments)[1];
     if (!std::isnan(sigma))
         for (float& a : amplitudes)
             a = std::min(std::max(a, -sigma), 1.0e30f);

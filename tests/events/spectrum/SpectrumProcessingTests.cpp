@@ -107,6 +107,14 @@ TEST(SpectrumProcessing, IntegralMatchesNumpy) {
         EXPECT_NEAR(spectrum->wfIntegral(), c.expected, c.expected * 1e-5) << c.name;
         EXPECT_EQ(notes.order, "wd") << c.name;
     }
+    // A sample that is not a number in the noise window, before the
+    // integration window: no spread, so the dip at 4 µs is not clipped.
+    const auto unclipped = signalSpectrum();
+    auto raw = unclipped->waveform()->rawAmplitudes();
+    raw[230] = NAN;
+    unclipped->waveform()->setRawAmplitudes(raw);
+    unclipped->integrateSpectrumWafeform({2.7e-6, 99}, NoiseFilter::none, 0, {});
+    EXPECT_NEAR(unclipped->wfIntegral(), 3.9145308621227744e-08, 3.9145308621227744e-08 * 1e-5);
 }
 
 TEST(SpectrumProcessing, IntegralShortfallsLeaveZero) {
