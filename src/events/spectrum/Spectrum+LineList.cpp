@@ -55,8 +55,10 @@ void Spectrum::removeDuplicateLines() {
     if (lines_.empty()) return;
     const size_t n = lines_.size();
     std::vector<double> masses(n, NAN);
+    // The spectrum's own conversion: without a stretch even a line at or
+    // before the shift has no finite mass.
     for (size_t i = 0; i < n; ++i)
-        if (lines_[i]) masses[i] = lines_[i]->mass(this);
+        if (lines_[i]) masses[i] = convertToMassAt(lines_[i]->timeAtPeak());
     // Per nominal mass the position kept; lines without a finite mass are no candidates.
     std::map<double, std::pair<size_t, double>> kept;
     for (size_t i = 0; i < n; ++i) {

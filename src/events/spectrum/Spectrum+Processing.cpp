@@ -151,13 +151,22 @@ void Spectrum::estimateNoiseAmplitude(const std::vector<double>& range) {
     const auto channel = waveform();
     if (model && model->model() == BackgroundModel::flat) {
         channel->statistics(range);
-        model->setFlatModel(float(channel->baseLine()));
+        // The level in the units of the amplitudes it is taken from: the
+        // physical baseline of a table-converted waveform.
+        model->setFlatModel(float(baseLine()));
     } else {
         auto samples = getTimeOfFlightData(range);
         if (!samples) return;
         subtractBackground(model, samples->amplitudes, samples->times);
-        if (const auto moments = NumericalMethods::Numerics::moment(samples->amplitudes))
-            channel->setRmsNoise(std::max(double((*moments)[1]), 2.220446049250313e-16));
+        if (const auto moments = NumericalMethods::Numerics::moment(samples->amplitudes)) {
+            // The spread of physical amplitudes: a table-converted waveform
+            // keeps it as its physical noise, beside its raw one.
+            const double noise = std::max(double((*moments)[1]), 2.220446049250313e-16);
+            if (channel->rawDataConversionMethod() == Waveforms::RawDataConversionMethod::table)
+                channel->setPhysicalRmsNoise(float(noise));
+            else
+                channel->setRmsNoise(noise);
+        }
     }
     rmsNoiseSubject_.send(rmsNoiseMeasurement());
     baselineSubject_.send(baseLine());
@@ -217,8 +226,9 @@ void Spectrum::integrateSpectrumWafeform(const std::vector<double>& range, Numer
     integrationFilter(noise->amplitudes, noiseFilter, filterDepth);
     const auto moments = NumericalMethods::Numerics::moment(noise->amplitudes);
     if (!moments || moments->size() < 2) return;
-    const float sigma = (*moments)[1];
-    // A spread that is not a number clips nothing.
+    // A spread that is not a number clips nothing. Samples that are not
+    // numbers leave the variance so; the moments then report a spread of 0.
+    const float sigma = std::isnan((*moments)[2]) ? NAN : (*moments)[1];
     if (!std::isnan(sigma))
         for (float& a : amplitudes)
             a = std::min(std::max(a, -sigma), 1.0e30f);

@@ -5,6 +5,7 @@
 #include "events/spectrum/Spectrum.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "DovArerevid/accelerator/AuxiliaryProcessingError.hpp"
 
@@ -48,8 +49,9 @@ bool removeLine(DovArerevid::LineList& lines, const Spectrum::LinePtr& line) {
 } // namespace
 
 double Spectrum::trim(const std::vector<double>& window) {
-    // A window without both bounds cuts nothing.
-    if (window.size() < 2) return 0.0;
+    // A window without two finite increasing bounds cuts nothing.
+    if (window.size() < 2 || !std::isfinite(window[0]) || !std::isfinite(window[1]) || !(window[0] < window[1]))
+        return 0.0;
     auto range = instrumentTimeRange();
     if (range.empty()) {
         const auto own = waveform()->timeRange();

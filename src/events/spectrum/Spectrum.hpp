@@ -646,7 +646,9 @@ class Spectrum : public DovArerevid::MassSpectrum, public std::enable_shared_fro
                   double peakWidth, const std::optional<std::vector<double>>& peakWidthRange, int numberOfScales,
                   int minRidgeLength, int maxNumberOfGaps, double noiseWindow, double minSignalToNoise) const;
     // Baseline and noise over the range (flat model: the waveform's
-    // statistics, then the flat level), then both sent on their subjects.
+    // statistics, then the flat level at the spectrum's baseline; otherwise
+    // the spread of the background-free samples as the spectrum's noise),
+    // then both sent on their subjects.
     void estimateNoiseAmplitude(const std::vector<double>& range);
     // The same over the flight times of masses 3.25 and 5.75.
     void estimateBaseline();
@@ -661,9 +663,9 @@ class Spectrum : public DovArerevid::MassSpectrum, public std::enable_shared_fro
     // ---- trimming, cleaning and linking (Spectrum+Trim.cpp) ----
     // Cuts the spectrum to [shift + window[0], shift + window[1]] and moves
     // every time reference by −start; the start (0 when it was not cut or the
-    // trim was cancelled through progress(); a window without two bounds
-    // changes nothing). A cancellation or an auxiliary failure restores the
-    // spectrum as it was; the failure is then thrown.
+    // trim was cancelled through progress(); a window without two finite
+    // increasing bounds changes nothing). A cancellation or an auxiliary
+    // failure restores the spectrum as it was; the failure is then thrown.
     double trim(const std::vector<double>& window);
     // No lines, shift 0, both fits [0, 0], rating not applicable, no reference line.
     void clean();

@@ -116,11 +116,12 @@ TEST(SpectrumLineList, OneLinePerNominalMass) {
         EXPECT_EQ(kept, c.kept) << c.masses.size();
         EXPECT_EQ(signals.count, int(c.masses.size() - c.kept.size()));
     }
-    // Without a mass scale no line has a nominal mass: all stay.
+    // Without a mass scale no line has a nominal mass, also none at or before the shift: all stay.
     const auto unscaled = Spectrum::make();
-    unscaled->setLines({lineAt(1e-6), lineAt(1e-6)});
+    unscaled->setShiftParameter(2e-6);
+    unscaled->setLines({lineAt(1e-6), lineAt(1e-6), lineAt(1.5e-6), lineAt(2e-6), lineAt(3e-6)});
     unscaled->removeDuplicateLines();
-    EXPECT_EQ(unscaled->lineList().size(), 2u);
+    EXPECT_EQ(unscaled->lineList().size(), 5u);
 }
 
 TEST(SpectrumLineList, GroupingAndUngrouping) {

@@ -107,6 +107,14 @@ TEST(SpectrumProcessing, IntegralMatchesNumpy) {
         EXPECT_NEAR(spectrum->wfIntegral(), c.expected, c.expected * 1e-5) << c.name;
         EXPECT_EQ(notes.order, "wd") << c.name;
     }
+    // A sample that is not a number in the noise window, before the
+    // integration window: no spread, so the dip at 4 µs is not clipped.
+    const auto unclipped = signalSpectrum();
+    auto raw = unclipped->waveform()->rawAmplitudes();
+    raw[230] = NAN;
+    unclipped->waveform()->setRawAmplitudes(raw);
+    unclipped->integrateSpectrumWafeform({2.7e-6, 99}, NoiseFilter::none, 0, {});
+    EXPECT_NEAR(unclipped->wfIntegral(), 3.9145308621227744e-08, 3.9145308621227744e-08 * 1e-5);
 }
 
 TEST(SpectrumProcessing, IntegralShortfallsLeaveZero) {
@@ -179,6 +187,35 @@ TEST(SpectrumProcessing, NoiseAndBaselineMatchNumpy) {
     plain->estimateBaseline();
     EXPECT_NEAR(plain->rmsNoise(), 0.005066437928757923, 1e-8);
     EXPECT_EQ(plain->background()->flatModel(), 0.05f);
+}
+
+TEST(SpectrumProcessing, ATableConvertedWaveformGetsItsPhysicalBaselineAndNoise) {
+    // Digital numbers converted by table: the statistics go to the physical
+    // baseline and noise, and the flat level follows them; the raw baseline
+    // and noise stay.
+    const auto spectrum = signalSpectrum();
+    const auto channel = spectrum->waveform();
+    const auto volts = channel->amplitudes();
+    channel->setRawDataSource(Waveforms::RawDataSource::dnSignal);
+    channel->setAmplitudeDN(std::vector<uint16_t>(volts.size(), 600));
+    channel->setRawDataConversionMethod(Waveforms::RawDataConversionMethod::table);
+    channel->setAmplitudes(volts);
+    channel->setBaseLine(512);
+    channel->setRmsNoise(3);
+    spectrum->estimateBaseline();
+    EXPECT_NEAR(channel->physicalBaseline(), 0.049875625271777635, 1e-7);
+    EXPECT_EQ(spectrum->background()->flatModel(), channel->physicalBaseline());
+    EXPECT_EQ(channel->baseLine(), 512);
+    // The integral then takes the signal above that level.
+    spectrum->integrateSpectrumWafeform({1.03e-7, 99}, NoiseFilter::none, 0, {});
+    EXPECT_GT(spectrum->wfIntegral(), 0.0);
+
+    // Any other model: the spread is the physical noise the spectrum reports.
+    spectrum->background()->setModel(Background::BackgroundModel::none);
+    channel->setPhysicalRmsNoise(1.0f);
+    spectrum->estimateBaseline();
+    EXPECT_NEAR(spectrum->rmsNoise(), 0.005066437928757923, 1e-8);
+    EXPECT_EQ(channel->rmsNoise(), 3);
 }
 
 TEST(SpectrumProcessing, NoiseEstimateErrors) {

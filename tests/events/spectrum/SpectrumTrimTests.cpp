@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "DovArerevid/accelerator/AuxiliaryProcessingError.hpp"
 #include "SpectrumOperationsSupport.hpp"
 
@@ -106,15 +108,19 @@ TEST(SpectrumTrim, EdgeCases) {
             EXPECT_EQ(spectrum->progress()->completedUnitCount(), 100) << c.name;
         }
     }
-    // Without a time range, or without both bounds of the window, nothing happens at all.
+    // Without a time range, or without two finite increasing bounds of the window, nothing happens at all.
     const auto empty = Spectrum::make();
     EXPECT_EQ(empty->trim({1e-7, 5e-7}), 0.0);
     EXPECT_EQ(empty->progress()->totalUnitCount(), -1);
-    const auto shortWindow = plainSpectrum(1e-7, {3e-7});
-    const auto before = keyedForm(*shortWindow);
-    EXPECT_EQ(shortWindow->trim({1e-7}), 0.0);
-    EXPECT_EQ(keyedForm(*shortWindow), before);
-    EXPECT_EQ(shortWindow->progress()->totalUnitCount(), -1);
+    const std::vector<double> badWindows[] = {{1e-7},           {NAN, 5e-7},  {1e-7, NAN},
+                                              {1e-7, INFINITY}, {5e-7, 1e-7}, {3e-7, 3e-7}};
+    for (const auto& window : badWindows) {
+        const auto spectrum = plainSpectrum(1e-7, {3e-7});
+        const auto before = keyedForm(*spectrum);
+        EXPECT_EQ(spectrum->trim(window), 0.0) << window.size() << " " << window[0];
+        EXPECT_EQ(keyedForm(*spectrum), before) << window.size() << " " << window[0];
+        EXPECT_EQ(spectrum->progress()->totalUnitCount(), -1) << window.size() << " " << window[0];
+    }
 }
 
 TEST(SpectrumTrim, ALineBeforeTheStartGoesEvenWhenAMovedLineSharesItsTime) {

@@ -38,7 +38,7 @@ def locate(x, t):
     return bisect.bisect_right(x, t) - 1
 
 
-def integral(times, segments, rng, artefacts, equidistant):
+def integral(times, segments, rng, artefacts, equidistant, clip=True):
     a = signal(times)
     idx = window(times, segments, shift + rng[0], shift + stretch * math.sqrt(rng[1]))
     t = [times[i] for i in idx]
@@ -56,7 +56,8 @@ def integral(times, segments, rng, artefacts, equidistant):
     y = np.array(y, dtype=np.float32) - flat
     noise = a[window(times, segments, shift + stretch * math.sqrt(3.25), shift + stretch * math.sqrt(5.75))] - flat
     sigma = np.float32(np.std(noise.astype(np.float64), ddof=1))
-    y = np.maximum(y, -sigma)
+    if clip:
+        y = np.maximum(y, -sigma)
     if equidistant:
         value = 1e-8 * float(np.sum(y.astype(np.float64)))
     else:
@@ -69,5 +70,7 @@ two = [i * 1e-8 for i in range(600)] + [6e-6 + j * 2e-8 for j in range(300)]
 print(repr(integral(one, [(0.0, 1e-8, 0)], [1.03e-7, 99], [], True)))
 print(repr(integral(one, [(0.0, 1e-8, 0)], [1.03e-7, 99], [(4.905e-6, 5.105e-6), (7.205e-6, 6.805e-6)], True)))
 print(repr(integral(two, [(0.0, 1e-8, 0), (6e-6, 2e-8, 600)], [1.03e-7, 99], [], False)))
+# After the noise window, with a noise spread that is not a number: nothing clipped.
+print(repr(integral(one, [(0.0, 1e-8, 0)], [2.7e-6, 99], [], True, clip=False)))
 samples = signal(one)[200:261].astype(np.float64)
 print(repr(np.mean(samples)), repr(np.std(samples, ddof=1)))
