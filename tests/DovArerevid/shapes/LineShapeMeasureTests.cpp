@@ -10,6 +10,7 @@
 #include "DovArerevid/lines/Line.hpp"
 #include "DovArerevid/shapes/LineShape.hpp"
 #include "DovArerevid/shapes/LineShapeError.hpp"
+#include "../lines/LineSupport.hpp"
 #include "LineShapeFixtures.hpp"
 #include "Support/core/concurrency/Progress.hpp"
 #include "TestLog/LogCapture.hpp"
@@ -156,6 +157,31 @@ TEST(LineShapeMeasures, AreaHalfMaximumAndReset) {
     EXPECT_EQ(line->timesAtFWHM(), (std::vector<double>{0, 0}));
     EXPECT_EQ(spectrum.spectrumArea(), 0);
     EXPECT_TRUE(shape->shapeFitParameter()); // the parameters themselves stay
+}
+
+// The ion temperature of an lte fit, 2·V·e / (k·M²) for the Mach number M,
+// needs a mass: the assigned type's, else one from the calibration.
+TEST(LineShapeMeasures, LteTemperatureTakesTheMassOfTheAssignedType) {
+    const double kelvin = 5802252.562198965; // V = 1000, M = 2 (numpy)
+    const auto type = Testing::registeredLineType(100);
+    const struct {
+        bool typed, calibrated, fitted;
+        double temperature;
+    } rows[] = {{true, false, true, kelvin},
+                {false, true, true, kelvin},
+                {false, false, true, 0},
+                {true, true, false, 0}};
+    for (const auto& row : rows) {
+        auto line = Testing::lineAt(1.1e-5, row.typed ? &type : nullptr);
+        line->setTemperature(1);
+        auto shape = line->lineShape();
+        shape->setShapeModelValue(LineShapeModel(Kind::lte));
+        shape->setShapeFitParameter(std::vector<double>{1e-5, 2.0, 1});
+        shape->setIsFitted(row.fitted);
+        shape->updateLineTemperature(line.get(), row.calibrated ? std::optional(1e-6) : std::nullopt,
+                                     row.calibrated ? std::optional(1e-6) : std::nullopt, 1000);
+        EXPECT_NEAR(line->temperature(), row.temperature, 1e-6) << row.typed << row.calibrated << row.fitted;
+    }
 }
 
 // ---- flows ----
