@@ -535,3 +535,36 @@ TEST(LineShapeWindows, ConversionsAndSettersWithASpectrum) {
               }),
               LineShapeError::failedToSetTauRange());
 }
+
+// The ringing flow cuts the ringing range out of the spectrum, takes the
+// line's fitted profile off and fits what remains: the scipy reference of
+// the pure ringing.
+TEST(LineShapeFlows, RingingFlowFitsWhatTheFittedLineLeaves) {
+    const auto c = Testing::fitCase("ringing");
+    const double shift = 1e-6;
+    const std::vector<double> gaussian{1e-5, 2e-8, 0.05};
+    auto spectrum = std::make_shared<Testing::TestSpectrum>(shift, 1e-6);
+    std::vector<float> amplitudes(c.amplitudes.size());
+    for (size_t k = 0; k < amplitudes.size(); ++k) {
+        const double z = (c.times[k] - gaussian[0]) / gaussian[1];
+        amplitudes[k] = c.amplitudes[k] + float(gaussian[2] * std::exp(-0.5 * z * z));
+    }
+    spectrum->setSamples(c.times.front() + shift, c.times[1] - c.times[0], amplitudes);
+    spectrum->setRmsNoise(c.noise);
+    auto line = fittedLine(gaussian[0] + shift, gaussian[1], gaussian[2], shift);
+    spectrum->setLines({line});
+    auto shape = line->lineShape();
+    shape->setRingingRange({c.times.front() - 1e-12, c.times.back() + 1e-12});
+    shape->fitLineRinging(line.get(), spectrum.get(), nullptr, nullptr, false);
+    ASSERT_TRUE(shape->isRingingFitted());
+    const auto p = *shape->ringingFitParameters();
+    for (size_t k = 0; k < 5; ++k)
+        EXPECT_NEAR(p[k], c.parameters[k], 1e-3 * c.sigmas[k]) << k;
+
+    // Three samples in the range are too few.
+    shape->setRingingRange({c.times.front() - 1e-12, c.times[2] + 1e-12});
+    EXPECT_EQ(Testing::caughtLineShapeError(
+                  [&] { shape->fitLineRinging(line.get(), spectrum.get(), nullptr, nullptr, false); }),
+              LineShapeError::insufficientData("Not enough data points"));
+    EXPECT_FALSE(shape->isRingingFitted());
+}
