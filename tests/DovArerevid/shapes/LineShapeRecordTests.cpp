@@ -189,6 +189,9 @@ TEST(LineShape, LineIntegralNeedsFourSamples) {
     EXPECT_EQ(shape->lineIntegral(), 0);
     EXPECT_EQ(Testing::caughtLineShapeError([&] { shape->setLineIntegral({}, {}); }).text(),
               "Data point number is not sufficient to integrate interval (0.0...0.0)\u00b5s");
+    // Whole numbers keep their point at any size; only small ones take an exponent.
+    EXPECT_EQ(Testing::caughtLineShapeError([&] { shape->setLineIntegral({0.1, 5e-11}, {1, 1}); }).text(),
+              "Data point number is not sufficient to integrate interval (100000.0...5e-05)\u00b5s");
     shape->setLineIntegral({1e-6, 2e-6, 3e-6, 4e-6}, {1, 2, 3, 4});
     EXPECT_DOUBLE_EQ(shape->lineIntegral(), 1e-5);
 }
