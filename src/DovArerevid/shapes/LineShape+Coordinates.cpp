@@ -2,7 +2,6 @@
 // amplitude and temperature parameters, and its small derived values.
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numeric>
 
@@ -10,6 +9,7 @@
 #include "DovArerevid/lines/TimeOfFlight.hpp"
 #include "DovArerevid/shapes/LineShape.hpp"
 #include "DovArerevid/shapes/LineShapeError.hpp"
+#include "NumericalMethods/DoubleDescription.hpp"
 #include "NumericalMethods/fitting/ParameterInfo.hpp"
 
 namespace DovArerevid {
@@ -17,15 +17,7 @@ namespace DovArerevid {
 namespace {
 
 using Kind = Chemistry::LineShapeModel::Kind;
-
-// Shortest round-trip text with at least one digit after the point ("1.0", "12.5").
-std::string shortest(double value) {
-    char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    std::string text(buffer, end);
-    if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
-    return text;
-}
+using NumericalMethods::doubleDescription;
 
 } // namespace
 
@@ -376,8 +368,8 @@ void LineShape::setLineIntegral(const std::vector<double>& times, const std::vec
         setLineIntegralValue(0);
         const double first = times.empty() ? 0 : times.front() * 1e6;
         const double last = times.empty() ? 0 : times.back() * 1e6;
-        const std::string text = "Data point number is not sufficient to integrate interval (" + shortest(first) +
-                                 "..." + shortest(last) + ")\u00b5s";
+        const std::string text = "Data point number is not sufficient to integrate interval (" +
+                                 doubleDescription(first) + "..." + doubleDescription(last) + ")\u00b5s";
         DovArerevidLogger::logger()->error("{}", text);
         throw LineShapeError::insufficientData(text);
     }

@@ -213,8 +213,7 @@ void LineShape::updateLineTemperature(Line* line, std::optional<double> shift, s
     const auto parameters = shapeFitParameter();
     if (isFitted() && shapeModel().kind() == Chemistry::LineShapeModel::Kind::lte && parameters) {
         if (!line) return;
-        const auto type = line->lineTypeContainer();
-        double mass = type ? type->mass : 0;
+        double mass = line->lineTypeMass();
         if (mass == 0 && shift && stretch) {
             const double x = std::max(line->timeAtPeak() - *shift, 0.0) / *stretch;
             mass = x * x;

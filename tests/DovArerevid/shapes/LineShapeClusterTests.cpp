@@ -358,3 +358,33 @@ TEST(LineShapeClusterFit, OnlyFittedLinesOutsideTheClusterAreTakenOff) {
     EXPECT_DOUBLE_EQ(sum[1], 1.0);
     EXPECT_EQ(cluster->neighbourProfiles({1e-5}, nullptr), std::vector<double>{0.0});
 }
+
+// Members take their blocks in the spectrum's order of lines, whatever the
+// order they joined in, and every member's measures follow the fit.
+TEST(LineShapeClusterFit, BlocksFollowTheSpectrumsOrderAndMeasuresFollow) {
+    TwoLineScene scene;
+    auto cluster = LineShapeCluster::makeCluster(scene.second, scene.spectrum->lines(), shift, stretch);
+    scene.second->setShapeCluster(cluster);
+    cluster->add(scene.first, scene.spectrum.get());
+    ASSERT_EQ(cluster->linesUUID().front(), scene.second->id());
+    const double lo = scene.c.times.front() / stretch, hi = scene.c.times.back() / stretch;
+    cluster->setMassRange({lo * lo, hi * hi});
+    for (const auto& line : {scene.first, scene.second})
+        for (const auto& info : line->lineShape()->shapeFitParameterInfo())
+            info->setLimited({false, false});
+    cluster->fitAndMeasure(LineShapeNoiseModel::gaussian, scene.spectrum.get(), 1, 0);
+    const auto& c = scene.c;
+    for (size_t i = 0; i < 2; ++i) {
+        const auto line = i == 0 ? scene.first : scene.second;
+        const auto shape = line->lineShape();
+        const auto p = *shape->shapeFitParameter();
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(p[k], c.parameters[3 * i + k], 1e-3 * c.sigmas[3 * i + k]) << i << " " << k;
+        // A Gaussian's area is A·σ·√(2π).
+        EXPECT_NEAR((*shape->lineArea())[0], p[2] * p[1] * std::sqrt(2 * M_PI), 1e-12 * std::fabs(p[2] * p[1]));
+        EXPECT_DOUBLE_EQ(line->area(), (*shape->lineArea())[0]);
+        EXPECT_NEAR(line->timeAtPeak(), p[0] + shift, 1e-10);
+        EXPECT_FLOAT_EQ(shape->amplitudeAtPeak(), float(p[2]));
+    }
+    EXPECT_DOUBLE_EQ(scene.spectrum->spectrumArea(), scene.first->area() + scene.second->area());
+}

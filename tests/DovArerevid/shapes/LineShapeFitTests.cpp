@@ -276,3 +276,91 @@ TEST(LineShapeRinging, FitMatchesScipyAndMoves) {
     EXPECT_EQ(profile->times.size(), 3u);
     EXPECT_DOUBLE_EQ(profile->times[1], 1.05e-5);
 }
+
+// The damped cosine against numpy at three times, and what the evaluations
+// give without a fit or a usable interval.
+TEST(LineShapeRinging, ModelProfileAndDerivedValues) {
+    const std::vector<double> p{0.3, 1e-5, 8.5e-8, 58823529.4117647, 0.2};
+    const auto values = LineShape::ringingModel({1e-5, 1.01e-5, 1.03e-5}, p);
+    EXPECT_DOUBLE_EQ(values[0], 0.29401997335237245);
+    EXPECT_DOUBLE_EQ(values[1], 0.05462090207232434);
+    EXPECT_DOUBLE_EQ(values[2], -0.006590128412252927);
+
+    auto shape = LineShape::make();
+    shape->setRingingFitParameters(p);
+    EXPECT_FALSE(shape->ringingProfile(std::vector<double>{1e-5, 1.1e-5}, 3));
+    EXPECT_FALSE(shape->ringingAmplitudes({1e-5}));
+    EXPECT_FALSE(shape->ringingDecayTime());
+    shape->setIsRingingFitted(true);
+    EXPECT_FALSE(shape->ringingAmplitudes({}));
+    EXPECT_FALSE(shape->ringingProfile(std::vector<double>{1e-5}, 3));
+    const auto one = shape->ringingProfile(std::vector<double>{1e-5, 1.1e-5}, 1);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->times, std::vector<double>{1e-5});
+    EXPECT_EQ(one->values, std::vector<float>{float(values[0])});
+    EXPECT_DOUBLE_EQ(*shape->ringingPeriod(), 1 / 58823529.4117647);
+    EXPECT_DOUBLE_EQ(*shape->ringingDecayTime(), 8.5e-8);
+
+    shape->setRingingRangeValue({1, 2, 3});
+    EXPECT_FALSE(shape->validRingingRange());
+    EXPECT_FALSE(shape->ringingRange(std::optional(1.0)));
+    shape->setRingingRange({3, 3}); // not ascending: ignored
+    EXPECT_EQ(shape->ringingRange(), (std::vector<double>{1, 2, 3}));
+    shape->setRingingRange({1, 2});
+    EXPECT_EQ(*shape->ringingRange(std::optional(1.0)), (std::vector<double>{2, 3}));
+    EXPECT_FALSE(shape->ringingRange(std::nullopt));
+}
+
+// Free descriptions have no limits, factor 1 and no name; a period's fixed
+// and limited flags carry over to the frequency, its limits inverted and
+// sorted, while the period itself stays as it was.
+TEST(LineShapeRinging, DescriptionsOfAGivenPeriod) {
+    auto shape = LineShape::make();
+    for (const auto& info : shape->ringingParameterInfos(nullptr, nullptr, 0.25)) {
+        EXPECT_EQ(info->limits(), (std::array<double, 2>{0, 0}));
+        EXPECT_FALSE(info->fixed());
+        EXPECT_EQ(info->tieFactor(), 1);
+        EXPECT_FALSE(info->tiedToUUID());
+        EXPECT_FALSE(info->name());
+    }
+    NumericalMethods::ParameterInfo::Arguments arguments;
+    arguments.value = 2e-8;
+    arguments.fixed = true;
+    arguments.limited = {false, true};
+    arguments.limits = {2e-8, 1e-8};
+    const auto period = NumericalMethods::ParameterInfo::make(arguments);
+    const auto frequency = shape->ringingParameterInfos(nullptr, period, 0)[3];
+    EXPECT_NE(frequency, period);
+    EXPECT_TRUE(frequency->fixed());
+    EXPECT_EQ(frequency->limited(), (std::array<bool, 2>{false, true}));
+    EXPECT_DOUBLE_EQ(frequency->limits()[0], 5e7);
+    EXPECT_DOUBLE_EQ(frequency->limits()[1], 1e8);
+    EXPECT_EQ(period->limits(), (std::array<double, 2>{2e-8, 1e-8}));
+}
+
+// A descending range keeps the flag as it was; a cancelled task and a fitter
+// that refuses its input clear it and keep the last parameters.
+TEST(LineShapeRinging, RefusalsKeepTheLastParameters) {
+    auto shape = LineShape::make();
+    shape->setTimeOfFlightAtPeakValue(1e-6);
+    shape->setIsRingingFitted(true);
+    shape->setRingingFitParameters(std::vector<double>{1, 2, 3, 4, 5});
+    shape->setRingingRangeValue({2e-6, 1e-6});
+    const std::vector<float> amplitudes{1, 2, 3};
+    const std::vector<double> times{1e-6, 1.5e-6, 2e-6};
+    shape->fitRinging(amplitudes, times, nullptr, nullptr, 0.1, false);
+    EXPECT_TRUE(shape->isRingingFitted());
+
+    shape->setRingingRangeValue({1e-6, 2e-6});
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(Testing::caughtLineShapeError(
+                  [&] { shape->fitRinging(amplitudes, times, nullptr, nullptr, 0.1, false, stop.get_token()); }),
+              LineShapeError::cancellationError());
+    EXPECT_FALSE(shape->isRingingFitted());
+    // Three samples for five parameters.
+    EXPECT_EQ(
+        Testing::caughtLineShapeError([&] { shape->fitRinging(amplitudes, times, nullptr, nullptr, 0.1, false); }),
+        LineShapeError::fitFailed("MPFit failed - Improper input parameters"));
+    EXPECT_EQ(*shape->ringingFitParameters(), (std::vector<double>{1, 2, 3, 4, 5}));
+}

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "../lines/LineSupport.hpp"
 #include "DovArerevid/TestSpectrum.hpp"
 #include "DovArerevid/lines/Line.hpp"
 #include "DovArerevid/shapes/LineShape.hpp"
 #include "DovArerevid/shapes/LineShapeError.hpp"
 #include "LineShapeFixtures.hpp"
+#include "NumericalMethods/signal/Background.hpp"
 #include "Support/core/concurrency/Progress.hpp"
 #include "TestLog/LogCapture.hpp"
 
@@ -102,6 +104,16 @@ TEST(LineShapeIntegral, RectangleRuleIllDefinedWindowsAndFewSamples) {
     EXPECT_EQ(Testing::caughtLineShapeError([&] { shape->computeLineIntegral(*line, &spectrum, false); }).errorCase(),
               LineShapeError::Case::insufficientData);
     EXPECT_EQ(shape->lineIntegral(), 0);
+
+    // A window without samples: the integral becomes 0.
+    shape->setLineIntegralValue(4);
+    Testing::TestSpectrum empty(0, 1e-6);
+    shape->setTimeOfFlightAtPeakValue(1e-5);
+    shape->setTauRangeValue({1.0, 2.0});
+    EXPECT_EQ(Testing::caughtLineShapeError([&] { shape->computeLineIntegral(*line, &empty, false); }),
+              LineShapeError::insufficientData("LineShape.computeLineIntegral(of:in:removeRinging:):418 No data for "
+                                               "inegration interval (10.0...(20.0\u00b5s"));
+    EXPECT_EQ(shape->lineIntegral(), 0);
 }
 
 TEST(LineShapeAbundances, GroupsOfIsotopologues) {
@@ -125,6 +137,15 @@ TEST(LineShapeAbundances, GroupsOfIsotopologues) {
     receiver->computeAbundances(group);
     EXPECT_FALSE(a->lineShape()->abundance());
     EXPECT_FALSE(b->lineShape()->abundance());
+
+    // A counted area of 0, or a counted entry without a line, clears the group.
+    b->lineShape()->setLineArea(std::vector<double>{0, 0.1});
+    a->lineShape()->setAbundance(std::vector<double>{9, 9});
+    receiver->computeAbundances(group);
+    EXPECT_FALSE(a->lineShape()->abundance());
+    a->lineShape()->setAbundance(std::vector<double>{9, 9});
+    receiver->computeAbundances(IsotopologueGroup{{typeOfAbundance(0.9), a}, {typeOfAbundance(0.1), nullptr}});
+    EXPECT_FALSE(a->lineShape()->abundance());
 
     receiver->computeAbundances(IsotopologueGroup{{typeOfAbundance(0.9), nullptr}});
     EXPECT_EQ(*receiver->abundance(), (std::vector<double>{1.0, 0.0}));
@@ -156,6 +177,126 @@ TEST(LineShapeMeasures, AreaHalfMaximumAndReset) {
     EXPECT_EQ(line->timesAtFWHM(), (std::vector<double>{0, 0}));
     EXPECT_EQ(spectrum.spectrumArea(), 0);
     EXPECT_TRUE(shape->shapeFitParameter()); // the parameters themselves stay
+}
+
+// The neighbour window reaches up to the larger of the line's upper window
+// mass and m + 5; its lower bound m − 5 itself is outside.
+TEST(LineShapeAmplitudes, NeighbourWindowBounds) {
+    Testing::TestSpectrum spectrum(0, 1e-6);
+    auto own = fittedLine(10e-6, 1e-8, 1); // mass 100, window masses 81 … 121
+    own->lineShape()->setIsFitted(false);
+    auto inside = fittedLine(std::sqrt(120.0) * 1e-6, 1e-8, 0.5);
+    auto onTheBound = fittedLine(std::sqrt(95.0) * 1e-6, 1e-8, 0.25);
+    spectrum.setLines({own, inside, onTheBound});
+    const auto profile = own->lineShape()->neighbourProfile(
+        own.get(), &spectrum, {inside->timeAtPeak(), onTheBound->timeAtPeak()}, {5, 5}, false);
+    EXPECT_NEAR(profile[0], 0.5, 1e-12);
+    EXPECT_NEAR(profile[1], 0.0, 1e-12);
+}
+
+// The background comes off before clipping; the fitted ringing comes off the
+// samples inside the ringing range only.
+TEST(LineShapeAmplitudes, BackgroundAndRingingComeOff) {
+    Testing::TestSpectrum spectrum(0, 1e-6);
+    auto background = std::make_shared<NumericalMethods::Background>();
+    background->setModel(NumericalMethods::Background::BackgroundModel::flat);
+    background->setFlatModel(0.25f);
+    spectrum.setBackground(background);
+    spectrum.setSamples(1e-6, 1e-9, {1.0f, 0.9f, 1.1f});
+    auto line = Line::make();
+    line->setTimeAtPeakValue(1e-6);
+    const auto clipped = line->lineShape()->getAmplitudes({0.5e-6, 2e-6}, line.get(), &spectrum, {5, 5}, 0.8, false);
+    EXPECT_EQ(clipped.amplitudes, (std::vector<float>{0.75f, 0.65f}));
+
+    Testing::TestSpectrum ringing(1e-6, 1e-6);
+    ringing.setSamples(1.1e-5, 1e-8, {1, 1, 1, 1});
+    auto shape = line->lineShape();
+    shape->setRingingRangeValue({1.0005e-5, 1.0025e-5});
+    const std::vector<double> p{0.3, 1e-5, 8.5e-8, 58823529.4117647, 0.2};
+    shape->setRingingFitParameters(p);
+    shape->setIsRingingFitted(true);
+    const auto cleaned = shape->getAmplitudes({1.1e-5, 1.2e-5}, line.get(), &ringing, {5, 5}, std::nullopt, true);
+    const auto r = LineShape::ringingModel({1.1e-5 + 1e-8 - 1e-6, 1.1e-5 + 2e-8 - 1e-6}, p);
+    EXPECT_EQ(cleaned.amplitudes, (std::vector<float>{1, 1 - float(r[0]), 1 - float(r[1]), 1}));
+    EXPECT_EQ(shape->getAmplitudes({1.1e-5, 1.2e-5}, line.get(), &ringing, {5, 5}, std::nullopt, false).amplitudes,
+              (std::vector<float>{1, 1, 1, 1}));
+}
+
+TEST(LineShapeMeasures, SpectrumAreaAndThePeakOfTheLine) {
+    Testing::TestSpectrum spectrum(1e-6, 1e-6);
+    auto line = fittedLine(1.1e-5, 1e-8, 2, 1e-6);
+    auto other = Line::make();
+    other->setArea(3);
+    line->setArea(1);
+    spectrum.setLines({line, other});
+    auto shape = line->lineShape();
+    shape->setTimeOfFlightAtPeakValue(1e-5 + 5e-11); // within 1e-10 s: the line keeps its time
+    shape->setAmplitudeAtPeakValue(2.5f);
+    shape->updateSpectrumArea(line.get(), &spectrum);
+    EXPECT_EQ(spectrum.spectrumArea(), 4);
+    EXPECT_EQ(line->timeAtPeak(), 1.1e-5);
+    EXPECT_EQ(line->amplitude(), 2.5f);
+    shape->setTimeOfFlightAtPeakValue(1e-5 + 2e-10);
+    shape->updateSpectrumArea(line.get(), &spectrum);
+    EXPECT_EQ(line->timeAtPeak(), 1e-5 + 2e-10 + 1e-6);
+}
+
+// For each model: the area equals the trapezoid integral of the profile, and
+// the profile at the half-maximum times is half its peak.
+TEST(LineShapeMeasures, AreaAndHalfMaximumOfEveryModel) {
+    for (const auto kind : {Kind::gs, Kind::fs, Kind::poisson, Kind::lte, Kind::emg, Kind::emg2, Kind::nsemg}) {
+        const LineShapeModel model(kind);
+        auto line = Line::make();
+        auto shape = line->lineShape();
+        shape->setShapeModelValue(model);
+        const auto infos = model.getParameterInfo(1e-5, std::vector<double>{9.5e-6, 1.05e-5}, 0.5);
+        std::vector<double> p;
+        for (const auto& info : *infos)
+            p.push_back(info->value());
+        shape->setShapeFitParameter(p);
+        shape->setShapeFitParameterSigma(std::vector<double>(p.size(), 0.0));
+        shape->setIsFitted(true);
+        const auto peak = *model.peak(p, 1e-15);
+        shape->setTimeOfFlightAtPeakValue(peak.first);
+        shape->computeLineAreaAndTimesAtFWHM(line.get(), 1e-6);
+        std::vector<double> t;
+        for (int k = 0; k <= 200000; ++k)
+            t.push_back(8e-6 + k * 2e-11);
+        const auto v = model.profile(t, p);
+        double integral = 0;
+        for (size_t k = 1; k < v.size(); ++k)
+            integral += 0.5 * (v[k] + v[k - 1]) * 2e-11;
+        EXPECT_NEAR((*shape->lineArea())[0], integral, 1e-6 * integral) << int(kind);
+        const auto fwhm = line->timesAtFWHM();
+        const auto half = model.profile(std::vector<double>{fwhm[0] - 1e-6, fwhm[1] - 1e-6}, p);
+        EXPECT_NEAR(half[0] / peak.second, 0.5, 1e-9) << int(kind);
+        EXPECT_NEAR(half[1] / peak.second, 0.5, 1e-9) << int(kind);
+    }
+}
+
+// The ion temperature of an lte fit, 2·V·e / (k·M²) for the Mach number M,
+// needs a mass: the assigned type's, else one from the calibration.
+TEST(LineShapeMeasures, LteTemperatureTakesTheMassOfTheAssignedType) {
+    const double kelvin = 5802252.562198965; // V = 1000, M = 2 (numpy)
+    const auto type = Testing::registeredLineType(100);
+    const struct {
+        bool typed, calibrated, fitted;
+        double temperature;
+    } rows[] = {{true, false, true, kelvin},
+                {false, true, true, kelvin},
+                {false, false, true, 0},
+                {true, true, false, 0}};
+    for (const auto& row : rows) {
+        auto line = Testing::lineAt(1.1e-5, row.typed ? &type : nullptr);
+        line->setTemperature(1);
+        auto shape = line->lineShape();
+        shape->setShapeModelValue(LineShapeModel(Kind::lte));
+        shape->setShapeFitParameter(std::vector<double>{1e-5, 2.0, 1});
+        shape->setIsFitted(row.fitted);
+        shape->updateLineTemperature(line.get(), row.calibrated ? std::optional(1e-6) : std::nullopt,
+                                     row.calibrated ? std::optional(1e-6) : std::nullopt, 1000);
+        EXPECT_NEAR(line->temperature(), row.temperature, 1e-6) << row.typed << row.calibrated << row.fitted;
+    }
 }
 
 // ---- flows ----
@@ -393,4 +534,37 @@ TEST(LineShapeWindows, ConversionsAndSettersWithASpectrum) {
                   shape->setTauRange(std::vector<double>{1e-6, 2e-6}, nullptr);
               }),
               LineShapeError::failedToSetTauRange());
+}
+
+// The ringing flow cuts the ringing range out of the spectrum, takes the
+// line's fitted profile off and fits what remains: the scipy reference of
+// the pure ringing.
+TEST(LineShapeFlows, RingingFlowFitsWhatTheFittedLineLeaves) {
+    const auto c = Testing::fitCase("ringing");
+    const double shift = 1e-6;
+    const std::vector<double> gaussian{1e-5, 2e-8, 0.05};
+    auto spectrum = std::make_shared<Testing::TestSpectrum>(shift, 1e-6);
+    std::vector<float> amplitudes(c.amplitudes.size());
+    for (size_t k = 0; k < amplitudes.size(); ++k) {
+        const double z = (c.times[k] - gaussian[0]) / gaussian[1];
+        amplitudes[k] = c.amplitudes[k] + float(gaussian[2] * std::exp(-0.5 * z * z));
+    }
+    spectrum->setSamples(c.times.front() + shift, c.times[1] - c.times[0], amplitudes);
+    spectrum->setRmsNoise(c.noise);
+    auto line = fittedLine(gaussian[0] + shift, gaussian[1], gaussian[2], shift);
+    spectrum->setLines({line});
+    auto shape = line->lineShape();
+    shape->setRingingRange({c.times.front() - 1e-12, c.times.back() + 1e-12});
+    shape->fitLineRinging(line.get(), spectrum.get(), nullptr, nullptr, false);
+    ASSERT_TRUE(shape->isRingingFitted());
+    const auto p = *shape->ringingFitParameters();
+    for (size_t k = 0; k < 5; ++k)
+        EXPECT_NEAR(p[k], c.parameters[k], 1e-3 * c.sigmas[k]) << k;
+
+    // Three samples in the range are too few.
+    shape->setRingingRange({c.times.front() - 1e-12, c.times[2] + 1e-12});
+    EXPECT_EQ(Testing::caughtLineShapeError(
+                  [&] { shape->fitLineRinging(line.get(), spectrum.get(), nullptr, nullptr, false); }),
+              LineShapeError::insufficientData("Not enough data points"));
+    EXPECT_FALSE(shape->isRingingFitted());
 }

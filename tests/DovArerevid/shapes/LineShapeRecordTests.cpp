@@ -10,6 +10,7 @@
 #include "DovArerevid/shapes/LineShapeCluster.hpp"
 #include "DovArerevid/shapes/LineShapeClusterProtocol.hpp"
 #include "DovArerevid/shapes/LineShapeError.hpp"
+#include "LineShapeFixtures.hpp"
 #include "NumericalMethods/fitting/MPFitError.hpp"
 #include "NumericalMethods/fitting/ParameterInfo.hpp"
 #include "Support/core/coding/DecodingError.hpp"
@@ -163,9 +164,10 @@ TEST(LineShape, FitQualityByChiSquare) {
     const struct {
         double chi2;
         Quality quality;
-    } cases[] = {{0.3, Quality::notApplicable}, {0.5, Quality::excellent},    {1.2, Quality::veryGood},
-                 {2.0, Quality::good},          {3.4, Quality::fair},         {3.5, Quality::fail},
-                 {-1, Quality::fail},           {std::nan(""), Quality::fail}};
+    } cases[] = {{0.3, Quality::notApplicable}, {0.5, Quality::excellent},     {1.2, Quality::veryGood},
+                 {2.0, Quality::good},          {3.4, Quality::fair},          {3.5, Quality::fail},
+                 {-1, Quality::fail},           {std::nan(""), Quality::fail}, {0, Quality::notApplicable},
+                 {1.8, Quality::good},          {2.5, Quality::fair},          {INFINITY, Quality::fail}};
     for (const auto& c : cases) {
         shape->setShapeFitChi2(c.chi2);
         EXPECT_EQ(shape->fitQuality(), c.quality) << c.chi2;
@@ -185,6 +187,11 @@ TEST(LineShape, LineIntegralNeedsFourSamples) {
         EXPECT_EQ(error.text(), "Data point number is not sufficient to integrate interval (1.0...3.0)\u00b5s");
     }
     EXPECT_EQ(shape->lineIntegral(), 0);
+    EXPECT_EQ(Testing::caughtLineShapeError([&] { shape->setLineIntegral({}, {}); }).text(),
+              "Data point number is not sufficient to integrate interval (0.0...0.0)\u00b5s");
+    // Whole numbers keep their point at any size; only small ones take an exponent.
+    EXPECT_EQ(Testing::caughtLineShapeError([&] { shape->setLineIntegral({0.1, 5e-11}, {1, 1}); }).text(),
+              "Data point number is not sufficient to integrate interval (100000.0...5e-05)\u00b5s");
     shape->setLineIntegral({1e-6, 2e-6, 3e-6, 4e-6}, {1, 2, 3, 4});
     EXPECT_DOUBLE_EQ(shape->lineIntegral(), 1e-5);
 }
@@ -213,6 +220,131 @@ TEST(LineShape, SmallPeakMovesChangeNothing) {
     shape->moveTimeOfFlightAtPeak(1.01e-5, 0.0, {-0.5, 0.5}, 100.0, 1e-6);
     EXPECT_FALSE(shape->isFitted());
     EXPECT_DOUBLE_EQ(shape->timeOfFlightInfo()->value(), 1.01e-5);
+}
+
+// Windows from masses (t = stretch·√m + shift) and from offsets around a mass,
+// the lower mass held at 0.
+TEST(LineShape, WindowSettersFromMasses) {
+    auto shape = gaussianShape();
+    shape->setTauRange(std::optional(std::vector<double>{81, 121}), std::optional(1e-6), std::optional(1e-6));
+    EXPECT_DOUBLE_EQ(shape->tauRange()[0], 0.9);
+    EXPECT_DOUBLE_EQ(shape->tauRange()[1], 1.1);
+    shape->setTauRange(std::optional(std::vector<double>{-200, 21}), 100.0, std::optional(1e-6), std::optional(1e-6));
+    EXPECT_DOUBLE_EQ(shape->tauRange()[0], 0);
+    EXPECT_DOUBLE_EQ(shape->tauRange()[1], 1.1);
+    EXPECT_THROW(shape->setTauRange(std::optional(std::vector<double>{81}), std::optional(1e-6), std::optional(1e-6)),
+                 LineShapeError);
+    EXPECT_THROW(shape->setTauRange(std::optional(std::vector<double>{81, 100}), std::optional(1e-6), std::nullopt),
+                 LineShapeError);
+    EXPECT_THROW(
+        shape->setTauRange(std::optional(std::vector<double>{-1, 1}), 100.0, std::nullopt, std::optional(1e-6)),
+        LineShapeError);
+}
+
+TEST(LineShape, TimeOfFlightLimitsFromMassesAndOffsets) {
+    auto shape = gaussianShape();
+    const auto info = shape->timeOfFlightInfo();
+    info->setLimited({true, true});
+    shape->setTimeOfFlightLimits(std::vector<double>{81, 121}, std::optional(1e-6), std::optional(1e-6));
+    EXPECT_DOUBLE_EQ(info->limits()[0], 9e-6);
+    EXPECT_DOUBLE_EQ(info->limits()[1], 1.1e-5);
+    // Offsets that do not straddle 0 change nothing.
+    shape->setTimeOfFlightLimits(std::vector<double>{0.5, 1}, std::optional(100.0), std::optional(1e-6),
+                                 std::optional(1e-6));
+    EXPECT_DOUBLE_EQ(info->limits()[0], 9e-6);
+    // A value left outside new limits moves to their middle.
+    shape->setTimeOfFlightLimits(std::vector<double>{2e-5, 3e-5}, std::optional(0.0));
+    EXPECT_DOUBLE_EQ(info->value(), 2.5e-5);
+
+    // A peak moved outside the limits takes the mass window around it.
+    shape->moveTimeOfFlightAtPeak(3.5e-5 + 1e-6, 1e-6, {-1, 1}, 1225.0, 1e-6);
+    EXPECT_DOUBLE_EQ(info->value(), 3.5e-5);
+    EXPECT_DOUBLE_EQ(info->limits()[0], std::sqrt(1224.0) * 1e-6);
+    EXPECT_DOUBLE_EQ(info->limits()[1], std::sqrt(1226.0) * 1e-6);
+}
+
+// Setting the peak time keeps the fit and moves its profile there; the time
+// description takes the new peak and the window as its limits.
+TEST(LineShape, PeakTimeSetterMovesTheFittedProfile) {
+    auto shape = gaussianShape();
+    shape->setShapeFitParameter(std::vector<double>{1e-5, 1e-8, 2});
+    shape->setIsFitted(true);
+    shape->setTimeOfFlightAtPeak(1.2e-5, 1e-6);
+    EXPECT_DOUBLE_EQ(shape->timeOfFlightAtPeak(), 1.1e-5);
+    EXPECT_TRUE(shape->isFitted());
+    EXPECT_DOUBLE_EQ((*shape->shapeFitParameter())[0], 1.1e-5);
+    const auto info = shape->timeOfFlightInfo();
+    EXPECT_DOUBLE_EQ(info->value(), 1.1e-5);
+    EXPECT_DOUBLE_EQ(info->limits()[0], 0.9 * 1.1e-5);
+    EXPECT_DOUBLE_EQ(info->limits()[1], 1.1 * 1.1e-5);
+}
+
+TEST(LineShape, TemperatureAndAmplitudeConstraints) {
+    auto shape = LineShape::make(Chemistry::LineShapeModel(Kind::lte), {0.9, 1.1});
+    shape->setShapeFitParameterInfo(
+        *Chemistry::LineShapeModel(Kind::lte).getParameterInfo(1e-5, std::vector<double>{9e-6, 1.1e-5}, 2.0));
+    const auto info = shape->temperatureInfo();
+    ASSERT_EQ(info, shape->shapeFitParameterInfo()[1]);
+    info->setValue(5);
+    EXPECT_EQ(shape->temperature(), 5);
+    shape->setShapeFitParameter(std::vector<double>{1e-5, 7, 2});
+    shape->setIsFitted(true);
+    EXPECT_EQ(shape->temperature(), 7);
+    shape->setTemperature(5); // the description's own value: nothing changes
+    EXPECT_TRUE(shape->isFitted());
+    shape->setTemperature(6);
+    EXPECT_FALSE(shape->isFitted());
+    EXPECT_EQ(info->value(), 6);
+    info->setLimited({false, true});
+    shape->setTemperatureLimits({1, 3});
+    EXPECT_EQ(info->limits(), (std::array<double, 2>{1, 3}));
+    EXPECT_EQ(info->value(), 2);
+    EXPECT_EQ(gaussianShape()->temperature(), 0);
+    EXPECT_FALSE(gaussianShape()->temperatureInfo());
+
+    auto gaussian = gaussianShape();
+    const auto amplitude = gaussian->amplitudeInfo();
+    amplitude->setLimits({1, 3});
+    gaussian->resetAmplitudeLimits();
+    EXPECT_EQ(amplitude->limits(), (std::array<double, 2>{1, 3}));
+    amplitude->setLimits({3, 5});
+    gaussian->resetAmplitudeLimits();
+    EXPECT_EQ(amplitude->limits(), (std::array<double, 2>{0, 20}));
+}
+
+TEST(LineShape, SpecialDescriptionsOfEveryModel) {
+    const struct {
+        Kind kind;
+        size_t amplitude;
+    } rows[] = {{Kind::gs, 2},     {Kind::fs, 3},     {Kind::poisson, 3}, {Kind::lte, 2},
+                {Kind::emg, 3},    {Kind::emg2, 5},   {Kind::emg3, 8},    {Kind::nsemg, 3},
+                {Kind::hemg11, 5}, {Kind::hemg22, 9}, {Kind::hemg33, 15}, {Kind::gsRinging, 2}};
+    for (const auto& row : rows) {
+        const Chemistry::LineShapeModel model(row.kind);
+        auto shape = LineShape::make(model, {0.9, 1.1});
+        shape->setShapeFitParameterInfo(
+            Testing::freeInfos(std::vector<double>(size_t(LineShape::parameterCount(model)), 0)));
+        EXPECT_EQ(shape->amplitudeInfo(), shape->shapeFitParameterInfo()[row.amplitude]) << int(row.kind);
+        EXPECT_EQ(shape->timeOfFlightInfo(), shape->shapeFitParameterInfo()[0]) << int(row.kind);
+    }
+    auto none = LineShape::make();
+    none->setShapeFitParameterInfo(Testing::freeInfos({1, 2, 3}));
+    EXPECT_FALSE(none->timeOfFlightInfo());
+    EXPECT_FALSE(none->amplitudeInfo());
+    EXPECT_FALSE(none->isTimeOfFlightInfoSound());
+}
+
+TEST(LineShape, EqualityLeavesOutTheRinging) {
+    auto a = gaussianShape();
+    auto b = a->copy();
+    b->setRingingRange({1, 2});
+    b->setIsRingingFitted(true);
+    EXPECT_TRUE(*a == *b);
+    b->setRemoveShape(true);
+    EXPECT_FALSE(*a == *b);
+    b = a->copy();
+    b->setExcludedForFit(std::vector<std::vector<double>>{{1, 2}});
+    EXPECT_FALSE(*a == *b);
 }
 
 TEST(LineShapeError, DescriptionsAndConversions) {
