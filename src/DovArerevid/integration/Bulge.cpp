@@ -65,11 +65,16 @@ void Bulge::computeIntegral(const MassSpectrum* spectrum, NumericalMethods::Nois
 
     double bulgeIntegral;
     double linesIntegral;
+    // With one sampling interval the share is taken of the single-precision sums.
+    float bulgeSum = 0;
+    float linesSum = 0;
     const bool oneInterval = spectrum->dtValues().size() == 1;
     if (oneInterval) {
         const double dt = spectrum->dt();
-        bulgeIntegral = dt * static_cast<double>(Integration::sum(bulge->amplitudes));
-        linesIntegral = dt * static_cast<double>(Integration::sum(lines->amplitudes));
+        bulgeSum = Integration::sum(bulge->amplitudes);
+        linesSum = Integration::sum(lines->amplitudes);
+        bulgeIntegral = dt * static_cast<double>(bulgeSum);
+        linesIntegral = dt * static_cast<double>(linesSum);
     } else {
         bulgeIntegral = Integration::stepIntegral(bulge->times, bulge->amplitudes);
         linesIntegral = Integration::stepIntegral(lines->times, lines->amplitudes);
@@ -83,8 +88,7 @@ void Bulge::computeIntegral(const MassSpectrum* spectrum, NumericalMethods::Nois
     }
     double fraction = 0;
     if (bulgeIntegral > 0) {
-        fraction = oneInterval ? static_cast<double>(static_cast<float>(bulgeIntegral) /
-                                                     static_cast<float>(bulgeIntegral + linesIntegral))
+        fraction = oneInterval ? static_cast<double>(bulgeSum / (bulgeSum + linesSum))
                                : bulgeIntegral / (bulgeIntegral + linesIntegral);
     }
     setIonFraction(fraction);

@@ -143,6 +143,13 @@ TEST(Bulge, IntegralAndIonFraction) {
         EXPECT_GE(bulge.ionFraction(), 0.0);
         EXPECT_LE(bulge.ionFraction(), 1.0);
     }
+    {
+        // One interval: the share of the single-precision sums, S1 / (S1 + S2),
+        // to the last bit (float32 reference: 0.764331).
+        auto spectrum = windowSpectrum(0.007f, 0.03f);
+        Bulge bulge(spectrum.get(), 2.6e-6 + 1e-12, 4e-6 + 1e-12, NoiseFilter::none, 0);
+        EXPECT_EQ(bulge.ionFraction(), double(0.764331f));
+    }
     // A window of one sample keeps the integral 0 and the fraction as it was.
     auto spectrum = windowSpectrum(0.01f, 0.02f);
     Bulge bulge;
