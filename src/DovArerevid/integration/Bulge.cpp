@@ -155,8 +155,10 @@ void Bulge::fit(const MassSpectrum* spectrum, long numberOfPoints) {
     }
     case BulgeFit::logNormal: {
         try {
-            const auto result =
-                NumericalMethods::logNormalFit(x, y, errors, {aMax, (end + start) * 0.5, (end - start) * 0.5}, false);
+            // The model's location and width are those of ln t: start them at
+            // the log of the window's centre and half its log-span.
+            const auto result = NumericalMethods::logNormalFit(
+                x, y, errors, {aMax, std::log((end + start) * 0.5), 0.5 * std::log(end / start)}, false);
             const auto& p = result.parameters;
             setFitParameters(p);
             setPeakTime(std::exp(p[1] - p[2] * p[2]));
