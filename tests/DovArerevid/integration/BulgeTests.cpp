@@ -73,9 +73,8 @@ TEST(Bulge, LogNormalFitMatchesCurveFit) {
     std::vector<float> amplitudes(401);
     for (int i = 0; i < 401; ++i) {
         const double t = 1e-6 + i * 10e-9;
-        amplitudes[std::size_t(i)] =
-            float((1e-6 / t) * std::exp(-0.5 * std::pow((std::log(t) - std::log(2e-6)) / 0.3, 2)) +
-                  0.001 * ((i % 3) - 1));
+        amplitudes[std::size_t(i)] = float(
+            (1e-6 / t) * std::exp(-0.5 * std::pow((std::log(t) - std::log(2e-6)) / 0.3, 2)) + 0.001 * ((i % 3) - 1));
     }
     spectrum->setSamples(1e-6, 10e-9, amplitudes);
     spectrum->setRmsNoise(0.001);
