@@ -82,7 +82,7 @@ TEST_F(LineContamination, CorrectedAreaSubtractsTheExpectedContribution) {
         std::vector<double> corrected;
     } cases[] = {{4, 2, {6, std::sqrt(5.0)}},
                  {12, 2, {0, std::sqrt(5.0)}},
-                 // √(1 + 0.23²) as written, 1.0261091559868276 (hypot rounds it up).
+                 // √(1 + 0.23²) is 1.0261091559868276 (hypot rounds it up).
                  {4, 0.23, {6, 1.0261091559868276}}};
     for (const auto& c : cases) {
         contaminateWith(c.level, c.sigma);
