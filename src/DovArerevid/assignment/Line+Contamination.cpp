@@ -89,7 +89,8 @@ std::optional<std::vector<double>> contaminationCorrectedArea(const Line& line, 
     if (!expected) return area;
     // An area without its uncertainty cannot be corrected.
     if (area->size() < 2) return std::nullopt;
-    return std::vector<double>{std::max((*area)[0] - (*expected)[0], 0.0), std::hypot((*area)[1], (*expected)[1])};
+    return std::vector<double>{std::max((*area)[0] - (*expected)[0], 0.0),
+                               std::sqrt((*area)[1] * (*area)[1] + (*expected)[1] * (*expected)[1])};
 }
 
 std::optional<std::vector<double>> relativeAbundance(const Line& line, const Chemistry::Target* target,

@@ -73,8 +73,7 @@ std::optional<RatioValue> lineRatio(const Line& upper, const Line& lower, std::o
     const double u = r * std::sqrt(std::pow(eU / vU, 2) + std::pow(eL / vL, 2));
     if (upperFactor && lowerFactor) {
         if (*upperFactor == 0 || *lowerFactor == 0) return std::nullopt;
-        const double scale = *upperFactor / *lowerFactor;
-        return RatioValue{r * scale, u * scale};
+        return RatioValue{r * *upperFactor / *lowerFactor, u * *upperFactor / *lowerFactor};
     }
     return RatioValue{r, u};
 }

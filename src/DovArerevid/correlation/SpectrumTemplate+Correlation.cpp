@@ -315,10 +315,10 @@ std::optional<double> bestShift(const Chemistry::SpectrumTemplate& spectrumTempl
         if (*b >= 0 && *b < length) signal[static_cast<std::size_t>(*b)] = 1.0f;
     }
     const auto width = bin(kernelWidth / dt);
-    // The wrapped kernel needs at least one offset on each side.
-    if (!width || *width < 2 || *width > length) return std::nullopt;
+    // A width of one bin gives the one-point kernel; zero bins give none.
+    if (!width || *width < 1 || *width > length) return std::nullopt;
     const auto kernel = NumericalMethods::SpecialFunctions::gaussianKernel(static_cast<float>(*width), true, true);
-    if (kernel.size() < 3) return std::nullopt;
+    if (kernel.empty()) return std::nullopt;
     const auto smoothed = NumericalMethods::FFT::convolve(signal, kernel);
 
     const std::size_t types = templateBins.size();

@@ -65,11 +65,16 @@ void Bulge::computeIntegral(const MassSpectrum* spectrum, NumericalMethods::Nois
 
     double bulgeIntegral;
     double linesIntegral;
+    // With one sampling interval the share is taken of the single-precision sums.
+    float bulgeSum = 0;
+    float linesSum = 0;
     const bool oneInterval = spectrum->dtValues().size() == 1;
     if (oneInterval) {
         const double dt = spectrum->dt();
-        bulgeIntegral = dt * static_cast<double>(Integration::sum(bulge->amplitudes));
-        linesIntegral = dt * static_cast<double>(Integration::sum(lines->amplitudes));
+        bulgeSum = Integration::sum(bulge->amplitudes);
+        linesSum = Integration::sum(lines->amplitudes);
+        bulgeIntegral = dt * static_cast<double>(bulgeSum);
+        linesIntegral = dt * static_cast<double>(linesSum);
     } else {
         bulgeIntegral = Integration::stepIntegral(bulge->times, bulge->amplitudes);
         linesIntegral = Integration::stepIntegral(lines->times, lines->amplitudes);
@@ -83,8 +88,7 @@ void Bulge::computeIntegral(const MassSpectrum* spectrum, NumericalMethods::Nois
     }
     double fraction = 0;
     if (bulgeIntegral > 0) {
-        fraction = oneInterval ? static_cast<double>(static_cast<float>(bulgeIntegral) /
-                                                     static_cast<float>(bulgeIntegral + linesIntegral))
+        fraction = oneInterval ? static_cast<double>(bulgeSum / (bulgeSum + linesSum))
                                : bulgeIntegral / (bulgeIntegral + linesIntegral);
     }
     setIonFraction(fraction);
@@ -151,8 +155,10 @@ void Bulge::fit(const MassSpectrum* spectrum, long numberOfPoints) {
     }
     case BulgeFit::logNormal: {
         try {
-            const auto result =
-                NumericalMethods::logNormalFit(x, y, errors, {aMax, (end + start) * 0.5, (end - start) * 0.5}, false);
+            // The model's location and width are those of ln t: start them at
+            // the log of the window's centre and half its log-span.
+            const auto result = NumericalMethods::logNormalFit(
+                x, y, errors, {aMax, std::log((end + start) * 0.5), 0.5 * std::log(end / start)}, false);
             const auto& p = result.parameters;
             setFitParameters(p);
             setPeakTime(std::exp(p[1] - p[2] * p[2]));

@@ -80,7 +80,10 @@ TEST_F(LineContamination, CorrectedAreaSubtractsTheExpectedContribution) {
     const struct {
         double level, sigma;
         std::vector<double> corrected;
-    } cases[] = {{4, 2, {6, std::sqrt(5.0)}}, {12, 2, {0, std::sqrt(5.0)}}};
+    } cases[] = {{4, 2, {6, std::sqrt(5.0)}},
+                 {12, 2, {0, std::sqrt(5.0)}},
+                 // √(1 + 0.23²) is 1.0261091559868276 (hypot rounds it up).
+                 {4, 0.23, {6, 1.0261091559868276}}};
     for (const auto& c : cases) {
         contaminateWith(c.level, c.sigma);
         EXPECT_TRUE(isContamination(*contaminated, &target, &spectrum));
@@ -88,8 +91,8 @@ TEST_F(LineContamination, CorrectedAreaSubtractsTheExpectedContribution) {
                   (std::vector<double>{c.level, c.sigma}));
         const auto corrected = contaminationCorrectedArea(*contaminated, &target, &spectrum);
         ASSERT_TRUE(corrected);
-        EXPECT_DOUBLE_EQ((*corrected)[0], c.corrected[0]);
-        EXPECT_DOUBLE_EQ((*corrected)[1], c.corrected[1]);
+        EXPECT_EQ((*corrected)[0], c.corrected[0]);
+        EXPECT_EQ((*corrected)[1], c.corrected[1]);
     }
     EXPECT_EQ(contaminationMasses(*reference, &target), std::vector<double>{potassium.mass});
     EXPECT_EQ(contaminationSpecies(*reference, &target)->front().uuid, potassium.uuid);

@@ -67,6 +67,12 @@ TEST_F(LineRatio, AmplitudesOfTheFirstLinesOfEachType) {
     EXPECT_DOUBLE_EQ((*r)[0], 1);
     EXPECT_DOUBLE_EQ((*r)[1], std::sqrt(2.0) * 0.01 / 0.5);
 
+    // Factors scale as r · upper / lower, in that order (7/3 · 0.7 / 0.3 = 5.444444444444445).
+    const auto scaled = lineRatio(*lineOf(sodium, 7), *lineOf(potassium, 3), 0.7, 0.3, false, spectrum);
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ((*scaled)[0], 5.444444444444445);
+    EXPECT_FALSE(lineRatio(*lineOf(sodium, 7), *lineOf(potassium, 3), 0.7, 0.0, false, spectrum));
+
     spectrum.setLines({lineOf(sodium, 0.5), lineOf(potassium, 0.5, true)});
     EXPECT_FALSE(ratio(ratioOf(sodium, potassium), &spectrum, false, false));
     EXPECT_FALSE(ratio(ratioOf(sodium, potassium), nullptr, false, false));

@@ -281,7 +281,11 @@ TEST(TemplateCorrelation, BestShiftMatchesLineTimesToTheTemplate) {
     EXPECT_NEAR(*shift, 0.3e-6, 1e-9);
     EXPECT_FALSE(bestShift(*spectrumTemplate, {}, *spectrum, 10e-9, 0.1));
     EXPECT_FALSE(bestShift(*makeTemplate({templateType(16, 0.05)}), {4.3e-6}, *spectrum, 10e-9, 0.1));
-    EXPECT_FALSE(bestShift(*spectrumTemplate, {4.3e-6}, *spectrum, 0.5e-9, 0.1)); // kernel of no width
+    EXPECT_FALSE(bestShift(*spectrumTemplate, {4.3e-6}, *spectrum, 0.4e-9, 0.1)); // kernel of no width
+    // Half a sample interval rounds up to a kernel of one bin, which still matches.
+    const auto narrow = bestShift(*spectrumTemplate, {4.3e-6, 2.0e-6, 8.3e-6}, *spectrum, 0.5e-9, 0.1);
+    ASSERT_TRUE(narrow);
+    EXPECT_NEAR(*narrow, 0.3e-6, 1e-9);
 }
 
 TEST(TemplateCorrelation, KernelWiderThanTheSignalStillSmooths) {

@@ -65,6 +65,35 @@ TEST(Bulge, SlowDecayFitMatchesCurveFit) {
     }
 }
 
+TEST(Bulge, LogNormalFitMatchesCurveFit) {
+    // (1e-6 / t) · exp(−½ ((ln t − ln 2 µs) / 0.3)²) plus a ±0.001 pattern,
+    // 401 samples every 10 ns from 1 µs. Reference: scipy.optimize.curve_fit
+    // from the log of the window's centre and half its log-span.
+    auto spectrum = std::make_unique<IntegrationSpectrum>(0, 1e-6);
+    std::vector<float> amplitudes(401);
+    for (int i = 0; i < 401; ++i) {
+        const double t = 1e-6 + i * 10e-9;
+        amplitudes[std::size_t(i)] = float(
+            (1e-6 / t) * std::exp(-0.5 * std::pow((std::log(t) - std::log(2e-6)) / 0.3, 2)) + 0.001 * ((i % 3) - 1));
+    }
+    spectrum->setSamples(1e-6, 10e-9, amplitudes);
+    spectrum->setRmsNoise(0.001);
+    Bulge bulge;
+    bulge.setStartTime(1e-6);
+    bulge.setEndTime(5e-6 + 1e-9);
+    bulge.setBulgeFit(BulgeFit::logNormal);
+    bulge.fit(spectrum.get(), 401);
+    ASSERT_TRUE(bulge.isFitted());
+    const auto p = bulge.fitParameters();
+    ASSERT_EQ(p.size(), 3u);
+    const double expected[] = {1.0000067562499775e-06, -13.12236252296205, 0.29999535115747383};
+    const double sigma[] = {2.369247108774928e-10, 8.50111115324585e-05, 8.38559788839526e-05};
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(p[i], expected[i], 0.01 * sigma[i]) << "parameter " << i;
+    EXPECT_NEAR(bulge.peakTime(), 1.8278690307845702e-06, 1e-12);
+    EXPECT_DOUBLE_EQ(bulge.peakTime(), std::exp(p[1] - p[2] * p[2]));
+}
+
 TEST(Bulge, FitNeedsTenSamplesAndAModel) {
     const auto ref = fixture("bulge-reference.json");
     const auto spectrum = referenceSpectrum(ref);
@@ -142,6 +171,13 @@ TEST(Bulge, IntegralAndIonFraction) {
         }
         EXPECT_GE(bulge.ionFraction(), 0.0);
         EXPECT_LE(bulge.ionFraction(), 1.0);
+    }
+    {
+        // One interval: the share of the single-precision sums, S1 / (S1 + S2),
+        // to the last bit (float32 reference: 0.764331).
+        auto spectrum = windowSpectrum(0.007f, 0.03f);
+        Bulge bulge(spectrum.get(), 2.6e-6 + 1e-12, 4e-6 + 1e-12, NoiseFilter::none, 0);
+        EXPECT_EQ(bulge.ionFraction(), double(0.764331f));
     }
     // A window of one sample keeps the integral 0 and the fraction as it was.
     auto spectrum = windowSpectrum(0.01f, 0.02f);

@@ -271,3 +271,35 @@ TEST(LegacyArchive, BytesThatAreNoArchiveAreAnError) {
     LegacyUnarchiver archive(bytes);
     EXPECT_FALSE(archive.root<AcceleratorArchivable>());
 }
+
+TEST(LegacyArchive, TruncatedOrDamagedArchivesReadWhatTheyCanOrFailAsDecodingErrors) {
+    // Every prefix and every byte inverted in turn: the bytes either are no
+    // archive (DecodingError) or read, the damaged parts as absent.
+    for (const char* name : {"line-nested.archive", "accelerator-tables.archive"}) {
+        SCOPED_TRACE(name);
+        const auto intact = archiveBytes(name);
+        std::vector<std::vector<uint8_t>> damaged;
+        for (std::size_t length = 0; length < intact.size(); ++length)
+            damaged.emplace_back(intact.begin(), intact.begin() + long(length));
+        for (std::size_t at = 0; at < intact.size(); ++at) {
+            damaged.push_back(intact);
+            damaged.back()[at] ^= 0xff;
+        }
+        std::size_t read = 0;
+        for (const auto& bytes : damaged) {
+            try {
+                LegacyUnarchiver archive(bytes);
+                if (const auto line = archive.root<LineArchivable>()) {
+                    (void)line->line()->lineShape()->shapeFitParameterInfo();
+                    ++read;
+                }
+                if (const auto accelerator = archive.root<AcceleratorArchivable>()) {
+                    (void)accelerator->accelerator()->speedQD();
+                    ++read;
+                }
+            } catch (const Support::DecodingError&) {
+            }
+        }
+        EXPECT_GT(read, 0u); // damage outside the object table still reads
+    }
+}

@@ -33,3 +33,19 @@ with open("bulge-reference.json", "w") as f:
                "fitted": [float(v) for v in fitted] + [start],
                "sigma": [float(v) for v in np.sqrt(np.diag(covariance))]}, f, separators=(",", ":"))
 print(fitted, np.sqrt(np.diag(covariance)))
+
+# The log-normal bulge of Bulge.LogNormalFitMatchesCurveFit (numbers written
+# into the test): (1e-6 / t)·exp(−½((ln t − ln 2 µs)/0.3)²) plus a ±1 mV
+# pattern, 401 samples every 10 ns from 1 µs, fitted from the log of the
+# window's centre and half its log-span.
+i = np.arange(401)
+t = 1e-6 + i * 10e-9
+y = ((1e-6 / t) * np.exp(-0.5 * ((np.log(t) - np.log(2e-6)) / 0.3) ** 2) + 0.001 * ((i % 3) - 1))
+y = y.astype(np.float32).astype(float)
+lo, hi = 1e-6, 5e-6 + 1e-9
+fitted, covariance = curve_fit(lambda x, a, b, c: (a / x) * np.exp(-0.5 * ((np.log(x) - b) / c) ** 2), t, y,
+                               p0=[y.max(), np.log((hi + lo) / 2), 0.5 * np.log(hi / lo)],
+                               sigma=np.full(t.size, 0.001), absolute_sigma=True, xtol=1e-14, ftol=1e-14,
+                               maxfev=20000)
+print("log-normal", repr(list(fitted)), repr(list(np.sqrt(np.diag(covariance)))),
+      repr(np.exp(fitted[1] - fitted[2] ** 2)))
