@@ -226,7 +226,9 @@ TEST(CatalogData, CatalogsFromCatalogPacketsHoldTheHeaderAndEveryEvent) {
         const bool processed = event.isFullEvent() == true;
         full += processed;
         EXPECT_EQ(event.parameters().size(), processed ? 51u : 5u) << i;
-        if (processed) EXPECT_EQ(event.processedTofWaveform(), W::highGainWaveform) << i;
+        if (processed) {
+            EXPECT_EQ(event.processedTofWaveform(), W::highGainWaveform) << i;
+        }
     }
     EXPECT_EQ(full, 14u);
 }
@@ -236,15 +238,7 @@ TEST(CatalogData, ADamagedCatalogPacketFailsTheWholeExtraction) {
     const auto bad = catalogOf(14, 100);
     packets.insert(packets.end(), bad.begin(), bad.end());
     // The bad catalog's last chunk announces five records and carries two.
-    TelemetryWriter::TavoCatalogHeader fields;
-    fields.catalogAID = 14;
-    fields.chunkNumber = 3;
-    fields.numberOfCatalogItems = 25;
-    fields.numberOfPacketItems = 5;
-    fields.numberOfProcessedEvents = 5;
-    fields.noiseCategory = 16;
-    const std::vector<TelemetryWriter::TavoCatalogRecord> records(2);
-    packets.back() = catalogPacket(TavoCatalogTesting::chunkPacket(TelemetryWriter::tavoCatalogChunk(fields, records)));
+    packets.back() = catalogPacket(TavoCatalogTesting::shortLastChunk(14));
     try {
         CatalogData::catalogs(packets, Shardmill::InstrumentType::tavo, Shardmill::TavoFSW::version9);
         ADD_FAILURE() << "the damaged catalog gave catalogs";
