@@ -161,15 +161,7 @@ TEST_F(CatalogExtractorTest, InterleavedCatalogsComeOutInCompletionOrder) {
 TEST_F(CatalogExtractorTest, AFailingCatalogEndsTheExtractionAndIsReported) {
     const Catalog good(13), bad(14, 100), later(15, 200);
     // The bad catalog's last chunk announces five records and carries two.
-    TelemetryWriter::TavoCatalogHeader fields;
-    fields.catalogAID = 14;
-    fields.chunkNumber = 3;
-    fields.numberOfCatalogItems = 25;
-    fields.numberOfPacketItems = 5;
-    fields.numberOfProcessedEvents = 5;
-    fields.noiseCategory = 16;
-    const std::vector<TelemetryWriter::TavoCatalogRecord> records(2);
-    const auto broken = packet(chunkPacket(TelemetryWriter::tavoCatalogChunk(fields, records)));
+    const auto broken = packet(shortLastChunk(14));
 
     std::vector<CatalogContentPointer> published;
     std::optional<Support::Completion> completion;

@@ -165,6 +165,20 @@ inline std::shared_ptr<const Shardmill::TavoSciCatalogPacket> itemChunk(uint32_t
     return chunkPacket(TelemetryWriter::tavoCatalogChunk(chunk, records), chunkNumber);
 }
 
+// The last chunk (chunk 3) of a 25-item catalog that announces five
+// processed records and carries two: it cannot be decoded.
+inline std::shared_ptr<const Shardmill::TavoSciCatalogPacket> shortLastChunk(uint32_t aid) {
+    TelemetryWriter::TavoCatalogHeader chunk;
+    chunk.catalogAID = aid;
+    chunk.chunkNumber = 3;
+    chunk.numberOfCatalogItems = 25;
+    chunk.numberOfPacketItems = 5;
+    chunk.numberOfProcessedEvents = 5;
+    chunk.noiseCategory = 16;
+    const std::vector<TelemetryWriter::TavoCatalogRecord> records(2);
+    return chunkPacket(TelemetryWriter::tavoCatalogChunk(chunk, records));
+}
+
 // Tests that read the shipped Tavo definitions.
 struct ShippedCatalogFrame : ::testing::Test {
     static inline const std::filesystem::path resources = std::filesystem::path(CORVALE_SOURCE_DIR) / "resources";

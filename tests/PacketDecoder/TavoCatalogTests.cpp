@@ -120,16 +120,7 @@ TEST_F(TavoCatalogTest, IncompleteOrForeignGroupsAreRefused) {
 }
 
 TEST_F(TavoCatalogTest, AChunkThatCannotBeDecodedFailsTheCatalog) {
-    // Announces ten records but carries two.
-    TelemetryWriter::TavoCatalogHeader chunk;
-    chunk.catalogAID = 900;
-    chunk.chunkNumber = 3;
-    chunk.numberOfCatalogItems = 25;
-    chunk.numberOfPacketItems = 5;
-    chunk.numberOfProcessedEvents = 5;
-    chunk.noiseCategory = 16;
-    std::vector<TelemetryWriter::TavoCatalogRecord> records(2);
-    const auto broken = chunkPacket(TelemetryWriter::tavoCatalogChunk(chunk, records));
+    const auto broken = shortLastChunk(900);
     const auto error = errorOf([&] { build({header, chunk1, chunk2, broken}); });
     EXPECT_EQ(error.errorCase(), Case::incompletePacket);
 }

@@ -5,6 +5,7 @@
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketHandler/catalogs/CatalogData.hpp"
 #include "StorePackets.hpp"
+#include "../PacketDecoder/TavoCatalogFixture.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 #include "Support/core/coding/DecodingError.hpp"
@@ -174,4 +175,74 @@ TEST(CatalogData, CatalogsFromAFileSkipTheMetadataBlockOfAnAccountabilityProduct
     TelemetryWriter::writeFile(noLineFeed, std::vector<uint8_t>(40, 'x'));
     EXPECT_THROW(CatalogData::catalogPackets(noLineFeed, Shardmill::InstrumentType::tavo, false, false, true, {}),
                  Shardmill::ShardmillError);
+}
+
+namespace {
+Shardmill::PacketPointer catalogPacket(const std::shared_ptr<const Shardmill::TavoSciCatalogPacket>& chunk) {
+    return std::const_pointer_cast<Shardmill::TavoSciCatalogPacket>(chunk);
+}
+
+// A catalog of 25 events: its header chunk, then chunks of 10 (4 processed),
+// 10 (all processed) and 5 (noise) records.
+std::vector<Shardmill::PacketPointer> catalogOf(uint32_t aid, uint16_t firstEvent) {
+    using namespace TavoCatalogTesting;
+    HeaderValues values;
+    values.aid = aid;
+    return {catalogPacket(headerChunk(values, 25)), catalogPacket(itemChunk(aid, 1, 25, 10, 4, firstEvent)),
+            catalogPacket(itemChunk(aid, 2, 25, 10, 10, uint16_t(firstEvent + 10))),
+            catalogPacket(itemChunk(aid, 3, 25, 5, 0, uint16_t(firstEvent + 20)))};
+}
+} // namespace
+
+TEST(CatalogData, CatalogsFromCatalogPacketsHoldTheHeaderAndEveryEvent) {
+    auto packets = catalogOf(13, 0);
+    packets.insert(packets.begin() + 2, StorePackets::tavo(Shardmill::TavoPacketType::hw));
+    const auto catalogs = CatalogData::catalogs(packets, Shardmill::InstrumentType::tavo, Shardmill::TavoFSW::version9);
+    ASSERT_EQ(catalogs.size(), 1u);
+    const auto& catalog = *catalogs[0];
+    const TavoCatalogTesting::HeaderValues header;
+    EXPECT_EQ(catalog.parameters().size(), 33u);
+    EXPECT_EQ(catalog.aid(), 13);
+    EXPECT_EQ(catalog.parameters().at(CatalogParameter::blockCount), header.blockCount);
+    EXPECT_EQ(catalog.parameters().at(CatalogParameter::minTofPretriggerBlocks), header.hsPreMin);
+    EXPECT_EQ(catalog.parameters().at(CatalogParameter::minTofPosttriggerBlocks), header.hsPostMin);
+    EXPECT_EQ(catalog.parameters().at(CatalogParameter::fpgaVersion), 0x0908);
+    EXPECT_EQ(catalog.parameters().at(CatalogParameter::lastEventSubseconds), 0xE1E2);
+    // The header byte 0x86 names the high and low gains (bits 2 and 8 of the mask).
+    EXPECT_EQ(catalog.parameters().at(CatalogParameter::processedChannels), 2 + 8);
+    EXPECT_EQ(catalog.tofWaveformType(), W::highGainWaveform);
+    // 0xC1C2C3C4 s + 0xD1D2 ticks of 20 µs, as Python computes it.
+    EXPECT_EQ(*catalog.firstEventTime(), 3250766789.07428);
+    EXPECT_EQ(catalog.numberOfEvents(), 25);
+    EXPECT_EQ(catalog.numberOfProcessedEvents(), 14);
+    EXPECT_EQ(catalog.numberOfNoiseEvents(), 11);
+    EXPECT_EQ(catalog.eventsPerCategory().size(), 32u);
+    EXPECT_EQ(catalog.eventsPerCategory().at(31), 131);
+    ASSERT_EQ(catalog.events().size(), 25u);
+    size_t full = 0;
+    for (size_t i = 0; i < catalog.events().size(); ++i) {
+        const auto& event = catalog.events()[i];
+        EXPECT_EQ(event.eventNumber(), int64_t(i));
+        const bool processed = event.isFullEvent() == true;
+        full += processed;
+        EXPECT_EQ(event.parameters().size(), processed ? 51u : 5u) << i;
+        if (processed) {
+            EXPECT_EQ(event.processedTofWaveform(), W::highGainWaveform) << i;
+        }
+    }
+    EXPECT_EQ(full, 14u);
+}
+
+TEST(CatalogData, ADamagedCatalogPacketFailsTheWholeExtraction) {
+    auto packets = catalogOf(13, 0);
+    const auto bad = catalogOf(14, 100);
+    packets.insert(packets.end(), bad.begin(), bad.end());
+    // The bad catalog's last chunk announces five records and carries two.
+    packets.back() = catalogPacket(TavoCatalogTesting::shortLastChunk(14));
+    try {
+        CatalogData::catalogs(packets, Shardmill::InstrumentType::tavo, Shardmill::TavoFSW::version9);
+        ADD_FAILURE() << "the damaged catalog gave catalogs";
+    } catch (const PacketDecoder::PacketDecoderError& error) {
+        EXPECT_EQ(error.errorCase(), PacketDecoder::PacketDecoderError::Case::incompletePacket);
+    }
 }

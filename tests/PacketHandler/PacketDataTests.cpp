@@ -204,4 +204,13 @@ TEST(PacketData, OneDamagedHeaderFailsTheWholeExtraction) {
             EXPECT_EQ(error.errorCase(), c.expected);
         }
     }
+    // Of two damaged headers, the one first by sequence count fails the call.
+    PacketData store(InstrumentType::tavo);
+    store.setPackets({StorePackets::tavoVersion7Science({0, 0, 900}), StorePackets::tavoScienceFromDocument({0, 0, 5}, 1)});
+    try {
+        store.extractScienceEvents();
+        ADD_FAILURE() << "no error";
+    } catch (const Shardmill::ShardmillError& error) {
+        EXPECT_EQ(error.errorCase(), Shardmill::ShardmillError::Case::extractionError);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "PacketHandler/errors/PacketDataError.hpp"
 #include "PacketHandler/errors/ProcessingIssues.hpp"
+#include "PacketHandler/import/PacketHandlerError.hpp"
 #include "Support/core/coding/DecodingError.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
@@ -73,4 +74,10 @@ TEST(PacketDataError, TextsAreTheFixedPartAndThePayload) {
     const auto unknown = PacketDataError::from(std::runtime_error("disk full"));
     EXPECT_EQ(unknown.errorCase(), PacketDataError::Case::unknown);
     EXPECT_STREQ(unknown.what(), "Unknown error: disk full");
+    // An import error is a packet extraction failure with the import error's own text.
+    const auto import = PacketHandlerError::channelExtractionFailed("channel 3");
+    const auto extraction = PacketDataError::from(import);
+    EXPECT_EQ(extraction.errorCase(), PacketDataError::Case::shardmillError);
+    EXPECT_EQ(extraction.payload(), "Channel data extraction failed: channel 3");
+    EXPECT_STREQ(extraction.what(), "Packet extraction failed: Channel data extraction failed: channel 3");
 }

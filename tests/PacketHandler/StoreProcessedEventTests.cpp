@@ -7,6 +7,7 @@
 
 #include "PacketHandler/processed/ChannelMask.hpp"
 #include "PacketHandler/processed/StoreProcessedEvent.hpp"
+#include "Instruments/spectrometer/Spectrometer.hpp"
 #include "Support/core/coding/JSONDecoder.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 
@@ -174,6 +175,56 @@ TEST(StoreProcessedEvent, SamplesAtTenAndNinetyPercent) {
     ASSERT_TRUE(maximum);
     EXPECT_EQ(maximum->index, 40);
     EXPECT_EQ(maximum->rawAmplitude, 105);
+}
+
+// f·A rounds half away from zero; amplitudes and times as Python computes
+// them for a maximum at 3.7 µs and the impact at 1.3 µs.
+TEST(StoreProcessedEvent, InterpolatedAmplitudesRoundHalfAwayFromZero) {
+    const std::tuple<int64_t, double, int64_t, double> cases[] = {
+        {5, 0.1, 1, 1.5399999999999999e-06},   {-5, 0.1, -1, 1.5399999999999999e-06},
+        {15, 0.9, 14, 3.46e-06},               {25, 0.9, 23, 3.46e-06},
+        {-15, 0.9, -14, 3.46e-06},
+    };
+    for (const auto& [a, fraction, amplitude, time] : cases) {
+        SCOPED_TRACE(std::to_string(a) + " at " + std::to_string(fraction));
+        const auto event = eventWith({{P::qiMaximumAmplitude, V::integer(a)}, {P::qiMaximumAmplitudeIndex, V::integer(40)},
+                                      {P::qiMaximumAmplitudeTime, V::real(3.7e-6)}, {P::qiImpactIndex, V::integer(10)},
+                                      {P::qiImpactTime, V::real(1.3e-6)}, {P::qiMean, V::integer(5)}});
+        const auto sample = fraction < 0.5 ? sampleAt10Percent(event, W::ionGridWaveform, nullptr, true)
+                                           : sampleAt90Percent(event, W::ionGridWaveform, nullptr, true);
+        ASSERT_TRUE(sample);
+        EXPECT_EQ(sample->rawAmplitude, amplitude);
+        EXPECT_EQ(sample->time, time);
+    }
+}
+
+TEST(StoreProcessedEvent, PhysicalAmplitudesUseTheFirstDefinitionOfTheChannel) {
+    Instruments::Spectrometer spectrometer;
+    Instruments::WaveformDefinition ionGrid, target, secondTarget;
+    ionGrid.waveformType = W::ionGridWaveform;
+    ionGrid.conversion = 2;
+    target.waveformType = W::targetWaveform;
+    target.conversion = 4;
+    secondTarget.waveformType = W::targetWaveform;
+    secondTarget.conversion = 8;
+    spectrometer.auxiliaryDefinitions.write(
+        Instruments::SharedList<Instruments::WaveformDefinition>({ionGrid, target, secondTarget}));
+    const auto event = eventWith({{P::qtMaximumAmplitude, V::integer(100)}, {P::qtMaximumAmplitudeIndex, V::integer(40)},
+                                  {P::qtMaximumAmplitudeTime, V::real(2.0)}, {P::qtImpactIndex, V::integer(10)},
+                                  {P::qtImpactTime, V::real(1.0)}, {P::qtMean, V::integer(6)}});
+    const auto maximum = maximumSample(event, W::targetWaveform, &spectrometer, false);
+    ASSERT_TRUE(maximum);
+    EXPECT_EQ(maximum->rawAmplitude, 106);
+    EXPECT_EQ(maximum->physicalAmplitude, 26.5f);
+    const auto impact = impactSample(event, W::targetWaveform, &spectrometer, false);
+    ASSERT_TRUE(impact);
+    EXPECT_EQ(impact->physicalAmplitude, 1.5f);
+    // No definition of the channel: no physical amplitude.
+    const auto velocity = eventWith({{P::qvMaximumAmplitude, V::integer(9)}, {P::qvMaximumAmplitudeIndex, V::integer(1)},
+                                     {P::qvMaximumAmplitudeTime, V::real(1.0)}});
+    const auto relative = maximumSample(velocity, W::velocityGridWaveform, &spectrometer, true);
+    ASSERT_TRUE(relative);
+    EXPECT_FALSE(relative->physicalAmplitude);
 }
 
 TEST(StoreProcessedEvent, TofPeaksOfTheProcessedMidGainChannel) {

@@ -1,5 +1,7 @@
 #include "PacketHandler/errors/PacketDataError.hpp"
 
+#include "PacketHandler/import/PacketHandlerError.hpp"
+
 namespace PacketHandler {
 
 namespace {
@@ -42,6 +44,8 @@ PacketDataError::PacketDataError(Case errorCase, std::string payload)
       payload_(errorCase == Case::undefinedEvent ? std::string() : std::move(payload)) {}
 
 PacketDataError PacketDataError::from(const std::exception& error) {
+    if (const auto* handler = dynamic_cast<const PacketHandlerError*>(&error))
+        return PacketDataError(Case::shardmillError, handler->description());
     return PacketDataError(Case::unknown, error.what());
 }
 

@@ -29,7 +29,8 @@ public:
 
     PacketDataError(Case errorCase, std::string payload = {});
 
-    // Any error as a packet data error: `unknown` with the error's own text.
+    // Any error as a packet data error: an import error (PacketHandlerError)
+    // as `shardmillError`, any other as `unknown`, each with the error's own text.
     static PacketDataError from(const std::exception& error);
 
     Case errorCase() const { return case_; }
