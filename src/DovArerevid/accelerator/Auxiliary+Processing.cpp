@@ -91,7 +91,8 @@ void Auxiliary::shiftTimeFrame(double by) {
             w->setT0(t0);
         }
         w->setFeatures(moved(w->features(), -by));
-        w->shiftTrend(by);
+        // The trend model moves with the samples, back by `by`.
+        w->shiftTrend(-by);
         if (w->isFitted()) {
             try {
                 w->shiftFitTimes(-by);
@@ -116,6 +117,7 @@ void Auxiliary::setStartTime(double time) {
     const double d = time - first[0];
     for (const auto& w : list) {
         moveFeaturesAndFit(*w, d);
+        w->shiftTrend(d);
         auto t0 = w->t0();
         if (!t0.empty()) {
             t0[0] = time;

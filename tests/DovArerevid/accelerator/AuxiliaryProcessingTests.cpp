@@ -64,6 +64,38 @@ TEST(AuxiliaryProcessing, MovesTheTimeFrame) {
     EXPECT_EQ((*bare->rawMaximumAmplitude())[0], 0.5);
 }
 
+TEST(AuxiliaryProcessing, TheTrendModelStaysOnTheSamples) {
+    // Samples that are a sine trend but for ±0.001: the noise with the trend
+    // taken off stays 0.001 wherever the time frame moves.
+    const double t0 = 10e-6, dt = 1e-7, d = 2e-6;
+    const float frequency = 2e6f, phase = 0.3f;
+    const auto trended = [&] {
+        std::vector<float> samples(200);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = float(5 + 2 * std::sin(phase + frequency * float(t0 + dt * double(i))) + (i % 2 ? 1e-3 : -1e-3));
+        auto w = AcceleratorTest::waveform(samples, t0, dt);
+        w->setTrendingModel(Waveforms::TrendingModel::sine);
+        w->setTrendingModelParameters(std::vector<float>{5, 2, frequency, phase});
+        return w;
+    };
+    const struct {
+        const char* name;
+        void (*move)(Auxiliary&, double);
+        double start; // of the moved samples
+    } moves[] = {
+        {"shiftTimeFrame", [](Auxiliary& r, double by) { r.shiftTimeFrame(by); }, t0 - d},
+        {"setStartTime", [](Auxiliary& r, double by) { r.setStartTime(10e-6 + by); }, t0 + d},
+    };
+    for (const auto& m : moves) {
+        auto w = trended();
+        auto record = Auxiliary::make({w});
+        m.move(*record, d);
+        ASSERT_NEAR(w->t0()[0], m.start, 1e-18) << m.name;
+        record->estimateNoise({m.start, m.start + 150 * dt}, wf1);
+        EXPECT_NEAR(w->rmsNoise(), 1e-3, 2e-5) << m.name;
+    }
+}
+
 TEST(AuxiliaryProcessing, CropsToATimeRange) {
     auto w = ramp(100, 0, 1e-6); // 0 … 99 µs
     w->setRawMaximumAmplitude(Pair{50e-6, 50});
@@ -81,6 +113,7 @@ TEST(AuxiliaryProcessing, CropsToATimeRange) {
     EXPECT_FALSE(w->physicalMaximumAmplitude());
     EXPECT_FALSE(w->physical10PercentAmplitude());
     EXPECT_FALSE(w->physical90PercentAmplitude());
+
 }
 
 TEST(AuxiliaryProcessing, CancelledResamplingRestoresEveryWaveform) {
