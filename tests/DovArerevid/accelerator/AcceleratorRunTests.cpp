@@ -237,6 +237,13 @@ TEST(AcceleratorRuns, AssignNewFeatureTimes) {
     EXPECT_NEAR(record->speedQD()[0].value, 200, 1e-9); // 0.2 m in 1 µs
     EXPECT_EQ(record->progress()->completedUnitCount(), 20);
 
+    // Stopped during the fit: canceledProcessing, progress complete, no noise estimate.
+    auto stoppedRecord = rampRecord(1001, 0, 1e-8);
+    AcceleratorTest::StatusLog stoppedLog(*stoppedRecord);
+    stoppedRecord->assignNewFeatureTimes({200e-8, 300e-8}, CU::meters(0.2), {}, stopped());
+    EXPECT_EQ(stoppedLog.texts(), (Texts{"started", "Assign new Feature Times", "Fit QD Feature", "canceled"}));
+    EXPECT_EQ(stoppedRecord->progress()->completedUnitCount(), 20);
+
     // Indices 0 and 1000: margin 100; the first and last segments are too short.
     auto wide = rampRecord(1001, 0, 1e-8);
     wide->assignNewFeatureTimes({0, 1000e-8}, CU::meters(0.2));
