@@ -93,6 +93,7 @@ TEST(AcceleratorRuns, TrimmingAroundTheFeature) {
         {0, {10, 12}, std::nullopt, 4, 18},
         {5, {10, 12}, std::nullopt, 5, 18},
         {0, {10, 12}, std::vector<double>{20, 30}, 20, 30},
+        {5, {10, 12}, std::vector<double>{-5, 50}, 5, 50}, // a bound before the first sample moves nothing
     };
     for (const auto& c : cases) {
         auto record = rampRecord(101 - size_t(c.t0), c.t0);
