@@ -251,12 +251,15 @@ TEST(AcceleratorRuns, AssignNewFeatureTimes) {
     ASSERT_EQ(wide->featureEdgeSegments().size(), 1u);
     EXPECT_FLOAT_EQ(wide->featureEdgeSegments()[0][0], 500);
 
-    // Fewer than two times: nothing happens.
-    auto single = rampRecord(100, 0, 1e-8);
-    AcceleratorTest::StatusLog singleLog(*single);
-    single->assignNewFeatureTimes({1e-7}, CU::meters(0.2));
-    EXPECT_TRUE(singleLog.texts().empty());
-    EXPECT_TRUE(single->featureEdgeIndex().empty());
+    // Fewer than two times, or two on one sample: nothing happens.
+    for (const auto& given : {std::vector<double>{1e-7}, std::vector<double>{3e-7, 3.04e-7}}) {
+        auto single = rampRecord(100, 0, 1e-8);
+        AcceleratorTest::StatusLog singleLog(*single);
+        single->assignNewFeatureTimes(given, CU::meters(0.2));
+        EXPECT_TRUE(singleLog.texts().empty());
+        EXPECT_TRUE(single->featureEdgeIndex().empty());
+        EXPECT_EQ(single->speedQD()[0].value, 0);
+    }
 
     // Selecting the feature around a time between two detected edges.
     auto chosen = rampRecord(1001, 0, 1e-8);
