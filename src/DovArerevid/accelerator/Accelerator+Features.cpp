@@ -259,8 +259,8 @@ void Accelerator::assignNewFeatureTimes(const std::vector<double>& givenTimes, c
     const auto w = waveform();
     if (!w || givenTimes.size() < 2) return;
     const double entryTime = std::min(givenTimes[0], givenTimes[1]), exitTime = std::max(givenTimes[0], givenTimes[1]);
-    // Two times on one sample give no transit (an infinite speed that the
-    // keyed form cannot hold): nothing happens, the results stay.
+    // Two times on one sample give no transit, so an infinite speed (which
+    // the JSON form cannot write either): nothing happens, the results stay.
     const int64_t i0 = w->index(entryTime), i1 = w->index(exitTime);
     if (!(i1 > i0)) return;
     beginProcessing(20);
