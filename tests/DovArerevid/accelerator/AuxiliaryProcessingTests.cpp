@@ -71,8 +71,10 @@ TEST(AuxiliaryProcessing, TheTrendModelStaysOnTheSamples) {
     const float frequency = 2e6f, phase = 0.3f;
     const auto trended = [&] {
         std::vector<float> samples(200);
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = float(5 + 2 * std::sin(phase + frequency * float(t0 + dt * double(i))) + (i % 2 ? 1e-3 : -1e-3));
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const double trend = 5 + 2 * std::sin(phase + frequency * float(t0 + dt * double(i)));
+            samples[i] = float(trend + (i % 2 ? 1e-3 : -1e-3));
+        }
         auto w = AcceleratorTest::waveform(samples, t0, dt);
         w->setTrendingModel(Waveforms::TrendingModel::sine);
         w->setTrendingModelParameters(std::vector<float>{5, 2, frequency, phase});
