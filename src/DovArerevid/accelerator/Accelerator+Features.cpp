@@ -259,12 +259,15 @@ void Accelerator::assignNewFeatureTimes(const std::vector<double>& givenTimes, c
     const auto w = waveform();
     if (!w || givenTimes.size() < 2) return;
     const double entryTime = std::min(givenTimes[0], givenTimes[1]), exitTime = std::max(givenTimes[0], givenTimes[1]);
+    // Two times on one sample give no transit, so an infinite speed (which
+    // the JSON form cannot write either): nothing happens, the results stay.
+    const int64_t i0 = w->index(entryTime), i1 = w->index(exitTime);
+    if (!(i1 > i0)) return;
     beginProcessing(20);
     announce("Assign new Feature Times", willPerform);
     setIsIncomplete(false);
     setEdgeTime({});
     setEdgeS2N({});
-    const int64_t i0 = w->index(entryTime), i1 = w->index(exitTime);
     setFeatureEdgeIndex({i0, i1});
     const int64_t d = std::min<int64_t>((i1 - i0) / 10, 100);
     const auto raw = w->rawAmplitudes();

@@ -75,9 +75,12 @@ void Accelerator::trimWaveform(const std::optional<std::vector<double>>& interva
     if (window) {
         const auto [lower, upper] = *window;
         const int64_t first = w->index(lower), last = w->index(upper);
+        const auto before = w->timeRange();
         w->trimAfter(upper);
         w->trimBefore(lower);
-        w->setT0({lower});
+        // The waveform starts at the lower bound once samples before it were
+        // cut; a bound before the first sample moves no sample.
+        if (!before || lower > (*before)[0]) w->setT0({lower});
         auto edges = edgeTime();
         auto ratios = edgeS2N();
         for (size_t k = edges.size(); k-- > 0;) {

@@ -91,7 +91,8 @@ void Auxiliary::shiftTimeFrame(double by) {
             w->setT0(t0);
         }
         w->setFeatures(moved(w->features(), -by));
-        w->shiftTrend(by);
+        // The trend model moves with the samples, back by `by`.
+        w->shiftTrend(-by);
         if (w->isFitted()) {
             try {
                 w->shiftFitTimes(-by);
@@ -116,6 +117,7 @@ void Auxiliary::setStartTime(double time) {
     const double d = time - first[0];
     for (const auto& w : list) {
         moveFeaturesAndFit(*w, d);
+        w->shiftTrend(d);
         auto t0 = w->t0();
         if (!t0.empty()) {
             t0[0] = time;
@@ -137,12 +139,16 @@ void Auxiliary::crop(Waveform& w, const std::vector<double>& to) {
     if (b < e) w.trimAfter(b);
     if (s < a) {
         w.trimBefore(a);
-        auto t0 = w.t0();
-        if (t0.empty())
-            t0 = {a};
-        else
-            t0[0] = a;
-        w.setT0(t0);
+        // An equidistant waveform now starts at the time of its first kept
+        // sample; writing `a` there would move every sample by the difference.
+        if (!w.isEquidistant()) {
+            auto t0 = w.t0();
+            if (t0.empty())
+                t0 = {a};
+            else
+                t0[0] = a;
+            w.setT0(t0);
+        }
     }
     const auto outside = [&](double t) { return t < a || t > b; };
     const std::pair<WF, WF> pairs[] = {{WF::rawMaximumAmplitude, WF::physicalMaximumAmplitude},

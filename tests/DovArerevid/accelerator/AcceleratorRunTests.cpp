@@ -93,6 +93,7 @@ TEST(AcceleratorRuns, TrimmingAroundTheFeature) {
         {0, {10, 12}, std::nullopt, 4, 18},
         {5, {10, 12}, std::nullopt, 5, 18},
         {0, {10, 12}, std::vector<double>{20, 30}, 20, 30},
+        {5, {10, 12}, std::vector<double>{-5, 50}, 5, 50}, // a bound before the first sample moves nothing
     };
     for (const auto& c : cases) {
         auto record = rampRecord(101 - size_t(c.t0), c.t0);
@@ -237,18 +238,28 @@ TEST(AcceleratorRuns, AssignNewFeatureTimes) {
     EXPECT_NEAR(record->speedQD()[0].value, 200, 1e-9); // 0.2 m in 1 µs
     EXPECT_EQ(record->progress()->completedUnitCount(), 20);
 
+    // Stopped during the fit: canceledProcessing, progress complete, no noise estimate.
+    auto stoppedRecord = rampRecord(1001, 0, 1e-8);
+    AcceleratorTest::StatusLog stoppedLog(*stoppedRecord);
+    stoppedRecord->assignNewFeatureTimes({200e-8, 300e-8}, CU::meters(0.2), {}, stopped());
+    EXPECT_EQ(stoppedLog.texts(), (Texts{"started", "Assign new Feature Times", "Fit QD Feature", "canceled"}));
+    EXPECT_EQ(stoppedRecord->progress()->completedUnitCount(), 20);
+
     // Indices 0 and 1000: margin 100; the first and last segments are too short.
     auto wide = rampRecord(1001, 0, 1e-8);
     wide->assignNewFeatureTimes({0, 1000e-8}, CU::meters(0.2));
     ASSERT_EQ(wide->featureEdgeSegments().size(), 1u);
     EXPECT_FLOAT_EQ(wide->featureEdgeSegments()[0][0], 500);
 
-    // Fewer than two times: nothing happens.
-    auto single = rampRecord(100, 0, 1e-8);
-    AcceleratorTest::StatusLog singleLog(*single);
-    single->assignNewFeatureTimes({1e-7}, CU::meters(0.2));
-    EXPECT_TRUE(singleLog.texts().empty());
-    EXPECT_TRUE(single->featureEdgeIndex().empty());
+    // Fewer than two times, or two on one sample: nothing happens.
+    for (const auto& given : {std::vector<double>{1e-7}, std::vector<double>{3e-7, 3.04e-7}}) {
+        auto single = rampRecord(100, 0, 1e-8);
+        AcceleratorTest::StatusLog singleLog(*single);
+        single->assignNewFeatureTimes(given, CU::meters(0.2));
+        EXPECT_TRUE(singleLog.texts().empty());
+        EXPECT_TRUE(single->featureEdgeIndex().empty());
+        EXPECT_EQ(single->speedQD()[0].value, 0);
+    }
 
     // Selecting the feature around a time between two detected edges.
     auto chosen = rampRecord(1001, 0, 1e-8);

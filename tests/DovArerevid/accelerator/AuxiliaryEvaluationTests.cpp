@@ -91,6 +91,36 @@ TEST(AuxiliaryEvaluation, MeasuresBaselineMaximumAndDustAroundTheImpact) {
     expectPair(near->waveform(wf1)->physicalDustValue(), 10e-6, 0);
 }
 
+TEST(AuxiliaryEvaluation, MeasuresANoisyPulseAsNumpyDoes) {
+    // From −10 µs every 100 ns: 1 + 0.05 sin(0.7 i), from sample 120 (the
+    // impact at 2 µs) a rise by 4 (1 − e^(−(i − 120)/20)); factor 4. The
+    // numbers are numpy's over the same float32 samples, the means summed in
+    // float32 in order as the 32-bit moments do.
+    std::vector<float> samples(300);
+    for (int i = 0; i < 300; ++i)
+        samples[size_t(i)] = i < 120 ? float(1.0 + 0.05 * std::sin(0.7 * i))
+                                     : float(1 + 4 * (1 - std::exp(-(i - 120) / 20.0)) + 0.05 * std::sin(0.7 * i));
+    const auto make = [&] { return Auxiliary::make({AcceleratorTest::waveform(samples, -10e-6, dt, 0, 4)}); };
+
+    // Baseline window [6 µs, 11 µs] after t0: samples 60 … 110; the dust mean over samples 110 … 120.
+    auto record = make();
+    ASSERT_TRUE(record->measureAmplitudes(wf1, true, true, false, 2e-6, 5e-6, 1e-6));
+    const auto w = record->waveform(wf1);
+    EXPECT_NEAR(w->baseLine(), 0.999545276, 1e-8);
+    EXPECT_NEAR(w->rmsNoise(), 0.0361602642, 1e-8);
+    expectPair(w->rawMaximumAmplitude(), 1.98e-5, 5.0469799);
+    expectPair(w->rawDustValue(), 2e-6, 1.00797904);
+    expectPair(w->physicalDustValue(), 2e-6, (1.00797904 - 0.999545276) / 4);
+    expectPair(w->physicalMaximumAmplitude(), 1.98e-5, (5.0469799 - 1.00797904) / 4);
+    EXPECT_EQ(w->physicalImpactValue(), w->physicalMaximumAmplitude());
+
+    // The evaluation with the impact time reads the same window.
+    auto evaluated = make();
+    ASSERT_TRUE(evaluated->evaluateFeatures(wf1, Flags{}, 2e-6, std::nullopt));
+    EXPECT_EQ(evaluated->waveform(wf1)->baseLine(), w->baseLine());
+    EXPECT_EQ(evaluated->waveform(wf1)->rmsNoise(), w->rmsNoise());
+}
+
 TEST(AuxiliaryEvaluation, PointsLieOnTheirOwnSampleTimes) {
     // Two segments: 50 samples every 100 ns from 0, then every 200 ns from
     // 5 µs. A 9.0 among 1.0 at index 70 lies at 9 µs, not at t0 + 70 dt.

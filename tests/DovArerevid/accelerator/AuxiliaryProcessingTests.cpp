@@ -64,6 +64,40 @@ TEST(AuxiliaryProcessing, MovesTheTimeFrame) {
     EXPECT_EQ((*bare->rawMaximumAmplitude())[0], 0.5);
 }
 
+TEST(AuxiliaryProcessing, TheTrendModelStaysOnTheSamples) {
+    // Samples that are a sine trend but for ±0.001: the noise with the trend
+    // taken off stays 0.001 wherever the time frame moves.
+    const double t0 = 10e-6, dt = 1e-7, d = 2e-6;
+    const float frequency = 2e6f, phase = 0.3f;
+    const auto trended = [&] {
+        std::vector<float> samples(200);
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const double trend = 5 + 2 * std::sin(phase + frequency * float(t0 + dt * double(i)));
+            samples[i] = float(trend + (i % 2 ? 1e-3 : -1e-3));
+        }
+        auto w = AcceleratorTest::waveform(samples, t0, dt);
+        w->setTrendingModel(Waveforms::TrendingModel::sine);
+        w->setTrendingModelParameters(std::vector<float>{5, 2, frequency, phase});
+        return w;
+    };
+    const struct {
+        const char* name;
+        void (*move)(Auxiliary&, double);
+        double start; // of the moved samples
+    } moves[] = {
+        {"shiftTimeFrame", [](Auxiliary& r, double by) { r.shiftTimeFrame(by); }, t0 - d},
+        {"setStartTime", [](Auxiliary& r, double by) { r.setStartTime(10e-6 + by); }, t0 + d},
+    };
+    for (const auto& m : moves) {
+        auto w = trended();
+        auto record = Auxiliary::make({w});
+        m.move(*record, d);
+        ASSERT_NEAR(w->t0()[0], m.start, 1e-18) << m.name;
+        record->estimateNoise({m.start, m.start + 150 * dt}, wf1);
+        EXPECT_NEAR(w->rmsNoise(), 1e-3, 2e-5) << m.name;
+    }
+}
+
 TEST(AuxiliaryProcessing, CropsToATimeRange) {
     auto w = ramp(100, 0, 1e-6); // 0 … 99 µs
     w->setRawMaximumAmplitude(Pair{50e-6, 50});
@@ -74,13 +108,21 @@ TEST(AuxiliaryProcessing, CropsToATimeRange) {
     record->crop(wf1, {-1e-6, 200e-6}); // the whole waveform: nothing changes
     EXPECT_EQ(w->samplingPoints(), 100);
     record->crop(wf1, {10e-6, 40e-6}); // ends before the maximum
-    EXPECT_EQ(w->t0()[0], 10e-6);
+    EXPECT_NEAR(w->t0()[0], 10e-6, 1e-18); // the time of sample 10
     EXPECT_EQ(w->rawAmplitudes().front(), 10);
     EXPECT_EQ(w->rawAmplitudes().back(), 40);
     EXPECT_FALSE(w->rawMaximumAmplitude());
     EXPECT_FALSE(w->physicalMaximumAmplitude());
     EXPECT_FALSE(w->physical10PercentAmplitude());
     EXPECT_FALSE(w->physical90PercentAmplitude());
+
+    // A range that starts between samples: the kept samples keep their times.
+    for (const double a : {12.4e-6, 12.6e-6}) {
+        auto between = ramp(100, 0, 1e-6);
+        Auxiliary::crop(*between, {a, 40e-6});
+        const double first = between->rawAmplitudes().front();
+        EXPECT_NEAR(between->t0()[0], first * 1e-6, 1e-18) << a;
+    }
 }
 
 TEST(AuxiliaryProcessing, CancelledResamplingRestoresEveryWaveform) {
