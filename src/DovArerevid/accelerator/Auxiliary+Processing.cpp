@@ -139,16 +139,12 @@ void Auxiliary::crop(Waveform& w, const std::vector<double>& to) {
     if (b < e) w.trimAfter(b);
     if (s < a) {
         w.trimBefore(a);
-        // An equidistant waveform now starts at the time of its first kept
-        // sample; writing `a` there would move every sample by the difference.
-        if (!w.isEquidistant()) {
-            auto t0 = w.t0();
-            if (t0.empty())
-                t0 = {a};
-            else
-                t0[0] = a;
-            w.setT0(t0);
-        }
+        auto t0 = w.t0();
+        if (t0.empty())
+            t0 = {a};
+        else
+            t0[0] = a;
+        w.setT0(t0);
     }
     const auto outside = [&](double t) { return t < a || t > b; };
     const std::pair<WF, WF> pairs[] = {{WF::rawMaximumAmplitude, WF::physicalMaximumAmplitude},
