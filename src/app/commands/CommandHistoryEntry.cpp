@@ -95,11 +95,18 @@ CommandHistoryEntry::BlockReader::BlockReader(Shardmill::InstrumentType instrume
     static const PacketDecoder::PacketItemConverters noConverters;
     const auto* items = housekeepingItems(instrument, packets);
     if (!items) return;
-    // Only the counters and command slots are read: the rest of the frame
-    // (the ADC values) is not decoded.
+    // Only the counters and command slots are read, with the items whose
+    // decoding can fail (an element too wide to read, an array), so that a
+    // packet that does not decode in full fails as it would. The rest of the
+    // frame (the ADC values) is not decoded.
+    const auto mayFail = [&](const PacketDecoder::PacketItem& item) {
+        const auto compiled = PacketDecoder::CompiledItem::compile(item, types, states, noConverters);
+        return compiled.type && !compiled.malformed && (compiled.unreadable || item.numberOfElements != 1);
+    };
     PacketDecoder::PacketItems read;
     for (const auto& item : *items)
-        if (std::find(blockItems.begin(), blockItems.end(), item.name) != blockItems.end()) read.push_back(item);
+        if (std::find(blockItems.begin(), blockItems.end(), item.name) != blockItems.end() || mayFail(item))
+            read.push_back(item);
     frame_.emplace(read, types, states, noConverters);
     for (size_t k = 0; k < blockItems.size(); ++k)
         for (size_t position = 0; position < read.size(); ++position)
