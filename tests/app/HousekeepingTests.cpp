@@ -10,6 +10,8 @@
 #include "HousekeepingFixtures.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "SampleImport.hpp"
+#include "Shardmill/ruma/RumaPacketType.hpp"
+#include "StorePackets.hpp"
 #include "Shardmill/tavo/TavoStatusPacket.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"
 #include "TavoClockSky.hpp"
@@ -351,4 +353,40 @@ TEST(HkValue, TimesThroughTheLoadedSpiceSetUp) {
     time.project->spiceSetup->send(withoutClock);
     EXPECT_THROW(extract(), Spice::SpiceError);
     setup.unload();
+}
+
+// In a Ruma document only the analogue housekeeping packets contribute, in
+// their stored order, each value the converter's c0 + c1 · DN of the item's
+// byte.
+TEST(HkValue, RumaDocumentsReadTheirAnalogueHousekeepingPackets) {
+    using Shardmill::RumaPacketType;
+    auto project = std::make_shared<Project>();
+    project->spectrometerFamily.write("RUMA");
+    project->instrumentClockEpoch.write(Support::Date(0.0));
+    ASSERT_EQ(project->instrumentType(), InstrumentType::ruma);
+    TimeSetup timeSetup(project);
+    PacketItem first = item("FIRSTBYTE", "LIN_EU");
+    first.instrument = InstrumentType::ruma;
+    first.size = 8;
+    PacketDecoder::ContentDictionary content;
+    content.assign(RumaPacketType::analogHK, PacketDecoder::PacketItems{first});
+    content.assign(Shardmill::TavoPacketType::status, PacketDecoder::PacketItems{first});
+    PacketDecoder::PacketItemTypes types;
+    types["LIN_EU"] = {"LIN_EU", 8, std::nullopt, "LIN"};
+    PacketDecoder::PacketItemConverters converters;
+    converters["LIN"] = {{}, {}, "LIN", {-4.0, 0.5}};
+    const std::vector<Shardmill::PacketPointer> packets{
+        StorePackets::ruma(RumaPacketType::analogHK, {30, 0, 1}), StorePackets::ruma(RumaPacketType::evtmsg, {31, 0, 2}),
+        StorePackets::tavo(Shardmill::TavoPacketType::status, {32, 0, 3}),
+        StorePackets::ruma(RumaPacketType::analogHK, {20, 0, 4})};
+    const auto values =
+        HkValue::extract(channel("FIRSTBYTE"), packets, InstrumentType::ruma, &timeSetup, content, types, {}, converters);
+    ASSERT_EQ(values.size(), 2u);
+    for (size_t n = 0; n < 2; ++n) {
+        const auto& packet = *packets[n == 0 ? 0 : 3];
+        EXPECT_EQ(values[n].id, packet.uuid());
+        EXPECT_EQ(values[n].value, -4.0 + 0.5 * packet.data()[0]);
+        EXPECT_EQ(values[n].generationTime, n == 0 ? 30.0 : 20.0);
+        EXPECT_EQ(values[n].generationDate, Support::Date(values[n].generationTime));
+    }
 }
