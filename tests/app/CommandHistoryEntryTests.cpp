@@ -231,13 +231,19 @@ TEST(CommandHistoryEntry, SpiceModeTimesFollowTheTavoHostClock) {
                  Spice::SpiceError);
 }
 
-// Every item of the status frame is decoded: one too wide to read fails the
-// block with the decoder's error, although the block does not use it.
+// Every item of the status frame is decoded: one too wide to read, or an
+// array of such elements, fails the block with the decoder's error, although
+// the block does not use it.
 TEST(CommandHistoryEntry, AnItemThatDoesNotDecodeFailsTheBlock) {
     const HousekeepingFixtures::WideDefinitions wide;
+    auto wideArray = wide;
+    auto items = *wideArray.content.find(Shardmill::TavoPacketType::status);
+    items.back().numberOfElements = 2;
+    wideArray.content.assign(Shardmill::TavoPacketType::status, items);
     const auto packet = ExtractionFixtures::statusPacket(Status{});
-    EXPECT_THROW(CommandHistoryEntry::Block::extract(*packet, Shardmill::InstrumentType::tavo, {}, wide.content,
-                                                     wide.types, ExtractionFixtures::tavo().states,
-                                                     Support::Date(0.0), false),
-                 PacketDecoder::PacketDecoderError);
+    for (const auto* definitions : std::array<const HousekeepingFixtures::WideDefinitions*, 2>{&wide, &wideArray})
+        EXPECT_THROW(CommandHistoryEntry::Block::extract(*packet, Shardmill::InstrumentType::tavo, {},
+                                                         definitions->content, definitions->types,
+                                                         ExtractionFixtures::tavo().states, Support::Date(0.0), false),
+                     PacketDecoder::PacketDecoderError);
 }

@@ -5,6 +5,7 @@
 #include "Extraction/ExtractionFixtures.hpp"
 #include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
 #include "Instruments/spectrometer/Spectrometer.hpp"
+#include "PacketHandler/catalogs/CatalogData.hpp"
 #include "PacketHandler/store/PacketData.hpp"
 #include "SampleImport.hpp"
 #include "TavoClockSky.hpp"
@@ -257,4 +258,30 @@ TEST(Event, TimesAndParametersThroughTheLoadedSpiceSetUp) {
     EXPECT_TRUE(event.eventDate);
     EXPECT_EQ(event.observationParameters.size(), names); // no observables: the list stays
     setup.unload();
+}
+
+// The processed event comes from the first catalogue, in list order, that
+// holds one of the spectrum's identifier.
+TEST(Event, TakesTheProcessedEventOfTheFirstCatalogueHoldingIt) {
+    const Support::UUID id;
+    const auto catalog = [&](std::vector<Events::ProcessedEvent> events) {
+        const auto n = int64_t(events.size());
+        return std::make_shared<PacketHandler::CatalogData>(
+            Shardmill::InstrumentType::tavo, Support::UUID(), PacketHandler::CatalogData::Parameters{},
+            std::move(events), n, 0, n, std::map<int64_t, int64_t>{}, std::vector<Support::UUID>{});
+    };
+    const auto event = [](Support::UUID uuid, int64_t number) {
+        return Events::ProcessedEvent(uuid, 10.0, number, std::nullopt, {});
+    };
+    auto project = tavoProject({});
+    project->catalogs.write({catalog({event(Support::UUID(), 1)}), catalog({event(Support::UUID(), 2), event(id, 3)}),
+                             catalog({event(id, 4)})});
+    auto spectrum = Events::Spectrum::make();
+    EXPECT_FALSE(Event(spectrum, project).processedEvent);
+    spectrum->setProcessedEventUUID(id);
+    const Event found(spectrum, project);
+    ASSERT_TRUE(found.processedEvent);
+    EXPECT_EQ(found.processedEvent->eventNumber(), 3);
+    spectrum->setProcessedEventUUID(Support::UUID());
+    EXPECT_FALSE(Event(spectrum, project).processedEvent);
 }

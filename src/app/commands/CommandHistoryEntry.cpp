@@ -96,12 +96,19 @@ CommandHistoryEntry::BlockReader::BlockReader(Shardmill::InstrumentType instrume
     const auto* items = housekeepingItems(instrument, packets);
     if (!items) return;
     // Only the counters and command slots are read, with the items whose
-    // decoding can fail (an element too wide to read, an array), so that a
+    // decoding can fail (an element the raw-value reader refuses), so that a
     // packet that does not decode in full fails as it would. The rest of the
     // frame (the ADC values) is not decoded.
     const auto mayFail = [&](const PacketDecoder::PacketItem& item) {
         const auto compiled = PacketDecoder::CompiledItem::compile(item, types, states, noConverters);
-        return compiled.type && !compiled.malformed && (compiled.unreadable || item.numberOfElements != 1);
+        if (!compiled.type || compiled.malformed) return false;
+        if (item.numberOfElements == 1) return compiled.unreadable;
+        // The elements' places within their bytes repeat after eight elements.
+        for (int64_t i = 0; i < std::min<int64_t>(item.numberOfElements, 8); ++i) {
+            const int64_t start = item.bitPosition + i * item.size, last = (start + item.size - 1) / 8;
+            if (last - start / 8 < 0 || last - start / 8 > 4) return true;
+        }
+        return false;
     };
     PacketDecoder::PacketItems read;
     for (const auto& item : *items)
