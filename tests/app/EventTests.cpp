@@ -9,6 +9,7 @@
 #include "PacketHandler/store/PacketData.hpp"
 #include "SampleImport.hpp"
 #include "TavoClockSky.hpp"
+#include "catalog/CatalogFixtures.hpp"
 #include "TestLog/LogCapture.hpp"
 #include "Waveforms/waveform/Waveform.hpp"
 #include "app/events/ByteCountFormatter.hpp"
@@ -182,24 +183,6 @@ TEST(Event, WaveformSizesCountTheAmplitudes) {
     EXPECT_EQ(event.lowGainTofWaveformInfo, "0 bytes (1.0)");
 }
 
-namespace {
-
-// The distance of the test sky's Qor host from a body, in units of `unit` km.
-Spice::SpiceItem distanceItem(const std::string& symbol, Spice::SpiceObject primary, double unit,
-                              const std::string& unitName) {
-    Spice::SpiceItem item;
-    item.symbol = symbol;
-    item.observable = Spice::SpiceItem::Observable::distance;
-    item.observer = Spice::SpiceObject::qorHost;
-    item.primary = primary;
-    item.unit = unit;
-    item.unitName = unitName;
-    item.valueFormat = "%.1f";
-    return item;
-}
-
-} // namespace
-
 // With the project's SPICE set-up loaded, the event's ephemeris time and date
 // come from the set-up's clock: instrument time 1000.5 s is ET 550001000.6249542 s
 // (the clock's ticks count 1/65536 s), 2017-06-06T06:02:11.440178Z
@@ -210,9 +193,11 @@ TEST(Event, TimesAndParametersThroughTheLoadedSpiceSetUp) {
     auto setup = TavoClockSky::loadedSetup();
     auto project = tavoProject({});
     project->instrumentClockEpoch.write(Support::Date(0.0));
-    project->spectrometer.read()->orbitObservables.write(std::vector<Spice::SpiceItem>{
-        distanceItem("dE", Spice::SpiceObject::earth, 1000, "Mm"), distanceItem("dM", Spice::SpiceObject::mars, 1, "km"),
-        distanceItem("dE2", Spice::SpiceObject::earth, 1, "km")});
+    using CatalogFixtures::distance;
+    project->spectrometer.read()->orbitObservables.write(
+        std::vector<Spice::SpiceItem>{distance("dE", 1000, "Mm", "%.1f"),
+                                      distance("dM", 1, "km", "%.1f", Spice::SpiceObject::mars),
+                                      distance("dE2", 1, "km", "%.1f")});
     project->spiceSetup->send(setup);
     auto spectrum = Events::Spectrum::make();
     spectrum->setInstrumentTime(1000.5);
