@@ -14,11 +14,13 @@
 #include "Shardmill/ruma/RumaFSW.hpp"
 #include "Shardmill/ruma/RumaPacket.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"
+#include "TavoClockSky.hpp"
 #include "TestLog/LogCapture.hpp"
 #include "app/commands/CommandCache.hpp"
 #include "app/commands/CommandEvent.hpp"
 #include "app/project/Project.hpp"
 #include "app/time/TimeSetup.hpp"
+#include "spice/SpiceError.hpp"
 
 using namespace Corvale;
 using ExtractionFixtures::EventMessage;
@@ -360,4 +362,30 @@ TEST(CommandCache, AllCoresLoadWhatOneCoreLoads) {
         ASSERT_TRUE(all[i].command && one[i].command);
         EXPECT_EQ(all[i].command.get(), one[i].command.get()) << i;
     }
+}
+
+// With the project's SPICE set-up loaded, the date is the clock's: instrument
+// time 1000.5 s is 2017-06-06T06:02:11.440178Z (TavoClockSky.hpp), whatever
+// the clock epoch. A clock missing from the kernels throws from `date` and
+// makes `isNear` false.
+TEST(CommandEvent, DatesThroughTheLoadedSpiceSetUp) {
+    auto setup = TavoClockSky::loadedSetup();
+    auto project = std::make_shared<Project>();
+    project->instrumentClockEpoch.write(Support::Date(100.0));
+    project->spiceSetup->send(setup);
+    TimeSetup timeSetup(project);
+    CommandEvent event;
+    event.instrumentTime = 1000.5;
+    const auto date = event.date(&timeSetup);
+    ASSERT_TRUE(date);
+    EXPECT_NEAR(date->timeIntervalSinceReferenceDate(), 518421731.44017804, 1e-4);
+    EXPECT_TRUE(event.isNear(Support::Date(518421731.44017804 + 5), &timeSetup, 5.001));
+    EXPECT_FALSE(event.isNear(Support::Date(1100.5), &timeSetup, 1.0));
+
+    auto withoutClock = setup;
+    withoutClock.spacecraft = Spice::SpiceObject::rumaHost;
+    project->spiceSetup->send(withoutClock);
+    EXPECT_THROW(event.date(&timeSetup), Spice::SpiceError);
+    EXPECT_FALSE(event.isNear(Support::Date(518421731.44017804), &timeSetup, 1e9));
+    setup.unload();
 }

@@ -5,11 +5,15 @@
 #include <string>
 
 #include "Extraction/ExtractionFixtures.hpp"
+#include "HousekeepingFixtures.hpp"
+#include "PacketDecoder/PacketDecoderError.hpp"
 #include "PacketDecoder/definitions/InstrumentCommand.hpp"
 #include "Shardmill/qor/QORPacketType.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"
+#include "TavoClockSky.hpp"
 #include "TestLog/LogCapture.hpp"
 #include "app/commands/CommandHistoryEntry.hpp"
+#include "spice/SpiceError.hpp"
 
 using namespace Corvale;
 using ExtractionFixtures::Status;
@@ -194,4 +198,52 @@ TEST(CommandHistoryEntry, StatesAndEquality) {
     EXPECT_EQ(a, b);
     b.state = State::busy;
     EXPECT_NE(a, b);
+}
+
+// In SPICE mode a Tavo entry's times go through the Tavo host's clock, not
+// the clock epoch: generation at clock 2000 + 32768 / 65535 s and, with low
+// bits 3 and sequence number 5, execution 29 s before (TavoClockSky.hpp).
+TEST(CommandHistoryEntry, SpiceModeTimesFollowTheTavoHostClock) {
+    const StatusDefinitions definitions;
+    auto setup = TavoClockSky::loadedSetup(Spice::SpiceObject::rumaHost);
+    Status s = withCounts(3, 5);
+    s.seconds = 2000;
+    s.subSeconds = 32768;
+    const auto packet = ExtractionFixtures::statusPacket(s);
+    const auto block = CommandHistoryEntry::Block::extract(*packet, Shardmill::InstrumentType::tavo, {},
+                                                           definitions.content, definitions.types,
+                                                           ExtractionFixtures::tavo().states, Support::Date(0.0), true);
+    ASSERT_TRUE(block);
+    const auto& e = block->first;
+    EXPECT_EQ(e.executionSequenceCountOffset, 29);
+    ASSERT_TRUE(e.generationET && e.executionET);
+    EXPECT_NEAR(*e.generationET, 550002000.6249695, 1e-6);
+    EXPECT_NEAR(*e.executionET, 550001971.6249695, 1e-6);
+    EXPECT_NEAR(e.generationDate.timeIntervalSinceReferenceDate(), 518422731.44019353, 1e-4);
+    EXPECT_NEAR(e.executionDate.timeIntervalSinceReferenceDate(), 518422702.44019353, 1e-4);
+    EXPECT_EQ(block->third.generationDate, e.generationDate);
+    setup.unload();
+
+    // Without the clock in the pool the conversion fails.
+    EXPECT_THROW(CommandHistoryEntry::Block::extract(*packet, Shardmill::InstrumentType::tavo, {}, definitions.content,
+                                                     definitions.types, ExtractionFixtures::tavo().states,
+                                                     Support::Date(0.0), true),
+                 Spice::SpiceError);
+}
+
+// Every item of the status frame is decoded: one too wide to read, or an
+// array of such elements, fails the block with the decoder's error, although
+// the block does not use it.
+TEST(CommandHistoryEntry, AnItemThatDoesNotDecodeFailsTheBlock) {
+    const HousekeepingFixtures::WideDefinitions wide;
+    auto wideArray = wide;
+    auto items = *wideArray.content.find(Shardmill::TavoPacketType::status);
+    items.back().numberOfElements = 2;
+    wideArray.content.assign(Shardmill::TavoPacketType::status, items);
+    const auto packet = ExtractionFixtures::statusPacket(Status{});
+    for (const auto* definitions : std::array<const HousekeepingFixtures::WideDefinitions*, 2>{&wide, &wideArray})
+        EXPECT_THROW(CommandHistoryEntry::Block::extract(*packet, Shardmill::InstrumentType::tavo, {},
+                                                         definitions->content, definitions->types,
+                                                         ExtractionFixtures::tavo().states, Support::Date(0.0), false),
+                     PacketDecoder::PacketDecoderError);
 }

@@ -5,14 +5,20 @@
 #include "Extraction/ExtractionFixtures.hpp"
 #include "Instruments/spectrometer/Spectrometer+Catalogue.hpp"
 #include "Instruments/spectrometer/Spectrometer.hpp"
+#include "PacketHandler/catalogs/CatalogData.hpp"
 #include "PacketHandler/store/PacketData.hpp"
 #include "SampleImport.hpp"
+#include "TavoClockSky.hpp"
+#include "catalog/CatalogFixtures.hpp"
+#include "TestLog/LogCapture.hpp"
 #include "Waveforms/waveform/Waveform.hpp"
 #include "app/events/ByteCountFormatter.hpp"
 #include "app/events/Event.hpp"
 #include "app/project/Project.hpp"
 #include "events/records/Projectile.hpp"
 #include "events/spectrum/Spectrum.hpp"
+#include "spice/SpiceError.hpp"
+#include "spice/SpiceItem.hpp"
 
 using namespace Corvale;
 using Shardmill::SciDataType;
@@ -175,4 +181,92 @@ TEST(Event, WaveformSizesCountTheAmplitudes) {
     const Event event(spectrum, project);
     EXPECT_EQ(event.waveformInfo(SciDataType::lowGainWaveform), (std::pair<int64_t, double>{0, 1.0}));
     EXPECT_EQ(event.lowGainTofWaveformInfo, "0 bytes (1.0)");
+}
+
+// With the project's SPICE set-up loaded, the event's ephemeris time and date
+// come from the set-up's clock: instrument time 1000.5 s is ET 550001000.6249542 s
+// (the clock's ticks count 1/65536 s), 2017-06-06T06:02:11.440178Z
+// (TavoClockSky.hpp). The parameters are worked out at the spectrum's own
+// event time: the Qor host circles the Earth at 50000 km; Mars is not in the
+// kernels, so that parameter is left out and logged.
+TEST(Event, TimesAndParametersThroughTheLoadedSpiceSetUp) {
+    auto setup = TavoClockSky::loadedSetup();
+    auto project = tavoProject({});
+    project->instrumentClockEpoch.write(Support::Date(0.0));
+    using CatalogFixtures::distance;
+    project->spectrometer.read()->orbitObservables.write(
+        std::vector<Spice::SpiceItem>{distance("dE", 1000, "Mm", "%.1f"),
+                                      distance("dM", 1, "km", "%.1f", Spice::SpiceObject::mars),
+                                      distance("dE2", 1, "km", "%.1f")});
+    project->spiceSetup->send(setup);
+    auto spectrum = Events::Spectrum::make();
+    spectrum->setInstrumentTime(1000.5);
+    spectrum->setEventTime(Spice::EventTime::fromEt(100.0, Spice::EventTime::Reference::date));
+
+    TestLog::LogCapture log("Event");
+    Event event(spectrum, project);
+    ASSERT_TRUE(event.eventET);
+    EXPECT_NEAR(*event.eventET, 550001000.6249542, 1e-6);
+    ASSERT_TRUE(event.eventDate);
+    EXPECT_NEAR(event.eventDate->timeIntervalSinceReferenceDate(), 518421731.44017804, 1e-4);
+    ASSERT_EQ(event.observationParameters.size(), 2u);
+    EXPECT_EQ(event.observationParameters[0].name, "dE:");
+    EXPECT_EQ(event.observationParameters[0].value, "50.0 Mm");
+    EXPECT_EQ(event.observationParameters[1].name, "dE2:");
+    EXPECT_EQ(event.observationParameters[1].value, "50000.0 km");
+    EXPECT_NE(event.observationParameters[0].id, event.observationParameters[1].id);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.lines()[0].starts_with("dM: ")) << log.lines()[0];
+
+    // On a spacecraft without a clock: construction logs and dates nothing
+    // (not even from the clock epoch); a refresh throws and keeps the values.
+    auto withoutClock = setup;
+    withoutClock.spacecraft = Spice::SpiceObject::rumaHost;
+    project->spiceSetup->send(withoutClock);
+    const Event undated(spectrum, project);
+    EXPECT_FALSE(undated.eventDate);
+    EXPECT_FALSE(undated.eventET);
+    EXPECT_TRUE(undated.observationParameters.empty());
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_TRUE(log.lines()[1].starts_with("sclk2et failed: ")) << log.lines()[1];
+
+    const auto date = event.eventDate;
+    const auto names = event.observationParameters.size();
+    EXPECT_THROW(event.updateObservationParameters(), Spice::SpiceError);
+    EXPECT_EQ(event.eventDate, date);
+    EXPECT_EQ(event.observationParameters.size(), names);
+
+    project->spiceSetup->send(setup);
+    project->spectrometer.read()->orbitObservables.write(std::nullopt);
+    event.eventDate.reset();
+    event.updateObservationParameters();
+    EXPECT_TRUE(event.eventDate);
+    EXPECT_EQ(event.observationParameters.size(), names); // no observables: the list stays
+    setup.unload();
+}
+
+// The processed event comes from the first catalogue, in list order, that
+// holds one of the spectrum's identifier.
+TEST(Event, TakesTheProcessedEventOfTheFirstCatalogueHoldingIt) {
+    const Support::UUID id;
+    const auto catalog = [&](std::vector<Events::ProcessedEvent> events) {
+        const auto n = int64_t(events.size());
+        return std::make_shared<PacketHandler::CatalogData>(
+            Shardmill::InstrumentType::tavo, Support::UUID(), PacketHandler::CatalogData::Parameters{},
+            std::move(events), n, 0, n, std::map<int64_t, int64_t>{}, std::vector<Support::UUID>{});
+    };
+    const auto event = [](Support::UUID uuid, int64_t number) {
+        return Events::ProcessedEvent(uuid, 10.0, number, std::nullopt, {});
+    };
+    auto project = tavoProject({});
+    project->catalogs.write({catalog({event(Support::UUID(), 1)}), catalog({event(Support::UUID(), 2), event(id, 3)}),
+                             catalog({event(id, 4)})});
+    auto spectrum = Events::Spectrum::make();
+    EXPECT_FALSE(Event(spectrum, project).processedEvent);
+    spectrum->setProcessedEventUUID(id);
+    const Event found(spectrum, project);
+    ASSERT_TRUE(found.processedEvent);
+    EXPECT_EQ(found.processedEvent->eventNumber(), 3);
+    spectrum->setProcessedEventUUID(Support::UUID());
+    EXPECT_FALSE(Event(spectrum, project).processedEvent);
 }

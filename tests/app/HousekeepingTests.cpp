@@ -10,13 +10,17 @@
 #include "HousekeepingFixtures.hpp"
 #include "PacketDecoder/PacketDecoderError.hpp"
 #include "SampleImport.hpp"
+#include "Shardmill/ruma/RumaPacketType.hpp"
+#include "StorePackets.hpp"
 #include "Shardmill/tavo/TavoStatusPacket.hpp"
 #include "Support/core/concurrency/CancellationError.hpp"
+#include "TavoClockSky.hpp"
 #include "TestLog/LogCapture.hpp"
 #include "app/housekeeping/HKChannel.hpp"
 #include "app/housekeeping/HkValue.hpp"
 #include "app/project/Project.hpp"
 #include "app/time/TimeSetup.hpp"
+#include "spice/SpiceError.hpp"
 
 using namespace Corvale;
 using PacketDecoder::PacketItem;
@@ -319,4 +323,70 @@ TEST(HkValue, ChangedDefinitionsExtractAsChanged) {
     ASSERT_EQ(again.size(), board.size());
     for (size_t i = 0; i < again.size(); ++i) ASSERT_EQ(again[i].value, board[i].value) << i;
     EXPECT_NE(board[0].value, heater[0].value);
+}
+
+// With the project's SPICE set-up loaded, a value's ephemeris time, date and
+// Julian date come from the set-up's spacecraft clock: clock 5000 s is ET
+// 550005000.125 s, 2017-06-06T07:08:50.940225Z (TavoClockSky.hpp). A clock
+// the kernels lack ends the extraction with its SpiceError.
+TEST(HkValue, TimesThroughTheLoadedSpiceSetUp) {
+    const auto& d = ExtractionFixtures::tavo();
+    auto setup = TavoClockSky::loadedSetup();
+    TavoTime time;
+    time.project->spiceSetup->send(setup);
+    ExtractionFixtures::Status s;
+    s.seconds = 5000;
+    const std::vector<Shardmill::PacketPointer> packets{ExtractionFixtures::statusPacket(s)};
+    const auto extract = [&] {
+        return HkValue::extract(channel("BOARDTEMP"), packets, InstrumentType::tavo, &time.timeSetup, d.content,
+                                d.types, d.states, d.converters);
+    };
+    const auto values = extract();
+    ASSERT_EQ(values.size(), 1u);
+    ASSERT_TRUE(values[0].generationET);
+    EXPECT_NEAR(*values[0].generationET, 550005000.125, 1e-6);
+    EXPECT_NEAR(values[0].generationDate.timeIntervalSinceReferenceDate(), 518425730.940225, 1e-4);
+    EXPECT_NEAR(values[0].generationJD, 2457910.797811808, 2e-9);
+
+    auto withoutClock = setup;
+    withoutClock.spacecraft = Spice::SpiceObject::rumaHost;
+    time.project->spiceSetup->send(withoutClock);
+    EXPECT_THROW(extract(), Spice::SpiceError);
+    setup.unload();
+}
+
+// In a Ruma document only the analogue housekeeping packets contribute, in
+// their stored order, each value the converter's c0 + c1 · DN of the item's
+// byte.
+TEST(HkValue, RumaDocumentsReadTheirAnalogueHousekeepingPackets) {
+    using Shardmill::RumaPacketType;
+    auto project = std::make_shared<Project>();
+    project->spectrometerFamily.write("RUMA");
+    project->instrumentClockEpoch.write(Support::Date(0.0));
+    ASSERT_EQ(project->instrumentType(), InstrumentType::ruma);
+    TimeSetup timeSetup(project);
+    PacketItem first = item("FIRSTBYTE", "LIN_EU");
+    first.instrument = InstrumentType::ruma;
+    first.size = 8;
+    PacketDecoder::ContentDictionary content;
+    content.assign(RumaPacketType::analogHK, PacketDecoder::PacketItems{first});
+    content.assign(Shardmill::TavoPacketType::status, PacketDecoder::PacketItems{first});
+    PacketDecoder::PacketItemTypes types;
+    types["LIN_EU"] = {"LIN_EU", 8, std::nullopt, "LIN"};
+    PacketDecoder::PacketItemConverters converters;
+    converters["LIN"] = {{}, {}, "LIN", {-4.0, 0.5}};
+    const std::vector<Shardmill::PacketPointer> packets{
+        StorePackets::ruma(RumaPacketType::analogHK, {30, 0, 1}), StorePackets::ruma(RumaPacketType::evtmsg, {31, 0, 2}),
+        StorePackets::tavo(Shardmill::TavoPacketType::status, {32, 0, 3}),
+        StorePackets::ruma(RumaPacketType::analogHK, {20, 0, 4})};
+    const auto values =
+        HkValue::extract(channel("FIRSTBYTE"), packets, InstrumentType::ruma, &timeSetup, content, types, {}, converters);
+    ASSERT_EQ(values.size(), 2u);
+    for (size_t n = 0; n < 2; ++n) {
+        const auto& packet = *packets[n == 0 ? 0 : 3];
+        EXPECT_EQ(values[n].id, packet.uuid());
+        EXPECT_EQ(values[n].value, -4.0 + 0.5 * packet.data()[0]);
+        EXPECT_EQ(values[n].generationTime, n == 0 ? 30.0 : 20.0);
+        EXPECT_EQ(values[n].generationDate, Support::Date(values[n].generationTime));
+    }
 }

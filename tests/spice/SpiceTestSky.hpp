@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -69,6 +70,25 @@ inline std::string metaKernel() {
         "BODY399_POLE_RA = ( -90 0 0 )\nBODY399_POLE_DEC = ( 90 0 0 )\nBODY399_PM = ( 0 0 0 )\n"
         "BODY10_RADII = ( 696000 696000 696000 )\nBODY10_GM = ( 132712440041.9394 )\n");
     return write("set.tm", "\\begindata\nKERNELS_TO_LOAD = ( '" + fixture("naif0012.tls") + "', '" + spk + "', '" + constants + "' )\n");
+}
+
+// The sky's meta-kernel with a type-1 clock for spacecraft −`code`: two
+// fields of 4294967296 and 65536 ticks, tick 0 at `start` (the text of a
+// number of seconds TDB), one second a count.
+inline std::string metaKernelWithClock(int code, const std::string& start, const std::string& clockName,
+                                       const std::string& metaName) {
+    const auto sky = metaKernel();
+    const auto n = std::to_string(code);
+    const auto clock = write(clockName,
+        "\\begindata\nSCLK_KERNEL_ID = ( @2000-01-01 )\nSCLK_DATA_TYPE_" + n + " = ( 1 )\n"
+        "SCLK01_TIME_SYSTEM_" + n + " = ( 1 )\nSCLK01_N_FIELDS_" + n + " = ( 2 )\nSCLK01_MODULI_" + n +
+        " = ( 4294967296 65536 )\nSCLK01_OFFSETS_" + n + " = ( 0 0 )\nSCLK01_OUTPUT_DELIM_" + n +
+        " = ( 2 )\nSCLK_PARTITION_START_" + n + " = ( 0 )\nSCLK_PARTITION_END_" + n +
+        " = ( 2.8147497671065E+14 )\nSCLK01_COEFFICIENTS_" + n + " = ( 0 " + start + " 1 )\n");
+    std::ifstream in(sky);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.replace(text.rfind(" )"), 2, ", '" + clock + "' )");
+    return write(metaName, text);
 }
 
 } // namespace SpiceTestSky

@@ -95,11 +95,25 @@ CommandHistoryEntry::BlockReader::BlockReader(Shardmill::InstrumentType instrume
     static const PacketDecoder::PacketItemConverters noConverters;
     const auto* items = housekeepingItems(instrument, packets);
     if (!items) return;
-    // Only the counters and command slots are read: the rest of the frame
-    // (the ADC values) is not decoded.
+    // Only the counters and command slots are read, with the items whose
+    // decoding can fail (an element the raw-value reader refuses), so that a
+    // packet that does not decode in full fails as it would. The rest of the
+    // frame (the ADC values) is not decoded.
+    const auto mayFail = [&](const PacketDecoder::PacketItem& item) {
+        const auto compiled = PacketDecoder::CompiledItem::compile(item, types, states, noConverters);
+        if (!compiled.type || compiled.malformed) return false;
+        if (item.numberOfElements == 1) return compiled.unreadable;
+        // The elements' places within their bytes repeat after eight elements.
+        for (int64_t i = 0; i < std::min<int64_t>(item.numberOfElements, 8); ++i) {
+            const int64_t start = item.bitPosition + i * item.size, last = (start + item.size - 1) / 8;
+            if (last - start / 8 < 0 || last - start / 8 > 4) return true;
+        }
+        return false;
+    };
     PacketDecoder::PacketItems read;
     for (const auto& item : *items)
-        if (std::find(blockItems.begin(), blockItems.end(), item.name) != blockItems.end()) read.push_back(item);
+        if (std::find(blockItems.begin(), blockItems.end(), item.name) != blockItems.end() || mayFail(item))
+            read.push_back(item);
     frame_.emplace(read, types, states, noConverters);
     for (size_t k = 0; k < blockItems.size(); ++k)
         for (size_t position = 0; position < read.size(); ++position)

@@ -98,18 +98,7 @@ inline std::shared_ptr<Instruments::Spectrometer> spectrometer(std::optional<flo
     return s;
 }
 
-inline std::string metaKernel() {
-    const auto sky = SpiceTestSky::metaKernel();
-    const auto clock = SpiceTestSky::write("ruma.tsc",
-        "\\begindata\nSCLK_KERNEL_ID = ( @2000-01-01 )\nSCLK_DATA_TYPE_1104 = ( 1 )\n"
-        "SCLK01_TIME_SYSTEM_1104 = ( 1 )\nSCLK01_N_FIELDS_1104 = ( 2 )\nSCLK01_MODULI_1104 = ( 4294967296 65536 )\n"
-        "SCLK01_OFFSETS_1104 = ( 0 0 )\nSCLK01_OUTPUT_DELIM_1104 = ( 2 )\nSCLK_PARTITION_START_1104 = ( 0 )\n"
-        "SCLK_PARTITION_END_1104 = ( 2.8147497671065E+14 )\nSCLK01_COEFFICIENTS_1104 = ( 0 1000 1 )\n");
-    std::ifstream in(sky);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    text.replace(text.rfind(" )"), 2, ", '" + clock + "' )");
-    return SpiceTestSky::write("catalog.tm", text);
-}
+inline std::string metaKernel() { return SpiceTestSky::metaKernelWithClock(1104, "1000", "ruma.tsc", "catalog.tm"); }
 
 // A loaded set-up of the test sky on the Ruma host's clock.
 inline Spice::SpiceSetup loadedSetup(Spice::SpiceObject spacecraft = Spice::SpiceObject::rumaHost) {
