@@ -326,6 +326,17 @@ TEST_F(RunFixture, AFailedReadIsShownAndEndsTheImport) {
     EXPECT_TRUE(model->presentAlert());
     EXPECT_FALSE(model->rawDataSource());
     EXPECT_EQ(log.lines().size(), 1u);
+    // Without access to the file there is nothing to import until it is chosen again.
+    EXPECT_FALSE(model->canImport());
+    model->dismissAlert();
+    model->setIsADP(false);
+    model->setSourceFile(file);
+    ASSERT_TRUE(model->canImport());
+    model->startImport(completion());
+    owner.runUntil([&] { return !model->isImporting(); });
+    model->join();
+    owner.runPending();
+    EXPECT_EQ(completions, 1);
 }
 
 TEST_F(RunFixture, ACancelledImportHandsOverNothing) {

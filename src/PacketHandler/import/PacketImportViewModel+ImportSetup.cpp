@@ -331,6 +331,8 @@ void PacketImportViewModel::finishImport(uint64_t run, std::exception_ptr error,
         log()->error("Failed to import CCSDS data! {}", errorText(error));
         raise(PacketHandlerAlert("Failed to import CCSDS data!", error));
         endAccess();
+        // A file import has no file to read until one is chosen again.
+        if (importSetup_.source == PacketImportSetup::Source::file) setCanImport(false);
         setIsImporting(false);
         completion_ = nullptr;
         return;
