@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "ImportFixture.hpp"
 #include "PacketHandler/ui/PacketImportDataView.hpp"
+#include "PacketHandler/ui/PacketImportInstrumentView.hpp"
 #include "PacketHandler/ui/PacketImportStatusView.hpp"
 #include "PacketHandler/ui/PacketImportWindow.hpp"
 #include "PacketHandler/ui/ProgressBarView.hpp"
@@ -88,6 +91,37 @@ TEST_F(WindowFixture, TabsAndTogglesFollowTheInstrument) {
     EXPECT_FALSE(qor->dataView()->sfdu()->isHidden());
     EXPECT_TRUE(qor->dataView()->ums()->isHidden());
     EXPECT_TRUE(qor->dataView()->bds()->isHidden());
+}
+
+TEST_F(WindowFixture, TheInstrumentTabNamesItsPickersAndTheirHelp) {
+    auto shown = window(InstrumentType::tavo);
+    auto* tab = shown->instrumentView();
+    auto* form = qobject_cast<QFormLayout*>(tab->layout());
+    ASSERT_TRUE(form);
+    struct Case {
+        QComboBox* picker;
+        QString label, help;
+    };
+    const Case cases[] = {
+        {tab->instrument(), "Instrument\nThe instrument that generated the CCSDS packets",
+         "The Instrument family, e.g. TAVO"},
+        {tab->version(), "Version", "The version (or generation) of the selected instrument."},
+        {tab->fsw(),
+         "FSW Version\nThe packet types and their content depends on the FSW version empoloyed by the instrument to "
+         "generate the data.",
+         "The FSW version executed on the instrument when generating the data."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.help.toStdString());
+        auto* label = qobject_cast<QLabel*>(form->labelForField(c.picker));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), c.label);
+        EXPECT_EQ(c.picker->toolTip(), c.help);
+    }
+    QStringList families;
+    for (int i = 0; i < tab->instrument()->count(); ++i)
+        families << tab->instrument()->itemText(i);
+    EXPECT_EQ(families, (QStringList{"QOR", "TAVO", "RUMA"}));
 }
 
 TEST_F(WindowFixture, TheDataTabShowsTheRowsOfTheInstrumentAndPhase) {
