@@ -14,6 +14,7 @@
 #include "ImportFixture.hpp"
 #include "PacketHandler/ui/PacketImportDataView.hpp"
 #include "PacketHandler/ui/PacketImportInstrumentView.hpp"
+#include "PacketHandler/ui/PacketImportReferenceView.hpp"
 #include "PacketHandler/ui/PacketImportStatusView.hpp"
 #include "PacketHandler/ui/PacketImportWindow.hpp"
 #include "PacketHandler/ui/ProgressBarView.hpp"
@@ -270,6 +271,40 @@ TEST_F(WindowFixture, AnUnsupportedInstrumentIsRefusedWithAnAlert) {
     EXPECT_EQ(shown->alertBox()->text(), "QOR is not supported yet!");
     EXPECT_EQ(shown->alertBox()->informativeText(), "");
     EXPECT_EQ(completions, 0);
+}
+
+TEST(PacketImportReferenceView, OffersTheListsThatHaveEntriesAndStoresTheChosenIdentifier) {
+    OwnerQueue owner;
+    const Support::UUID first, second, third, target;
+    auto model = Model::make({}, {{"Lines A", first}, {"Lines B", second}, {"Lines A", third}}, {}, {},
+                             {{"Comet", target}}, owner.dispatch());
+    PacketImportReferenceView view(model);
+    auto* form = qobject_cast<QFormLayout*>(view.layout());
+    ASSERT_TRUE(form);
+    QStringList labels;
+    std::vector<QComboBox*> pickers;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        auto* label = form->itemAt(row, QFormLayout::LabelRole);
+        auto* field = form->itemAt(row, QFormLayout::FieldRole);
+        ASSERT_TRUE(label && field);
+        labels << qobject_cast<QLabel*>(label->widget())->text();
+        pickers.push_back(qobject_cast<QComboBox*>(field->widget()));
+    }
+    EXPECT_EQ(labels, (QStringList{"Line Types Catalog", "Target"}));
+    ASSERT_EQ(pickers.size(), 2u);
+    auto* lines = pickers[0];
+    EXPECT_EQ(lines->currentText(), "Lines A");
+    EXPECT_FALSE(model->importSetup().lineCatalog); // showing the first entry stores nothing
+    // Choosing the entry already shown stores it.
+    emit lines->activated(0);
+    EXPECT_EQ(model->importSetup().lineCatalog, first);
+    emit lines->activated(1);
+    EXPECT_EQ(model->importSetup().lineCatalog, second);
+    // Of two entries of one name, the first one's identifier.
+    emit lines->activated(2);
+    EXPECT_EQ(model->importSetup().lineCatalog, first);
+    emit pickers[1]->activated(0);
+    EXPECT_EQ(model->importSetup().target, target);
 }
 
 TEST(ProgressBarView, PercentRoundsHalvesAwayFromZero) {
