@@ -247,6 +247,13 @@ TEST_F(WindowFixture, CancelDuringARunStopsItAndHandsBackTheSetUpAlone) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown->importButton()->isEnabled(); }));
     shown->importButton()->click();
     ASSERT_TRUE(shown->model()->isImporting());
+    // What the read follows cannot change under it; the references can.
+    // Only the window's own refresh, not the run's end, which goes to the application.
+    QCoreApplication::sendPostedEvents(shown.get(), QEvent::MetaCall);
+    EXPECT_FALSE(shown->instrumentView()->isEnabled());
+    EXPECT_FALSE(shown->dataView()->isEnabled());
+    EXPECT_FALSE(shown->importButton()->isEnabled());
+    EXPECT_TRUE(shown->cancelButton()->isEnabled());
     shown->cancelButton()->click();
     EXPECT_EQ(completions, 1);
     ASSERT_TRUE(handed);
