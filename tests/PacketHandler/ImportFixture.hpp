@@ -4,6 +4,7 @@
 // spectrometer definitions with chosen numbers of gain stages and auxiliary
 // waveforms.
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -33,6 +34,21 @@ class OwnerQueue {
     void runUntil(const std::function<bool()>& done) {
         while (!done())
             runOne(true);
+    }
+    // The same, but gives up (false) once `deadline` has passed: for what a
+    // fault would otherwise leave waiting for ever.
+    bool runUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
+        while (!done()) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(mutex_);
+                if (!ready_.wait_until(lock, deadline, [this] { return !tasks_.empty(); })) return false;
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+        return true;
     }
     // Runs what is queued now.
     void runPending() {

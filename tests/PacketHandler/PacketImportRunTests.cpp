@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ImportFixture.hpp"
 #include "Network/LoopbackServer.hpp"
 #include "PacketHandler/import/TelemetryReading.hpp"
+#include "TelemetryWriter/TavoEventWriter.hpp"
 #include "TelemetryWriter/TavoPacketWriter.hpp"
+#include "TelemetryWriter/TavoSampleMission.hpp"
 #include "TelemetryWriter/TelemetryFile.hpp"
 #include "TestLog/LogCapture.hpp"
 
@@ -60,6 +64,9 @@ TEST_F(RunFixture, TheCheckRefusesWhatCannotBeImported) {
     database.store("TAVO", 4, 3, 2);
     database.store("RUMA", 5, 1, 1);
     database.store("QOR", 1);
+    database.store("RUMA", 6, 3, 2);
+    database.store("HEK", 1);
+    database.store("Unknown", 1);
     struct Case {
         InstrumentType instrument;
         int64_t version;
@@ -73,7 +80,11 @@ TEST_F(RunFixture, TheCheckRefusesWhatCannotBeImported) {
          "The TAVO spectrometer v.4 provides insufficent information about the instrument's auxiliary waveforms."},
         {InstrumentType::ruma, 5, "Incorrect Ruma Spectrometer Definition",
          "The Ruma spectrometer v.5 provides insufficent information about the instrument's gain stage setup."},
+        {InstrumentType::ruma, 6, "Incorrect Ruma Spectrometer Definition",
+         "The Ruma spectrometer v.6 provides insufficent information about the instrument's auxiliary waveforms."},
         {InstrumentType::qor, 1, "QOR is not supported yet!", std::nullopt},
+        {InstrumentType::hek, 1, "HEK is not supported yet!", std::nullopt},
+        {InstrumentType::unknown, 1, "Unknown is not supported yet!", std::nullopt},
         {InstrumentType::tavo, 8, "Failed to load Spectrometer definitions", ""},
     };
     for (const auto& c : cases) {
@@ -95,8 +106,8 @@ TEST_F(RunFixture, TheCheckRefusesWhatCannotBeImported) {
         EXPECT_TRUE(model->importSetup().isBDSEmulator); // a refused set-up keeps its flags
         // The refusals are logged with their texts; a definition that cannot
         // be loaded is not.
-        if (c.instrument == InstrumentType::qor)
-            EXPECT_EQ(log.lines(), std::vector<std::string>{"QOR is not supported yet!"});
+        if (!c.message)
+            EXPECT_EQ(log.lines(), std::vector<std::string>{c.title});
         else if (c.message && !c.message->empty())
             EXPECT_EQ(log.lines(), std::vector<std::string>{c.title + ": " + *c.message});
         else
@@ -208,6 +219,94 @@ TEST_F(RunFixture, AnImportHandsOverItsPacketsOnce) {
     }
 }
 
+TEST_F(RunFixture, TheResultHoldsTheAssembledEventsAndTheProgressRisesToTheWhole) {
+    database.store("TAVO", 1);
+    TelemetryWriter::TelemetryFile file;
+    TelemetryWriter::TavoSampleMission mission;
+    mission.append(file, 1800);
+    ASSERT_GT(mission.eventsWritten(), 5u);
+    auto model = make(setupFor(InstrumentType::tavo, 1));
+    model->setSourceFile(write("mission.tlm", file.contents()));
+    std::vector<double> shown;
+    auto observation = model->objectWillChange.sink([&](const Model::Property& property) {
+        // Announced before the change: the value is read once it is made.
+        if (property == Model::Property::importProgress)
+            owner.dispatch()([&, weak = std::weak_ptr<Model>(model)] {
+                if (auto m = weak.lock()) shown.push_back(m->importProgress());
+            });
+    });
+    model->startImport(completion());
+    owner.runUntil([&] { return !model->isImporting(); });
+    model->join();
+    owner.runPending();
+    ASSERT_EQ(completions, 1);
+    EXPECT_EQ(result->events.size(), mission.eventsWritten());
+    EXPECT_EQ(model->events().size(), mission.eventsWritten());
+    ASSERT_GT(shown.size(), 2u);
+    EXPECT_EQ(shown.front(), 0.0);
+    EXPECT_EQ(shown.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+}
+
+TEST_F(RunFixture, AFailedRunKeepsTheEarlierResultAndTheNextStartsAfresh) {
+    database.store("TAVO", 1);
+    auto model = make(setupFor(InstrumentType::tavo, 1));
+    auto run = [&](const std::filesystem::path& file, bool removeFirst = false) {
+        model->setSourceFile(file);
+        ASSERT_TRUE(model->canImport());
+        if (removeFirst) std::filesystem::remove(file);
+        model->dismissAlert();
+        model->startImport(completion());
+        owner.runUntil([&] { return !model->isImporting(); });
+        model->join();
+        owner.runPending();
+    };
+    TelemetryWriter::TelemetryFile mission;
+    TelemetryWriter::TavoSampleMission writer;
+    writer.append(mission, 700); // one whole event
+    run(write("first.tlm", mission.contents()));
+    ASSERT_EQ(completions, 1);
+    const auto packets = model->packets().size();
+    const auto events = model->events().size();
+    ASSERT_GT(events, 0u);
+
+    // Whole packets, then an event whose second packet fails its check, and
+    // a file that has gone by the time the run starts.
+    TelemetryWriter::TelemetryFile damaged(mission);
+    TelemetryWriter::TavoEventSpec event;
+    event.channels = TelemetryWriter::tavoTestChannels(event.header, 2);
+    auto eventPackets = TelemetryWriter::tavoEventPackets(event);
+    eventPackets[1].back() ^= 0x01;
+    for (const auto& packet : eventPackets)
+        damaged.packet(packet);
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone);
+        run(write("second.tlm", damaged.contents()), gone);
+        EXPECT_EQ(completions, 1);
+        ASSERT_TRUE(model->alert());
+        EXPECT_EQ(model->alert()->title, "Failed to import CCSDS data!");
+        EXPECT_FALSE(model->isImporting());
+        EXPECT_EQ(model->packets().size(), packets);
+        EXPECT_EQ(model->events().size(), events);
+        EXPECT_EQ(model->importSetup().projectName, "first");
+    }
+
+    // The next run starts from 0 whatever the failed one left.
+    std::vector<double> shown;
+    auto observation = model->objectWillChange.sink([&](const Model::Property& property) {
+        if (property == Model::Property::importProgress)
+            owner.dispatch()([&] { shown.push_back(model->importProgress()); });
+    });
+    run(write("third.tlm", mission.contents()));
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(result->setup.projectName, "third");
+    EXPECT_EQ(result->packets.size(), packets);
+    EXPECT_EQ(result->events.size(), events);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 0.0);
+    EXPECT_EQ(shown.back(), 1.0);
+}
+
 TEST_F(RunFixture, AFailedReadIsShownAndEndsTheImport) {
     database.store("TAVO", 1);
     const auto file = write("noproduct.dat", tavoHousekeeping(3)); // no metadata line
@@ -227,6 +326,17 @@ TEST_F(RunFixture, AFailedReadIsShownAndEndsTheImport) {
     EXPECT_TRUE(model->presentAlert());
     EXPECT_FALSE(model->rawDataSource());
     EXPECT_EQ(log.lines().size(), 1u);
+    // Without access to the file there is nothing to import until it is chosen again.
+    EXPECT_FALSE(model->canImport());
+    model->dismissAlert();
+    model->setIsADP(false);
+    model->setSourceFile(file);
+    ASSERT_TRUE(model->canImport());
+    model->startImport(completion());
+    owner.runUntil([&] { return !model->isImporting(); });
+    model->join();
+    owner.runPending();
+    EXPECT_EQ(completions, 1);
 }
 
 TEST_F(RunFixture, ACancelledImportHandsOverNothing) {
@@ -402,4 +512,29 @@ TEST_F(RunFixture, CancellingASocketImportEndsItsWaitForTheServer) {
     EXPECT_EQ(completions, 0);
     EXPECT_FALSE(model->isImporting());
     EXPECT_FALSE(model->presentAlert());
+}
+
+TEST_F(RunFixture, ReportLinesOfAStreamThatPausesAreShownWhileItWaits) {
+    database.store("TAVO", 1);
+    const auto telemetry = tavoHousekeeping(20);
+    const size_t packetSize = telemetry.size() / 20;
+    // Ten whole packets, then the stream waits.
+    Network::LoopbackServer server(telemetry, packetSize * 10 + 3);
+    auto model = make(socketSetup("127.0.0.1", std::nullopt, server.port()));
+    size_t extracted = 0;
+    auto subscription = model->reportSubject.sink([&](const std::string& line) {
+        if (line.starts_with("Extracted #")) ++extracted;
+    });
+    model->startImport(completion());
+    // Every line of what has come reaches the owner while the stream waits;
+    // the deadline only ends a wait that would otherwise never end.
+    EXPECT_TRUE(owner.runUntil([&] { return extracted == 10; },
+                               std::chrono::steady_clock::now() + std::chrono::seconds(30)))
+        << extracted << " of 10 lines";
+    server.release();
+    owner.runUntil([&] { return !model->isImporting(); });
+    model->join();
+    owner.runPending();
+    EXPECT_EQ(extracted, 20u);
+    EXPECT_EQ(completions, 1);
 }

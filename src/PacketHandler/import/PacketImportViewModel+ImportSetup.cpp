@@ -1,4 +1,3 @@
-#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -27,45 +26,41 @@ const std::shared_ptr<spdlog::logger>& log() { return PacketHandlerLogger::logge
 using PacketHandlerLogger::errorText;
 
 // Report lines on their way from the extractor's worker to the owner's
-// thread. The extractor calls its report handler on its one worker thread,
-// so the worker gathers lines in a buffer of its own without a lock (one
-// buffer of characters and their ends, so that nothing is allocated per line
-// once the buffers have grown) and hands the whole buffer over in exchange
-// for an empty one. It does so once it holds `batchLines` lines, or once
-// `batchInterval` has passed since the owner last took a batch (the first
-// line after a quiet spell goes at once), and at the end of the read: waking
-// the owner's thread, or taking a lock, for every line would cost the worker
-// more than reading the packet.
+// thread. Lines gather in one buffer of characters and their ends (so that
+// nothing is allocated per line once the buffers have grown), and the owner
+// is asked to take the whole buffer, in exchange for an empty one, once it
+// holds `batchLines` lines, or once `batchInterval` has passed since the
+// owner last took a batch (the first line after a quiet spell goes at once):
+// waking the owner's thread for every line would cost the worker more than
+// reading the packet. Lines that no such request covers are asked for by the
+// thread that waits for the read, every `batchInterval` and at its end, so
+// that none waits for a later line: a live stream may pause for long.
 class ReportBatch {
   public:
     static constexpr size_t batchLines = 4096;
     static constexpr auto batchInterval = std::chrono::milliseconds(25);
 
     ReportBatch() {
-        for (auto* lines : {&gathered_, &waiting_, &taken_})
-            lines->reserve();
+        waiting_.reserve();
+        taken_.reserve();
     }
     // On the worker: whether the owner must now be asked to take the batch.
     bool add(const std::string& line) {
-        gathered_.add(line);
-        const size_t count = gathered_.ends.size();
-        if (scheduled_.load(std::memory_order_acquire)) return false;
-        // The clock is read for the first line of a batch and every 64th.
-        if (count < batchLines &&
-            (count % 64 != 1 || Clock::now() - Clock::time_point(Clock::duration(handedOver_.load(
-                                                   std::memory_order_relaxed))) < batchInterval))
-            return false;
         std::scoped_lock lock(mutex_);
-        waiting_.append(gathered_);
-        scheduled_.store(true, std::memory_order_release);
+        waiting_.add(line);
+        if (scheduled_) return false;
+        const size_t count = waiting_.ends.size();
+        // The clock is read for the first line of a batch and every 64th.
+        if (count < batchLines && (count % 64 != 1 || Clock::now() - handedOver_ < batchInterval)) return false;
+        scheduled_ = true;
         return true;
     }
-    // On the worker, when the read has ended: whether lines are left to take.
-    bool finish() {
+    // Off the owner's thread: whether lines wait that the owner has not
+    // been asked to take.
+    bool flush() {
         std::scoped_lock lock(mutex_);
-        waiting_.append(gathered_);
-        if (scheduled_.load(std::memory_order_relaxed) || waiting_.ends.empty()) return false;
-        scheduled_.store(true, std::memory_order_release);
+        if (scheduled_ || waiting_.ends.empty()) return false;
+        scheduled_ = true;
         return true;
     }
     // On the owner's thread: hands each line waiting, in order, to `send`.
@@ -73,8 +68,8 @@ class ReportBatch {
         {
             std::scoped_lock lock(mutex_);
             std::swap(waiting_, taken_);
-            handedOver_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
-            scheduled_.store(false, std::memory_order_release);
+            handedOver_ = Clock::now();
+            scheduled_ = false;
         }
         size_t begin = 0;
         for (const size_t end : taken_.ends) {
@@ -99,32 +94,17 @@ class ReportBatch {
             text += line;
             ends.push_back(text.size());
         }
-        // Moves `other`'s lines after these and leaves `other` empty (an
-        // empty list trades buffers instead of copying).
-        void append(Lines& other) {
-            if (ends.empty()) {
-                std::swap(*this, other);
-            } else {
-                const size_t offset = text.size();
-                text += other.text;
-                for (const size_t end : other.ends)
-                    ends.push_back(offset + end);
-            }
-            other.clear();
-        }
         void clear() {
             text.clear();
             ends.clear();
         }
     };
 
-    // The worker's own lines.
-    Lines gathered_;
-    // Handed over, not yet taken: guarded by the lock.
+    // Added, not yet taken: guarded by the lock, as are the two after it.
     std::mutex mutex_;
     Lines waiting_;
-    std::atomic<bool> scheduled_ = false;
-    std::atomic<Clock::rep> handedOver_ = 0;
+    bool scheduled_ = false;
+    Clock::time_point handedOver_;
     // The owner's side.
     Lines taken_;
     std::string line_;
@@ -328,13 +308,15 @@ void PacketImportViewModel::startImport(Completion completion) {
                            future = std::move(future)]() mutable {
         std::exception_ptr error;
         Shardmill::ExtractionResult result;
+        while (future.wait_for(ReportBatch::batchInterval) != std::future_status::ready)
+            if (batch->flush()) dispatch(handOver);
         try {
             result = future.get();
         } catch (...) {
             error = std::current_exception();
         }
         extractor->join();
-        if (batch->finish()) dispatch(handOver);
+        if (batch->flush()) dispatch(handOver);
         dispatch([weak, run, error, result = std::move(result)]() mutable {
             if (auto self = weak.lock()) self->finishImport(run, error, std::move(result));
         });
@@ -349,6 +331,8 @@ void PacketImportViewModel::finishImport(uint64_t run, std::exception_ptr error,
         log()->error("Failed to import CCSDS data! {}", errorText(error));
         raise(PacketHandlerAlert("Failed to import CCSDS data!", error));
         endAccess();
+        // A file import has no file to read until one is chosen again.
+        if (importSetup_.source == PacketImportSetup::Source::file) setCanImport(false);
         setIsImporting(false);
         completion_ = nullptr;
         return;

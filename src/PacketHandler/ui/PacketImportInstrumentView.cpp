@@ -1,6 +1,7 @@
 #include "PacketHandler/ui/PacketImportInstrumentView.hpp"
 
 #include <QFormLayout>
+#include <QLabel>
 
 #include "PacketHandler/time/InstrumentIdentity.hpp"
 #include "PacketHandler/ui/UndoableChange.hpp"
@@ -13,6 +14,14 @@ namespace {
 
 QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
+// A row label of two lines: the name, and below it what the choice means.
+QLabel* twoLineLabel(const QString& name, const QString& meaning, QWidget* parent) {
+    auto* label = new QLabel(name + "\n" + meaning, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
 } // namespace
 
 PacketImportInstrumentView::PacketImportInstrumentView(std::shared_ptr<PacketImportViewModel> model, QUndoStack& undo,
@@ -22,12 +31,16 @@ PacketImportInstrumentView::PacketImportInstrumentView(std::shared_ptr<PacketImp
     auto* form = new QFormLayout(this);
     for (const auto family : packetInstruments())
         instrument_->addItem(qtext(Shardmill::description(family)), int(family));
-    instrument_->setToolTip("The instrument that generated the CCSDS packets");
+    instrument_->setToolTip("The Instrument family, e.g. TAVO");
     version_->setToolTip("The version (or generation) of the selected instrument.");
     fsw_->setToolTip("The FSW version executed on the instrument when generating the data.");
-    form->addRow("Instrument", instrument_);
+    form->addRow(twoLineLabel("Instrument", "The instrument that generated the CCSDS packets", this), instrument_);
     form->addRow("Version", version_);
-    form->addRow("FSW", fsw_);
+    form->addRow(twoLineLabel("FSW Version",
+                              "The packet types and their content depends on the FSW version empoloyed by the "
+                              "instrument to generate the data.",
+                              this),
+                 fsw_);
     connect(instrument_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (refreshing_ || index < 0) return;
         const auto chosen = InstrumentType(instrument_->itemData(index).toInt());

@@ -16,13 +16,16 @@ PacketImportReferenceView::PacketImportReferenceView(std::shared_ptr<PacketImpor
              &M::setCompositionTypesCatalogName},
             {"Target", &model_->targets(), &M::targetName, &M::setTargetName},
         };
+    // A list without entries has no picker. A choice is stored also when it
+    // is the entry already shown, which the set-up may not hold yet.
     for (const auto& [label, list, read, write] : rows) {
+        if (list->empty()) continue;
         auto* box = new QComboBox(this);
         for (const auto& entry : *list)
             box->addItem(QString::fromStdString(entry.name));
         form->addRow(label, box);
-        connect(box, &QComboBox::currentTextChanged, this, [this, write](const QString& text) {
-            if (!refreshing_) ((*model_).*write)(text.toStdString());
+        connect(box, &QComboBox::activated, this, [this, box, write](int index) {
+            if (!refreshing_ && index >= 0) ((*model_).*write)(box->itemText(index).toStdString());
         });
         pickers_.push_back({box, list, read, write});
     }

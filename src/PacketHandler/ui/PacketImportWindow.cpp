@@ -107,6 +107,9 @@ void PacketImportWindow::scheduleRefresh() {
 void PacketImportWindow::refresh() {
     refreshScheduled_ = false;
     import_->setEnabled(model_->canImport() && !model_->isImporting());
+    // The file, its framing and the instrument stay as the running import reads them.
+    data_->setEnabled(!model_->isImporting());
+    instrumentTab_->setEnabled(!model_->isImporting());
     QWidget* page = data_;
     switch (model_->selectedTab()) {
     case Tab::packets:

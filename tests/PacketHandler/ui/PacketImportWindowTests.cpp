@@ -5,12 +5,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "ImportFixture.hpp"
 #include "PacketHandler/ui/PacketImportDataView.hpp"
+#include "PacketHandler/ui/PacketImportInstrumentView.hpp"
+#include "PacketHandler/ui/PacketImportReferenceView.hpp"
 #include "PacketHandler/ui/PacketImportStatusView.hpp"
 #include "PacketHandler/ui/PacketImportWindow.hpp"
 #include "PacketHandler/ui/ProgressBarView.hpp"
@@ -88,6 +92,37 @@ TEST_F(WindowFixture, TabsAndTogglesFollowTheInstrument) {
     EXPECT_FALSE(qor->dataView()->sfdu()->isHidden());
     EXPECT_TRUE(qor->dataView()->ums()->isHidden());
     EXPECT_TRUE(qor->dataView()->bds()->isHidden());
+}
+
+TEST_F(WindowFixture, TheInstrumentTabNamesItsPickersAndTheirHelp) {
+    auto shown = window(InstrumentType::tavo);
+    auto* tab = shown->instrumentView();
+    auto* form = qobject_cast<QFormLayout*>(tab->layout());
+    ASSERT_TRUE(form);
+    struct Case {
+        QComboBox* picker;
+        QString label, help;
+    };
+    const Case cases[] = {
+        {tab->instrument(), "Instrument\nThe instrument that generated the CCSDS packets",
+         "The Instrument family, e.g. TAVO"},
+        {tab->version(), "Version", "The version (or generation) of the selected instrument."},
+        {tab->fsw(),
+         "FSW Version\nThe packet types and their content depends on the FSW version empoloyed by the instrument to "
+         "generate the data.",
+         "The FSW version executed on the instrument when generating the data."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.help.toStdString());
+        auto* label = qobject_cast<QLabel*>(form->labelForField(c.picker));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), c.label);
+        EXPECT_EQ(c.picker->toolTip(), c.help);
+    }
+    QStringList families;
+    for (int i = 0; i < tab->instrument()->count(); ++i)
+        families << tab->instrument()->itemText(i);
+    EXPECT_EQ(families, (QStringList{"QOR", "TAVO", "RUMA"}));
 }
 
 TEST_F(WindowFixture, TheDataTabShowsTheRowsOfTheInstrumentAndPhase) {
@@ -212,6 +247,13 @@ TEST_F(WindowFixture, CancelDuringARunStopsItAndHandsBackTheSetUpAlone) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown->importButton()->isEnabled(); }));
     shown->importButton()->click();
     ASSERT_TRUE(shown->model()->isImporting());
+    // What the read follows cannot change under it; the references can.
+    // Only the window's own refresh, not the run's end, which goes to the application.
+    QCoreApplication::sendPostedEvents(shown.get(), QEvent::MetaCall);
+    EXPECT_FALSE(shown->instrumentView()->isEnabled());
+    EXPECT_FALSE(shown->dataView()->isEnabled());
+    EXPECT_FALSE(shown->importButton()->isEnabled());
+    EXPECT_TRUE(shown->cancelButton()->isEnabled());
     shown->cancelButton()->click();
     EXPECT_EQ(completions, 1);
     ASSERT_TRUE(handed);
@@ -236,6 +278,40 @@ TEST_F(WindowFixture, AnUnsupportedInstrumentIsRefusedWithAnAlert) {
     EXPECT_EQ(shown->alertBox()->text(), "QOR is not supported yet!");
     EXPECT_EQ(shown->alertBox()->informativeText(), "");
     EXPECT_EQ(completions, 0);
+}
+
+TEST(PacketImportReferenceView, OffersTheListsThatHaveEntriesAndStoresTheChosenIdentifier) {
+    OwnerQueue owner;
+    const Support::UUID first, second, third, target;
+    auto model = Model::make({}, {{"Lines A", first}, {"Lines B", second}, {"Lines A", third}}, {}, {},
+                             {{"Comet", target}}, owner.dispatch());
+    PacketImportReferenceView view(model);
+    auto* form = qobject_cast<QFormLayout*>(view.layout());
+    ASSERT_TRUE(form);
+    QStringList labels;
+    std::vector<QComboBox*> pickers;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        auto* label = form->itemAt(row, QFormLayout::LabelRole);
+        auto* field = form->itemAt(row, QFormLayout::FieldRole);
+        ASSERT_TRUE(label && field);
+        labels << qobject_cast<QLabel*>(label->widget())->text();
+        pickers.push_back(qobject_cast<QComboBox*>(field->widget()));
+    }
+    EXPECT_EQ(labels, (QStringList{"Line Types Catalog", "Target"}));
+    ASSERT_EQ(pickers.size(), 2u);
+    auto* lines = pickers[0];
+    EXPECT_EQ(lines->currentText(), "Lines A");
+    EXPECT_FALSE(model->importSetup().lineCatalog); // showing the first entry stores nothing
+    // Choosing the entry already shown stores it.
+    emit lines->activated(0);
+    EXPECT_EQ(model->importSetup().lineCatalog, first);
+    emit lines->activated(1);
+    EXPECT_EQ(model->importSetup().lineCatalog, second);
+    // Of two entries of one name, the first one's identifier.
+    emit lines->activated(2);
+    EXPECT_EQ(model->importSetup().lineCatalog, first);
+    emit pickers[1]->activated(0);
+    EXPECT_EQ(model->importSetup().target, target);
 }
 
 TEST(ProgressBarView, PercentRoundsHalvesAwayFromZero) {
