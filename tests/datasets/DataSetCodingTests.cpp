@@ -198,11 +198,49 @@ TEST(DataSetCoding, RefusesBrokenRecords) {
     cases.push_back({"measurement without unit", [](Json& j) { j["acceleratorPotential"].erase("unit"); }});
     cases.push_back(
         {"unit that converts nothing", [](Json& j) { j["impactDistance"]["unit"]["converter"]["coefficient"] = 0; }});
+    cases.push_back({"datasetIdentifier 42.5", set("datasetIdentifier", 42.5)});
+    cases.push_back({"datasetIdentifier beyond 64 bits", set("datasetIdentifier", 9223372036854775808ull)});
+    cases.push_back({"polarity 258", set("polarity", 258)});
+    cases.push_back({"dustSource 2.5", set("dustSource", 2.5)});
+    cases.push_back({"recording date as text", set("recorded", Json::array({"2024-01-01"}))});
+    cases.push_back({"impactLoaction element null", set("impactLoaction", Json::array({nullptr}))});
+    cases.push_back({"impactLoaction not a list", set("impactLoaction", 0.5)});
     cases.push_back({"empty record", [](Json& j) { j = Json::object(); }});
+    cases.push_back({"record is a list", [](Json& j) { j = Json::array({j}); }});
     for (const auto& c : cases) {
         Json stored = base;
         c.change(stored);
         EXPECT_THROW(decodedJSON(stored.dump()), DecodingError) << c.what;
+    }
+}
+
+// Of two faults, the one of the key read first is reported. The reading
+// order is not the writing order: the calibration rating comes before the
+// dust source, the focusing voltages before the temperature.
+TEST(DataSetCoding, ReportsTheFaultOfTheKeyReadFirst) {
+    const Json base = Json::parse(encodedJSON(fullProperties()));
+    const std::tuple<const char*, const char*, Json> pairs[] = {
+        {"datasetIdentifier", "recorded", "x"},
+        {"processor", "calibrationRating", 9},
+        {"calibrationRating", "dustSource", 6},
+        {"description", "projectileMaterialID", 5},
+        {"instrumentFocusingVoltage3", "instrumentTemperature", "x"},
+        {"instrumentTemperature", "impactLoaction", "x"},
+        {"impactAngle", "impactTarget", 5},
+        {"spectrumTemplateID", "createdAt", "x"},
+        {"createdAt", "updatedAt", "x"},
+    };
+    for (const auto& [first, second, bad] : pairs) {
+        Json stored = base;
+        stored[first] = bad;
+        stored[second] = bad;
+        try {
+            decodedJSON(stored.dump());
+            ADD_FAILURE() << first << " read";
+        } catch (const DecodingError& error) {
+            ASSERT_FALSE(error.codingPath().empty()) << error.what();
+            EXPECT_EQ(error.codingPath().keys().front().stringValue(), first) << error.what();
+        }
     }
 }
 
