@@ -310,7 +310,7 @@ TEST(ProjectFile, LegacyKernelKeysBecomeASpiceSetup) {
         ProjectFile::project(fileOf(edited(full, {"spiceSetup"}, {{"spiceMetaKernel", url("/k/old.tm")}})));
     auto setup = metaOnly->spiceSetup->value();
     ASSERT_TRUE(setup);
-    EXPECT_EQ(setup->spacecraft.value(), Spice::SpiceObject::tavoHost);
+    EXPECT_EQ(setup->spacecraft.value(), Spice::SpiceObject::qorHost);
     EXPECT_TRUE(setup->useMetaKernel);
     EXPECT_EQ(setup->metaKernel, std::filesystem::path("/k/old.tm"));
     EXPECT_FALSE(setup->useArticulationKernel);
@@ -322,6 +322,7 @@ TEST(ProjectFile, LegacyKernelKeysBecomeASpiceSetup) {
     ASSERT_TRUE(setup);
     EXPECT_TRUE(setup->useArticulationKernel);
     EXPECT_EQ(setup->articulationKernel, std::filesystem::path("/k/art.bc"));
+    EXPECT_EQ(setup->spacecraft.value(), Spice::SpiceObject::qorHost);
 
     // Saved again: the set-up under its own key, the legacy keys gone.
     const auto saved = recordOf(ProjectFile::data(*both));
