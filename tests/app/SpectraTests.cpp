@@ -112,6 +112,32 @@ TEST(GainStageMerge, ShiftsAndArtefactsUseTheFirstStageTimesWhileTheSpectrumHasN
     expectFloats(spectrum->rawAmplitudes(), {-1, 0, 1, 2, 3, 4, -4, 6});
 }
 
+// Samples of y = i² are re-sampled exactly by any parabola through three of
+// them, so the shifted stage must read (i − offset)², the ends extrapolated.
+TEST(GainStageMerge, AFractionalShiftReadsTheParabolaThroughTheSamples) {
+    std::vector<float> squares(12);
+    for (size_t i = 0; i < squares.size(); ++i)
+        squares[i] = float(i * i);
+    for (const double offset : {0.5, -1.25}) {
+        SCOPED_TRACE(offset);
+        auto spectrum = spectrumWith({stage("high", squares, 0.25)});
+        ASSERT_TRUE(mergeGainStageWaveforms(*spectrum, {stageDefinition("high", 10, 1e9f, offset * 1e-9)}));
+        const auto merged = spectrum->rawAmplitudes();
+        ASSERT_EQ(merged.size(), squares.size());
+        for (size_t i = 0; i < squares.size(); ++i)
+            EXPECT_NEAR(merged[i], (double(i) - offset) * (double(i) - offset) - 0.25, 1e-4) << i;
+    }
+
+    // An artefact sets the samples from its start to its end, both included,
+    // to its flat level less the stage's baseline.
+    auto ringing = stage("high", std::vector<float>(6, 1.0f), 0.5);
+    ringing->setArtifacts(
+        {std::make_shared<Waveforms::ArtefactDefinition>(Support::UUID(), "ringing", 2e-9, 4e-9, -4.0f)});
+    auto spectrum = spectrumWith({ringing});
+    ASSERT_TRUE(mergeGainStageWaveforms(*spectrum, {stageDefinition("high", 10, 1e9f)}));
+    expectFloats(spectrum->rawAmplitudes(), {0.5f, 0.5f, -4.5f, -4.5f, -4.5f, 0.5f});
+}
+
 TEST(GainStageMerge, AShortStageMergesItsCommonPart) {
     const std::vector<GainStageDefinition> definitions{stageDefinition("low", 1, 100), stageDefinition("high", 10, 1)};
     auto spectrum = spectrumWith({stage("low", {0.5f, 0.6f}), stage("high", {2, 3, 4})});
