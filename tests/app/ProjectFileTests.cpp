@@ -330,6 +330,35 @@ TEST(ProjectFile, RecordWithOnlyTheRequiredKeysOpensWithDefaults) {
     EXPECT_NO_THROW(ProjectFile::project(fileOf(edited(full, {}, {{"unknownKey", int64_t(1)}}))));
 }
 
+// The null marker under an optional key reads as the key's absence.
+TEST(ProjectFile, TheNullMarkerUnderAnOptionalKeyGivesItsDefault) {
+    const auto full = recordOf(ProjectFile::data(*fullProject()));
+    const char* optionalKeys[] = {"datasetIdentifier", "instrumentClockEpoch", "spiceMetaKernel", "articulationKernel",
+                                  "spectrometerUUID", "fswVersion", "packetData", "trendsViewerFilterStartTime",
+                                  "trendsViewerFilterEndTime", "instrumentStartTime", "spectra", "catalogs",
+                                  "missionPhase", "instrumentLaunchTime", "multipleDataSets", "dataSetID", "source",
+                                  "adp", "spiceSetup"};
+    for (const char* key : optionalKeys) {
+        std::shared_ptr<Project> back;
+        ASSERT_NO_THROW(back = ProjectFile::project(fileOf(edited(full, {key}, {{key, "$null"}})))) << key;
+        const std::string k = key;
+        if (k == "datasetIdentifier") EXPECT_FALSE(back->datasetIdentifier.read());
+        if (k == "instrumentClockEpoch") EXPECT_FALSE(back->instrumentClockEpoch.read());
+        if (k == "spectrometerUUID") EXPECT_FALSE(back->spectrometerUUID.read());
+        if (k == "fswVersion") EXPECT_FALSE(back->fswVersion.read());
+        if (k == "packetData") EXPECT_FALSE(back->packetData.read());
+        if (k == "instrumentStartTime") EXPECT_FALSE(back->instrumentStartTime.read());
+        if (k == "catalogs") EXPECT_TRUE(back->catalogs.read().empty());
+        if (k == "missionPhase") EXPECT_EQ(back->missionPhase.read(), MissionPhase::development);
+        if (k == "instrumentLaunchTime") EXPECT_EQ(back->instrumentLaunchTime.read(), 0.0);
+        if (k == "multipleDataSets") EXPECT_FALSE(back->multipleDataSets.read());
+        if (k == "dataSetID") EXPECT_FALSE(back->dataSetID.read());
+        if (k == "source") EXPECT_EQ(back->source.read(), ProjectSource::file);
+        if (k == "adp") EXPECT_FALSE(back->adp.read());
+        if (k == "spiceSetup") EXPECT_FALSE(back->spiceSetup->value());
+    }
+}
+
 TEST(ProjectFile, TextsSpelledLikeTheNullMarkerOpenAgain) {
     // The user's own texts: a project described "$null" is saved and must open again.
     using Text = Locked<std::string> Project::*;
