@@ -65,6 +65,56 @@ TEST(ProjectError, DescribesEachTypeAndBridgesAsItsCode) {
     EXPECT_FALSE(ProjectError::errorType(-1));
 }
 
+// Each type's text, typos included, and its position as its code.
+TEST(ProjectError, EveryTypeHasItsTextAndItsPositionAsCode) {
+    const std::pair<ErrorType, std::string> types[] = {
+        {ErrorType::fileDoesNotExist, "Project file does not exist"},
+        {ErrorType::projectDirectoryDoesNotExist, "Project directory does mot exist"},
+        {ErrorType::referenceDirectoryDoesNotExist, "Reference directory does not exist"},
+        {ErrorType::archiveError, "Archive error"},
+        {ErrorType::unarchiveError, "Unarchive error"},
+        {ErrorType::fileOperationError, "A file operation failed"},
+        {ErrorType::referenceDatabaseDoesNotExist, "Reference data base does not exist!"},
+        {ErrorType::lineCatalogDoesNotExist, "Line Catalog does not exist"},
+        {ErrorType::lineCatalogArchivingError, "Line Catalog archiving error"},
+        {ErrorType::lineCatalogUnarchivingError, "Line Catalog unarchiving error"},
+        {ErrorType::lineCatalogUuidAccessNotSupported, "UUID identification of Line Catalogs is not supported"},
+        {ErrorType::spectrumTemplateDoesNotExist, "Spectrum Template does not exist"},
+        {ErrorType::spectrumTemplateArchivingError, "Spectrum Template archiving error"},
+        {ErrorType::spectrumTemplateUnarchivingError, "Spectrum Template unarchiving error"},
+        {ErrorType::spectrumTemplateUuidAccessNotSupported, "UUID identification of Spectrum templates is not supported"},
+        {ErrorType::compositionTypesCatalogDoesNotExist, "Composition Types Catalog does not exist"},
+        {ErrorType::compositionTypesCatalogArchivingError, "Composition Types Catalog archiving error"},
+        {ErrorType::compositionTypesCatalogUnarchivingError, "Composition Types Catalog unarchiving error"},
+        {ErrorType::compositionTypesUuidAccessNotSupported, "UUID identification of Composition Types Catalogs is not supported"},
+        {ErrorType::targetDoesNotExist, "Target does not exist"},
+        {ErrorType::targetArchivingError, "Target archiving error"},
+        {ErrorType::targetUnarchivingError, "Target unarchiving error"},
+        {ErrorType::targetUuidAccessNotSupported, "UUID identification of Targets is not supported"},
+        {ErrorType::clusterLibraryDoesNotExist, "Cluster Types Catalog does not exist"},
+        {ErrorType::clusterLibraryArchivingError, "Cluster Types Catalog archiving error"},
+        {ErrorType::clusterLibraryUnarchivingError, "Cluster Types Catalog unarchiving error"},
+        {ErrorType::spectrometerDoesNotExist, "Spectrometer does not exist"},
+        {ErrorType::spectrometerArchivingError, "Spectrometer archiving error"},
+        {ErrorType::spectrometerUnarchivingError, "Spectrometer unarchiving error"},
+        {ErrorType::wrongSpectrometerFamily, "Wrong spectrometer family"},
+        {ErrorType::inconsistentGainNumber, "Number of ion sensor waveforms is inconsistent with spectrometer definitions"},
+        {ErrorType::spiceError, "Spice Error: "},
+        {ErrorType::undefinedSpectrumBackgroundModel, "Undefined user model for the spectrum background"},
+        {ErrorType::spectrumBackgroundRemovalFailed, "Failed to remove the background from the spectrum"},
+        {ErrorType::fitFailed, "A numerical fit has failed"},
+        {ErrorType::unknownError, "Unknown error"},
+    };
+    int code = 0;
+    for (const auto& [type, text] : types) {
+        const ProjectError error(type);
+        EXPECT_EQ(error.description(), text) << code;
+        EXPECT_EQ(error.code(), code);
+        EXPECT_EQ(ProjectError::errorType(code), type);
+        ++code;
+    }
+}
+
 TEST(CorvaleError, KeepsItsOwnErrorsAndTakesOthersText) {
     const CorvaleError cancelled(CorvaleError::Case::cancellationError);
     EXPECT_EQ(cancelled.description(), "Task got cancelled");

@@ -5,6 +5,7 @@
 #include "Instruments/spectrometer/SpectrometerError.hpp"
 #include "PacketHandler/errors/PacketDataError.hpp"
 #include "SampleImport.hpp"
+#include "Support/core/coding/JSONEncoder.hpp"
 #include "Shardmill/tavo/science/TavoEventPacketData.hpp"
 #include "TestLog/LogCapture.hpp"
 #include "app/project/Project+PacketHandler.hpp"
@@ -88,6 +89,9 @@ TEST_F(ImportProjectTest, TheSampleBecomesAProjectWithOneSpectrumPerEventInOrder
     ASSERT_EQ(back->spectra.read().size(), spectra.size());
     EXPECT_EQ(back->spectra.read()[7]->uuid(), spectra[7]->uuid());
     EXPECT_EQ(back->spectra.read()[7]->rawAmplitudes(), spectra[7]->rawAmplitudes());
+    for (size_t i = 0; i < spectra.size(); ++i)
+        EXPECT_EQ(Support::JSONEncoder().encode(*back->spectra.read()[i]), Support::JSONEncoder().encode(*spectra[i]))
+            << "spectrum " << i << " as it was saved";
     EXPECT_EQ(back->packetData.read()->numberOfPackets(), packets.size());
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -246,6 +249,56 @@ TEST(ProjectFile, PythonReadsADocumentWithPacketsAndSpectraAsTheWholeRecord) {
     EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
+// Reals, dates and integers come back bit for bit, and Python reads the same
+// numbers from the document.
+TEST(ProjectFile, NumbersComeBackToTheLastBit) {
+    using Limits = std::numeric_limits<double>;
+    const double reals[] = {0.1, -0.0, 5e-324, Limits::max(), 1.0 / 3.0, -2.5e-7, Limits::infinity(), Limits::quiet_NaN()};
+    const int64_t integers[] = {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), -1, 0,
+                                4294967295, 255, 256, -129};
+    const TelemetryWriter::TemporaryDirectory directory;
+    const auto bits = [](double value) {
+        uint64_t b;
+        std::memcpy(&b, &value, sizeof b);
+        return b;
+    };
+    std::string checks;
+    for (size_t n = 0; n < std::size(reals); ++n) {
+        const double real = reals[n];
+        const int64_t integer = integers[n];
+        const Support::Date date(800000000.123456789 * double(n + 1) * (n % 2 ? -1 : 1));
+        Project project;
+        project.instrumentLaunchTime.write(real);
+        project.projectGenerated.write(date);
+        project.datasetIdentifier.write(integer);
+        project.fswVersion.write(integer);
+        project.spectrometerVersion.write(integer);
+        const auto file = directory / ("numbers" + std::to_string(n) + ".corvale");
+        ProjectFile::write(project, file);
+        const auto back = ProjectFile::read(file);
+        EXPECT_EQ(bits(back->instrumentLaunchTime.read()), bits(real)) << real;
+        EXPECT_EQ(bits(back->projectGenerated.read().timeIntervalSinceReferenceDate()),
+                  bits(date.timeIntervalSinceReferenceDate()));
+        EXPECT_EQ(back->datasetIdentifier.read(), integer);
+        EXPECT_EQ(back->fswVersion.read(), integer);
+        EXPECT_EQ(back->spectrometerVersion.read(), integer);
+        checks += "check('" + file.string() + "'," + std::to_string(integer) + "," + std::to_string(bits(real)) + ")\n";
+    }
+    if (!std::ifstream("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+    const std::string script =
+        "import plistlib,struct\n"
+        "def check(p,k,b):\n"
+        "  a=plistlib.load(open(p,'rb'))\n"
+        "  r=plistlib.loads(a['$objects'][a['$top']['root'].data], fmt=plistlib.FMT_BINARY)\n"
+        "  v=r['instrumentLaunchTime']\n"
+        "  assert isinstance(v,float) and struct.unpack('<Q',struct.pack('<d',v))[0]==b, (p,v)\n"
+        "  assert r['datasetIdentifier']==k and r['fswVersion']==k and r['spectrometerVersion']==k, (p,k)\n" +
+        checks;
+    const auto scriptFile = directory / "check.py";
+    std::ofstream(scriptFile) << script;
+    EXPECT_EQ(std::system(("/usr/bin/python3 " + scriptFile.string()).c_str()), 0);
+}
+
 TEST(ProjectFile, RecordWithOnlyTheRequiredKeysOpensWithDefaults) {
     Project project;
     const auto full = recordOf(ProjectFile::data(project));
@@ -275,6 +328,35 @@ TEST(ProjectFile, RecordWithOnlyTheRequiredKeysOpensWithDefaults) {
     const auto nullDate = unarchiveFailure(fileOf(edited(full, {"projectGenerated"}, {{"projectGenerated", "$null"}})));
     EXPECT_EQ(nullDate.error(), ErrorType::unarchiveError);
     EXPECT_NO_THROW(ProjectFile::project(fileOf(edited(full, {}, {{"unknownKey", int64_t(1)}}))));
+}
+
+// The null marker under an optional key reads as the key's absence.
+TEST(ProjectFile, TheNullMarkerUnderAnOptionalKeyGivesItsDefault) {
+    const auto full = recordOf(ProjectFile::data(*fullProject()));
+    const char* optionalKeys[] = {"datasetIdentifier", "instrumentClockEpoch", "spiceMetaKernel", "articulationKernel",
+                                  "spectrometerUUID", "fswVersion", "packetData", "trendsViewerFilterStartTime",
+                                  "trendsViewerFilterEndTime", "instrumentStartTime", "spectra", "catalogs",
+                                  "missionPhase", "instrumentLaunchTime", "multipleDataSets", "dataSetID", "source",
+                                  "adp", "spiceSetup"};
+    for (const char* key : optionalKeys) {
+        std::shared_ptr<Project> back;
+        ASSERT_NO_THROW(back = ProjectFile::project(fileOf(edited(full, {key}, {{key, "$null"}})))) << key;
+        const std::string k = key;
+        if (k == "datasetIdentifier") EXPECT_FALSE(back->datasetIdentifier.read());
+        if (k == "instrumentClockEpoch") EXPECT_FALSE(back->instrumentClockEpoch.read());
+        if (k == "spectrometerUUID") EXPECT_FALSE(back->spectrometerUUID.read());
+        if (k == "fswVersion") EXPECT_FALSE(back->fswVersion.read());
+        if (k == "packetData") EXPECT_FALSE(back->packetData.read());
+        if (k == "instrumentStartTime") EXPECT_FALSE(back->instrumentStartTime.read());
+        if (k == "catalogs") EXPECT_TRUE(back->catalogs.read().empty());
+        if (k == "missionPhase") EXPECT_EQ(back->missionPhase.read(), MissionPhase::development);
+        if (k == "instrumentLaunchTime") EXPECT_EQ(back->instrumentLaunchTime.read(), 0.0);
+        if (k == "multipleDataSets") EXPECT_FALSE(back->multipleDataSets.read());
+        if (k == "dataSetID") EXPECT_FALSE(back->dataSetID.read());
+        if (k == "source") EXPECT_EQ(back->source.read(), ProjectSource::file);
+        if (k == "adp") EXPECT_FALSE(back->adp.read());
+        if (k == "spiceSetup") EXPECT_FALSE(back->spiceSetup->value());
+    }
 }
 
 TEST(ProjectFile, TextsSpelledLikeTheNullMarkerOpenAgain) {
@@ -310,7 +392,7 @@ TEST(ProjectFile, LegacyKernelKeysBecomeASpiceSetup) {
         ProjectFile::project(fileOf(edited(full, {"spiceSetup"}, {{"spiceMetaKernel", url("/k/old.tm")}})));
     auto setup = metaOnly->spiceSetup->value();
     ASSERT_TRUE(setup);
-    EXPECT_EQ(setup->spacecraft.value(), Spice::SpiceObject::tavoHost);
+    EXPECT_EQ(setup->spacecraft.value(), Spice::SpiceObject::qorHost);
     EXPECT_TRUE(setup->useMetaKernel);
     EXPECT_EQ(setup->metaKernel, std::filesystem::path("/k/old.tm"));
     EXPECT_FALSE(setup->useArticulationKernel);
@@ -322,6 +404,7 @@ TEST(ProjectFile, LegacyKernelKeysBecomeASpiceSetup) {
     ASSERT_TRUE(setup);
     EXPECT_TRUE(setup->useArticulationKernel);
     EXPECT_EQ(setup->articulationKernel, std::filesystem::path("/k/art.bc"));
+    EXPECT_EQ(setup->spacecraft.value(), Spice::SpiceObject::qorHost);
 
     // Saved again: the set-up under its own key, the legacy keys gone.
     const auto saved = recordOf(ProjectFile::data(*both));
@@ -371,6 +454,18 @@ TEST(ProjectFile, DamagedOrForeignFilesAreUnarchiveErrorsAndChangeNothing) {
 
 // A project that cannot be encoded fails while its document is being written
 // (its text is no UTF-8): an archive error, the old file kept and no temporary left.
+// A document cut short anywhere, as an interrupted copy leaves it, is an
+// unarchive error and never another failure.
+TEST(ProjectFile, EveryShortenedDocumentIsAnUnarchiveError) {
+    Project project;
+    project.projectName.write("Run_2031_045_12_30_05");
+    const auto good = ProjectFile::data(project);
+    for (size_t size = 0; size < good.size(); ++size) {
+        const std::vector<uint8_t> cut(good.begin(), good.begin() + std::ptrdiff_t(size));
+        EXPECT_EQ(unarchiveFailure(cut).error(), ErrorType::unarchiveError) << size;
+    }
+}
+
 TEST(ProjectFile, AProjectThatCannotBeEncodedKeepsTheOldFile) {
     const TelemetryWriter::TemporaryDirectory directory;
     const auto file = directory / "kept.corvale";

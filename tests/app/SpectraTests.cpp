@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <numeric>
 #include <regex>
 
+#include <fmt/format.h>
 #include <tbb/global_control.h>
 
 #include "DovArerevid/accelerator/Auxiliary.hpp"
@@ -13,6 +17,7 @@
 #include "PacketHandler/errors/PacketDataError.hpp"
 #include "Support/core/coding/JSONEncoder.hpp"
 #include "SampleImport.hpp"
+#include "TelemetryWriter/TelemetryFile.hpp"
 #include "TestLog/LogCapture.hpp"
 #include "Waveforms/waveform/ArtefactDefinition.hpp"
 #include "Waveforms/waveform/Waveform.hpp"
@@ -110,6 +115,32 @@ TEST(GainStageMerge, ShiftsAndArtefactsUseTheFirstStageTimesWhileTheSpectrumHasN
     ASSERT_TRUE(spectrum->time().empty());
     ASSERT_TRUE(mergeGainStageWaveforms(*spectrum, definitions));
     expectFloats(spectrum->rawAmplitudes(), {-1, 0, 1, 2, 3, 4, -4, 6});
+}
+
+// Samples of y = i² are re-sampled exactly by any parabola through three of
+// them, so the shifted stage must read (i − offset)², the ends extrapolated.
+TEST(GainStageMerge, AFractionalShiftReadsTheParabolaThroughTheSamples) {
+    std::vector<float> squares(12);
+    for (size_t i = 0; i < squares.size(); ++i)
+        squares[i] = float(i * i);
+    for (const double offset : {0.5, -1.25}) {
+        SCOPED_TRACE(offset);
+        auto spectrum = spectrumWith({stage("high", squares, 0.25)});
+        ASSERT_TRUE(mergeGainStageWaveforms(*spectrum, {stageDefinition("high", 10, 1e9f, offset * 1e-9)}));
+        const auto merged = spectrum->rawAmplitudes();
+        ASSERT_EQ(merged.size(), squares.size());
+        for (size_t i = 0; i < squares.size(); ++i)
+            EXPECT_NEAR(merged[i], (double(i) - offset) * (double(i) - offset) - 0.25, 1e-4) << i;
+    }
+
+    // An artefact sets the samples from its start to its end, both included,
+    // to its flat level less the stage's baseline.
+    auto ringing = stage("high", std::vector<float>(6, 1.0f), 0.5);
+    ringing->setArtifacts(
+        {std::make_shared<Waveforms::ArtefactDefinition>(Support::UUID(), "ringing", 2e-9, 4e-9, -4.0f)});
+    auto spectrum = spectrumWith({ringing});
+    ASSERT_TRUE(mergeGainStageWaveforms(*spectrum, {stageDefinition("high", 10, 1e9f)}));
+    expectFloats(spectrum->rawAmplitudes(), {0.5f, 0.5f, -4.5f, -4.5f, -4.5f, 0.5f});
 }
 
 TEST(GainStageMerge, AShortStageMergesItsCommonPart) {
@@ -350,4 +381,69 @@ TEST(SpectraRelease, DropsTheListAndOnlyTheSpectraNobodyElseHolds) {
     for (size_t i = 0; i < watched.size(); ++i)
         EXPECT_EQ(watched[i].expired(), i != 17) << i;
     EXPECT_EQ(kept->nr(), 17);
+}
+// A pulse that clips the high and the mid stage, built from an event and
+// merged, against numpy working through the same steps in single precision.
+TEST_F(SpectrumFromEventTest, AClippedPulseMergesAsNumpyWorksItOut) {
+    if (std::system("/usr/bin/python3 -c 'import numpy' 2>/dev/null") != 0) GTEST_SKIP() << "no numpy";
+    auto content = firstEvent();
+    const size_t n = 1200;
+    std::vector<uint16_t> low(n), mid(n), high(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double pulse = 90000.0 * std::exp(-std::pow((double(i) - 300.0) / 12.0, 2)) + 40.0 * std::sin(0.7 * i);
+        low[i] = uint16_t(std::clamp(20.0 + pulse / 100.0 + double(i % 3), 0.0, 1023.0));
+        mid[i] = uint16_t(std::clamp(50.0 + pulse / 10.0 + double(i % 5), 0.0, 1023.0));
+        high[i] = uint16_t(std::clamp(100.0 + pulse + double(i % 7), 0.0, 1023.0));
+    }
+    content->lowGainTof.amplitudes = low;
+    content->midGainTof.amplitudes = mid;
+    content->highGainTof.amplitudes = high;
+    for (auto* channel : {&content->lowGainTof, &content->midGainTof, &content->highGainTof})
+        channel->maximumDNvalue = 1023;
+    const auto spectrum = makeSpectrum(*content, *spectrometer, Support::Date());
+    const auto merged = spectrum->rawAmplitudes();
+    ASSERT_EQ(merged.size(), n);
+
+    const TelemetryWriter::TemporaryDirectory directory;
+    const auto list = [](const auto& values) {
+        std::string text = "[";
+        for (const auto v : values)
+            text += fmt::format("{:.9g},", double(v));
+        return text + "]";
+    };
+    std::string stages = "[";
+    for (const auto& d : spectrometer->dynodesDefinition.read().values())
+        stages += fmt::format("({},{:.9g},{}),", d.gain, d.clippingAmplitude, d.offset);
+    stages += "]";
+    std::ofstream(directory / "check.py")
+        << "import numpy as np\n"
+           "f32=np.float32\n"
+           "low,mid,high=(np.array(x,dtype=f32) for x in (" << list(low) << "," << list(mid) << "," << list(high)
+        << "))\n"
+           "defs=" << stages << "\n"
+           "merged=np.array(" << list(merged) << ",dtype=f32)\n"
+           "factor=f32(1)/f32(1023)\n"
+           "stages=[]\n"
+           "for dn,(gain,clip,offset) in zip((low,mid,high),sorted(defs)):\n"
+           "  assert offset==0\n"
+           "  b=f32(np.mean(dn[-1000:].astype(np.float64)))*factor\n"
+           "  stages.append((f32(gain),dn*factor-b,f32(clip)-b))\n"
+           "ref=max(stages,key=lambda s:s[0])\n"
+           "out=ref[1].copy(); threshold=ref[2]\n"
+           "for gain,a,clip in sorted([s for s in stages if s is not ref],key=lambda s:-s[0]):\n"
+           "  above=out>threshold\n"
+           "  if not above.any(): break\n"
+           "  f=ref[0]/gain\n"
+           "  out[above]=f*a[above]; threshold=f*clip\n"
+           "assert (ref[1]>ref[2]).sum()>10 and (out>100*0.5).any(), 'the pulse clips'\n"
+           "err=np.abs(out-merged)/np.maximum(1,np.abs(out))\n"
+           "assert err.max()<1e-5, (err.max(), int(err.argmax()))\n"
+           "print(float(np.mean(out[:101])), float(np.std(out[:101],ddof=1)))\n";
+    const std::string command = "/usr/bin/python3 " + (directory / "check.py").string() + " > " +
+                                (directory / "moments").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    double mean = 0, deviation = 0;
+    std::ifstream(directory / "moments") >> mean >> deviation;
+    EXPECT_NEAR(spectrum->baseLine(), mean, 1e-6 + 1e-5 * std::fabs(mean));
+    EXPECT_NEAR(spectrum->rmsNoise(), deviation, 1e-6 + 1e-5 * deviation);
 }

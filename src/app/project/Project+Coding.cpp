@@ -16,6 +16,10 @@ namespace {
 
 using K = ProjectCodingKeys;
 
+// Older documents kept their kernels under "spiceMetaKernel" and
+// "articulationKernel", written for the Qor host's kernels.
+constexpr Spice::SpiceObject::Case legacySpacecraft = Spice::SpiceObject::qorHost;
+
 template <typename T> void put(Support::KeyedEncodingContainer& c, K key, const T& value) {
     if constexpr (Support::isOptional<T>)
         c.encodeOrNil(name(key), value);
@@ -180,9 +184,9 @@ std::shared_ptr<Project> Project::decode(const Support::Decoder& decoder) {
     project->trendsViewerFilterStartTime.write(filterStart);
     project->trendsViewerFilterEndTime.write(filterEnd);
     if (!setup && metaKernel) {
-        setup = articulation ? Spice::SpiceSetup::withArticulationAndMetaKernel(Spice::SpiceSetup::defaultSpacecraft,
-                                                                                articulation, metaKernel)
-                             : Spice::SpiceSetup::withMetaKernel(Spice::SpiceSetup::defaultSpacecraft, metaKernel);
+        setup = articulation
+                    ? Spice::SpiceSetup::withArticulationAndMetaKernel(legacySpacecraft, articulation, metaKernel)
+                    : Spice::SpiceSetup::withMetaKernel(legacySpacecraft, metaKernel);
     }
     if (setup) project->spiceSetup->send(*setup);
     return project;
