@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -97,7 +98,13 @@ std::optional<Corvale::TelemetryFileImport> telemetryImport(const ImportOptions&
         }
         setup.instrumentEpoch = *epoch;
     }
-    if (chosen.launchTime) setup.instrumentLaunchTime = *chosen.launchTime;
+    if (chosen.launchTime) {
+        if (!std::isfinite(*chosen.launchTime)) {
+            why = "the launch time " + fmt::format("{}", *chosen.launchTime) + " is no number of clock seconds";
+            return std::nullopt;
+        }
+        setup.instrumentLaunchTime = *chosen.launchTime;
+    }
     setup.instrumentTimezone = document ? document->projectTimeZone.read() : PacketHandler::InstrumentTimezone::utc;
     if (chosen.timeZone) {
         const auto zone = lowered(*chosen.timeZone);
@@ -178,7 +185,7 @@ std::string fswText(InstrumentType instrument, int64_t fsw) {
 }
 
 // What a document holds, as `project info` prints it.
-void printSummary(const Corvale::Project& project, const std::string& document) {
+void printSummary(Corvale::Project& project, const std::string& document) {
     const auto instrument = project.instrumentType();
     std::cout << "Document: " << document << "\n"
               << "Project: " << project.projectName.read() << "\n"
@@ -210,16 +217,10 @@ void printSummary(const Corvale::Project& project, const std::string& document) 
         std::cout << fmt::format("  {:<24} {:>8}\n", kindName(kind.first, kind.second), n);
     std::cout << "Spectra: " << project.spectra.read().size() << "\n"
               << "Catalogs: " << project.catalogs.read().size() << "\n";
-    // The range of the packets' generation times; a document read back has
-    // it once its set-up has run, so it is taken from the packets here.
-    double start = project.dataStartInstrumentTime.read(), end = project.dataEndInstrumentTime.read();
-    if (start > end && store) {
-        const auto& packets = store->packets();
-        for (size_t i = 0; i < packets.size(); ++i) {
-            start = std::min(start, packets[i]->packetGenerationTime());
-            end = std::max(end, packets[i]->packetGenerationTime());
-        }
-    }
+    // The project's data range; a document read back has it once its set-up
+    // has run, so it is worked out here as the set-up does.
+    if (project.dataStartInstrumentTime.read() > project.dataEndInstrumentTime.read()) project.updateDataTimeRange();
+    const double start = project.dataStartInstrumentTime.read(), end = project.dataEndInstrumentTime.read();
     if (start > end) {
         std::cout << "Data range: none\n";
     } else {
