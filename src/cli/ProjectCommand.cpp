@@ -40,6 +40,23 @@ std::string lowered(std::string text) {
     return text;
 }
 
+std::string fswText(InstrumentType instrument, int64_t fsw) {
+    using namespace Shardmill::FSW;
+    switch (instrument) {
+    case InstrumentType::tavo:
+        if (auto v = Support::fromRaw<Shardmill::TavoFSW>(fsw)) return std::string(fswDescription(*v));
+        break;
+    case InstrumentType::ruma:
+        if (auto v = Support::fromRaw<Shardmill::RumaFSW>(fsw)) return std::string(fswDescription(*v));
+        break;
+    case InstrumentType::qor:
+        if (auto v = Support::fromRaw<Shardmill::QorFSW>(fsw)) return std::string(fswDescription(*v));
+        break;
+    default: break;
+    }
+    return std::to_string(fsw);
+}
+
 } // namespace
 
 int failure(const std::string& why) {
@@ -66,7 +83,15 @@ std::optional<Corvale::TelemetryFileImport> telemetryImport(const ImportOptions&
                                                             const Corvale::Project* document, std::string& why) {
     const auto& chosen = reading.projectSetup;
     const auto instrument = instrumentOf(reading);
-    const auto fsw = fswNumber(instrument, reading.fsw, why);
+    std::optional<int64_t> fsw;
+    // Data merged into a document of the instrument are read as the
+    // document's flight software wrote them, unless told otherwise.
+    if (!reading.fsw && document && document->instrumentType() == instrument)
+        if (const auto stored = document->fswVersion.read()) {
+            std::string unknown;
+            fsw = fswNumber(instrument, fswText(instrument, *stored), unknown);
+        }
+    if (!fsw) fsw = fswNumber(instrument, reading.fsw, why);
     if (!fsw) return std::nullopt;
     if (reading.skipBytes != 0) {
         why = "--skip is not available for project documents: the import finds the first packet itself";
@@ -167,22 +192,6 @@ bool writeDocument(const Corvale::Project& project, const std::string& document)
 
 namespace {
 
-std::string fswText(InstrumentType instrument, int64_t fsw) {
-    using namespace Shardmill::FSW;
-    switch (instrument) {
-    case InstrumentType::tavo:
-        if (auto v = Support::fromRaw<Shardmill::TavoFSW>(fsw)) return std::string(fswDescription(*v));
-        break;
-    case InstrumentType::ruma:
-        if (auto v = Support::fromRaw<Shardmill::RumaFSW>(fsw)) return std::string(fswDescription(*v));
-        break;
-    case InstrumentType::qor:
-        if (auto v = Support::fromRaw<Shardmill::QorFSW>(fsw)) return std::string(fswDescription(*v));
-        break;
-    default: break;
-    }
-    return std::to_string(fsw);
-}
 
 // What a document holds, as `project info` prints it.
 void printSummary(Corvale::Project& project, const std::string& document) {

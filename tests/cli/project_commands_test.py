@@ -181,6 +181,17 @@ class ProjectCommands(unittest.TestCase):
         self.assertEqual(stored_properties(document)["instrumentLaunchTime"], 42.0)
         os.remove(document)
 
+    def test_a_merge_reads_the_file_as_the_documents_flight_software_unless_told(self):
+        document = self.path("fsw5.corvale")
+        run = self.run_corvale("project", "create", SAMPLE, "-o", document, "--fsw", "5")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        for arguments, fsw in [([], "FSW version 5"), (["--fsw", "9"], "FSW version 9"), ([], "FSW version 9")]:
+            run = self.run_corvale("project", "import", document, SAMPLE, *arguments)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(self.field(run.stdout, "Flight software"), fsw, arguments)
+            self.assertEqual(self.field(self.info(document), "Flight software"), fsw, arguments)
+        os.remove(document)
+
     def test_failures_leave_the_document_as_it_was(self):
         garbage = self.path("garbage.tlm")
         with open(garbage, "wb") as out:
