@@ -234,7 +234,11 @@ void printSummary(Corvale::Project& project, const std::string& document) {
         std::cout << "Data range: none\n";
     } else {
         std::cout << fmt::format("Data range: {:.6f} s to {:.6f} s of the instrument clock", start, end);
-        if (epoch)
+        // The dates the project gives its range; a range of one instant
+        // has none, so its date is the clock's from the epoch.
+        if (const auto dates = project.dataTimeRangeDates())
+            std::cout << " (" << (*dates)[0].iso8601String(true) << " to " << (*dates)[1].iso8601String(true) << ")";
+        else if (epoch)
             std::cout << " (" << epoch->addingTimeInterval(start).iso8601String(true) << " to "
                       << epoch->addingTimeInterval(end).iso8601String(true) << ")";
         std::cout << "\n";

@@ -136,6 +136,19 @@ class ProjectCommands(unittest.TestCase):
         os.remove(document)
         os.remove(telemetry)
 
+    def test_the_range_dates_are_the_projects_before_its_launch_time(self):
+        # Clock times up to the launch time count from the instrument's start
+        # (here the first packet's date), later ones from the epoch.
+        document = self.path("late-launch.corvale")
+        launch = 700011800
+        created = self.run_corvale("project", "create", SAMPLE, "-o", document, "--launch-time", str(launch))
+        self.assertEqual(created.returncode, 0, created.stderr)
+        start = datetime(2010, 1, 1, 12, tzinfo=timezone.utc) + timedelta(seconds=700000000)
+        expected = "(%s to %s)" % (date_text(start, 700000000 - launch), date_text(start, 700010800 - launch))
+        self.assertIn(expected, self.field(created.stdout, "Data range"))
+        self.assertIn(expected, self.field(self.info(document), "Data range"))
+        os.remove(document)
+
     def test_the_export_holds_what_the_plain_import_reads(self):
         run = self.run_corvale("project", "export", self.sample_doc, "--packets-json", self.path("packets.json"),
                                "--events-json", self.path("events.json"))
