@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -39,6 +40,23 @@ std::string lowered(std::string text) {
     return text;
 }
 
+std::string fswText(InstrumentType instrument, int64_t fsw) {
+    using namespace Shardmill::FSW;
+    switch (instrument) {
+    case InstrumentType::tavo:
+        if (auto v = Support::fromRaw<Shardmill::TavoFSW>(fsw)) return std::string(fswDescription(*v));
+        break;
+    case InstrumentType::ruma:
+        if (auto v = Support::fromRaw<Shardmill::RumaFSW>(fsw)) return std::string(fswDescription(*v));
+        break;
+    case InstrumentType::qor:
+        if (auto v = Support::fromRaw<Shardmill::QorFSW>(fsw)) return std::string(fswDescription(*v));
+        break;
+    default: break;
+    }
+    return std::to_string(fsw);
+}
+
 } // namespace
 
 int failure(const std::string& why) {
@@ -65,7 +83,15 @@ std::optional<Corvale::TelemetryFileImport> telemetryImport(const ImportOptions&
                                                             const Corvale::Project* document, std::string& why) {
     const auto& chosen = reading.projectSetup;
     const auto instrument = instrumentOf(reading);
-    const auto fsw = fswNumber(instrument, reading.fsw, why);
+    std::optional<int64_t> fsw;
+    // Data merged into a document of the instrument are read as the
+    // document's flight software wrote them, unless told otherwise.
+    if (!reading.fsw && document && document->instrumentType() == instrument)
+        if (const auto stored = document->fswVersion.read()) {
+            std::string unknown;
+            fsw = fswNumber(instrument, fswText(instrument, *stored), unknown);
+        }
+    if (!fsw) fsw = fswNumber(instrument, reading.fsw, why);
     if (!fsw) return std::nullopt;
     if (reading.skipBytes != 0) {
         why = "--skip is not available for project documents: the import finds the first packet itself";
@@ -97,7 +123,13 @@ std::optional<Corvale::TelemetryFileImport> telemetryImport(const ImportOptions&
         }
         setup.instrumentEpoch = *epoch;
     }
-    if (chosen.launchTime) setup.instrumentLaunchTime = *chosen.launchTime;
+    if (chosen.launchTime) {
+        if (!std::isfinite(*chosen.launchTime)) {
+            why = "the launch time " + fmt::format("{}", *chosen.launchTime) + " is no number of clock seconds";
+            return std::nullopt;
+        }
+        setup.instrumentLaunchTime = *chosen.launchTime;
+    }
     setup.instrumentTimezone = document ? document->projectTimeZone.read() : PacketHandler::InstrumentTimezone::utc;
     if (chosen.timeZone) {
         const auto zone = lowered(*chosen.timeZone);
@@ -160,25 +192,9 @@ bool writeDocument(const Corvale::Project& project, const std::string& document)
 
 namespace {
 
-std::string fswText(InstrumentType instrument, int64_t fsw) {
-    using namespace Shardmill::FSW;
-    switch (instrument) {
-    case InstrumentType::tavo:
-        if (auto v = Support::fromRaw<Shardmill::TavoFSW>(fsw)) return std::string(fswDescription(*v));
-        break;
-    case InstrumentType::ruma:
-        if (auto v = Support::fromRaw<Shardmill::RumaFSW>(fsw)) return std::string(fswDescription(*v));
-        break;
-    case InstrumentType::qor:
-        if (auto v = Support::fromRaw<Shardmill::QorFSW>(fsw)) return std::string(fswDescription(*v));
-        break;
-    default: break;
-    }
-    return std::to_string(fsw);
-}
 
 // What a document holds, as `project info` prints it.
-void printSummary(const Corvale::Project& project, const std::string& document) {
+void printSummary(Corvale::Project& project, const std::string& document) {
     const auto instrument = project.instrumentType();
     std::cout << "Document: " << document << "\n"
               << "Project: " << project.projectName.read() << "\n"
@@ -210,21 +226,19 @@ void printSummary(const Corvale::Project& project, const std::string& document) 
         std::cout << fmt::format("  {:<24} {:>8}\n", kindName(kind.first, kind.second), n);
     std::cout << "Spectra: " << project.spectra.read().size() << "\n"
               << "Catalogs: " << project.catalogs.read().size() << "\n";
-    // The range of the packets' generation times; a document read back has
-    // it once its set-up has run, so it is taken from the packets here.
-    double start = project.dataStartInstrumentTime.read(), end = project.dataEndInstrumentTime.read();
-    if (start > end && store) {
-        const auto& packets = store->packets();
-        for (size_t i = 0; i < packets.size(); ++i) {
-            start = std::min(start, packets[i]->packetGenerationTime());
-            end = std::max(end, packets[i]->packetGenerationTime());
-        }
-    }
+    // The project's data range; a document read back has it once its set-up
+    // has run, so it is worked out here as the set-up does.
+    if (project.dataStartInstrumentTime.read() > project.dataEndInstrumentTime.read()) project.updateDataTimeRange();
+    const double start = project.dataStartInstrumentTime.read(), end = project.dataEndInstrumentTime.read();
     if (start > end) {
         std::cout << "Data range: none\n";
     } else {
         std::cout << fmt::format("Data range: {:.6f} s to {:.6f} s of the instrument clock", start, end);
-        if (epoch)
+        // The dates the project gives its range; a range of one instant
+        // has none, so its date is the clock's from the epoch.
+        if (const auto dates = project.dataTimeRangeDates())
+            std::cout << " (" << (*dates)[0].iso8601String(true) << " to " << (*dates)[1].iso8601String(true) << ")";
+        else if (epoch)
             std::cout << " (" << epoch->addingTimeInterval(start).iso8601String(true) << " to "
                       << epoch->addingTimeInterval(end).iso8601String(true) << ")";
         std::cout << "\n";

@@ -8,6 +8,7 @@ import os
 import plistlib
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -111,6 +112,43 @@ class ProjectCommands(unittest.TestCase):
         self.assertIn("(%s to %s)" % (date_text(epoch, min(times)), date_text(epoch, max(times))),
                       self.field(info, "Data range"))
 
+    def test_the_data_range_leaves_out_science_packets_alike_when_made_and_read_back(self):
+        # The sample's housekeeping of the first 5000 s and all its science
+        # packets, which run on to 700010710 s.
+        sample, kept, at = open(SAMPLE, "rb").read(), bytearray(), 0
+        while at + 12 <= len(sample):
+            apid = struct.unpack(">H", sample[at:at + 2])[0] & 0x7FF
+            length = struct.unpack(">H", sample[at + 4:at + 6])[0] + 7
+            seconds = struct.unpack(">I", sample[at + 6:at + 10])[0]
+            if apid == 1424 or (apid == 1408 and seconds < 700005000):
+                kept += sample[at:at + length]
+            at += length
+        telemetry, document = self.path("early-housekeeping.tlm"), self.path("early-housekeeping.corvale")
+        with open(telemetry, "wb") as out:
+            out.write(kept)
+        created = self.run_corvale("project", "create", telemetry, "-o", document)
+        self.assertEqual(created.returncode, 0, created.stderr)
+        expected = "700000000.000000 s to 700004999.000000 s of the instrument clock " \
+                   "(2032-03-08T08:26:40.000Z to 2032-03-08T09:49:59.000Z)"
+        self.assertEqual(self.field(created.stdout, "Data range"), expected)
+        self.assertEqual(self.field(self.info(document), "Data range"), expected)
+        self.assertEqual(self.field(self.info(document), "Spectra"), "57")
+        os.remove(document)
+        os.remove(telemetry)
+
+    def test_the_range_dates_are_the_projects_before_its_launch_time(self):
+        # Clock times up to the launch time count from the instrument's start
+        # (here the first packet's date), later ones from the epoch.
+        document = self.path("late-launch.corvale")
+        launch = 700011800
+        created = self.run_corvale("project", "create", SAMPLE, "-o", document, "--launch-time", str(launch))
+        self.assertEqual(created.returncode, 0, created.stderr)
+        start = datetime(2010, 1, 1, 12, tzinfo=timezone.utc) + timedelta(seconds=700000000)
+        expected = "(%s to %s)" % (date_text(start, 700000000 - launch), date_text(start, 700010800 - launch))
+        self.assertIn(expected, self.field(created.stdout, "Data range"))
+        self.assertIn(expected, self.field(self.info(document), "Data range"))
+        os.remove(document)
+
     def test_the_export_holds_what_the_plain_import_reads(self):
         run = self.run_corvale("project", "export", self.sample_doc, "--packets-json", self.path("packets.json"),
                                "--events-json", self.path("events.json"))
@@ -156,6 +194,17 @@ class ProjectCommands(unittest.TestCase):
         self.assertEqual(stored_properties(document)["instrumentLaunchTime"], 42.0)
         os.remove(document)
 
+    def test_a_merge_reads_the_file_as_the_documents_flight_software_unless_told(self):
+        document = self.path("fsw5.corvale")
+        run = self.run_corvale("project", "create", SAMPLE, "-o", document, "--fsw", "5")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        for arguments, fsw in [([], "FSW version 5"), (["--fsw", "9"], "FSW version 9"), ([], "FSW version 9")]:
+            run = self.run_corvale("project", "import", document, SAMPLE, *arguments)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(self.field(run.stdout, "Flight software"), fsw, arguments)
+            self.assertEqual(self.field(self.info(document), "Flight software"), fsw, arguments)
+        os.remove(document)
+
     def test_failures_leave_the_document_as_it_was(self):
         garbage = self.path("garbage.tlm")
         with open(garbage, "wb") as out:
@@ -168,6 +217,10 @@ class ProjectCommands(unittest.TestCase):
             ("missing file", "doc", ["project", "create", self.path("missing.tlm"), "-o", "{doc}"]),
             ("not telemetry", "doc", ["project", "create", garbage, "-o", "{doc}"]),
             ("no such epoch", "doc", ["project", "create", SAMPLE, "-o", "{doc}", "--clock-epoch", "soon"]),
+            ("no such day", "doc", ["project", "create", SAMPLE, "-o", "{doc}", "--clock-epoch",
+                                    "2020-02-30T00:00:00Z"]),
+            ("no launch time", "doc", ["project", "create", SAMPLE, "-o", "{doc}", "--launch-time", "nan"]),
+            ("endless launch time", "doc", ["import", SAMPLE, "--project", "{doc}", "--launch-time", "inf"]),
             ("import --project", "doc", ["import", SAMPLE, "--project", "{doc}", "--version", "7"]),
             ("import --project with exports", "doc", ["import", SAMPLE, "--project", "{doc}", "--packets-json",
                                                       self.path("never.json")]),

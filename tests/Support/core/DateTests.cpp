@@ -31,6 +31,11 @@ TEST(Date, ISO8601TextRoundTrips) {
     EXPECT_EQ(Date::parseISO8601("1970-01-01T01:00:00.5+01:00"), Date::fromTimeIntervalSince1970(0.5));
     EXPECT_EQ(Date::parseISO8601("1970-01-01T00:00:00-0130"), Date::fromTimeIntervalSince1970(5400));
     for (const char* bad : {"", "1970-01-01", "1970-01-01T00:00:00", "1970-13-01T00:00:00Z", "1970-01-01T00:00:00Zx",
-                            "1970-01-01T00:00:00.Z", "197O-01-01T00:00:00Z"})
+                            "1970-01-01T00:00:00.Z", "197O-01-01T00:00:00Z", "2020-02-30T00:00:00Z",
+                            "2021-02-29T00:00:00Z", "2100-02-29T00:00:00Z", "2020-04-31T00:00:00Z"})
         EXPECT_FALSE(Date::parseISO8601(bad)) << bad;
+    // The last day of each month, leap days included, is a date.
+    EXPECT_EQ(Date::parseISO8601("2020-02-29T00:00:00Z"), Date::fromTimeIntervalSince1970(1582934400));
+    EXPECT_EQ(Date::parseISO8601("2000-02-29T00:00:00Z"), Date::fromTimeIntervalSince1970(951782400));
+    EXPECT_EQ(Date::parseISO8601("2020-12-31T00:00:00Z"), Date::fromTimeIntervalSince1970(1609372800));
 }

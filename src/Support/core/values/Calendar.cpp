@@ -37,8 +37,9 @@ bool isLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || yea
 
 namespace {
 constexpr int monthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-int64_t monthLength(int64_t month, int64_t year) { return month == 2 && isLeapYear(year) ? 29 : monthLengths[month - 1]; }
 } // namespace
+
+int64_t monthLength(int64_t month, int64_t year) { return month == 2 && isLeapYear(year) ? 29 : monthLengths[month - 1]; }
 
 int64_t dayOfYear(int64_t day, int64_t month, int64_t year) {
     int64_t days = day;

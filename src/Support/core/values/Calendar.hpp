@@ -17,6 +17,8 @@ struct JulianDayComponents {
 // day number does not fit 64 bits. Hour and minute are clamped to their ranges.
 std::optional<JulianDayComponents> julianDayComponents(double julianDate);
 bool isLeapYear(int64_t year);
+// The number of days of a month (1 to 12) of the year.
+int64_t monthLength(int64_t month, int64_t year);
 // 1 for 1 January.
 int64_t dayOfYear(int64_t day, int64_t month, int64_t year);
 // (day of the month, month) of a day of the year (1-based) that exists in the year.

@@ -1,5 +1,7 @@
 #include "Support/core/values/Date.hpp"
 
+#include "Support/core/values/Calendar.hpp"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -76,8 +78,8 @@ std::optional<Date> Date::parseISO8601(std::string_view text) {
         text[7] != '-' || !digits(text, 8, 2, day) || text[10] != 'T' || !digits(text, 11, 2, hour) ||
         text[13] != ':' || !digits(text, 14, 2, minute) || text[16] != ':' || !digits(text, 17, 2, second))
         return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
-        return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 60) return std::nullopt;
+    if (day > monthLength(month, year)) return std::nullopt;
     size_t at = 19;
     double fraction = 0;
     if (at < text.size() && text[at] == '.') {
