@@ -42,6 +42,15 @@ std::string LineType::elementalFormula() const {
     return molecule.formulaStringWithoutIsotopes() + chargeSuperscript();
 }
 
+std::string LineType::atomicFormula() const {
+    if (unknownStructure) return descriptiveString;
+    auto plain = molecule.withoutIsotopes();
+    // Atoms of one element merge whatever mass number they carried.
+    for (const auto& atom : plain.atoms)
+        atom->setMassNumberValue(0);
+    return plain.merged().formulaString() + chargeSigns();
+}
+
 Support::AttributedText LineType::attributedFormula(const Support::AttributedText::Color& color,
                                                     double fontSize) const {
     if (unknownStructure) return Support::plainAttributedText(descriptiveString, color, fontSize);

@@ -178,6 +178,10 @@ public:
     std::string formulaIDL() const;
     std::string formulaWithCharge() const;
     std::string elementalFormula() const;
+    // The molecule's atoms merged by element, without isotopes, with the charge
+    // signs: one text for all isotopologues of a molecule. The descriptive
+    // string for an unknown structure.
+    std::string atomicFormula() const;
     // The styled formula, without a charge sign: the descriptive string in
     // one plain run for an unknown structure, else the molecule's atoms.
     Support::AttributedText attributedFormula(const Support::AttributedText::Color& color, double fontSize) const;

@@ -26,7 +26,7 @@ std::map<std::string, DovArerevid::LineList> Spectrum::isotopologues() const {
         if (!line) continue;
         const auto type = line->sharedLineType();
         if (!type || !type->isotopologue || type->isotopologueCount() < 2) continue;
-        groups[line->lineTypeFormulaWithCharge()].emplace_back(line->isotopologueAbundance().value_or(0.0), line);
+        groups[type->atomicFormula()].emplace_back(line->isotopologueAbundance().value_or(0.0), line);
     }
     std::map<std::string, DovArerevid::LineList> result;
     for (auto& [formula, group] : groups) {

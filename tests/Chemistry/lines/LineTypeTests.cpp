@@ -135,6 +135,13 @@ TEST(LineType, FormulaTextsCarryTheCharge) {
     isotope.setFormula("!U23!NNa");
     EXPECT_EQ(isotope.formula(), "²³Na");
     EXPECT_EQ(isotope.elementalFormula(), "Na");
+    // The formula shared by all isotopologues of a molecule.
+    EXPECT_EQ(unknown.atomicFormula(), "NaOH");
+    LineType mixed;
+    mixed.setFormula("!U35!NCl!U37!NCl");
+    mixed.ionType = Support::IonType::anion;
+    EXPECT_EQ(mixed.formula(), "³⁵Cl³⁷Cl");
+    EXPECT_EQ(mixed.atomicFormula(), "Cl₂⁻");
 }
 
 TEST(LineType, StyledFormulaCarriesNoCharge) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -179,6 +180,38 @@ TEST(SpectrumLines, IsotopologuesGroupedByFormulaMostAbundantFirst) {
     spectrum->setLines({rare, single, unmarked, common, middle, DovArerevid::Line::make()});
     const auto groups = spectrum->isotopologues();
     ASSERT_EQ(groups.size(), 1u);
-    EXPECT_EQ(groups.begin()->first, chlorine.formulaWithCharge());
+    EXPECT_EQ(groups.begin()->first, chlorine.atomicFormula());
     EXPECT_EQ(groups.begin()->second, (DovArerevid::LineList{common, middle, rare}));
+}
+
+TEST(SpectrumLines, IsotopologuesOfOneMoleculeShareOneGroup) {
+    // ³⁵Cl₂⁻, ³⁵Cl³⁷Cl⁻ and ³⁷Cl₂⁻ are three line types of one molecule: one
+    // group, keyed by the formula without isotopes, the most abundant first.
+    auto types = Chemistry::LineType::fromDescriptiveString("Cl!L2!N", std::nullopt, Support::IonType::anion,
+                                                            std::nullopt, std::nullopt, 0.5)
+                     .isotopologues(0)
+                     .value();
+    ASSERT_EQ(types.size(), 3u);
+    DovArerevid::LineList lines;
+    for (auto& type : types) {
+        type.isotopologue = true;
+        type.save();
+        auto line = DovArerevid::Line::make();
+        line->lineTypeUUID = type.uuid;
+        lines.push_back(line);
+    }
+    // Line order: the rarest first, the most abundant last.
+    std::sort(lines.begin(), lines.end(),
+              [](const auto& a, const auto& b) { return *a->isotopologueAbundance() < *b->isotopologueAbundance(); });
+    const auto spectrum = Spectrum::make();
+    spectrum->setLines(lines);
+    const auto groups = spectrum->isotopologues();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups.begin()->first, "Cl₂⁻");
+    EXPECT_EQ(groups.begin()->second, (DovArerevid::LineList{lines[2], lines[1], lines[0]}));
+    // Abundances of the three isotopologues from the isotopes' shares (IUPAC 0.7576 and 0.2424).
+    const double p35 = 0.7576, p37 = 0.2424;
+    EXPECT_NEAR(*lines[2]->isotopologueAbundance(), p35 * p35, 2e-3);
+    EXPECT_NEAR(*lines[1]->isotopologueAbundance(), 2 * p35 * p37, 2e-3);
+    EXPECT_NEAR(*lines[0]->isotopologueAbundance(), p37 * p37, 2e-3);
 }
