@@ -70,6 +70,8 @@ TEST(LoadedDocumentWindow, ShowsThePacketsTheToolbarAndTheSideBar) {
     const auto& rows = dataSet->shownRows();
     EXPECT_NE(std::find(rows.begin(), rows.end(), std::make_pair(QString("Total"), QString("11989"))), rows.end());
     window->closeWithoutSaving();
+    // The window goes, and with it the cache set-up still running on its worker.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
 }
 
 // The packet data window of the sample, with the hex dump switched on: the
@@ -111,4 +113,6 @@ TEST(LoadedDocumentWindow, ThePacketDataWindowDecodesAndDumpsTheMarkedPacket) {
     EXPECT_GT(expected.length, 0u);
     PreferenceManager::shared().set(Preferences::corvaleRawContentPanelIsShown, false);
     window->closeWithoutSaving();
+    // The window goes, and with it the cache set-up still running on its worker.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
 }
