@@ -192,7 +192,6 @@ bool writeDocument(const Corvale::Project& project, const std::string& document)
 
 namespace {
 
-
 // What a document holds, as `project info` prints it.
 void printSummary(Corvale::Project& project, const std::string& document) {
     const auto instrument = project.instrumentType();

@@ -73,7 +73,15 @@ CompiledItem CompiledItem::compile(const PacketItem& item, const PacketItemTypes
                          __builtin_add_overflow(item.bitPosition, span, &compiled.endBit);
     compiled.firstByte = item.bitPosition / 8;
     compiled.lastByte = compiled.malformed ? compiled.firstByte : (compiled.endBit - 1) / 8;
-    if (!compiled.malformed && item.numberOfElements != 1) compiled.texts.bitPosition = compiled.endBit;
+    if (!compiled.malformed && item.numberOfElements != 1) {
+        compiled.texts.bitPosition = compiled.endBit;
+        // An array is unreadable when one of its elements is; the elements'
+        // places within their bytes repeat after eight of them.
+        for (int64_t i = 0; i < std::min<int64_t>(item.numberOfElements, 8) && !compiled.unreadable; ++i) {
+            const int64_t start = item.bitPosition + i * item.size, span = (start + item.size - 1) / 8 - start / 8;
+            compiled.unreadable = span < 0 || span > 4;
+        }
+    }
     if (compiled.malformed || item.numberOfElements != 1) return compiled;
 
     const int64_t lastBit = item.bitPosition + item.size - 1;

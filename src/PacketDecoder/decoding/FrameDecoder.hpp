@@ -94,7 +94,8 @@ struct CompiledItem {
     int64_t lastByte = 0;
     int64_t endBit = 0;
     // A single element: its last byte and the offset of its last bit there;
-    // `unreadable` when its bytes cannot be read as one value.
+    // `unreadable` when its bytes (or, for an array, some element's bytes)
+    // cannot be read as one value.
     int64_t elementLastByte = 0;
     int64_t lastBitOffset = 0;
     bool unreadable = false;

@@ -101,14 +101,7 @@ CommandHistoryEntry::BlockReader::BlockReader(Shardmill::InstrumentType instrume
     // frame (the ADC values) is not decoded.
     const auto mayFail = [&](const PacketDecoder::PacketItem& item) {
         const auto compiled = PacketDecoder::CompiledItem::compile(item, types, states, noConverters);
-        if (!compiled.type || compiled.malformed) return false;
-        if (item.numberOfElements == 1) return compiled.unreadable;
-        // The elements' places within their bytes repeat after eight elements.
-        for (int64_t i = 0; i < std::min<int64_t>(item.numberOfElements, 8); ++i) {
-            const int64_t start = item.bitPosition + i * item.size, last = (start + item.size - 1) / 8;
-            if (last - start / 8 < 0 || last - start / 8 > 4) return true;
-        }
-        return false;
+        return compiled.type && !compiled.malformed && compiled.unreadable;
     };
     PacketDecoder::PacketItems read;
     for (const auto& item : *items)
